@@ -1,0 +1,29 @@
+// The system's 8-bit code page is always Windows-1251. Our own tables, no
+// iconv and no locale: a character Windows-1251 cannot hold becomes '?'.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vardex {
+
+// UTF-8 -> Windows-1251. Invalid UTF-8 sequences and unmappable characters become '?'.
+std::string Utf8ToCp1251(std::string_view utf8);
+// Windows-1251 -> UTF-8 (the one undefined byte 0x98 maps to U+FFFD).
+std::string Cp1251ToUtf8(std::string_view cp1251);
+// The Unicode code point of a Windows-1251 byte.
+char32_t Cp1251ToCodePoint(unsigned char c);
+// The Windows-1251 byte of a code point, or 0 when it has none.
+unsigned char CodePointToCp1251(char32_t cp);
+
+// Letter tests and case mapping on Windows-1251 bytes (Latin and Cyrillic).
+bool IsCp1251Letter(unsigned char c);
+unsigned char Cp1251ToLower(unsigned char c);
+unsigned char Cp1251ToUpper(unsigned char c);
+std::string Cp1251Lower(std::string_view s);
+std::string Cp1251Upper(std::string_view s);
+
+// Lower-cases Latin and Cyrillic letters of UTF-8 text (other bytes unchanged).
+std::string Utf8Lower(std::string_view s);
+
+}  // namespace vardex

@@ -1,0 +1,303 @@
+#include "platform/format_settings.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace vardex {
+namespace {
+
+std::mutex g_mutex;
+bool g_loaded = false;
+FormatSettings g_settings;
+
+std::string LocaleFromEnvironment() {
+  for (const char* name : {"VARDEX_LOCALE", "LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return v;
+  }
+  return "C";
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool ReadNumber(std::string_view s, size_t& i, int& value, int& digits) {
+  value = 0;
+  digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    if (digits > 9) return false;
+    value = value * 10 + (s[i] - '0');
+    ++i;
+    ++digits;
+  }
+  return digits > 0;
+}
+
+bool ValidDate(int y, int m, int d) {
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  int dim = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  return d <= dim;
+}
+
+// Order of the date parts from the pattern: 'D', 'M', 'Y' in the order they appear.
+std::string DateOrder(std::string_view pattern) {
+  std::string order;
+  for (char c : pattern) {
+    char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((u == 'D' || u == 'M' || u == 'Y') && order.find(u) == std::string::npos) order += u;
+  }
+  return order.size() == 3 ? order : "MDY";
+}
+
+}  // namespace
+
+FormatSettings FormatSettingsForLocale(std::string_view name) {
+  FormatSettings fs;  // en_US / C defaults
+  std::string lang(name.substr(0, name.find_first_of(".@")));
+  auto starts = [&](std::string_view p) { return lang.rfind(p, 0) == 0; };
+  if (starts("ru") || starts("uk") || starts("be") || starts("kk")) {
+    fs.decimalSeparator = ',';
+    fs.dateSeparator = '.';
+    fs.shortDateFormat = "dd.MM.yyyy";
+    fs.longTimeFormat = "HH:mm:ss";
+  } else if (starts("de") || starts("pl") || starts("cs") || starts("fi") || starts("nb")) {
+    fs.decimalSeparator = ',';
+    fs.dateSeparator = '.';
+    fs.shortDateFormat = "dd.MM.yyyy";
+    fs.longTimeFormat = "HH:mm:ss";
+  } else if (starts("fr") || starts("es") || starts("it") || starts("pt")) {
+    fs.decimalSeparator = ',';
+    fs.dateSeparator = '/';
+    fs.shortDateFormat = "dd/MM/yyyy";
+    fs.longTimeFormat = "HH:mm:ss";
+  } else if (starts("en_GB")) {
+    fs.dateSeparator = '/';
+    fs.shortDateFormat = "dd/MM/yyyy";
+    fs.longTimeFormat = "HH:mm:ss";
+  }
+  return fs;
+}
+
+const FormatSettings& SystemFormatSettings() {
+  std::lock_guard lock(g_mutex);
+  if (!g_loaded) {
+    g_settings = FormatSettingsForLocale(LocaleFromEnvironment());
+    g_loaded = true;
+  }
+  return g_settings;
+}
+
+void SetSystemFormatSettings(const FormatSettings& fs) {
+  std::lock_guard lock(g_mutex);
+  g_settings = fs;
+  g_loaded = true;
+}
+
+std::string FormatFixed(double value, int decimals, const FormatSettings& fs) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string s(buf);
+  for (auto& c : s)
+    if (c == '.') c = fs.decimalSeparator;
+  return s;
+}
+
+bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs) {
+  std::string_view t = Trim(text);
+  if (t.empty()) return false;
+  std::string s(t);
+  for (auto& c : s) {
+    if (c == fs.decimalSeparator) c = '.';
+    else if (c == '.' && fs.decimalSeparator != '.') return false;
+  }
+  size_t start = (s[0] == '+') ? 1 : 0;
+  const char* b = s.data() + start;
+  const char* e = s.data() + s.size();
+  double v = 0;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool TryParseInt(std::string_view text, int& out) {
+  std::string_view t = Trim(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  int v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || p != t.data() + t.size()) return false;
+  out = v;
+  return true;
+}
+
+DateTime Now() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  DateTime dt;
+  dt.year = tm.tm_year + 1900;
+  dt.month = tm.tm_mon + 1;
+  dt.day = tm.tm_mday;
+  dt.hour = tm.tm_hour;
+  dt.minute = tm.tm_min;
+  dt.second = tm.tm_sec;
+  dt.msec = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return dt;
+}
+
+std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const FormatSettings& fs) {
+  std::string out;
+  bool ampm = pattern.find("AP") != std::string_view::npos || pattern.find("ap") != std::string_view::npos;
+  size_t i = 0;
+  auto run = [&](char c) {
+    size_t n = 0;
+    while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+    return n;
+  };
+  auto num = [&](int v, size_t width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(width), v);
+    out += buf;
+  };
+  while (i < pattern.size()) {
+    char c = pattern[i];
+    char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u == 'D') { size_t n = run(c); num(dt.day, n >= 2 ? 2 : 1); i += n; }
+    else if (c == 'M' || (c == 'm' && false)) { size_t n = run(c); num(dt.month, n >= 2 ? 2 : 1); i += n; }
+    else if (u == 'Y') { size_t n = run(c); if (n <= 2) num(dt.year % 100, 2); else num(dt.year, 4); i += n; }
+    else if (c == 'h' || c == 'H') {
+      size_t n = run(c);
+      int h = dt.hour;
+      if (ampm) { h %= 12; if (h == 0) h = 12; }
+      num(h, n >= 2 ? 2 : 1);
+      i += n;
+    } else if (c == 'm') { size_t n = run(c); num(dt.minute, n >= 2 ? 2 : 1); i += n; }
+    else if (c == 's') { size_t n = run(c); num(dt.second, n >= 2 ? 2 : 1); i += n; }
+    else if ((c == 'A' || c == 'a') && i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
+      out += dt.hour < 12 ? "AM" : "PM";
+      i += 2;
+    } else if (c == '/' || c == '.' || c == '-') {
+      // Date separators in a date pattern follow the settings.
+      out += (u == c && (c == '/' || c == '.') && pattern.find_first_of("dDyY") != std::string_view::npos)
+                 ? fs.dateSeparator : c;
+      ++i;
+    } else { out += c; ++i; }
+  }
+  return out;
+}
+
+std::string FormatShortDate(const DateTime& dt, const FormatSettings& fs) {
+  return FormatDateTime(dt, fs.shortDateFormat, fs);
+}
+
+std::string FormatLongTime(const DateTime& dt, const FormatSettings& fs) {
+  return FormatDateTime(dt, fs.longTimeFormat, fs);
+}
+
+std::string FormatElapsed(double seconds, const FormatSettings& fs) {
+  if (!(seconds > 0)) seconds = 0;
+  long long total = static_cast<long long>(seconds);
+  DateTime dt;
+  dt.hour = static_cast<int>((total / 3600) % 24);
+  dt.minute = static_cast<int>((total / 60) % 60);
+  dt.second = static_cast<int>(total % 60);
+  return FormatLongTime(dt, fs);
+}
+
+bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings& fs) {
+  std::string_view s = Trim(text);
+  if (s.empty()) return false;
+  DateTime dt;
+  size_t i = 0;
+  bool haveDate = false;
+  // Date part: numbers separated by the date separator, unless the text starts with a time.
+  {
+    std::vector<std::pair<int, int>> parts;  // value, digits
+    size_t j = 0;
+    int v = 0, d = 0;
+    if (ReadNumber(s, j, v, d) && j < s.size() && s[j] == fs.dateSeparator) {
+      parts.push_back({v, d});
+      while (j < s.size() && s[j] == fs.dateSeparator && parts.size() < 3) {
+        ++j;
+        if (!ReadNumber(s, j, v, d)) return false;
+        parts.push_back({v, d});
+      }
+      if (parts.size() < 2) return false;
+      std::string order = DateOrder(fs.shortDateFormat);
+      int y = 0, m = 0, dd = 0;
+      bool hasYear = parts.size() == 3;
+      if (!hasYear) {
+        // Two parts: day and month in pattern order, current year.
+        std::string dm;
+        for (char c : order) if (c != 'Y') dm += c;
+        m = dm[0] == 'M' ? parts[0].first : parts[1].first;
+        dd = dm[0] == 'M' ? parts[1].first : parts[0].first;
+        y = Now().year;
+      } else {
+        for (size_t k = 0; k < 3; ++k) {
+          if (order[k] == 'Y') {
+            y = parts[k].first;
+            if (parts[k].second <= 2) y += (y < 50 ? 2000 : 1900);
+          } else if (order[k] == 'M') m = parts[k].first;
+          else dd = parts[k].first;
+        }
+      }
+      if (!ValidDate(y, m, dd)) return false;
+      dt.year = y; dt.month = m; dt.day = dd;
+      haveDate = true;
+      i = j;
+      while (i < s.size() && s[i] == ' ') ++i;
+      // Some sources put a 'T' between date and time.
+      if (i < s.size() && (s[i] == 'T') && haveDate) ++i;
+    }
+  }
+  if (i < s.size()) {
+    int h = 0, mi = 0, sec = 0, ms = 0, d = 0;
+    if (!ReadNumber(s, i, h, d) || i >= s.size() || s[i] != ':') return false;
+    ++i;
+    if (!ReadNumber(s, i, mi, d)) return false;
+    if (i < s.size() && s[i] == ':') {
+      ++i;
+      if (!ReadNumber(s, i, sec, d)) return false;
+      if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+        ++i;
+        if (!ReadNumber(s, i, ms, d)) return false;
+      }
+    }
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i < s.size()) {
+      std::string rest(s.substr(i));
+      for (auto& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (rest == "AM" || rest == "PM") {
+        if (h < 1 || h > 12) return false;
+        if (rest == "AM" && h == 12) h = 0;
+        if (rest == "PM" && h != 12) h += 12;
+      } else {
+        return false;
+      }
+    }
+    if (h > 23 || mi > 59 || sec > 59 || ms > 999) return false;
+    dt.hour = h; dt.minute = mi; dt.second = sec; dt.msec = ms;
+  } else if (!haveDate) {
+    return false;
+  }
+  out = dt;
+  return true;
+}
+
+}  // namespace vardex

@@ -1,0 +1,50 @@
+// Regional number, date and time formats: one record read once from the
+// user's locale (LC_ALL / LC_NUMERIC / LC_TIME / LANG), fixed for tests by
+// VARDEX_LOCALE (e.g. VARDEX_LOCALE=ru_RU).
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vardex {
+
+struct FormatSettings {
+  char decimalSeparator = '.';
+  char dateSeparator = '/';
+  // Date and time patterns: d dd M MM yyyy yy, h hh H HH mm ss, AP (AM/PM).
+  // Letter case of d/m/y in date patterns is not significant ("DD.MM.YYYY").
+  std::string shortDateFormat = "M/d/yyyy";
+  std::string longTimeFormat = "h:mm:ss AP";
+};
+
+struct DateTime {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0, msec = 0;
+  bool operator==(const DateTime&) const = default;
+};
+
+// Settings of a locale name such as "ru_RU", "ru_RU.UTF-8", "en_US", "C".
+FormatSettings FormatSettingsForLocale(std::string_view localeName);
+// The process-wide settings (read once; tests may replace them).
+const FormatSettings& SystemFormatSettings();
+void SetSystemFormatSettings(const FormatSettings& fs);
+
+// Numbers.
+std::string FormatFixed(double value, int decimals, const FormatSettings& fs = SystemFormatSettings());
+// Strict parse of a whole field (surrounding blanks allowed): the decimal
+// separator of `fs`, optional sign and exponent. False for anything else.
+bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs = SystemFormatSettings());
+bool TryParseInt(std::string_view text, int& out);
+
+// Dates and times.
+DateTime Now();
+std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const FormatSettings& fs = SystemFormatSettings());
+std::string FormatShortDate(const DateTime& dt, const FormatSettings& fs = SystemFormatSettings());
+std::string FormatLongTime(const DateTime& dt, const FormatSettings& fs = SystemFormatSettings());
+// An elapsed time in seconds shown as a time of day in the long time format.
+std::string FormatElapsed(double seconds, const FormatSettings& fs = SystemFormatSettings());
+// Reads a date, optionally followed by a time ("hh:mm[:ss[.zzz]] [AM|PM]"), or a
+// time alone. The order of day, month and year comes from the short date
+// format, the separator from dateSeparator. False when the text is no date.
+bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings& fs = SystemFormatSettings());
+
+}  // namespace vardex

@@ -1,0 +1,20 @@
+// The folders the program works with.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace vardex {
+
+// Folder of the running executable (where the engines, analysers and sorter live).
+std::filesystem::path ExecutableDir();
+// Per-user settings folder: $XDG_CONFIG_HOME/Vardex (default ~/.config/Vardex). Not created here.
+std::filesystem::path SettingsDir();
+// Folder for the files the program writes next to itself (log.txt, freq_calc.bin, ...):
+// the executable's folder when writable, else the settings folder. The environment
+// variable VARDEX_WORK_DIR or SetWorkDirOverride (tests) replace it.
+std::filesystem::path WorkDir();
+void SetWorkDirOverride(const std::filesystem::path& dir);
+// The system's temporary folder.
+std::filesystem::path TempDir();
+
+}  // namespace vardex
