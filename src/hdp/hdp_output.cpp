@@ -1,0 +1,149 @@
+#include "hdp/hdp_output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace vardex::hdp {
+
+std::string FormatFixed(double v, int decimals) {
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return std::string(buf, res.ptr);
+}
+
+bool TextOut::Open(const std::string& path) {
+  Close();
+  m_file = std::fopen(path.c_str(), "wb");
+  m_failed = m_file == nullptr;
+  m_buf.clear();
+  return m_file != nullptr;
+}
+
+TextOut& TextOut::Raw(const char* p, size_t n) {
+  if (!m_file) return *this;
+  m_buf.append(p, n);
+  if (m_buf.size() >= (1u << 20)) Flush();
+  return *this;
+}
+
+TextOut& TextOut::Str(const char* s) { return Raw(s, std::char_traits<char>::length(s)); }
+
+TextOut& TextOut::Int(long long v) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return Raw(buf, static_cast<size_t>(res.ptr - buf));
+}
+
+TextOut& TextOut::Fixed(double v, int decimals) { return Str(FormatFixed(v, decimals)); }
+
+void TextOut::Flush() {
+  if (!m_file) return;
+  if (!m_buf.empty() && std::fwrite(m_buf.data(), 1, m_buf.size(), m_file) != m_buf.size()) m_failed = true;
+  m_buf.clear();
+  if (std::fflush(m_file) != 0) m_failed = true;
+}
+
+bool TextOut::Close() {
+  if (!m_file) return !m_failed;
+  Flush();
+  if (std::fclose(m_file) != 0) m_failed = true;
+  m_file = nullptr;
+  return !m_failed;
+}
+
+void WriteLogHeader(TextOut& log) {
+  log.Str("time\titer\tnum.topics\tgamma\talpha\t\tword.count\tlikelihood\tavg.likelihood").Eol();
+  log.Flush();
+}
+
+void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double gamma, double alpha,
+                  int word_count, double likelihood) {
+  // An empty corpus has no average: it is written as 0.00000.
+  const double avg = word_count != 0 ? likelihood / word_count : 0.0;
+  log.Int(elapsed).Str("\t").Int(sweep).Str("\t").Int(num_topics).Str("\t\t");
+  log.Fixed(gamma, 5).Str("\t").Fixed(alpha, 5).Str("\t\t").Int(word_count).Str("\t\t");
+  log.Fixed(likelihood, 3).Str("\t").Fixed(avg, 5).Eol();
+  log.Flush();
+}
+
+bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) {
+  bool ok = true;
+  const int K = s.num_topics;
+  const int V = s.size_vocab;
+  TextOut out;
+
+  if (out.Open(base + ".info")) {
+    out.Str("eta: ").Fixed(s.eta, 6).Eol();
+    out.Str("gamma: ").Fixed(s.gamma, 6).Eol();
+    out.Str("alpha: ").Fixed(s.alpha, 6).Eol();
+    out.Str("size_vocab: ").Int(V).Eol();
+    out.Str("num_topics: ").Int(K).Eol();
+  }
+  ok = out.Close() && ok;
+
+  if (out.Open(base + ".counts"))
+    for (int k = 0; k < K; ++k) out.Int(s.topic_counts[k]).Eol();
+  ok = out.Close() && ok;
+
+  if (out.Open(base + ".topics")) {
+    const std::vector<std::vector<WordTopic>> rows = s.TopicRows();
+    std::vector<int32_t> dense(static_cast<size_t>(V), 0);
+    for (int k = 0; k < K; ++k) {
+      for (const WordTopic& e : rows[k]) dense[e.topic] = e.count;  // e.topic holds the word here
+      for (int w = 0; w < V; ++w) {
+        if (w > 0) out.Raw(" ", 1);
+        out.Int(dense[w]);
+      }
+      out.Eol();
+      for (const WordTopic& e : rows[k]) dense[e.topic] = 0;
+    }
+  }
+  ok = out.Close() && ok;
+
+  if (out.Open(base + ".beta"))
+    for (int k = 0; k < K; ++k) out.Int(s.topic_tables[k]).Eol();
+  ok = out.Close() && ok;
+
+  if (out.Open(base + ".pi")) {
+    for (int k = 0; k < K; ++k) out.Fixed(s.pi[k], 6).Eol();
+    out.Fixed(s.pi_left, 6).Eol();
+  }
+  ok = out.Close() && ok;
+
+  if (!with_table) return ok;
+
+  if (out.Open(base + ".ds.csv")) {
+    // Per topic, the word of every token in the order of the DocStates and
+    // their tokens; the tokens of word 0 are counted and written last as 0.
+    std::vector<std::vector<int32_t>> lists(static_cast<size_t>(K));
+    for (int k = 0; k < K; ++k) lists[k].reserve(static_cast<size_t>(std::max(s.topic_counts[k], 0)));
+    if (s.doc_states)
+      for (int32_t d = 0; d < s.num_docs && d < static_cast<int32_t>(s.doc_states->size()); ++d)
+        for (const Token& t : (*s.doc_states)[d].tokens)
+          if (t.topic >= 0 && t.topic < K && t.word != 0) lists[t.topic].push_back(t.word);
+    int32_t rowsCount = 0;
+    for (int k = 0; k < K; ++k) {
+      const size_t nk = static_cast<size_t>(std::max(s.topic_counts[k], 0));
+      if (lists[k].size() < nk) lists[k].resize(nk, 0);
+      rowsCount = std::max(rowsCount, s.topic_counts[k]);
+    }
+    for (int k = 0; k < K; ++k) out.Raw("\"", 1).Int(k).Raw("\";", 2);
+    out.Eol();
+    for (int32_t r = 0; r < rowsCount; ++r) {
+      for (int k = 0; k < K; ++k) {
+        if (r < s.topic_counts[k])
+          out.Raw("\"", 1).Int(lists[k][r]).Raw("\";", 2);
+        else
+          out.Raw("\"\";", 3);
+      }
+      out.Eol();
+    }
+  }
+  ok = out.Close() && ok;
+  return ok;
+}
+
+}  // namespace vardex::hdp

@@ -1,0 +1,240 @@
+// The exported interface of kestrel and the worker's run frame.
+#include "hdp/kestrel.h"
+
+#include <gsl/gsl_rng.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "hdp/hdp_corpus.h"
+#include "hdp/hdp_output.h"
+#include "hdp/hdp_sampler.h"
+#include "platform/event.h"
+
+namespace vardex::hdp {
+namespace {
+
+constexpr size_t kPathBuffer = 500;
+
+// The parameter block of a run.
+struct HdpRunParams {
+  char data_path[kPathBuffer] = {};
+  char output_folder[kPathBuffer] = {};
+  int32_t max_iter = 0;
+  int32_t max_time = 0;
+  int32_t save_step = 0;
+  double eta = 0.01;
+  double gamma = 1.0;
+  double alpha = 1.0;
+  double gamma_a = 1.0;
+  double gamma_b = 1.0;
+  double alpha_a = 1.0;
+  double alpha_b = 1.0;
+  int32_t sample_hyper = 0;
+  std::atomic<int32_t> stop{0};
+  const VdNotifyTarget* notify = nullptr;
+};
+
+struct Run {
+  HdpRunParams params;
+  uint32_t seed = 0;
+  // Set when hdpFreeInference gives up waiting: the worker then ends at its
+  // next document without writing or reporting anything more.
+  std::atomic<bool> abandoned{false};
+  Event done{Event::Reset::Manual};
+};
+
+std::mutex g_lock;  // guards the fields below
+std::shared_ptr<Run> g_run;
+std::thread g_worker;
+std::optional<uint32_t> g_nextSeed;
+
+struct RngDeleter {
+  void operator()(gsl_rng* r) const { gsl_rng_free(r); }
+};
+
+void RunFrame(Run& run) {
+  HdpRunParams& p = run.params;
+  const std::string folder = p.output_folder;
+  int32_t iter = 0;
+
+  std::unique_ptr<gsl_rng, RngDeleter> rng(gsl_rng_alloc(gsl_rng_taus));
+  TextOut log;
+  try {
+    if (!rng) throw std::bad_alloc();
+    gsl_rng_set(rng.get(), run.seed);
+
+    auto corpus = std::make_unique<Corpus>();
+    corpus->Read(p.data_path, 0);
+
+    log.Open(folder + "/train.log");
+    WriteLogHeader(log);
+    if (!corpus->read_problem.empty()) {
+      log.Str(corpus->read_problem).Eol();
+      log.Flush();
+    }
+
+    auto sampler = std::make_unique<HdpSampler>(p.eta, p.gamma, p.alpha, corpus->size_vocab, rng.get());
+    sampler->SetAbortFlag(&run.abandoned);
+    sampler->SetupDocStates(*corpus);
+    sampler->Sweep(false, false);
+
+    const int32_t wordCount = corpus->num_total_words;
+    long long elapsed = 0;
+    for (;;) {
+      if (run.abandoned.load()) break;
+      if (p.stop.load() != 0) break;
+      if (p.max_iter != -1 && iter >= p.max_iter) break;
+      if (p.max_time != -1 && elapsed >= p.max_time) break;
+      ++iter;
+      const std::time_t t0 = std::time(nullptr);
+      sampler->Sweep(true, true);
+      if (run.abandoned.load()) break;
+      const double likelihood = sampler->Likelihood();
+      sampler->Compact();
+      if (p.sample_hyper != 0) {
+        sampler->SampleGamma(p.gamma_a, p.gamma_b);
+        sampler->SampleAlpha(p.alpha_a, p.alpha_b);
+      }
+      const std::time_t t1 = std::time(nullptr);
+      elapsed += static_cast<long long>(t1 - t0);
+      const HdpState& st = sampler->state();
+      WriteLogLine(log, static_cast<int>(elapsed), iter, st.num_topics, st.gamma, st.alpha, wordCount,
+                   likelihood);
+      if (p.save_step >= 1 && iter % p.save_step == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/iter@%05d", iter);
+        HdpState& state = sampler->state();
+        state.num_docs = sampler->num_docs();
+        state.doc_states = &sampler->doc_states();
+        WriteSnapshot(state, folder + name, false);
+        if (run.abandoned.load()) break;
+        VdSend(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), 0);
+      }
+    }
+    if (run.abandoned.load()) return;
+
+    HdpState& state = sampler->state();
+    state.num_docs = sampler->num_docs();
+    state.doc_states = &sampler->doc_states();
+    WriteSnapshot(state, folder + "/final", true);
+
+    corpus.reset();
+    log.Close();
+    sampler.reset();
+    rng.reset();
+  } catch (const std::bad_alloc&) {
+    if (log.IsOpen()) {
+      log.Str("the run ended early: not enough memory").Eol();
+      log.Close();
+    }
+  } catch (const std::exception& e) {
+    if (log.IsOpen()) {
+      log.Str(std::string("the run ended early: ") + e.what()).Eol();
+      log.Close();
+    }
+  }
+  if (run.abandoned.load()) return;
+  VdPost(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), p.stop.load() != 0 ? 2 : 1);
+}
+
+void Worker(std::shared_ptr<Run> run) {
+  RunFrame(*run);
+  run->done.Set();
+}
+
+bool IsReadableFile(const char* path) {
+  struct stat st {};
+  if (::stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool IsWritableFolder(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && ::access(path, W_OK | X_OK) == 0;
+}
+
+double OrDefault(double v, double def) { return v > 0 ? v : def; }
+
+}  // namespace
+}  // namespace vardex::hdp
+
+using namespace vardex::hdp;
+
+extern "C" int32_t hdpStartInference(const char* data_path, const char* output_folder, int32_t max_iter,
+                                     int32_t max_time, int32_t save_step, double eta, double gamma,
+                                     double alpha, double gamma_a, double gamma_b, double alpha_a,
+                                     double alpha_b, int32_t sample_hyper, const VdNotifyTarget* notify) {
+  std::lock_guard lock(g_lock);
+  if (g_run) return -1;
+  if (!data_path || !output_folder) return -1;
+  if (std::strlen(data_path) >= kPathBuffer || std::strlen(output_folder) >= kPathBuffer) return -1;
+  if (!IsReadableFile(data_path) || !IsWritableFolder(output_folder)) return -1;
+
+  auto run = std::make_shared<Run>();
+  HdpRunParams& p = run->params;
+  std::strncpy(p.data_path, data_path, kPathBuffer - 1);
+  std::strncpy(p.output_folder, output_folder, kPathBuffer - 1);
+  p.max_iter = max_iter;
+  p.max_time = max_time;
+  p.save_step = save_step;
+  p.eta = OrDefault(eta, 0.01);
+  p.gamma = OrDefault(gamma, 1.0);
+  p.alpha = OrDefault(alpha, 1.0);
+  p.gamma_a = OrDefault(gamma_a, 1.0);
+  p.gamma_b = OrDefault(gamma_b, 1.0);
+  p.alpha_a = OrDefault(alpha_a, 1.0);
+  p.alpha_b = OrDefault(alpha_b, 1.0);
+  p.sample_hyper = sample_hyper;
+  p.stop.store(0);
+  p.notify = notify;
+  run->seed = g_nextSeed ? *g_nextSeed : static_cast<uint32_t>(std::time(nullptr));
+
+  try {
+    g_worker = std::thread(Worker, run);
+  } catch (...) {
+    return -1;
+  }
+  g_nextSeed.reset();
+  g_run = std::move(run);
+  return 0;
+}
+
+extern "C" int32_t hdpStopInference(void) {
+  std::lock_guard lock(g_lock);
+  if (g_run) g_run->params.stop.store(1);
+  return 0;
+}
+
+extern "C" int32_t hdpFreeInference(void) {
+  std::lock_guard lock(g_lock);
+  if (!g_run) return 0;
+  if (g_run->done.WaitFor(std::chrono::milliseconds(3000))) {
+    if (g_worker.joinable()) g_worker.join();
+  } else {
+    g_run->abandoned.store(true);
+    if (g_worker.joinable()) g_worker.detach();
+  }
+  g_run.reset();
+  return 0;
+}
+
+extern "C" int32_t hdpSetNextSeed(uint32_t seed) {
+  std::lock_guard lock(g_lock);
+  g_nextSeed = seed;
+  return 0;
+}

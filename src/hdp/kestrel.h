@@ -1,0 +1,47 @@
+/* kestrel: the HDP topic-model library. A run reads an LDA-C file, samples on
+ * a worker thread of the library and writes "train.log" and the model
+ * snapshots into an output folder; it reports to the main window with
+ * WM_HDPCALC (progress: wParam = sweep, lParam 0, sent; end: wParam = sweeps
+ * done, lParam 1 = limits reached or 2 = stopped, posted). */
+#ifndef VARDEX_HDP_KESTREL_H
+#define VARDEX_HDP_KESTREL_H
+#include <stdint.h>
+
+#include "platform/notify.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(KESTREL_BUILDING)
+#define KESTREL_API __attribute__((visibility("default")))
+#else
+#define KESTREL_API
+#endif
+
+/* Starts a run. Real parameters that are not positive take their defaults
+ * (eta 0.01, the others 1.0). Returns 0 when the worker started, -1 when a
+ * run holds the library (running, or ended and not yet freed), the input file
+ * cannot be opened, the output folder is missing or not writable, a path is
+ * 500 bytes or longer, or the worker cannot be created. */
+KESTREL_API int32_t hdpStartInference(const char* data_path, const char* output_folder, int32_t max_iter,
+                                      int32_t max_time, int32_t save_step, double eta, double gamma,
+                                      double alpha, double gamma_a, double gamma_b, double alpha_a,
+                                      double alpha_b, int32_t sample_hyper, const VdNotifyTarget* notify);
+
+/* Asks the running worker to stop after the sweep in progress. Returns 0. */
+KESTREL_API int32_t hdpStopInference(void);
+
+/* Waits up to 3000 ms for the worker to end, then releases it (a worker still
+ * busy is cut off at its next document and ends without further output or
+ * notices). The library is idle afterwards. Returns 0. */
+KESTREL_API int32_t hdpFreeInference(void);
+
+/* Sets the random seed of the next accepted start (instead of the calendar
+ * time), for reproducible runs. Applies to that one run only. Returns 0. */
+KESTREL_API int32_t hdpSetNextSeed(uint32_t seed);
+
+#ifdef __cplusplus
+}
+#endif
+#endif
