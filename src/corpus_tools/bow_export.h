@@ -1,0 +1,40 @@
+// Bag-of-words exports of a corpus for other topic-model programs:
+//  - LDA-C (".ldac"): per document "M idx:count idx:count ... " (every pair
+//    followed by a space), CR LF; the input format of the HDP library;
+//  - Pellux: the same pairs without the leading count, plus a ".lex" word
+//    list with the word of every index, one per line.
+// Term indices are 1-based word-map positions (0 for an identifier the word
+// map lacks); pairs keep the order in which words first occur. Documents with
+// no words give no line, documents with 1..threshold words an empty line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/progress.h"
+#include "corpus/word_and_freq.h"
+
+namespace vardex {
+
+enum class BowExportFormat { LdaC, Pellux };
+
+struct BowExportResult {
+  bool ok = false;
+  int documents = 0;     // bag-of-words records read
+  int lines = 0;         // lines written (full and empty)
+  int fullLines = 0;     // lines holding pairs
+  std::string lexFile;   // Pellux: the word list written
+  std::string error;     // why it failed
+};
+
+// The ".lex" name of a Pellux term file: the extension replaced by ".lex"
+// (appended when there is none). A term file that already ends in ".lex"
+// gets ".lex" appended, so the word list never overwrites the term lines.
+std::string PelluxLexName(const std::string& termFile);
+
+// Streams the corpus document by document. The progress maximum becomes
+// words + documents; it is updated every 100 documents and words.
+BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vector<TWordAndFreq>& wordMap,
+                                 const std::string& outFile, BowExportFormat format, int threshold,
+                                 IProgress& progress);
+
+}  // namespace vardex
