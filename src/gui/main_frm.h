@@ -1,0 +1,149 @@
+// The main window: six tabs, the long-lived state they share, the idle-time
+// control rules, the tab-change rule and the message dispatch for engines and
+// workers.
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/run_state.h"
+#include "models/lda_params.h"
+#include "platform/notify.h"
+
+class QTabWidget;
+class QTimer;
+
+namespace vardex {
+
+class Event;
+class TNotifyBridge;
+class TTabPage;
+class TLemmatizationTab;
+class TViewVdldaTab;
+class TGibbsLdaTab;
+class TBigArtmTab;
+class THdpTab;
+class TKlDistanceTab;
+
+class TMainFrm : public QMainWindow {
+  Q_OBJECT
+public:
+  // Product caption set at the first activation.
+  static constexpr const char* kCaption = "Vardex Sentiment analysis 85 (64 bit)";
+  static constexpr int kSplashDelayMs = 500;
+
+  explicit TMainFrm(QWidget* parent = nullptr);
+  ~TMainFrm() override;
+
+  // ---- Pages (see tab_*.h; other parts add their groups with AddGroup) ----
+  QTabWidget* MainPageControl() const { return m_pages; }
+  TLemmatizationTab* LemmatizationTab() const { return m_tabLemmatization; }
+  TViewVdldaTab* ViewVdldaTab() const { return m_tabViewVdlda; }
+  TGibbsLdaTab* GibbsLdaTab() const { return m_tabGibbsLda; }
+  TBigArtmTab* BigArtmTab() const { return m_tabBigArtm; }
+  THdpTab* HdpTab() const { return m_tabHdp; }
+  TKlDistanceTab* KlDistanceTab() const { return m_tabKlDistance; }
+
+  // ---- Messages from engines and workers ----
+  using MessageHandler = std::function<intptr_t(uintptr_t wParam, intptr_t lParam)>;
+  // One handler per message number (a later registration replaces the earlier).
+  void RegisterMessageHandler(uint32_t msg, MessageHandler handler);
+  // Runs the handler of `msg` on the calling (GUI) thread; 0 without handler.
+  intptr_t DispatchMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+  // The "main-window handle" engines and workers report to.
+  VdNotifyTarget* NotifyTarget();
+
+  // ---- Life-cycle hooks for the parts that extend the frame ----
+  void AddFirstActivationHandler(std::function<void()> fn) { m_onFirstActivation.push_back(std::move(fn)); }
+  void AddCloseHandler(std::function<void()> fn) { m_onClose.push_back(std::move(fn)); }
+  void AddDestroyHandler(std::function<void()> fn) { m_onDestroy.push_back(std::move(fn)); }
+  // The viewer's close operation (closes its corpus, empties its grid, clears
+  // m_vbfbindoc); every tab change attempt calls it.
+  void SetViewerCloseHook(std::function<void()> fn) { m_viewerClose = std::move(fn); }
+  // The splash window, hidden and freed shortly after the first activation.
+  void SetSplash(QWidget* splash) { m_splash = splash; }
+
+  // ---- Run state and rules ----
+  // The flags below plus the control values the idle rules read.
+  RunState CurrentRunState() const;
+  // Applies the idle-time rules to every control that exists (by objectName).
+  void ApplyIdleRules();
+  // The tab-change rule for a change the user asks for: closes the viewer's
+  // corpus in every case; true when the change may go ahead.
+  bool MainPageControlPageChanging();
+  bool FirstActivationDone() const { return !m_bFirstActivated; }
+
+  // ---- Shared state (file names are UTF-8) ----
+  std::string m_ConfDir;           // settings folder
+  std::string m_ConfFile;          // local.conf in it
+  std::string m_TmpFixTopicsFile;  // islda.bin in it
+  std::vector<std::string> m_FileHistory;  // most recent first
+  int m_FileHistoryMax = 10;
+  bool m_bFirstActivated = true;
+  TLDA my_lda;
+
+  std::shared_ptr<Event> m_hStopEvent;     // stop event of the running engine
+  std::shared_ptr<void> m_hLDAThread;      // running LDA/BigARTM worker; empty when none runs
+  std::string m_CurrLDABinFile;            // corpus loaded into the model tabs
+  const std::string& CurrLDABinFile() const { return m_CurrLDABinFile; }
+
+  bool m_StemmingBusy = false;             // a preparation step runs
+  std::chrono::system_clock::time_point m_LemmStartTime{};
+  std::vector<std::string> stop_words;
+
+  std::string m_TmpFilePhiName, m_TmpFileThetaName;
+  std::string m_TmpFilePhiSortName, m_TmpFileThetaSortName;
+  bool m_PhiSortValid = false, m_ThetaSortValid = false;
+  std::string m_SentDicFileName;
+  const std::string& SentDicFileName() const { return m_SentDicFileName; }
+  std::vector<std::string> m_OpenCLDevList;
+
+  bool m_vbfOpen = false;    // a corpus is open in the viewer tab
+  int m_gmtStarted = 0;      // a multi-topic sweep is in progress
+  int m_datecol = -1;        // metadata column with the document dates
+  int CurrLDADateCol() const { return m_datecol; }
+  bool m_hdpRun = false;     // an HDP run is active
+
+protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  void FormCreate();
+  void FormActivate();
+  void FormClose();
+  void FormDestroy();
+  void BuildPages();
+  void CloseViewerCorpus();
+  void OnCurrentChanged(int index);
+  QWidget* FindControl(const char* name);
+
+  QTabWidget* m_pages = nullptr;
+  TLemmatizationTab* m_tabLemmatization = nullptr;
+  TViewVdldaTab* m_tabViewVdlda = nullptr;
+  TGibbsLdaTab* m_tabGibbsLda = nullptr;
+  TBigArtmTab* m_tabBigArtm = nullptr;
+  THdpTab* m_tabHdp = nullptr;
+  TKlDistanceTab* m_tabKlDistance = nullptr;
+  int m_lastTab = 0;
+  bool m_restoringTab = false;
+
+  TNotifyBridge* m_bridge = nullptr;
+  std::map<uint32_t, MessageHandler> m_handlers;
+  std::vector<std::function<void()>> m_onFirstActivation, m_onClose, m_onDestroy;
+  std::function<void()> m_viewerClose;
+  QPointer<QWidget> m_splash;
+  QTimer* m_idleTimer = nullptr;
+  std::map<std::string, QPointer<QWidget>> m_controlCache;
+};
+
+// The main window while it exists.
+TMainFrm* MainFrm();
+
+}  // namespace vardex

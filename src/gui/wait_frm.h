@@ -1,0 +1,90 @@
+// The wait dialog of long operations that run on the GUI thread, and its
+// protocol:
+//
+//   OpenWaitDialog(QStringLiteral("Filtering..."));      // gauge maximum 100
+//   WaitDialogProgress progress;                          // IProgress adapter
+//   progress.SetMaximum(n);
+//   for (...) { ...; progress.SetPosition(i); progress.Pump(); if (progress.StopRequested()) break; }
+//   CloseWaitDialog();                                    // on every path out
+//
+// or, so that the dialog closes on every path, `WaitDialogScope scope(text);`.
+// Operations that offer a stop call WaitFrm()->ShowStopButton() after opening.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include "app/progress.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vardex {
+
+class TWaitFrm : public QWidget {
+  Q_OBJECT
+public:
+  // The owner is disabled while the dialog is shown; the dialog is a window of
+  // its own (not a child of the owner), centred on it and kept on top.
+  explicit TWaitFrm(QWidget* owner);
+  ~TWaitFrm() override;
+
+  QLabel* Label1 = nullptr;
+  QProgressBar* PBar = nullptr;     // shows the percentage of its maximum, "%" suffix
+  QPushButton* StopBtn = nullptr;   // "Прервать"
+  bool bTerm = false;               // the stop button was pressed
+  bool bIntClose = false;           // the program itself lets the dialog close
+
+  QWidget* Owner() const { return m_owner; }
+  void ShowStopButton();
+  // Gauge maximum and position; 64-bit amounts are scaled to the gauge.
+  void SetMaximum(long long maximum);
+  void SetPosition(long long position);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+private:
+  void StopBtnClick();
+  QPointer<QWidget> m_owner;
+  long long m_maximum = 100;
+  int m_shift = 0;  // position >> m_shift fits the gauge's int range
+  bool m_ownerDisabled = false;
+};
+
+// The one wait dialog of the program, or nullptr.
+TWaitFrm* WaitFrm();
+// Creates the dialog (caption "Vardex", Label1 = a line break and `text`, stop
+// button hidden, gauge maximum), shows it without making it modal and
+// processes pending events once. The owner defaults to the main window. An
+// open dialog is closed first, so one at a time exists.
+TWaitFrm* OpenWaitDialog(const QString& text, int maximum = 100, QWidget* owner = nullptr);
+// Lets the dialog close, closes and frees it. Does nothing when none is open.
+void CloseWaitDialog();
+
+// Opens the dialog in its constructor and closes it in its destructor.
+class WaitDialogScope {
+public:
+  explicit WaitDialogScope(const QString& text, int maximum = 100, QWidget* owner = nullptr) {
+    OpenWaitDialog(text, maximum, owner);
+  }
+  ~WaitDialogScope() { CloseWaitDialog(); }
+  WaitDialogScope(const WaitDialogScope&) = delete;
+  WaitDialogScope& operator=(const WaitDialogScope&) = delete;
+};
+
+// The progress interface over the current wait dialog: SetMaximum/SetPosition
+// move the gauge, Pump processes pending GUI events, StopRequested reads bTerm.
+// Without an open dialog it only pumps events.
+class WaitDialogProgress final : public IProgress {
+public:
+  void SetText(const std::string& text) override;
+  void SetMaximum(long long maximum) override;
+  void SetPosition(long long position) override;
+  void Pump() override;
+  bool StopRequested() const override;
+};
+
+}  // namespace vardex
