@@ -1,0 +1,69 @@
+// vardex-cli select-words IN --low L --up U [--out FILE]
+// The frequency filter: the words whose frequency is <= L or >= U (a word
+// meeting both is listed twice), from a corpus's word map or a word grid
+// file ("freq_calc.bin"), written one per line (CR LF) or to standard output.
+#include <fstream>
+#include <iostream>
+
+#include "cli/command_registry.h"
+#include "platform/codepage.h"
+#include "prep/stop_words.h"
+
+namespace vardex::cli {
+namespace {
+
+struct SelectOptions {
+  std::string in, low, up, out;
+};
+
+bool IsCorpusFile(const std::string& fn) {
+  std::ifstream f(fn, std::ios::binary);
+  char sig[7] = {};
+  f.read(sig, 7);
+  return f.gcount() == 7 && std::string(sig, 7) == "Vardexv";
+}
+
+void RunSelect(const SelectOptions& o) {
+  double low = 0, up = 0;
+  std::string err;
+  if (!ParseFrequencyBound(o.low, low, err) || !ParseFrequencyBound(o.up, up, err)) {
+    Fail(err);
+    return;
+  }
+  std::vector<TWordFreqRow> rows;
+  if (IsCorpusFile(o.in)) {
+    if (!ReadWordMapRows(o.in, rows, err)) {
+      Fail(err);
+      return;
+    }
+  } else if (!ReadFreqCalcRows(o.in, rows)) {
+    Fail("File " + o.in + " is neither a corpus nor a word grid file");
+    return;
+  }
+  auto words = SelectWordsByFrequency(rows, low, up);
+  if (!o.out.empty()) {
+    if (!SaveWordList(o.out, words)) {
+      Fail("Cannot write file " + o.out);
+      return;
+    }
+    std::cout << "Selected words: " << words.size() << "\n";
+  } else {
+    for (const auto& w : words) std::cout << Cp1251ToUtf8(w) << "\n";
+  }
+}
+
+Registrar reg([](CLI::App& root) {
+  auto opts = std::make_shared<SelectOptions>();
+  CLI::App* cmd = root.add_subcommand(
+      "select-words", "Frequency filter: words with frequency <= --low or >= --up, as a word list");
+  cmd->add_option("IN", opts->in, "corpus file with a word map, or a word grid file (freq_calc.bin)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--low", opts->low, "lower bound (regional number format)")->required();
+  cmd->add_option("--up", opts->up, "upper bound (regional number format)")->required();
+  cmd->add_option("--out", opts->out, "word list file (8-bit text, CR LF); default standard output");
+  cmd->callback([opts] { RunSelect(*opts); });
+});
+
+}  // namespace
+}  // namespace vardex::cli

@@ -1,0 +1,60 @@
+// vardex-cli vocab IN [--out OUT] [--threads N] [--freq-csv FILE]
+// Step 2.2: word identifiers, frequencies, TF-IDF and the bag-of-words
+// section of a corpus; writes the word grid file "freq_calc.bin" as well.
+#include <iostream>
+
+#include "cli/command_registry.h"
+#include "prep/vocabulary.h"
+
+namespace vardex::cli {
+namespace {
+
+struct VocabOptions {
+  std::string in, out, freqCsv;
+  int threads = 0;
+};
+
+void RunVocab(const VocabOptions& o) {
+  TStage2 stage(o.in, o.out, o.threads);
+  int shown = -1;
+  stage.SetOnProgress([&](int percent, bool done, uint32_t) {
+    if (!done && percent / 10 != shown) {
+      shown = percent / 10;
+      std::cerr << "Execution: " << percent << "%\n";
+    }
+  });
+  if (!stage.Execute()) {
+    Fail(stage.ErrorText());
+    return;
+  }
+  const std::string freqFile = FreqCalcFilePath().string();
+  long long total = 0;
+  if (!WriteFreqCalcFile(freqFile, stage.WordMap(), &total)) {
+    Fail("Cannot write file " + freqFile);
+    return;
+  }
+  if (!o.freqCsv.empty() && !WriteFreqCalcCsv(freqFile, o.freqCsv)) {
+    Fail("Cannot write file " + o.freqCsv);
+    return;
+  }
+  if (stage.Reused()) std::cout << "Existing word map reused: " << stage.WorkFileName() << "\n";
+  std::cout << "Documents: " << stage.DocumentsWritten() << "\n";
+  std::cout << "Total word number: " << total << "\n";
+  std::cout << "Number of unic words: " << stage.exitcode() << "\n";
+  std::cout << "Word grid file: " << freqFile << "\n";
+}
+
+Registrar reg([](CLI::App& root) {
+  auto opts = std::make_shared<VocabOptions>();
+  CLI::App* cmd = root.add_subcommand(
+      "vocab", "Step 2.2: word identifiers, frequencies, TF-IDF and bag-of-words of a corpus");
+  cmd->add_option("IN", opts->in, "corpus file (.vdlda)")->required()->check(CLI::ExistingFile);
+  cmd->add_option("--out", opts->out, "process a copy written to this file instead of IN");
+  cmd->add_option("--threads", opts->threads, "counting threads (0 = one per processor)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
+  cmd->callback([opts] { RunVocab(*opts); });
+});
+
+}  // namespace
+}  // namespace vardex::cli

@@ -1,0 +1,418 @@
+#include "prep/vocabulary.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "corpus/binary_doc.h"
+#include "corpus/word_id.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "results/fg_stream_data.h"
+#include "results/semicolon_export.h"
+
+namespace vardex {
+namespace fs = std::filesystem;
+
+fs::path FreqCalcFilePath() { return WorkDir() / kFreqCalcFileName; }
+
+bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap,
+                       long long* totalFreq) {
+  long long total = 0;
+  for (const auto& w : wordMap) total += w.wfFreq;
+  if (totalFreq) *totalFreq = total;
+  TFGStreamData fg;
+  const int rows = static_cast<int>(wordMap.size());
+  if (!fg.CreateNewDataFile(fileName, 3, rows, 0)) return false;
+  if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
+      !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
+    return false;
+  bool ok = true;
+  for (int p = 0; p < rows && ok; ++p) {
+    const TWordAndFreq& w = wordMap[static_cast<size_t>(p)];
+    ok = fg.WriteText(0, p, GetWordText(w)) && fg.WriteInt(1, p, w.wfFreq) && fg.WriteDouble(2, p, w.wfTFIDF);
+  }
+  fg.CloseDataFile();
+  return ok;
+}
+
+bool WriteFreqCalcCsv(const std::string& freqCalcFile, const std::string& csvFile) {
+  TFGStreamData fg;
+  if (!fg.OpenDataFile(freqCalcFile, true)) return false;
+  SemicolonWriter w;
+  if (!w.Create(csvFile)) return false;
+  for (int r = 0; r < fg.RowCount() && w.Ok(); ++r) {
+    for (int c = 0; c < fg.ColCount(); ++c) w.Raw(fg.GetDataVisible(c, r));
+    w.EndLine();
+  }
+  return w.Close();
+}
+
+namespace {
+
+// Per-word statistics of one counting thread. Positions are (chunk << 32 |
+// token index within the chunk), so they order occurrences by document
+// number whatever thread counted them.
+struct WordStat {
+  uint32_t id;
+  uint32_t lastDoc;  // document number + 1 of the last document seen
+  int64_t count;
+  int64_t df;
+  uint64_t firstPos;
+  uint64_t lastPos;
+  std::array<unsigned char, 57> word;
+};
+
+// Open-addressing table of word identifiers -> index into a WordStat vector.
+class WordTable {
+public:
+  WordTable() { m_slots.assign(1u << 14, 0); }
+  std::vector<WordStat>& stats() { return m_stats; }
+
+  // Index of the entry for id; inserted = true when it was created.
+  size_t FindOrInsert(uint32_t id, bool& inserted) {
+    size_t mask = m_slots.size() - 1;
+    size_t h = Hash(id) & mask;
+    for (;;) {
+      uint32_t s = m_slots[h];
+      if (s == 0) break;
+      if (m_stats[s - 1].id == id) {
+        inserted = false;
+        return s - 1;
+      }
+      h = (h + 1) & mask;
+    }
+    inserted = true;
+    m_stats.push_back(WordStat{id, 0, 0, 0, 0, 0, {}});
+    m_slots[h] = static_cast<uint32_t>(m_stats.size());
+    if (m_stats.size() * 2 > m_slots.size()) Grow();
+    return m_stats.size() - 1;
+  }
+
+private:
+  static size_t Hash(uint32_t id) { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 20); }
+  void Grow() {
+    std::vector<uint32_t> slots(m_slots.size() * 2, 0);
+    size_t mask = slots.size() - 1;
+    for (size_t i = 0; i < m_stats.size(); ++i) {
+      size_t h = Hash(m_stats[i].id) & mask;
+      while (slots[h] != 0) h = (h + 1) & mask;
+      slots[h] = static_cast<uint32_t>(i + 1);
+    }
+    m_slots.swap(slots);
+  }
+  std::vector<uint32_t> m_slots;
+  std::vector<WordStat> m_stats;
+};
+
+// The bags of one chunk of documents, in document-number order.
+struct ChunkBags {
+  std::vector<int32_t> docids;
+  std::vector<int32_t> sizes;
+  std::vector<uint32_t> ids;
+};
+
+constexpr int kChunkDocs = 128;
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) { return Utf8Lower(a) == Utf8Lower(b); }
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+// Cuts a processed corpus back to its index, dropping a partial section.
+void DropSection(const std::string& fname, int64_t ldaOffs) {
+  if (ldaOffs > 0) {
+    int r = ::truncate(fname.c_str(), static_cast<off_t>(ldaOffs));
+    (void)r;
+  }
+}
+
+}  // namespace
+
+TStage2::TStage2(std::string in, std::string out, int threads)
+    : infname(std::move(in)), outfname(std::move(out)), thrds(threads) {
+  if (thrds <= 0) thrds = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+TStage2::~TStage2() { Wait(); }
+
+void TStage2::Start() {
+  Wait();
+  m_thread = std::thread([this] { Execute(); });
+}
+
+void TStage2::Wait() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+long long TStage2::TotalWords() const {
+  long long t = 0;
+  for (const auto& w : m_wordMap) t += w.wfFreq;
+  return t;
+}
+
+void TStage2::Report(int percent, bool done) {
+  if (!done) {
+    if (percent == m_lastPercent) return;
+    m_lastPercent = percent;
+  }
+  if (fOnProgress) fOnProgress(percent, done, m_exitcode);
+}
+
+bool TStage2::Fail(std::string text) {
+  m_failed = true;
+  m_error = std::move(text);
+  return false;
+}
+
+bool TStage2::Execute() {
+  m_failed = false;
+  m_reused = false;
+  m_error.clear();
+  m_wordMap.clear();
+  m_exitcode = 0;
+  m_docsWritten = 0;
+  m_lastPercent = -1;
+
+  bool copied = false;
+  m_workName = infname;
+  if (!outfname.empty() && !SameNameIgnoringCase(outfname, infname) && !SameFile(outfname, infname)) {
+    std::error_code ec;
+    fs::copy_file(infname, outfname, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::error_code ec2;
+      fs::remove(outfname, ec2);
+      Fail("Cannot copy file " + infname + " to " + outfname + ": " + ec.message());
+      Report(0, true);
+      return false;
+    }
+    copied = true;
+    m_workName = outfname;
+  }
+
+  bool ok = Count(m_workName);
+  if (!ok && copied) {
+    std::error_code ec;
+    fs::remove(m_workName, ec);
+  }
+  if (ok) m_exitcode = static_cast<uint32_t>(m_wordMap.size());
+  Report(0, true);
+  return ok;
+}
+
+bool TStage2::Count(const std::string& fname) {
+  std::unique_ptr<TBinaryDoc> writer;
+  try {
+    writer = std::make_unique<TBinaryDoc>(fname, false);
+  } catch (const std::exception& e) {
+    return Fail(std::string("Cannot open corpus file: ") + e.what());
+  }
+
+  // An existing result is reused, not recomputed.
+  if (writer->GetLDADocumentsBinaryCount() > 0 && writer->Signature() == kCorpusSignatureV3) {
+    int w = writer->GetLDAWordmapBinarySize();
+    if (w > 0) {
+      std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
+      if (writer->GetLDAWordmapBinary(wm.data(), w)) {
+        m_wordMap = std::move(wm);
+        m_reused = true;
+        return true;
+      }
+    }
+  }
+
+  const int64_t ldaOffs = writer->LDAOffset();
+  {
+    std::error_code ec;
+    fs::remove(FreqCalcFilePath(), ec);
+  }
+
+  const int alldocs = writer->GetDocumentCount();
+  const int nchunks = (alldocs + kChunkDocs - 1) / kChunkDocs;
+  const int nthreads = std::max(1, std::min(thrds, std::max(1, nchunks)));
+  const int window = 4 * nthreads + 4;  // chunks counted ahead of the writer
+
+  std::unique_ptr<unsigned char[]> lower(new unsigned char[256]);
+  for (int c = 0; c < 256; ++c) lower[c] = Cp1251ToLower(static_cast<unsigned char>(c));
+
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::optional<ChunkBags>> ready(static_cast<size_t>(nchunks));
+  int nextChunk = 0;       // next chunk to hand out
+  int written = 0;         // chunks written so far
+  bool abort = false;
+  std::string threadError;
+
+  std::vector<WordTable> tables(static_cast<size_t>(nthreads));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < nthreads; ++t) {
+    workers.emplace_back([&, t] {
+      std::unique_ptr<TBinaryDoc> reader;
+      try {
+        reader = std::make_unique<TBinaryDoc>(fname, false);
+      } catch (const std::exception& e) {
+        std::lock_guard lk(mu);
+        if (!abort) threadError = std::string("Cannot open corpus file: ") + e.what();
+        abort = true;
+        cv.notify_all();
+        return;
+      }
+      WordTable& table = tables[static_cast<size_t>(t)];
+      std::string text;
+      for (;;) {
+        int k;
+        {
+          std::unique_lock lk(mu);
+          cv.wait(lk, [&] { return abort || nextChunk >= nchunks || nextChunk < written + window; });
+          if (abort || nextChunk >= nchunks) return;
+          k = nextChunk++;
+        }
+        ChunkBags bags;
+        uint64_t pos = static_cast<uint64_t>(k) << 32;
+        const int dEnd = std::min(alldocs, (k + 1) * kChunkDocs);
+        for (int d = k * kChunkDocs; d < dEnd; ++d) {
+          if (!reader->GetDocument(d, text)) continue;  // no document with this number
+          for (char& ch : text) ch = static_cast<char>(lower[static_cast<unsigned char>(ch)]);
+          const size_t before = bags.ids.size();
+          const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
+          ForEachLemma(text, [&](std::string_view lemma) {
+            uint32_t id = WordId(lemma);
+            bags.ids.push_back(id);
+            bool inserted;
+            WordStat& ws = table.stats()[table.FindOrInsert(id, inserted)];
+            if (inserted) {
+              size_t n = std::min<size_t>(lemma.size(), kWordAndFreqMaxWord);
+              ws.word[0] = static_cast<unsigned char>(n);
+              std::memcpy(ws.word.data() + 1, lemma.data(), n);
+              ws.firstPos = pos;
+            }
+            ++ws.count;
+            ws.lastPos = pos;
+            if (ws.lastDoc != docStamp) {
+              ws.lastDoc = docStamp;
+              ++ws.df;
+            }
+            ++pos;
+          });
+          bags.docids.push_back(d);
+          bags.sizes.push_back(static_cast<int32_t>(bags.ids.size() - before));
+        }
+        std::lock_guard lk(mu);
+        ready[static_cast<size_t>(k)] = std::move(bags);
+        cv.notify_all();
+      }
+    });
+  }
+
+  // Writer: appends the bags in document-number order.
+  bool writeOk = true;
+  int donedocs = 0;
+  std::string writeError;
+  for (int k = 0; k < nchunks; ++k) {
+    ChunkBags bags;
+    {
+      std::unique_lock lk(mu);
+      cv.wait(lk, [&] { return abort || ready[static_cast<size_t>(k)].has_value(); });
+      if (abort) break;
+      bags = std::move(*ready[static_cast<size_t>(k)]);
+      ready[static_cast<size_t>(k)].reset();
+    }
+    size_t off = 0;
+    for (size_t i = 0; i < bags.docids.size(); ++i) {
+      if (!writer->AddLDADocumentBinary(bags.ids.data() + off, bags.sizes[i], bags.docids[i])) {
+        writeOk = false;
+        writeError = "Cannot write the bag-of-words records to " + fname;
+        break;
+      }
+      off += static_cast<size_t>(bags.sizes[i]);
+      ++donedocs;
+      ++m_docsWritten;
+      Report(static_cast<int>(std::lround(50.0 * donedocs / std::max(1, alldocs))), false);
+    }
+    std::lock_guard lk(mu);
+    if (!writeOk) {
+      abort = true;
+      cv.notify_all();
+      break;
+    }
+    written = k + 1;
+    cv.notify_all();
+  }
+  for (auto& th : workers) th.join();
+  if (!threadError.empty() || !writeOk) {
+    writer.reset();
+    DropSection(fname, ldaOffs);
+    return Fail(!threadError.empty() ? threadError : writeError);
+  }
+  if (m_docsWritten == 0) {
+    // No document to count: the file keeps no bag-of-words section.
+    writer.reset();
+    DropSection(fname, ldaOffs);
+    return true;
+  }
+
+  // Merge the thread tables: counts and document frequencies add up, the
+  // last occurrence decides the order among equal frequencies, the first one
+  // the stored text.
+  WordTable merged;
+  for (auto& table : tables) {
+    for (const WordStat& s : table.stats()) {
+      bool inserted;
+      WordStat& m = merged.stats()[merged.FindOrInsert(s.id, inserted)];
+      if (inserted) {
+        m = s;
+        continue;
+      }
+      m.count += s.count;
+      m.df += s.df;
+      if (s.lastPos > m.lastPos) m.lastPos = s.lastPos;
+      if (s.firstPos < m.firstPos) {
+        m.firstPos = s.firstPos;
+        m.word = s.word;
+      }
+    }
+    table = WordTable();
+  }
+  std::vector<WordStat>& stats = merged.stats();
+  std::vector<uint32_t> order(stats.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    if (stats[a].count != stats[b].count) return stats[a].count > stats[b].count;
+    return stats[a].lastPos < stats[b].lastPos;
+  });
+
+  // Weighting: (freq / V) * ln(N / df), N = number of bags written.
+  const size_t V = stats.size();
+  const double N = static_cast<double>(m_docsWritten);
+  m_wordMap.resize(V);
+  for (size_t p = 0; p < V; ++p) {
+    const WordStat& s = stats[order[p]];
+    TWordAndFreq& w = m_wordMap[p];
+    std::memset(&w, 0, sizeof w);
+    w.wfuID = s.id;
+    w.wfFreq = static_cast<int32_t>(s.count);
+    std::memcpy(w.wfWord, s.word.data(), sizeof w.wfWord);
+    w.wfTFIDF = (static_cast<double>(s.count) / static_cast<double>(V)) * std::log(N / static_cast<double>(s.df));
+    if ((p & 4095) == 0) Report(static_cast<int>(std::lround(50.0 * static_cast<double>(p) / V + 50.0)), false);
+  }
+  if (V > 0) Report(100, false);
+
+  if (!writer->AddLDAWordmapBinary(m_wordMap.data(), static_cast<int>(V))) {
+    writer.reset();
+    DropSection(fname, ldaOffs);
+    m_wordMap.clear();
+    return Fail("Cannot write the word map to " + fname);
+  }
+  return true;
+}
+
+}  // namespace vardex
