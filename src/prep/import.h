@@ -1,0 +1,179 @@
+// Step 1 of the preparation: a folder of ".txt" files (with an optional
+// "metadata.csv") or one CSV file becomes a new corpus file. The worker
+// reads, cleans and hands every document to an analyser run; the results are
+// written into the corpus by one writer, on the thread that the worker's
+// Synchronize call runs them on (the GUI thread, or vardex-cli's main thread).
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "corpus/binary_doc.h"
+#include "corpus/metadata.h"
+#include "prep/lemmatizer.h"
+
+namespace vardex {
+
+// --- helpers of the step (public for tests) ----------------------------------------
+
+// Reads a trash list: one entry per line, each trimmed of characters with
+// codes 0-32; empty entries are dropped (a UTF-8 byte-order mark is ignored).
+// False when the file cannot be read.
+bool LoadTrashList(const std::string& file, std::vector<std::string>& entries);
+
+// Cleans a document of a folder import: markup between "<" and ">" dropped,
+// CR -> space, TAB -> space + TAB, LF and NUL dropped, "&shy;" removed and
+// each trash entry replaced by one space (both ignoring letter case: Latin
+// and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then the
+// result trimmed of characters with codes 0-32. Other bytes stay as they are.
+std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf);
+
+// Replaces every occurrence of what (ignoring letter case as above) by repl.
+std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, std::string_view repl,
+                                bool utf);
+
+// One record of a CSV source (already in 8-bit text): the document text
+// before the first ";" and up to 20 fields after it. The metadata gets
+// id = counter, author = counter + 1. False (a bad record) without a ";".
+bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& text, TDocMetaData& md);
+
+struct TImportStats {
+  int documents = 0;        // documents numbered (handed to an analyser or failed to start)
+  int startFailed = 0;      // analyser could not be started
+  int analyserFailed = 0;   // analyser crashed, failed or ran out of time
+  int unreadableFiles = 0;  // source ".txt" files that could not be read
+  int badRecords = 0;       // CSV records written to err_<position>.txt
+  int delivered = 0;        // results handed to the writer
+};
+
+// The import worker.
+class TDelTagMystemAnsiThread : public std::enable_shared_from_this<TDelTagMystemAnsiThread> {
+public:
+  using TDelTagMystemAnsiProgress = std::function<void(void* sender, int progress, bool done)>;
+  using TOnRawDocReady = std::function<void(void* sender, const std::string& doc)>;
+
+  // txtin: a folder (with or without its trailing "/") or a CSV file.
+  static std::shared_ptr<TDelTagMystemAnsiThread> Create(const std::string& txtin, const std::string& mystempar,
+                                                         const std::string& trash_file_loc, int page, int stemid);
+  ~TDelTagMystemAnsiThread();
+
+  TDelTagMystemAnsiProgress OnProgress;
+  TOnRawDocReady OnRawDocReady;  // not used by the step
+  TOnMystemAnsiReady OnMystemAnsiReady;
+  // How progress and results reach the writer's thread (none: called directly
+  // on the reporting thread).
+  TSyncCall Synchronize;
+
+  // Runs Execute on a thread of its own; the worker keeps itself alive until
+  // its done report has been handled.
+  void Start();
+  // The work, on the calling thread: ends with the done report.
+  void Execute();
+  // Starts no further documents and delivers no further results; the done
+  // report still comes. For a program that closes while the step runs.
+  void Cancel() { m_cancelled = true; }
+
+  TImportStats Stats() const;
+  // Set when the step could not run at all (unreadable trash list or source).
+  std::string ErrorText() const;
+  bool Done() const { return m_done; }
+  // Waits until Execute has returned (its last log line is written).
+  bool WaitFinished(std::chrono::milliseconds timeout);
+
+private:
+  TDelTagMystemAnsiThread(const std::string& txtin, const std::string& mystempar, const std::string& trash_file_loc,
+                          int page, int stemid);
+  void FolderImport();
+  void CsvImport();
+  // Starts the run of one document; false when the analyser did not start.
+  bool StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text, int reader_page,
+                        const std::string& params);
+  void ReportProgress(bool done);
+  void JoinFinishedReaders(bool all);
+  void SetError(const std::string& text);
+
+  std::atomic<int> m_progress{0};
+  std::atomic<bool> m_done{false};
+  std::atomic<bool> m_cancelled{false};
+  std::string m_txtin;
+  std::string m_mystempar;
+  std::string trash_file;
+  std::atomic<int> m_mystem_thrd_cnt{0};
+  int m_rawdocid = 0;
+  int curent_page;
+  int m_stemid;
+  std::vector<std::pair<std::string, int64_t>> SL;  // source files with their size in KiB
+  std::vector<std::string> file_trash;
+  int64_t m_fullsizekb = 0;
+
+  std::unique_ptr<TParseMetadata> m_metadata;              // folder import
+  std::vector<std::unique_ptr<TDocMetaData>> m_csvMeta;    // CSV import
+  struct Reader {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  std::vector<Reader> m_readers;
+
+  std::mutex m_finishMutex;
+  std::condition_variable m_finishCv;
+  bool m_finished = false;
+
+  mutable std::mutex m_statsMutex;
+  TImportStats m_stats;
+  std::string m_error;
+};
+
+// The writer's side of the step: the corpus file being written and the
+// result handler that adds each finished document to it.
+class TImportCorpusWriter {
+public:
+  // Creates the corpus file (throws when it cannot be created).
+  explicit TImportCorpusWriter(const std::string& fname);
+  // Adds one document with its metadata block (none when pdata is null).
+  void OnMystemAnsiReady(int docid, std::string_view orig, std::string_view lem, const TDocMetaData* pdata);
+  // Writes the index and closes the file. False when a write failed.
+  bool Finish();
+  int Written() const { return m_written; }
+  int WriteErrors() const { return m_writeErrors; }
+
+private:
+  std::unique_ptr<TBinaryDoc> m_doc;
+  int m_written = 0;
+  int m_writeErrors = 0;
+};
+
+// A queue of calls that worker threads hand to one owner thread and wait
+// for: vardex-cli's and the tests' stand-in for "run on the GUI thread".
+class TCallQueue {
+public:
+  // From any thread: runs fn on the owner's thread and returns after it ran.
+  // Runs fn directly when called on the owner's thread.
+  void Call(const std::function<void()>& fn);
+  TSyncCall AsSyncCall() {
+    return [this](const std::function<void()>& fn) { Call(fn); };
+  }
+  // On the owner's thread: runs queued calls until done() is true after a call.
+  void RunUntil(const std::function<bool()>& done);
+
+private:
+  struct Item {
+    const std::function<void()>* fn;
+    bool finished = false;
+  };
+  std::mutex m_mutex;
+  std::condition_variable m_cv;      // new items
+  std::condition_variable m_doneCv;  // finished items
+  std::deque<Item*> m_items;
+  std::thread::id m_owner;
+};
+
+}  // namespace vardex

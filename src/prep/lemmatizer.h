@@ -1,0 +1,148 @@
+// Analyser runs: the outside morphological analyser ("mystem" for Russian,
+// "porterstem" for English) runs as a child process that receives a document
+// on its standard input and writes the analysed text (each word followed by
+// its analysis in braces, lemma first) to its standard output.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corpus/metadata.h"
+#include "platform/process.h"
+
+namespace vardex {
+
+// Marker of a document without lemmas.
+inline constexpr char kNoLemmasMarker[] = "{00000}";
+// Code page indexes of the step 1 group.
+inline constexpr int kCodePageUtf = 0;
+inline constexpr int kCodePageAnsi = 1;
+// Stem engine indexes.
+inline constexpr int kStemRussian = 0;
+inline constexpr int kStemEnglish = 1;
+
+// --- process-wide settings of the runs ------------------------------------------
+// Number of analysers that may run at once (default 2, at least 1).
+void SetAnalyserSlotLimit(int slots);
+int AnalyserSlotLimit();
+// Time an analyser may take before it is ended and its document reported
+// missing (default 600 s; it guards against analysers that never close
+// their output).
+void SetAnalyserTimeLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds AnalyserTimeLimit();
+// Folder of the analyser programs: ExecutableDir() unless replaced here or by
+// the environment variable VARDEX_ANALYSER_DIR. An empty path restores the default.
+void SetAnalyserDir(const std::filesystem::path& dir);
+std::filesystem::path AnalyserDir();
+// "mystem" (stem engine 0) or "porterstem" (1).
+std::string AnalyserName(int stemid);
+std::filesystem::path AnalyserPath(int stemid);
+
+// The process-wide count of running analysers.
+class TAnalyserSlots {
+public:
+  // Waits until fewer than the limit run, then counts this one.
+  static void Acquire();
+  static void Release();
+  static int InUse();
+};
+
+// A read-only view over memory it does not own. A write copies at most the
+// bytes that fit between the position and the end and never grows the buffer.
+class TDummyMemoryStream {
+public:
+  void SetPointer(const void* ptr, size_t size) {
+    m_ptr = static_cast<const char*>(ptr);
+    m_size = size;
+    m_pos = 0;
+  }
+  size_t Read(void* buf, size_t count);
+  size_t Write(const void* buf, size_t count);
+  size_t Size() const { return m_size; }
+  size_t Position() const { return m_pos; }
+  void Seek(size_t pos) { m_pos = pos > m_size ? m_size : pos; }
+  const char* Memory() const { return m_ptr; }
+  std::string_view View() const { return std::string_view(m_ptr ? m_ptr : "", m_size); }
+
+private:
+  const char* m_ptr = nullptr;
+  size_t m_size = 0;
+  size_t m_pos = 0;
+};
+
+// Runs a function on the corpus writer's thread (the GUI thread in the
+// program, the main thread in vardex-cli) and returns after it has run.
+using TSyncCall = std::function<void(const std::function<void()>&)>;
+
+// Result handler: called once per document on the writer's thread; the
+// streams are valid only during the call. pdata may be null.
+using TOnMystemAnsiReady = std::function<void(void* sender, int docid, TDummyMemoryStream& origdoc,
+                                              TDummyMemoryStream& lemdoc, const TDocMetaData* pdata)>;
+
+// One analyser run for one document.
+struct TMystemInfo {
+  int32_t docid = 0;
+  std::unique_ptr<TChildProcess> hprocess;  // the analyser and its two pipes
+  std::string inst;                         // the document text to feed
+  std::string outst;                        // the analyser output as received
+  std::atomic<int>* thrd_cnt = nullptr;     // live reader count of the import
+  const TDocMetaData* pdata = nullptr;      // metadata record, or none
+  int32_t pdatalen = 0;                     // size of the record in memory
+  bool holdsSlot = false;                   // the run counts in the analyser slots
+};
+
+// Converts analyser bytes of the given code page into the stored form:
+// 8-bit text, ASCII capitals lowered, "{00000}" when empty.
+std::string ConvertAnalyserOutput(std::string_view out, int code_page);
+// The original text in 8-bit form (decoded from UTF-8 with code page 0).
+std::string ConvertOriginalText(std::string_view in, int code_page);
+
+// The reader of one run: feeds the document, reads the output until the
+// analyser closes it (or the time limit ends the analyser), gives the slot
+// back and delivers the result on the writer's thread.
+class TMystemAnsiThread {
+public:
+  // Counts itself in mi->thrd_cnt.
+  TMystemAnsiThread(std::unique_ptr<TMystemInfo> mi, int my_page);
+  // Gives the count back.
+  ~TMystemAnsiThread();
+  TMystemAnsiThread(const TMystemAnsiThread&) = delete;
+  TMystemAnsiThread& operator=(const TMystemAnsiThread&) = delete;
+
+  TOnMystemAnsiReady fOnMystemAnsiReady;
+  TSyncCall fSynchronize;  // none: the handler runs on the reader's thread
+  // Called (on the reader's thread) instead of the result handler when the
+  // analyser ran out of time, crashed or failed; the text says why.
+  std::function<void(int docid, const std::string& why)> fOnFailed;
+  // Checked before delivery: a cancelled import delivers nothing.
+  const std::atomic<bool>* fCancelled = nullptr;
+
+  void Execute();
+
+private:
+  std::unique_ptr<TMystemInfo> m_mi;
+  int code_page;
+  std::string m_origstr, m_ansistr;
+  TDummyMemoryStream m_origms, m_ansims;
+};
+
+// Starts the analyser for stem engine stemid with the parameter text split
+// into arguments (no shell), stdin and stdout on pipes, at a lower priority.
+bool StartAnalyser(TChildProcess& proc, int stemid, const std::string& params, std::string* error);
+
+// Runs one analyser synchronously on text ("-c -wl"; code page and
+// parameters have no effect) and returns its raw output; empty when it
+// cannot be started or fails.
+std::string LemmatizeText(int stemid, int code_page, const std::string& params, const std::string& text);
+
+// The lemmas of an analysed text in text order: the text after each "{" up
+// to the first ".", "?", "|" or "}", trimmed; "{00000}" when there are none.
+std::vector<std::string> ExtractLemmas(const std::string& s);
+
+}  // namespace vardex

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/log.h"
+#include "corpus/binary_doc.h"
+#include "corpus/meta_block.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "prep/import.h"
+#include "standin_env.h"
+
+namespace vardex {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// --- cleaning, trash lists, CSV records ----------------------------------------------
+
+TEST(CleanDocument, MarkupEntityAndLineEnds) {
+  EXPECT_EQ(CleanDocument("<p>Hello&SHY;world</p>\r\nline", {}, true), "Helloworld line");
+  EXPECT_EQ(CleanDocument(std::string("a\tb\0c>d<e", 10), {}, false), "a \tbcd");
+  EXPECT_EQ(CleanDocument("  \r\n<b>x</b>\r\n ", {}, true), "x");
+  EXPECT_EQ(CleanDocument("\xFF\xC0&Shy;\x98", {}, false), "\xFF\xC0\x98");  // other bytes stay
+}
+
+TEST(CleanDocument, TrashIgnoresCaseInTheDocumentsEncoding) {
+  const std::vector<std::string> utfTrash = {"  Читать далее  ", "", "XX"};
+  EXPECT_EQ(CleanDocument("Текст ЧИТАТЬ ДАЛЕЕ и читать Далее, xx!", utfTrash, true),
+            "Текст   и  ,  !");
+  const std::vector<std::string> ansiTrash = {Utf8ToCp1251("Читать далее")};
+  EXPECT_EQ(CleanDocument(Utf8ToCp1251("а ЧИТАТЬ ДАЛЕЕ б чИтАть дАлее"), ansiTrash, false),
+            Utf8ToCp1251("а   б"));
+  // Ё and ё are one letter ignoring case in both encodings.
+  EXPECT_EQ(ReplaceIgnoringCase("ЁЛКА ёлка", "ёлка", "-", true), "- -");
+  EXPECT_EQ(ReplaceIgnoringCase(Utf8ToCp1251("ЁЛКА ёлка"), Utf8ToCp1251("ёлка"), "-", false), "- -");
+  EXPECT_EQ(ReplaceIgnoringCase("abc", "", "-", true), "abc");
+}
+
+TEST(TrashList, EntriesAreTrimmedAndMissingFileFails) {
+  test::TempDir dir;
+  test::WriteFile(dir.path() / "t.txt", "\xEF\xBB\xBF  one \r\n\r\n\ttwo words\nthree");
+  std::vector<std::string> entries;
+  ASSERT_TRUE(LoadTrashList(dir.file("t.txt"), entries));
+  EXPECT_EQ(entries, (std::vector<std::string>{"one", "two words", "three"}));
+  EXPECT_FALSE(LoadTrashList(dir.file("missing.txt"), entries));
+  EXPECT_FALSE(LoadTrashList(dir.path().string(), entries));
+}
+
+TEST(CsvSourceRecord, FieldsAndBadRecords) {
+  std::string text;
+  TDocMetaData md;
+  ASSERT_TRUE(ParseCsvSourceRecord("text one;nick1;Moscow", 0, text, md));
+  EXPECT_EQ(text, "text one");
+  EXPECT_EQ(md.id, 0);
+  EXPECT_EQ(md.auth, "1");
+  EXPECT_EQ(md.AddField(1), "nick1");
+  EXPECT_EQ(md.AddField(2), "Moscow");
+  ASSERT_TRUE(ParseCsvSourceRecord("text two;;", 1, text, md));
+  EXPECT_EQ(text, "text two");
+  EXPECT_EQ(md.auth, "2");
+  EXPECT_EQ(md.AddField(1), "");
+  EXPECT_EQ(md.AddField(2), "");
+  std::string many = "t";
+  for (int k = 1; k <= 22; ++k) many += ";f" + std::to_string(k);
+  ASSERT_TRUE(ParseCsvSourceRecord(many, 5, text, md));
+  EXPECT_EQ(md.AddField(20), "f20");
+  EXPECT_FALSE(ParseCsvSourceRecord("no separator here", 0, text, md));
+}
+
+// --- whole imports with the stand-in analyser ---------------------------------------------
+
+struct ImportResult {
+  TImportStats stats;
+  std::string error;
+  std::vector<std::pair<int, bool>> progress;
+  std::vector<int> deliveredOrder;
+  int written = 0;
+  int maxSlotsSeen = 0;
+  bool doneSeen = false;
+  bool resultAfterDone = false;
+};
+
+// Runs the step the way the program does: the worker on its own thread, the
+// corpus written on this thread. onResult runs after each document is written.
+ImportResult RunImport(const std::string& txtin, const std::string& out, const std::string& params,
+                       const std::string& trash, int page, int stemid = kStemRussian,
+                       std::function<void(int)> onResult = {}) {
+  ImportResult r;
+  TCallQueue queue;
+  auto writer = std::make_unique<TImportCorpusWriter>(out);
+  auto worker = TDelTagMystemAnsiThread::Create(txtin, params, trash, page, stemid);
+  worker->Synchronize = queue.AsSyncCall();
+  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+                                  const TDocMetaData* md) {
+    if (r.doneSeen) r.resultAfterDone = true;
+    r.maxSlotsSeen = std::max(r.maxSlotsSeen, TAnalyserSlots::InUse());
+    writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
+    r.deliveredOrder.push_back(docid);
+    if (onResult) onResult(docid);
+  };
+  worker->OnProgress = [&](void*, int progress, bool done) {
+    r.progress.emplace_back(progress, done);
+    if (done) {
+      r.doneSeen = true;
+      r.written = writer->Written();
+      writer->Finish();
+    }
+  };
+  worker->Start();
+  queue.RunUntil([&] { return r.doneSeen; });
+  EXPECT_TRUE(worker->WaitFinished(10s));
+  r.stats = worker->Stats();
+  r.error = worker->ErrorText();
+  return r;
+}
+
+struct StoredDoc {
+  std::string orig, lem, meta;
+};
+
+std::map<int, StoredDoc> ReadCorpus(const std::string& file, std::vector<int>* order = nullptr) {
+  TBinaryDoc doc(file, false);
+  std::map<int, StoredDoc> docs;
+  for (const auto& rec : doc.Index()) {
+    StoredDoc d;
+    EXPECT_TRUE(doc.GetOrigDocument(rec.docid, d.orig, d.meta));
+    std::string meta2;
+    EXPECT_TRUE(doc.GetLemDocument(rec.docid, d.lem, meta2));
+    docs[rec.docid] = d;
+    if (order) order->push_back(rec.docid);
+  }
+  return docs;
+}
+
+std::string Meta(const StoredDoc& d, int field) {
+  return GetMetaField(d.meta.data(), static_cast<int>(d.meta.size()), field);
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(src_.path() / "docs");
+    OpenLog(out_.path() / "log.txt");
+  }
+  void TearDown() override { CloseLog(); }
+  std::string Log() const { return test::ReadFile(out_.path() / "log.txt"); }
+  std::string Docs() const { return (src_.path() / "docs").string(); }
+  void Doc(const std::string& name, const std::string& text) const { test::WriteFile(src_.path() / "docs" / name, text); }
+  std::string Out() const { return out_.file("corpus.vdlda"); }
+
+  test::StandinAnalysers an_;
+  test::TempDir src_, out_;
+};
+
+TEST_F(ImportTest, FolderWithMetadataUtf8) {
+  Doc("12.txt", "<p>Привет, <b>Мир</b></p>\r\nстрока");
+  Doc("13.txt", "Hello World");
+  Doc("note.txt", "Заметка &shy;один");
+  Doc("14.txt", "Без метаданных");
+  Doc("readme.md", "not a document");
+  test::WriteFile(src_.path() / "docs" / "metadata.csv",
+                  "12,Автор Один,2015-03-01,Москва\r\n13;author13;f1\nnote.txt,Автор Три, x \n");
+  auto r = RunImport(Docs() + "/", Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.stats.documents, 4);
+  EXPECT_EQ(r.written, 4);
+  std::string expectedArgs;
+  for (int i = 0; i < 4; ++i) expectedArgs += "[-c] [-wl] [-e] [utf-8]\n";
+  EXPECT_EQ(an_.Args(), expectedArgs);
+
+  auto docs = ReadCorpus(Out());
+  ASSERT_EQ(docs.size(), 4u);
+  // Files are taken in name order: 12, 13, 14, note.
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("Привет, Мир строка"));
+  EXPECT_EQ(docs[0].lem, Utf8ToCp1251("Привет{Привет}, Мир{Мир} строка{строка}"));
+  EXPECT_EQ(Meta(docs[0], 0), Utf8ToCp1251("Автор Один"));
+  EXPECT_EQ(Meta(docs[0], 1), "2015-03-01");
+  EXPECT_EQ(Meta(docs[0], 2), Utf8ToCp1251("Москва"));
+  EXPECT_EQ(docs[1].lem, "hello{hello} world{world}");  // ASCII capitals lowered
+  EXPECT_EQ(Meta(docs[1], 0), "author13");
+  EXPECT_EQ(docs[2].orig, Utf8ToCp1251("Без метаданных"));
+  EXPECT_TRUE(docs[2].meta.empty());  // 14.txt has no row: datasize 0
+  EXPECT_EQ(docs[3].orig, Utf8ToCp1251("Заметка один"));
+  EXPECT_EQ(Meta(docs[3], 0), Utf8ToCp1251("Автор Три"));
+  EXPECT_EQ(Meta(docs[3], 1), "x");
+
+  ASSERT_FALSE(r.progress.empty());
+  EXPECT_EQ(r.progress.back(), std::make_pair(100, true));
+  EXPECT_EQ(std::count_if(r.progress.begin(), r.progress.end(), [](auto& p) { return p.second; }), 1);
+  EXPECT_FALSE(r.resultAfterDone);
+  std::string log = Log();
+  for (const char* line : {"]TDelTagMystemAnsiThread::Create\r\n", "]TDelTagMystemAnsiThread::Execute\r\n",
+                           "]TDelTagMystemAnsiThread: metadata loaded\r\n", "]TDelTagMystemAnsiThread::Execute i=3\r\n",
+                           "]TDelTagMystemAnsiThread: Try exec mystem docid=3\r\n",
+                           "]TDelTagMystemAnsiThread: process mystem created OK\r\n",
+                           "]TDelTagMystemAnsiThread::Execute completed\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(ImportTest, FolderAnsiWithTrashList) {
+  Doc("1.txt", Utf8ToCp1251("Новость. Читать далее... конец ЧИТАТЬ ДАЛЕЕ"));
+  test::WriteFile(src_.path() / "trash.txt", Utf8ToCp1251("  читать далее \r\n\r\n"));
+  auto r = RunImport(Docs(), Out(), "-c -wl", (src_.path() / "trash.txt").string(), kCodePageAnsi);
+  EXPECT_EQ(r.written, 1);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("Новость.  ... конец"));
+  EXPECT_EQ(an_.Args(), "[-c] [-wl]\n");
+}
+
+TEST_F(ImportTest, EnglishEngineRunsPorterstemWithTheParameters) {
+  Doc("1.txt", "Cats");
+  fs::remove(AnalyserDir() / "mystem");
+  auto r = RunImport(Docs(), Out(), "--lang  en \"two words\"", "", kCodePageAnsi, kStemEnglish);
+  EXPECT_EQ(r.written, 1);
+  EXPECT_EQ(an_.Args(), "[--lang] [en] [two words]\n");
+}
+
+TEST_F(ImportTest, CsvSourceUtf8IsDecodedOnce) {
+  const std::string csv = "header;a;b\r\nтекст один;ник1;Москва\r\ntext two;;\r\nbad record without separator\r\n"
+                          "строка\rс CR;x\r\n";
+  test::WriteFile(src_.path() / "src.csv", csv);
+  auto r = RunImport((src_.path() / "src.csv").string(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  EXPECT_EQ(r.stats.documents, 3);
+  EXPECT_EQ(r.stats.badRecords, 1);
+  EXPECT_EQ(r.written, 3);
+  // The analyser gets no encoding option on this path.
+  EXPECT_EQ(an_.Args(), "[-c] [-wl]\n[-c] [-wl]\n[-c] [-wl]\n");
+  auto docs = ReadCorpus(Out());
+  ASSERT_EQ(docs.size(), 3u);
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("текст один"));
+  EXPECT_EQ(docs[0].lem, Utf8ToCp1251("текст{текст} один{один}"));
+  EXPECT_EQ(Meta(docs[0], 0), "1");
+  EXPECT_EQ(Meta(docs[0], 1), Utf8ToCp1251("ник1"));
+  EXPECT_EQ(Meta(docs[0], 2), Utf8ToCp1251("Москва"));
+  EXPECT_EQ(docs[1].orig, "text two");
+  EXPECT_EQ(Meta(docs[1], 0), "2");
+  EXPECT_EQ(Meta(docs[1], 1), "");
+  // The bad record did not take a number; a lone CR belongs to the record.
+  EXPECT_EQ(docs[2].orig, Utf8ToCp1251("строка\rс CR"));
+  EXPECT_EQ(Meta(docs[2], 0), "3");
+  // The bad record went to err_<position>.txt in the temporary folder.
+  size_t pos = csv.find("bad record") + std::string("bad record without separator").size() + 1;
+  fs::path err = TempDir() / ("err_" + std::to_string(pos) + ".txt");
+  EXPECT_EQ(test::ReadFile(err), "bad record without separator");
+  fs::remove(err);
+  EXPECT_EQ(r.progress.back(), std::make_pair(100, true));
+}
+
+TEST_F(ImportTest, ResultsAreStoredInTheOrderAnalysersFinish) {
+  // Documents 0..4 wait for their release; each result releases the next in
+  // the order 1, 0, 2, 4, 3 (document 2 and 3 start only when slots free).
+  for (int i = 0; i < 5; ++i) Doc(std::to_string(i) + ".txt", "doc" + std::to_string(i) + " @wait=go" + std::to_string(i) + "@");
+  const std::vector<int> order = {1, 0, 2, 4, 3};
+  size_t next = 0;
+  an_.Release("go" + std::to_string(order[next++]));
+  auto r = RunImport(Docs(), Out(), "-c -wl", "", kCodePageAnsi, kStemRussian, [&](int) {
+    if (next < order.size()) an_.Release("go" + std::to_string(order[next++]));
+  });
+  EXPECT_EQ(r.deliveredOrder, order);
+  std::vector<int> indexOrder;
+  auto docs = ReadCorpus(Out(), &indexOrder);
+  EXPECT_EQ(indexOrder, order);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(docs[i].orig.substr(0, 4), "doc" + std::to_string(i));
+  TBinaryDoc doc(Out(), false);
+  std::string lem;
+  ASSERT_TRUE(doc.GetDocument(4, lem));
+  EXPECT_EQ(lem.substr(0, 14), "doc4{doc4} @wa");
+}
+
+TEST_F(ImportTest, NeverMoreAnalysersThanSlots) {
+  for (int i = 0; i < 6; ++i) Doc(std::to_string(i) + ".txt", "x @sleep=60@");
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  EXPECT_EQ(r.written, 6);
+  EXPECT_LE(an_.MaxRunning(), 2);
+  EXPECT_GE(an_.MaxRunning(), 1);
+  EXPECT_LE(r.maxSlotsSeen, 2);
+  EXPECT_EQ(TAnalyserSlots::InUse(), 0);
+}
+
+TEST_F(ImportTest, MoreSlotsWhenRaised) {
+  SetAnalyserSlotLimit(4);
+  for (int i = 0; i < 4; ++i) Doc(std::to_string(i) + ".txt", "x @wait=all@");
+  // All four must run at once: the last one to start releases them all.
+  std::thread releaser([&] {
+    for (int k = 0; k < 2000 && an_.MaxRunning() < 4; ++k) std::this_thread::sleep_for(5ms);
+    an_.Release("all");
+  });
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  releaser.join();
+  EXPECT_EQ(r.written, 4);
+  EXPECT_EQ(an_.MaxRunning(), 4);
+}
+
+TEST_F(ImportTest, CrashingSilentFailingAndHangingAnalysers) {
+  SetAnalyserTimeLimit(1500ms);
+  Doc("0.txt", "fine text");
+  Doc("1.txt", "crash here @crash@");
+  Doc("2.txt", "silent @silent@");
+  Doc("3.txt", "hang @hang@");
+  Doc("4.txt", "fail @fail@");
+  Doc("5.txt", "fine again");
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  EXPECT_TRUE(r.doneSeen);
+  EXPECT_EQ(r.stats.documents, 6);
+  EXPECT_EQ(r.stats.analyserFailed, 3);
+  EXPECT_EQ(r.written, 3);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ((std::set<int>{0, 2, 5}), [&] { std::set<int> s; for (auto& [k, v] : docs) s.insert(k); return s; }());
+  EXPECT_EQ(docs[2].lem, "{00000}");  // an analyser that writes nothing
+  EXPECT_EQ(docs[5].lem, "fine{fine} again{again}");
+  std::string log = Log();
+  EXPECT_NE(log.find("mystem failed docid=1 (killed by signal"), std::string::npos);
+  EXPECT_NE(log.find("mystem failed docid=3 (time limit exceeded)"), std::string::npos);
+  EXPECT_NE(log.find("mystem failed docid=4 (exit code 3)"), std::string::npos);
+  EXPECT_EQ(TAnalyserSlots::InUse(), 0);
+}
+
+TEST_F(ImportTest, MissingAnalyserWritesNothingButCompletes) {
+  fs::remove(AnalyserDir() / "mystem");
+  Doc("0.txt", "a");
+  Doc("1.txt", "b");
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageUtf);
+  EXPECT_TRUE(r.doneSeen);
+  EXPECT_EQ(r.stats.startFailed, 2);
+  EXPECT_EQ(r.written, 0);
+  std::string log = Log();
+  EXPECT_NE(log.find("]TDelTagMystemAnsiThread: Try exec mystem docid=1\r\n"), std::string::npos);
+  size_t first = log.find("process mystem created ERROR");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find("process mystem created ERROR", first + 1), std::string::npos);
+  EXPECT_EQ(TAnalyserSlots::InUse(), 0);
+}
+
+TEST_F(ImportTest, UnreadableTrashListStopsBeforeAnyDocument) {
+  Doc("0.txt", "a");
+  auto r = RunImport(Docs(), Out(), "", (src_.path() / "no-such-trash.txt").string(), kCodePageUtf);
+  EXPECT_TRUE(r.doneSeen);
+  EXPECT_NE(r.error.find("no-such-trash.txt"), std::string::npos);
+  EXPECT_EQ(r.stats.documents, 0);
+  EXPECT_EQ(an_.Args(), "");
+}
+
+TEST_F(ImportTest, UnreadableTextFileIsSkippedAndCounted) {
+  Doc("0.txt", "first");
+  Doc("2.txt", "third");
+  // A file that lists as a regular file but fails to read.
+  fs::create_symlink("/proc/self/mem", src_.path() / "docs" / "1.txt");
+  std::string probe;
+  {
+    std::ifstream probeIn("/proc/self/mem", std::ios::binary);
+    char c;
+    if (probeIn.read(&c, 1)) GTEST_SKIP() << "/proc/self/mem is readable here";
+  }
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  EXPECT_EQ(r.stats.unreadableFiles, 1);
+  EXPECT_EQ(r.written, 2);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(docs.count(0), 1u);
+  EXPECT_EQ(docs.count(2), 1u);
+  EXPECT_NE(Log().find("1.txt, skipped docid=1"), std::string::npos);
+}
+
+TEST_F(ImportTest, EmptySourceStillReportsDone) {
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  EXPECT_TRUE(r.doneSeen);
+  EXPECT_EQ(r.written, 0);
+  auto r2 = RunImport((src_.path() / "missing.csv").string(), out_.file("c2.vdlda"), "", "", kCodePageAnsi);
+  EXPECT_TRUE(r2.doneSeen);
+  EXPECT_FALSE(r2.error.empty());
+}
+
+}  // namespace
+}  // namespace vardex
