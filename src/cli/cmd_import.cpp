@@ -1,0 +1,151 @@
+// vardex-cli import (--folder DIR | --csv FILE) --out FILE.vdlda [--trash FILE]
+//   [--lang ru|en] [--codepage utf|ansi] [--params TEXT] [--slots N]
+//   [--analyser-dir DIR] [--time-limit SEC] [--log FILE]
+// Step 1: cleans and lemmatizes a folder of text files (with its
+// metadata.csv) or a CSV export into a new corpus file. The worker is the
+// program's own; this thread is the single writer of the corpus file.
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/log.h"
+#include "cli/cli_progress.h"
+#include "cli/command_registry.h"
+#include "prep/import.h"
+
+namespace vardex::cli {
+namespace {
+
+struct ImportOptions {
+  std::string folder, csv, out, trash, params, analyserDir, log;
+  std::string lang = "ru", codepage = "utf";
+  bool paramsGiven = false;
+  int slots = 0;
+  double timeLimit = 0;
+};
+
+void RunImport(const ImportOptions& o) {
+  const int page = o.codepage == "ansi" ? kCodePageAnsi : kCodePageUtf;
+  const int stemid = o.lang == "en" ? kStemEnglish : kStemRussian;
+  const std::string params = o.paramsGiven ? o.params : (page == kCodePageUtf ? "-c -wl -e  utf-8" : "-c -wl");
+  if (o.slots > 0) SetAnalyserSlotLimit(o.slots);
+  if (o.timeLimit > 0)
+    SetAnalyserTimeLimit(std::chrono::milliseconds(static_cast<long long>(o.timeLimit * 1000.0)));
+  if (!o.analyserDir.empty()) SetAnalyserDir(o.analyserDir);
+  if (!o.log.empty() && !OpenLog(o.log)) {
+    Fail("Cannot create the log file " + o.log);
+    return;
+  }
+  struct LogCloser {
+    bool open;
+    ~LogCloser() { if (open) CloseLog(); }
+  } logCloser{!o.log.empty()};
+
+  // A named trash list that cannot be read stops the step before the
+  // result file is touched.
+  if (!o.trash.empty()) {
+    std::vector<std::string> entries;
+    if (!LoadTrashList(o.trash, entries)) {
+      Fail("Cannot read the file with trash data: " + o.trash);
+      return;
+    }
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(AnalyserPath(stemid), ec))
+    std::cerr << "Warning: analyser not found: " << AnalyserPath(stemid).string() << "\n";
+
+  std::unique_ptr<TImportCorpusWriter> writer;
+  try {
+    writer = std::make_unique<TImportCorpusWriter>(o.out);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+    return;
+  }
+  std::string source = o.folder.empty() ? o.csv : o.folder;
+  if (!o.folder.empty() && source.back() != '/') source += '/';
+
+  TerminalProgress progress("Lematization...");
+  progress.SetMaximum(100);
+  TCallQueue queue;
+  bool done = false;
+  bool closed = true;
+  auto worker = TDelTagMystemAnsiThread::Create(source, params, o.trash, page, stemid);
+  worker->Synchronize = queue.AsSyncCall();
+  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+                                  const TDocMetaData* md) {
+    writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
+  };
+  worker->OnProgress = [&](void*, int percent, bool isDone) {
+    if (!isDone) {
+      progress.SetPosition(percent);
+      return;
+    }
+    done = true;
+    closed = writer->Finish();
+  };
+  auto started = std::chrono::steady_clock::now();
+  worker->Start();
+  queue.RunUntil([&] { return done; });
+  worker->WaitFinished(std::chrono::hours(1));
+  progress.Finish();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  const TImportStats st = worker->Stats();
+  const std::string error = worker->ErrorText();
+  if (!error.empty()) {
+    std::error_code rmec;
+    std::filesystem::remove(o.out, rmec);  // nothing was written into it
+    Fail(error);
+    return;
+  }
+  const int written = writer->Written();
+  std::cout << "Documents written: " << written << "\n";
+  std::cout << "Documents missing: " << (st.documents - written) << "\n";
+  if (st.unreadableFiles > 0) std::cout << "Unreadable files: " << st.unreadableFiles << "\n";
+  std::cout << "Bad records: " << st.badRecords << "\n";
+  std::cout << "Result file: " << o.out << "\n";
+  std::cout << "Elapsed: " << seconds << " s\n";
+  if (!closed || writer->WriteErrors() > 0) {
+    Fail("Cannot write the result file " + o.out);
+  } else if (written == 0) {
+    Fail("No document was written: the result file is not a valid corpus");
+  }
+}
+
+Registrar reg([](CLI::App& root) {
+  auto opts = std::make_shared<ImportOptions>();
+  CLI::App* cmd = root.add_subcommand(
+      "import", "Step 1: clean and lemmatize a folder of .txt files or a CSV export into a new corpus file");
+  auto* folder = cmd->add_option("--folder", opts->folder, "folder of .txt files (with an optional metadata.csv)")
+                     ->check(CLI::ExistingDirectory);
+  auto* csv = cmd->add_option("--csv", opts->csv, "CSV file: header, then text;field1;...;field20 per line")
+                  ->check(CLI::ExistingFile);
+  folder->excludes(csv);
+  cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
+  cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
+  cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")
+      ->check(CLI::IsMember({"ru", "en"}));
+  cmd->add_option("--codepage", opts->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
+      ->check(CLI::IsMember({"utf", "ansi"}));
+  auto* params = cmd->add_option("--params", opts->params,
+                                 "analyser parameters (default \"-c -wl -e  utf-8\" for utf, \"-c -wl\" for ansi)");
+  cmd->add_option("--slots", opts->slots, "analysers running at once (default 2)")->check(CLI::PositiveNumber);
+  cmd->add_option("--analyser-dir", opts->analyserDir,
+                  "folder of the mystem and porterstem programs (default: the program's folder, or "
+                  "$VARDEX_ANALYSER_DIR)");
+  cmd->add_option("--time-limit", opts->timeLimit, "seconds an analyser may take per document (default 600)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--log", opts->log, "write the step's log lines to this file");
+  cmd->callback([opts, folder, csv, params] {
+    if (folder->count() + csv->count() != 1) {
+      Fail("Give exactly one source: --folder DIR or --csv FILE");
+      return;
+    }
+    opts->paramsGiven = params->count() > 0;
+    RunImport(*opts);
+  });
+});
+
+}  // namespace
+}  // namespace vardex::cli
