@@ -264,7 +264,8 @@ void TMainFrm::ApplyIdleRules() {
     if (!w) continue;
     const bool on = states.*(rule.state);
     if (rule.property == IdleControlRule::Property::Enabled) {
-      if (w->testAttribute(Qt::WA_Disabled) == on) w->setEnabled(on);
+      // WA_ForceDisabled is the control's own state; WA_Disabled also follows its parents.
+      if (w->testAttribute(Qt::WA_ForceDisabled) == on) w->setEnabled(on);
     } else if (w->isHidden() == on) {
       w->setVisible(on);
     }

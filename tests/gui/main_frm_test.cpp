@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "gui/frame_extension.h"
+#include "gui/main_frm.h"
+#include "gui/notify_bridge.h"
+#include "gui/tab_gibbs_lda.h"
+#include "gui/tab_hdp.h"
+#include "gui/tab_lemmatization.h"
+#include "platform/paths.h"
+
+namespace vardex {
+namespace {
+
+// An extension of the frame, registered the way the program's parts do it.
+const FrameExtension kTestExtension("test-extension", [](TMainFrm& frm) {
+  auto* group = new QGroupBox(QStringLiteral("Test group"));
+  group->setObjectName(QStringLiteral("testExtensionGb"));
+  frm.HdpTab()->AddGroup(group);
+});
+
+class MainFrmTest : public ::testing::Test {
+protected:
+  void SetUp() override { frm_ = std::make_unique<TMainFrm>(); }
+  void TearDown() override { frm_.reset(); }
+
+  void ShowAndActivate() {
+    frm_->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frm_->FirstActivationDone(); }, 5000));
+  }
+  // Clicks the tab with the mouse, as a user does.
+  void ClickTab(int index) {
+    QTabBar* bar = frm_->MainPageControl()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+  }
+  template <class W>
+  W* Add(const char* name, TTabPage* page) {
+    auto* w = new W();
+    w->setObjectName(QString::fromLatin1(name));
+    page->AddGroup(w);
+    return w;
+  }
+
+  std::unique_ptr<TMainFrm> frm_;
+};
+
+TEST_F(MainFrmTest, SixTabsCaptionedInOrder) {
+  QTabWidget* pages = frm_->MainPageControl();
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->objectName(), "MainPageControl");
+  EXPECT_EQ(frm_->findChild<QTabWidget*>("MainPageControl"), pages);
+  const char* captions[] = {"Lematization (Russian language)", "View of VDLDA file", "Gibbs LDA sampling",
+                            "BigARTM", "Hierarchical Dirichlet Process",
+                            "Kullback-Leibler Distance, Jaccard index"};
+  ASSERT_EQ(pages->count(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(pages->tabText(i), QString::fromUtf8(captions[i])) << i;
+}
+
+TEST_F(MainFrmTest, FirstActivationSetsCaptionAndFirstTabAndFreesSplash) {
+  QPointer<QWidget> splash = new QWidget();
+  splash->show();
+  frm_->SetSplash(splash);
+  frm_->MainPageControl()->setCurrentIndex(3);
+  EXPECT_NE(frm_->windowTitle(), "Vardex Sentiment analysis 85 (64 bit)");
+  ShowAndActivate();
+  EXPECT_EQ(frm_->windowTitle(), "Vardex Sentiment analysis 85 (64 bit)");
+  EXPECT_EQ(frm_->MainPageControl()->currentIndex(), 0);
+  // The splash goes away shortly after the activation, without blocking.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 5000));
+}
+
+TEST_F(MainFrmTest, DefaultsOfTheSharedState) {
+  const TLDA& l = frm_->my_lda;
+  EXPECT_EQ(l.M, 1);
+  EXPECT_EQ(l.V, 1);
+  EXPECT_EQ(l.K, 1);
+  EXPECT_EQ(l.niters, 10);
+  EXPECT_EQ(l.savestep, 1);
+  EXPECT_EQ(l.twords, 20);
+  EXPECT_DOUBLE_EQ(l.alpha, 50.0);
+  EXPECT_DOUBLE_EQ(l.beta, 0.1);
+  EXPECT_EQ(frm_->m_FileHistoryMax, 10);
+  EXPECT_FALSE(frm_->m_hLDAThread);
+  EXPECT_FALSE(frm_->m_hdpRun);
+  EXPECT_FALSE(frm_->m_StemmingBusy);
+
+  // The settings folder exists and the two files are named in it.
+  const std::filesystem::path conf = SettingsDir();
+  EXPECT_TRUE(std::filesystem::is_directory(conf));
+  EXPECT_EQ(frm_->m_ConfDir, conf.string());
+  EXPECT_EQ(frm_->m_ConfFile, (conf / "local.conf").string());
+  EXPECT_EQ(frm_->m_TmpFixTopicsFile, (conf / "islda.bin").string());
+
+  auto* threads = frm_->findChild<QSpinBox*>("OMPThreadsSe");
+  ASSERT_NE(threads, nullptr);
+  EXPECT_EQ(threads, frm_->GibbsLdaTab()->OMPThreadsSe());
+  const int cpus = std::max(1u, std::thread::hardware_concurrency());
+  EXPECT_EQ(threads->minimum(), 1);
+  EXPECT_EQ(threads->maximum(), cpus);
+  EXPECT_EQ(threads->value(), cpus);
+}
+
+TEST_F(MainFrmTest, RegisteredExtensionsAddTheirGroups) {
+  auto* group = frm_->findChild<QGroupBox*>("testExtensionGb");
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(frm_->HdpTab()->isAncestorOf(group));
+}
+
+TEST_F(MainFrmTest, CloseProgramButtonsCloseTheMainWindow) {
+  for (const char* name : {"ExitAppBtn", "sSpeedButton6", "sSpeedButton14", "sSpeedButton4"}) {
+    EXPECT_NE(frm_->findChild<QPushButton*>(name), nullptr) << name;
+  }
+  ShowAndActivate();
+  frm_->findChild<QPushButton*>("ExitAppBtn")->click();
+  EXPECT_FALSE(frm_->isVisible());
+}
+
+TEST_F(MainFrmTest, IdleRulesReachTheRealControls) {
+  TTabPage* prep = frm_->LemmatizationTab();
+  TTabPage* gibbs = frm_->GibbsLdaTab();
+  TTabPage* hdp = frm_->HdpTab();
+  auto* merge = Add<QPushButton>("fmMergeBtn", prep);
+  auto* memo = Add<QPlainTextEdit>("fmFilesMemo", prep);
+  auto* out = Add<QLineEdit>("fmOutfileFe", prep);
+  auto* run = Add<QPushButton>("Run_Button", gibbs);
+  auto* stop = Add<QPushButton>("stop_Button", gibbs);
+  auto* sweep = Add<QCheckBox>("MultTopicsCb", gibbs);
+  auto* sweepEnd = Add<QLineEdit>("MultTopicsEndEd", gibbs);
+  auto* method = Add<QComboBox>("LDAMethodCb", gibbs);
+  method->addItems({"LDA", "ISLDA", "Granulate LDA"});
+  auto* fix = Add<QPushButton>("ISLDAFixTopicsBtn", gibbs);
+  auto* windowLb = Add<QLabel>("gldaWindowLb", gibbs);
+  auto* hdpStart = Add<QPushButton>("hdpStartBtn", hdp);
+  auto* hdpStop = Add<QPushButton>("hdpStopBtn", hdp);
+  ShowAndActivate();
+
+  frm_->ApplyIdleRules();
+  EXPECT_FALSE(merge->isEnabled());
+  EXPECT_TRUE(run->isEnabled());
+  EXPECT_FALSE(stop->isEnabled());
+  EXPECT_FALSE(sweepEnd->isEnabled());
+  EXPECT_FALSE(fix->isEnabled());
+  EXPECT_TRUE(windowLb->isHidden());
+  EXPECT_TRUE(hdpStart->isEnabled());
+  EXPECT_FALSE(hdpStop->isEnabled());
+  EXPECT_TRUE(frm_->MainPageControl()->isEnabled());
+
+  memo->setPlainText("a.vdlda\nb.vdlda");
+  frm_->ApplyIdleRules();
+  EXPECT_FALSE(merge->isEnabled());  // no output file yet
+  out->setText("merged.vdlda");
+  sweep->setChecked(true);
+  method->setCurrentIndex(2);
+  frm_->m_hLDAThread = std::make_shared<int>(1);
+  frm_->m_hdpRun = true;
+  frm_->ApplyIdleRules();
+  EXPECT_TRUE(merge->isEnabled());
+  EXPECT_TRUE(sweepEnd->isEnabled());
+  EXPECT_FALSE(fix->isEnabled());
+  EXPECT_FALSE(windowLb->isHidden());
+  EXPECT_FALSE(run->isEnabled());
+  EXPECT_TRUE(stop->isEnabled());
+  EXPECT_FALSE(hdpStart->isEnabled());
+  EXPECT_TRUE(hdpStop->isEnabled());
+
+  method->setCurrentIndex(1);
+  frm_->m_hLDAThread.reset();
+  frm_->m_hdpRun = false;
+  frm_->m_StemmingBusy = true;
+  frm_->ApplyIdleRules();
+  EXPECT_FALSE(fix->testAttribute(Qt::WA_ForceDisabled));  // enabled in itself
+  EXPECT_TRUE(windowLb->isHidden());
+  EXPECT_FALSE(run->testAttribute(Qt::WA_ForceDisabled));
+  EXPECT_FALSE(frm_->MainPageControl()->isEnabled());  // the whole tab control
+  EXPECT_FALSE(run->isEnabled());                       // ... and all it holds
+
+  // The idle hook applies the rules by itself.
+  frm_->m_StemmingBusy = false;
+  EXPECT_TRUE(QTest::qWaitFor([this] { return frm_->MainPageControl()->isEnabled(); }, 2000));
+}
+
+TEST_F(MainFrmTest, TabChangeRefusedWhileHdpRunsAndViewerClosedEveryTime) {
+  int viewerCloses = 0;
+  frm_->SetViewerCloseHook([&] { ++viewerCloses; });
+  ShowAndActivate();
+  QTabWidget* pages = frm_->MainPageControl();
+  ASSERT_EQ(pages->currentIndex(), 0);
+  viewerCloses = 0;
+
+  frm_->m_hdpRun = true;
+  frm_->m_vbfOpen = true;
+  ClickTab(4);
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_EQ(viewerCloses, 1);
+  EXPECT_FALSE(frm_->m_vbfOpen);
+  QTest::keyClick(pages->tabBar(), Qt::Key_Right);
+  EXPECT_EQ(pages->currentIndex(), 0);
+  QTest::keyClick(pages, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 0);
+
+  frm_->m_hdpRun = false;
+  frm_->m_hLDAThread = std::make_shared<int>(1);
+  ClickTab(2);
+  EXPECT_EQ(pages->currentIndex(), 0);
+
+  frm_->m_hLDAThread.reset();
+  viewerCloses = 0;
+  ClickTab(2);
+  EXPECT_EQ(pages->currentIndex(), 2);
+  EXPECT_GE(viewerCloses, 1);
+
+  // A preparation step does not lock the tab (it disables the whole control instead).
+  frm_->m_StemmingBusy = true;
+  EXPECT_TRUE(frm_->MainPageControlPageChanging());
+  frm_->m_StemmingBusy = false;
+}
+
+TEST_F(MainFrmTest, MessagesFromWorkerThreadsRunOnTheGuiThread) {
+  std::atomic<bool> onGui{false};
+  std::atomic<int> posted{0};
+  frm_->RegisterMessageHandler(WM_HDPCALC, [&](uintptr_t w, intptr_t l) -> intptr_t {
+    onGui = QThread::currentThread() == frm_->thread();
+    if (l != 0) ++posted;
+    return static_cast<intptr_t>(w * 2);
+  });
+  VdNotifyTarget* target = frm_->NotifyTarget();
+  // Sent on the GUI thread: a direct call.
+  EXPECT_EQ(VdSend(target, WM_HDPCALC, 5, 0), 10);
+  // An unknown message gets 0.
+  EXPECT_EQ(VdSend(target, WM_SORTPROGRESS, 5, 0), 0);
+
+  std::atomic<intptr_t> result{-1};
+  std::atomic<bool> guiCall{false};
+  std::thread worker([&] {
+    result = VdSend(target, WM_HDPCALC, 21, 0);  // waits for the GUI thread
+    VdPost(target, WM_HDPCALC, 7, 1);
+    RunInGuiThread([&] { guiCall = QThread::currentThread() == frm_->thread(); });
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return result.load() != -1 && guiCall.load(); }, 5000));
+  worker.join();
+  EXPECT_EQ(result.load(), 42);
+  EXPECT_TRUE(onGui.load());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return posted.load() == 1; }, 5000));
+}
+
+}  // namespace
+}  // namespace vardex

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "gui/wait_frm.h"
+
+namespace vardex {
+namespace {
+
+class WaitFrmTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    owner_ = std::make_unique<QWidget>();
+    owner_->setObjectName("MainFrm");
+    owner_->show();
+  }
+  void TearDown() override {
+    CloseWaitDialog();
+    owner_.reset();
+  }
+  std::unique_ptr<QWidget> owner_;
+};
+
+TEST_F(WaitFrmTest, OpenShowsTextGaugeAndDisablesTheOwner) {
+  EXPECT_EQ(WaitFrm(), nullptr);
+  TWaitFrm* frm = OpenWaitDialog(QStringLiteral("\r\nFiltering..."), 100, owner_.get());
+  ASSERT_NE(frm, nullptr);
+  EXPECT_EQ(WaitFrm(), frm);
+  EXPECT_TRUE(frm->isVisible());
+  EXPECT_FALSE(frm->isModal());
+  EXPECT_EQ(frm->windowTitle(), "Vardex");
+  EXPECT_EQ(frm->Label1->text(), "\nFiltering...");
+  EXPECT_TRUE(frm->StopBtn->isHidden());
+  EXPECT_EQ(frm->StopBtn->text(), QString::fromUtf8("Прервать"));
+  EXPECT_EQ(frm->PBar->maximum(), 100);
+  EXPECT_FALSE(owner_->isEnabled());
+  EXPECT_FALSE(frm->bTerm);
+  EXPECT_FALSE(frm->bIntClose);
+
+  // The gauge shows the percentage of its maximum.
+  WaitDialogProgress progress;
+  progress.SetMaximum(400);
+  progress.SetPosition(100);
+  progress.Pump();
+  EXPECT_EQ(frm->PBar->text(), "25%");
+
+  CloseWaitDialog();
+  EXPECT_EQ(WaitFrm(), nullptr);
+  EXPECT_TRUE(owner_->isEnabled());
+}
+
+TEST_F(WaitFrmTest, TheUserCannotCloseIt) {
+  TWaitFrm* frm = OpenWaitDialog(QStringLiteral("Export..."), 100, owner_.get());
+  EXPECT_FALSE(frm->close());
+  EXPECT_TRUE(frm->isVisible());
+  QTest::keyClick(frm, Qt::Key_Escape);
+  EXPECT_TRUE(frm->isVisible());
+  EXPECT_EQ(WaitFrm(), frm);
+}
+
+TEST_F(WaitFrmTest, StopButtonSetsTermAndDisablesItself) {
+  TWaitFrm* frm = OpenWaitDialog(QStringLiteral("Calculating..."), 100, owner_.get());
+  frm->ShowStopButton();
+  WaitDialogProgress progress;
+  EXPECT_FALSE(progress.StopRequested());
+  QTest::mouseClick(frm->StopBtn, Qt::LeftButton);
+  EXPECT_TRUE(frm->bTerm);
+  EXPECT_FALSE(frm->StopBtn->isEnabled());
+  EXPECT_TRUE(progress.StopRequested());
+}
+
+TEST_F(WaitFrmTest, LargeAmountsAreScaledToTheGauge) {
+  OpenWaitDialog(QStringLiteral("Sorting..."), 100, owner_.get());
+  WaitDialogProgress progress;
+  const long long big = 10'000'000'000LL;
+  progress.SetMaximum(big);
+  progress.SetPosition(big / 2);
+  EXPECT_EQ(WaitFrm()->PBar->text(), "50%");
+  progress.SetPosition(big);
+  EXPECT_EQ(WaitFrm()->PBar->text(), "100%");
+}
+
+TEST_F(WaitFrmTest, OneDialogAtATimeAndTheScopeClosesOnEveryPath) {
+  TWaitFrm* first = OpenWaitDialog(QStringLiteral("One"), 100, owner_.get());
+  QPointer<TWaitFrm> firstPtr = first;
+  TWaitFrm* second = OpenWaitDialog(QStringLiteral("Two"), 100, owner_.get());
+  EXPECT_TRUE(firstPtr.isNull());
+  EXPECT_EQ(WaitFrm(), second);
+  CloseWaitDialog();
+  try {
+    WaitDialogScope scope(QStringLiteral("Failing..."), 100, owner_.get());
+    EXPECT_NE(WaitFrm(), nullptr);
+    throw std::runtime_error("operation failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(WaitFrm(), nullptr);
+  EXPECT_TRUE(owner_->isEnabled());
+  CloseWaitDialog();  // nothing open: no effect
+}
+
+TEST_F(WaitFrmTest, DefaultOwnerIsTheMainWindow) {
+  OpenWaitDialog(QStringLiteral("Owner..."));
+  ASSERT_NE(WaitFrm(), nullptr);
+  EXPECT_EQ(WaitFrm()->Owner(), owner_.get());
+}
+
+}  // namespace
+}  // namespace vardex
