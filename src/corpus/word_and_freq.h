@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,16 +42,46 @@ static_assert(offsetof(TWordAndFreq2, wfuID) == 0);
 static_assert(offsetof(TWordAndFreq2, wfFreq) == 4);
 static_assert(offsetof(TWordAndFreq2, wfWord) == 8);
 
+namespace detail {
+template <class Rec>
+inline void SetWordTextImpl(Rec& rec, std::string_view word8bit) {
+  const size_t n = word8bit.size() < size_t(kWordAndFreqMaxWord) ? word8bit.size()
+                                                                 : size_t(kWordAndFreqMaxWord);
+  std::memset(rec.wfWord, 0, sizeof(rec.wfWord));
+  rec.wfWord[0] = static_cast<unsigned char>(n);
+  if (n > 0) std::memcpy(rec.wfWord + 1, word8bit.data(), n);
+}
+template <class Rec>
+inline std::string GetWordTextImpl(const Rec& rec) {
+  int n = rec.wfWord[0];
+  if (n > kWordAndFreqMaxWord) n = kWordAndFreqMaxWord;
+  return std::string(reinterpret_cast<const char*>(rec.wfWord + 1), static_cast<size_t>(n));
+}
+}  // namespace detail
+
 // Stores the word text in wfWord, cut to its first 56 bytes; the unused
 // character bytes are zeroed.
-void SetWordText(TWordAndFreq& rec, std::string_view word8bit);
-void SetWordText(TWordAndFreq2& rec, std::string_view word8bit);
+inline void SetWordText(TWordAndFreq& rec, std::string_view word8bit) {
+  detail::SetWordTextImpl(rec, word8bit);
+}
+inline void SetWordText(TWordAndFreq2& rec, std::string_view word8bit) {
+  detail::SetWordTextImpl(rec, word8bit);
+}
 
 // The word text of wfWord (a length byte above 56 is read as 56).
-std::string GetWordText(const TWordAndFreq& rec);
-std::string GetWordText(const TWordAndFreq2& rec);
+inline std::string GetWordText(const TWordAndFreq& rec) { return detail::GetWordTextImpl(rec); }
+inline std::string GetWordText(const TWordAndFreq2& rec) { return detail::GetWordTextImpl(rec); }
 
 // A zero-filled record with the given identifier, frequency, text and weight.
-TWordAndFreq MakeWordAndFreq(uint32_t id, int32_t freq, std::string_view word8bit, double tfidf = 0.0);
+inline TWordAndFreq MakeWordAndFreq(uint32_t id, int32_t freq, std::string_view word8bit,
+                                    double tfidf = 0.0) {
+  TWordAndFreq rec;
+  std::memset(&rec, 0, sizeof(rec));
+  rec.wfuID = id;
+  rec.wfFreq = freq;
+  SetWordText(rec, word8bit);
+  rec.wfTFIDF = tfidf;
+  return rec;
+}
 
 }  // namespace vardex
