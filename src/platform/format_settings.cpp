@@ -1,12 +1,15 @@
 #include "platform/format_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -17,12 +20,23 @@ std::mutex g_mutex;
 bool g_loaded = false;
 FormatSettings g_settings;
 
-std::string LocaleFromEnvironment() {
-  for (const char* name : {"VARDEX_LOCALE", "LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"}) {
+const char* FirstSet(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
     const char* v = std::getenv(name);
     if (v && *v) return v;
   }
   return "C";
+}
+
+// VARDEX_LOCALE fixes everything; otherwise numbers follow LC_NUMERIC and
+// dates and times LC_TIME (LC_ALL above both, LANG below).
+FormatSettings SettingsFromEnvironment() {
+  const char* fixed = std::getenv("VARDEX_LOCALE");
+  if (fixed && *fixed) return FormatSettingsForLocale(fixed);
+  FormatSettings numeric = FormatSettingsForLocale(FirstSet({"LC_ALL", "LC_NUMERIC", "LANG"}));
+  FormatSettings fs = FormatSettingsForLocale(FirstSet({"LC_ALL", "LC_TIME", "LANG"}));
+  fs.decimalSeparator = numeric.decimalSeparator;
+  return fs;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -35,7 +49,7 @@ bool ReadNumber(std::string_view s, size_t& i, int& value, int& digits) {
   value = 0;
   digits = 0;
   while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-    if (digits > 9) return false;
+    if (digits >= 9) return false;  // keeps the value within int
     value = value * 10 + (s[i] - '0');
     ++i;
     ++digits;
@@ -93,7 +107,7 @@ FormatSettings FormatSettingsForLocale(std::string_view name) {
 const FormatSettings& SystemFormatSettings() {
   std::lock_guard lock(g_mutex);
   if (!g_loaded) {
-    g_settings = FormatSettingsForLocale(LocaleFromEnvironment());
+    g_settings = SettingsFromEnvironment();
     g_loaded = true;
   }
   return g_settings;
@@ -114,6 +128,67 @@ std::string FormatFixed(double value, int decimals, const FormatSettings& fs) {
   return s;
 }
 
+std::string FormatFloatFixed(double value, int precision, int digits, const FormatSettings& fs) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 18);
+  bool negative = std::signbit(value);
+  // 18 significant digits of the exact value: d.ddddddddddddddddde[+-]x.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+  std::string mant;
+  for (const char* p = buf; *p && *p != 'e'; ++p)
+    if (*p != '.') mant += *p;
+  int exponent = std::atoi(std::strchr(buf, 'e') + 1) + 1;  // value = 0.mant * 10^exponent
+  // Keep at most `precision` significant digits and `digits` decimals,
+  // rounding half away from zero on the decimal digits.
+  int keep = std::min(precision, exponent + digits);
+  std::string kept;
+  if (value != 0 && keep >= 0) {
+    kept = mant.substr(0, static_cast<size_t>(keep));
+    bool up = static_cast<size_t>(keep) < mant.size() && mant[static_cast<size_t>(keep)] >= '5';
+    if (up) {
+      int k = static_cast<int>(kept.size()) - 1;
+      while (k >= 0 && kept[static_cast<size_t>(k)] == '9') kept[static_cast<size_t>(k--)] = '0';
+      if (k >= 0) {
+        ++kept[static_cast<size_t>(k)];
+      } else {
+        kept.insert(kept.begin(), '1');
+        ++exponent;
+      }
+    }
+  }
+  while (!kept.empty() && kept.back() == '0') kept.pop_back();
+  if (kept.empty()) {  // rounds to zero
+    std::string zero = "0";
+    if (digits > 0) zero += fs.decimalSeparator + std::string(static_cast<size_t>(digits), '0');
+    return zero;
+  }
+  std::string out = negative ? "-" : "";
+  if (exponent > precision) {
+    // Too many integer digits: scientific form.
+    out += kept[0];
+    if (kept.size() > 1) {
+      out += fs.decimalSeparator;
+      out.append(kept, 1);
+    }
+    out += 'E';
+    out += std::to_string(exponent - 1);
+    return out;
+  }
+  auto digitAt = [&](int pos) {  // pos counted from the first significant digit
+    return pos >= 0 && pos < static_cast<int>(kept.size()) ? kept[static_cast<size_t>(pos)] : '0';
+  };
+  if (exponent <= 0) out += '0';
+  for (int k = 0; k < exponent; ++k) out += digitAt(k);
+  if (digits > 0) {
+    out += fs.decimalSeparator;
+    for (int k = 0; k < digits; ++k) out += digitAt(exponent + k);
+  }
+  return out;
+}
+
 bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs) {
   std::string_view t = Trim(text);
   if (t.empty()) return false;
@@ -123,6 +198,7 @@ bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs
     else if (c == '.' && fs.decimalSeparator != '.') return false;
   }
   size_t start = (s[0] == '+') ? 1 : 0;
+  if (start < s.size() && (s[start] == '+' || s[start] == '-') && start == 1) return false;
   const char* b = s.data() + start;
   const char* e = s.data() + s.size();
   double v = 0;
@@ -134,7 +210,10 @@ bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs
 
 bool TryParseInt(std::string_view text, int& out) {
   std::string_view t = Trim(text);
-  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (!t.empty() && t[0] == '+') {
+    t.remove_prefix(1);
+    if (!t.empty() && t[0] == '-') return false;
+  }
   if (t.empty()) return false;
   int v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -162,47 +241,73 @@ DateTime Now() {
 
 std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const FormatSettings& fs) {
   std::string out;
-  bool ampm = pattern.find("AP") != std::string_view::npos || pattern.find("ap") != std::string_view::npos;
-  size_t i = 0;
-  auto run = [&](char c) {
-    size_t n = 0;
-    while (i + n < pattern.size() && pattern[i + n] == c) ++n;
-    return n;
-  };
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  bool ampm = false;
+  for (size_t k = 0; k + 1 < pattern.size(); ++k)
+    if (lower(pattern[k]) == 'a' && lower(pattern[k + 1]) == 'p') ampm = true;
   auto num = [&](int v, size_t width) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(width), v);
     out += buf;
   };
+  // 'm' / 'M' is a minute right after an hour or right before seconds
+  // (separators between them skipped), else a month.
+  auto isMinute = [&](size_t start, size_t n) {
+    for (size_t k = start; k-- > 0;) {
+      char c = lower(pattern[k]);
+      if (c == 'h') return true;
+      if (std::isalpha(static_cast<unsigned char>(c))) break;
+    }
+    for (size_t k = start + n; k < pattern.size(); ++k) {
+      char c = lower(pattern[k]);
+      if (c == 's') return true;
+      if (std::isalpha(static_cast<unsigned char>(c))) break;
+    }
+    return false;
+  };
+  size_t i = 0;
   while (i < pattern.size()) {
     char c = pattern[i];
-    char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (u == 'D') { size_t n = run(c); num(dt.day, n >= 2 ? 2 : 1); i += n; }
-    else if (c == 'M' || (c == 'm' && false)) { size_t n = run(c); num(dt.month, n >= 2 ? 2 : 1); i += n; }
-    else if (u == 'Y') { size_t n = run(c); if (n <= 2) num(dt.year % 100, 2); else num(dt.year, 4); i += n; }
-    else if (c == 'h' || c == 'H') {
-      size_t n = run(c);
+    size_t n = 1;
+    while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+    char l = lower(c);
+    if (l == 'd') {
+      num(dt.day, n >= 2 ? 2 : 1);
+    } else if (l == 'y') {
+      if (n <= 2) num(dt.year % 100, 2);
+      else num(dt.year, 4);
+    } else if (l == 'm') {
+      if (isMinute(i, n)) num(dt.minute, n >= 2 ? 2 : 1);
+      else num(dt.month, n >= 2 ? 2 : 1);
+    } else if (c == 'h' || c == 'H') {
       int h = dt.hour;
-      if (ampm) { h %= 12; if (h == 0) h = 12; }
+      if (c == 'h' && ampm) {
+        h %= 12;
+        if (h == 0) h = 12;
+      }
       num(h, n >= 2 ? 2 : 1);
-      i += n;
-    } else if (c == 'm') { size_t n = run(c); num(dt.minute, n >= 2 ? 2 : 1); i += n; }
-    else if (c == 's') { size_t n = run(c); num(dt.second, n >= 2 ? 2 : 1); i += n; }
-    else if ((c == 'A' || c == 'a') && i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
+    } else if (l == 's') {
+      num(dt.second, n >= 2 ? 2 : 1);
+    } else if (l == 'z') {
+      num(dt.msec, n >= 3 ? 3 : 1);
+    } else if (l == 'a' && i + 1 < pattern.size() && lower(pattern[i + 1]) == 'p') {
       out += dt.hour < 12 ? "AM" : "PM";
-      i += 2;
-    } else if (c == '/' || c == '.' || c == '-') {
-      // Date separators in a date pattern follow the settings.
-      out += (u == c && (c == '/' || c == '.') && pattern.find_first_of("dDyY") != std::string_view::npos)
-                 ? fs.dateSeparator : c;
-      ++i;
-    } else { out += c; ++i; }
+      n = 2;
+    } else if (c == '/') {
+      out.append(n, fs.dateSeparator);
+    } else {
+      out.append(n, c);
+    }
+    i += n;
   }
   return out;
 }
 
 std::string FormatShortDate(const DateTime& dt, const FormatSettings& fs) {
-  return FormatDateTime(dt, fs.shortDateFormat, fs);
+  std::string pattern = fs.shortDateFormat;
+  for (auto& c : pattern)
+    if (c == '.' || c == '-' || c == '/') c = '/';
+  return FormatDateTime(dt, pattern, fs);
 }
 
 std::string FormatLongTime(const DateTime& dt, const FormatSettings& fs) {

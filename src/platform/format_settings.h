@@ -29,15 +29,34 @@ const FormatSettings& SystemFormatSettings();
 void SetSystemFormatSettings(const FormatSettings& fs);
 
 // Numbers.
+// printf-style fixed notation with `decimals` digits after the decimal separator.
 std::string FormatFixed(double value, int decimals, const FormatSettings& fs = SystemFormatSettings());
+// Fixed notation as the grids and exports show numbers: the value is rounded
+// (half away from zero) to at most `precision` significant digits and at most
+// `digits` decimals, then written with exactly `digits` decimals. When the
+// integer part needs more than `precision` digits the value is written in
+// scientific form instead: mantissa of up to `precision` significant digits
+// without trailing zeros, "E", the exponent ("1,2345679E11", "1E20",
+// "-2,5E9"). A value that rounds to zero has no sign. NaN and infinities give
+// "NAN", "INF", "-INF".
+std::string FormatFloatFixed(double value, int precision, int digits,
+                             const FormatSettings& fs = SystemFormatSettings());
 // Strict parse of a whole field (surrounding blanks allowed): the decimal
 // separator of `fs`, optional sign and exponent. False for anything else.
 bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs = SystemFormatSettings());
 bool TryParseInt(std::string_view text, int& out);
 
-// Dates and times.
+// Dates and times. Pattern letters: d dd (day), M MM (month; "m"/"mm" is the
+// month too unless it follows an hour or precedes seconds), yy yyyy (year;
+// d, m, y may be upper case), h hh (hour, 12-hour when the pattern holds AP),
+// H HH (hour, 0-23), m mm (minute), s ss (second), z zzz (millisecond), AP or
+// ap (AM/PM). '/' is the date separator of the settings; any other character
+// is copied.
 DateTime Now();
 std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const FormatSettings& fs = SystemFormatSettings());
+// The short date format; its separators between date parts ('/', '.', '-')
+// are written as the settings' date separator, so that TryParseDateTime reads
+// the result back.
 std::string FormatShortDate(const DateTime& dt, const FormatSettings& fs = SystemFormatSettings());
 std::string FormatLongTime(const DateTime& dt, const FormatSettings& fs = SystemFormatSettings());
 // An elapsed time in seconds shown as a time of day in the long time format.

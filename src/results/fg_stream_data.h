@@ -177,7 +177,9 @@ private:
   int64_t GetCellOffset(int aCol, int aRow) const;  // -1 when out of range
   int ColumnWidth(int aCol) const;                 // width used for offsets
   void RebuildOffsets();
-  bool ReadBytes(int64_t offset, void* buf, size_t len) const;  // zero-fills past end of file
+  // Reads len bytes of whole cells of cellWidth bytes; cells not wholly in
+  // the file come back as zeros.
+  bool ReadBytes(int64_t offset, void* buf, size_t len, size_t cellWidth) const;
   bool WriteCell(int aCol, int aRow, TFGColType need, const void* data, size_t len);
   bool WriteHeader();
 
