@@ -179,6 +179,18 @@ TEST(Analysers, LargeInputStreamsInBoundedMemory) {
   }
 }
 
+// A caller that writes the whole document before reading (as the import step
+// does) gets its result even when the output is far larger than a pipe holds.
+TEST(Analysers, CallerWritingWholeInputFirstIsServed) {
+  std::string input;
+  while (input.size() < (3u << 20)) input += "Кошки сидели на крыше, cats were sitting on the roof.\n";
+  for (const std::string* program : {&kMystem, &kPorter}) {
+    ProgramResult r = RunProgramWriteFirst(*program, {"-c", "-wl", "-e", "utf-8"}, input, 120);
+    ASSERT_EQ(r.exit_code, 0) << *program << " did not finish";
+    EXPECT_EQ(StripAnalyses(r.out), input);
+  }
+}
+
 TEST(Analysers, MissingDictionaryIsReported) {
   TempDir dir;
   std::filesystem::copy_file(kMystem, dir.file("mystem"));

@@ -9,7 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <fstream>
 
@@ -116,6 +121,75 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+ProgramResult RunProgramWriteFirst(const std::string& path, const std::vector<std::string>& args,
+                                   const std::string& input, int watchdog_seconds) {
+  ProgramResult result;
+  int in_pipe[2], out_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) return result;
+  std::vector<std::string> argv_store{path};
+  argv_store.insert(argv_store.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  if (pid < 0) {
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    return result;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::atomic<bool> killed{false};
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(m);
+    if (!cv.wait_for(lock, std::chrono::seconds(watchdog_seconds), [&] { return done; })) {
+      killed = true;
+      kill(pid, SIGKILL);
+    }
+  });
+  std::string data = input + '\x1A';
+  size_t written = 0;
+  while (written < data.size()) {
+    ssize_t w = write(in_pipe[1], data.data() + written, data.size() - written);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    written += static_cast<size_t>(w);
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t r = read(out_pipe[0], buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    result.out.append(buf, static_cast<size_t>(r));
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+  close(in_pipe[1]);
+  close(out_pipe[0]);
+  if (WIFEXITED(status) && !killed) result.exit_code = WEXITSTATUS(status);
   return result;
 }
 

@@ -17,6 +17,13 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input);
 
+// Runs the program the way a simple caller does: writes the whole input (then the
+// end marker 0x1A) before it reads any output. A program that cannot take its whole
+// input while its output is not read would block for ever; a watchdog ends it
+// after watchdog_seconds, and exit_code is then -1.
+ProgramResult RunProgramWriteFirst(const std::string& path, const std::vector<std::string>& args,
+                                   const std::string& input, int watchdog_seconds);
+
 std::string BinPath(const std::string& name);
 
 }  // namespace vardex::test

@@ -1,8 +1,13 @@
 #include "analyser_protocol.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "analyser_text.h"
@@ -241,43 +246,94 @@ void ProtocolStream::Flush() {
 
 namespace {
 
-struct OutputState {
+// Output not yet written. A caller may write a whole document before it reads
+// anything: the output then waits here while the input is still being read, so
+// neither side blocks on a full pipe. Beyond kMaxPending the program waits for
+// its reader instead, which keeps memory bounded.
+constexpr size_t kMaxPending = size_t{64} << 20;
+
+struct Output {
+  std::string pending;
+  size_t head = 0;
   bool failed = false;
+  long pipe_size = -1;  // capacity of the output pipe, -1 when it is not a pipe
+
+  size_t Size() const { return pending.size() - head; }
+
+  // Writes what the output takes without blocking (all of it when blocking is set).
+  void Write(bool blocking) {
+    while (Size() > 0 && !failed) {
+      size_t n = Size();
+      if (!blocking && pipe_size > 0) {
+        int unread = 0;
+        if (ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0) {
+          long room = pipe_size - unread;
+          if (room <= 0) break;
+          n = std::min(n, static_cast<size_t>(room));
+        } else {
+          n = std::min<size_t>(n, PIPE_BUF);
+        }
+      }
+      ssize_t w = ::write(STDOUT_FILENO, pending.data() + head, n);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) break;
+        failed = true;  // the reader went away: nothing more to do
+        break;
+      }
+      head += static_cast<size_t>(w);
+    }
+    if (head == pending.size()) {
+      pending.clear();
+      head = 0;
+    } else if (head >= (size_t{1} << 20)) {
+      pending.erase(0, head);
+      head = 0;
+    }
+  }
 };
 
-void WriteToStdout(void* context, const char* data, size_t size) {
-  auto* state = static_cast<OutputState*>(context);
-  while (size > 0 && !state->failed) {
-    ssize_t n = ::write(STDOUT_FILENO, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      state->failed = true;  // the reader went away: nothing more to do
-      return;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+void AppendOutput(void* context, const char* data, size_t size) {
+  auto* out = static_cast<Output*>(context);
+  if (!out->failed) out->pending.append(data, size);
 }
 
 }  // namespace
 
 int RunAnalyserProgram(const Options& options, WordAnalyser& analyser) {
   std::signal(SIGPIPE, SIG_IGN);
-  OutputState state;
-  ProtocolStream stream(options, analyser, &WriteToStdout, &state);
+  Output out;
+  out.pipe_size = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+  ProtocolStream stream(options, analyser, &AppendOutput, &out);
   std::vector<char> buffer(1 << 16);
-  for (;;) {
-    ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-    if (n < 0) {
+  bool input_open = true;
+  while (input_open && !out.failed) {
+    if (out.Size() >= kMaxPending) {
+      out.Write(true);
+      continue;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+    nfds_t count = out.Size() > 0 ? 2 : 1;
+    if (poll(fds, count, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (n == 0) break;
-    if (!stream.Feed(buffer.data(), static_cast<size_t>(n))) break;
-    if (state.failed) break;
+    if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) out.Write(false);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        input_open = false;
+      } else if (n == 0) {
+        input_open = false;
+      } else if (!stream.Feed(buffer.data(), static_cast<size_t>(n))) {
+        input_open = false;
+      }
+    }
   }
   stream.Finish();
-  return state.failed ? 1 : 0;
+  out.Write(true);
+  return out.failed ? 1 : 0;
 }
 
 }  // namespace vardex::analyser
