@@ -108,10 +108,12 @@ public:
   void SampleSticks();
   void SampleTables(DocState& ds);
   int32_t SampleToken(DocState& ds, Token& t, bool remove);
+  // Adds (delta > 0) or removes a token of word w in document d to or from
+  // topic k, keeping every cache in step; k = K founds a new topic.
+  void UpdateToken(int32_t d, int32_t w, int32_t k, int32_t delta);
 
 private:
   size_t Idx(int d, int k) const { return static_cast<size_t>(d) * m_capacity + k; }
-  void UpdateToken(int32_t d, int32_t w, int32_t k, int32_t delta);
   void Grow(int new_capacity);
 
   HdpState m_state;

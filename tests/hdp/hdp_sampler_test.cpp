@@ -1,0 +1,303 @@
+// The Gibbs sampler of the HDP library: Stirling numbers, token and table
+// draws, cache invariants, compaction and hyperparameter sampling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+#include "hdp/hdp_corpus.h"
+#include "hdp/hdp_sampler.h"
+
+using namespace vardex::hdp;
+
+namespace {
+
+struct RngFree {
+  void operator()(gsl_rng* r) const { gsl_rng_free(r); }
+};
+using Rng = std::unique_ptr<gsl_rng, RngFree>;
+
+Rng MakeRng(unsigned long seed) {
+  Rng r(gsl_rng_alloc(gsl_rng_taus));
+  gsl_rng_set(r.get(), seed);
+  return r;
+}
+
+// A corpus from (word, count) lists, one per document.
+Corpus MakeCorpus(const std::vector<std::vector<std::pair<int, int>>>& docs) {
+  Corpus c;
+  int32_t v = 0;
+  for (const auto& entries : docs) {
+    auto d = std::make_unique<Document>();
+    d->id = static_cast<int32_t>(c.docs.size());
+    for (auto [w, n] : entries) {
+      d->words.push_back(w);
+      d->counts.push_back(n);
+      d->total += n;
+      v = std::max(v, w + 1);
+    }
+    d->length = static_cast<int32_t>(entries.size());
+    c.num_total_words += d->total;
+    c.docs.push_back(std::move(d));
+  }
+  c.num_docs = static_cast<int32_t>(c.docs.size());
+  c.size_vocab = v;
+  return c;
+}
+
+Corpus SmallCorpus() {
+  std::vector<std::vector<std::pair<int, int>>> docs;
+  for (int d = 0; d < 40; ++d) {
+    const int base = (d % 4) * 10;
+    docs.push_back({{base + d % 7, 3}, {base + 1, 2}, {base + (d * 3) % 10, 4}, {(d * 7) % 40, 1}});
+  }
+  docs.push_back({});  // a document without tokens
+  return MakeCorpus(docs);
+}
+
+// Checks every invariant that ties the caches to the token assignments.
+void CheckInvariants(const HdpSampler& s, bool tablesSampled) {
+  const HdpState& st = s.state();
+  const int K = st.num_topics;
+  const int D = s.num_docs();
+  std::vector<int64_t> nk(K, 0);
+  std::vector<std::vector<int>> ndk(D, std::vector<int>(K, 0));
+  std::vector<std::vector<int>> nkw(K, std::vector<int>(st.size_vocab, 0));
+  for (const DocState& ds : s.doc_states())
+    for (const Token& t : ds.tokens) {
+      ASSERT_GE(t.topic, 0);
+      ASSERT_LT(t.topic, K);
+      ++nk[t.topic];
+      ++ndk[ds.doc_id][t.topic];
+      ++nkw[t.topic][t.word];
+    }
+  for (int k = 0; k < K; ++k) {
+    EXPECT_EQ(st.topic_counts[k], nk[k]) << "topic " << k;
+    int64_t tables = 0;
+    for (int d = 0; d < D; ++d) {
+      EXPECT_EQ(s.DocTopicCount(k, d), ndk[d][k]);
+      const bool listed = std::binary_search(s.DocTopics(d).begin(), s.DocTopics(d).end(), k);
+      EXPECT_EQ(listed, ndk[d][k] > 0);
+      if (tablesSampled) {
+        const int m = s.DocTopicTables(k, d);
+        if (ndk[d][k] > 0) {
+          EXPECT_GE(m, 1);
+          EXPECT_LE(m, ndk[d][k]);
+        } else {
+          EXPECT_EQ(m, 0);
+        }
+      }
+      tables += s.DocTopicTables(k, d);
+    }
+    if (tablesSampled) EXPECT_EQ(st.topic_tables[k], tables);
+    for (int w = 0; w < st.size_vocab; ++w) EXPECT_EQ(st.TopicWordCount(k, w), nkw[k][w]);
+  }
+  for (int w = 0; w < st.size_vocab; ++w) {
+    const auto& list = st.word_topics[w];
+    for (size_t i = 0; i < list.size(); ++i) {
+      EXPECT_GT(list[i].count, 0);
+      if (i > 0) EXPECT_LT(list[i - 1].topic, list[i].topic);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(HdpStirling, FirstRowsAndKnownValues) {
+  StirlingCache c;
+  const double z = StirlingCache::kLogZero;
+  EXPECT_EQ(c.LogS(0, 0), 0.0);
+  EXPECT_EQ(c.LogS(1, 0), z);
+  EXPECT_EQ(c.LogS(1, 1), 0.0);
+  EXPECT_EQ(c.LogS(2, 0), z);
+  EXPECT_EQ(c.LogS(2, 1), 0.0);
+  EXPECT_EQ(c.LogS(2, 2), 0.0);
+  EXPECT_EQ(c.RowCount(), 3);
+  // Unsigned Stirling numbers of the first kind: s(3,1)=2, s(3,2)=3, s(4,2)=11, s(5,3)=35, s(6,1)=120.
+  EXPECT_NEAR(c.LogS(3, 1), std::log(2.0), 1e-12);
+  EXPECT_NEAR(c.LogS(3, 2), std::log(3.0), 1e-12);
+  EXPECT_NEAR(c.LogS(4, 2), std::log(11.0), 1e-12);
+  EXPECT_NEAR(c.LogS(5, 3), std::log(35.0), 1e-12);
+  EXPECT_NEAR(c.LogS(6, 1), std::log(120.0), 1e-12);
+  for (int n = 0; n < 30; ++n) {
+    EXPECT_EQ(c.LogS(n, n), 0.0);
+    EXPECT_EQ(c.LogS(n, n + 1), z);
+    EXPECT_EQ(c.LogS(n, n + 5), z);
+  }
+  // Rows are kept: asking again computes nothing new.
+  const int rows = c.RowCount();
+  c.LogS(12, 4);
+  EXPECT_EQ(c.RowCount(), rows);
+}
+
+TEST(HdpSampler, FirstTokenOfAnEmptyModelFoundsTopicZero) {
+  Corpus c = MakeCorpus({{{3, 2}}, {{1, 1}}});
+  auto rng = MakeRng(3);
+  HdpSampler s(0.01, 1.0, 1.0, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  s.SampleSticks();
+  EXPECT_DOUBLE_EQ(s.state().pi_left, 1.0);  // K = 0: all mass left
+  EXPECT_EQ(s.state().num_topics, 0);
+  DocState& ds = s.doc_states()[0];
+  EXPECT_EQ(s.SampleToken(ds, ds.tokens[0], false), 0);
+  EXPECT_EQ(s.state().num_topics, 1);
+  EXPECT_EQ(s.state().topic_counts[0], 1);
+  EXPECT_GT(s.state().pi[0], 0.0);
+  EXPECT_NEAR(s.state().pi[0] + s.state().pi_left, 1.0, 1e-12);
+}
+
+TEST(HdpSampler, TablesOfSmallCountsAreTheCounts) {
+  Corpus c = MakeCorpus({{{0, 1}, {1, 1}}});
+  auto rng = MakeRng(4);
+  HdpSampler s(0.01, 1.0, 1.0, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  s.SampleSticks();
+  s.UpdateToken(0, 0, 0, +1);  // topic 0 gets one token, topic 1 founded and emptied again
+  s.UpdateToken(0, 1, 1, +1);
+  s.UpdateToken(0, 1, 1, -1);
+  ASSERT_EQ(s.state().num_topics, 2);
+  s.SampleTables(s.doc_states()[0]);
+  EXPECT_EQ(s.DocTopicTables(0, 0), 1);
+  EXPECT_EQ(s.DocTopicTables(1, 0), 0);
+  EXPECT_EQ(s.state().topic_tables[0], 1);
+  EXPECT_EQ(s.state().topic_tables[1], 0);
+}
+
+TEST(HdpSampler, SweepsKeepEveryCacheInStep) {
+  Corpus c = SmallCorpus();
+  auto rng = MakeRng(11);
+  HdpSampler s(0.05, 1.0, 1.0, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  EXPECT_EQ(s.Sweep(false, false), c.num_total_words);  // every token counts as changed
+  CheckInvariants(s, true);
+  for (int i = 0; i < 5; ++i) {
+    s.Sweep(true, true);
+    CheckInvariants(s, true);
+    s.Likelihood();
+    s.Compact();
+    CheckInvariants(s, true);
+    for (int k = 0; k < s.state().num_topics; ++k) EXPECT_GT(s.state().topic_counts[k], 0);
+    s.SampleGamma(1.0, 1.0);
+    s.SampleAlpha(1.0, 1.0);
+    EXPECT_GT(s.state().gamma, 0.0);
+    EXPECT_GT(s.state().alpha, 0.0);
+    EXPECT_TRUE(std::isfinite(s.state().alpha));
+  }
+  // The empty document keeps its (empty) token array and takes part in every loop.
+  bool foundEmpty = false;
+  for (const DocState& ds : s.doc_states()) foundEmpty |= ds.tokens.empty() && ds.length == 0;
+  EXPECT_TRUE(foundEmpty);
+}
+
+TEST(HdpSampler, CapacityGrowsToTwiceKPlusOne) {
+  // 120 documents of distinct words; assigning each to its own topic passes 100 slots.
+  std::vector<std::vector<std::pair<int, int>>> docs;
+  for (int d = 0; d < 120; ++d) docs.push_back({{d, 1}});
+  Corpus c = MakeCorpus(docs);
+  auto rng = MakeRng(5);
+  HdpSampler s(0.01, 1.0, 1.0, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  s.SampleSticks();
+  EXPECT_EQ(s.capacity(), 100);
+  for (int d = 0; d < 120; ++d) {
+    s.doc_states()[d].tokens[0].topic = d;
+    s.UpdateToken(d, d, d, +1);
+    if (d == 98) EXPECT_EQ(s.capacity(), 100);
+  }
+  EXPECT_EQ(s.capacity(), 201);  // grown once, when K reached 100
+  for (DocState& ds : s.doc_states()) s.SampleTables(ds);
+  CheckInvariants(s, true);
+}
+
+TEST(HdpSampler, CompactionMapsSurvivorsDownInOrder) {
+  // Five documents, document i holding two tokens of word i, each on topic i.
+  Corpus c = MakeCorpus({{{0, 2}}, {{1, 2}}, {{2, 2}}, {{3, 2}}, {{4, 2}}});
+  auto rng = MakeRng(7);
+  HdpSampler s(0.01, 1.0, 1.0, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  s.SampleSticks();
+  for (int d = 0; d < 5; ++d)
+    for (Token& t : s.doc_states()[d].tokens) {
+      t.topic = d;
+      s.UpdateToken(d, t.word, d, +1);
+    }
+  ASSERT_EQ(s.state().num_topics, 5);
+  // Topics 1 and 3 lose all their tokens (to topics 0 and 2).
+  for (int d : {1, 3})
+    for (Token& t : s.doc_states()[d].tokens) {
+      s.UpdateToken(d, t.word, t.topic, -1);
+      t.topic = d - 1;
+      s.UpdateToken(d, t.word, t.topic, +1);
+    }
+  for (DocState& ds : s.doc_states()) s.SampleTables(ds);
+  const std::vector<double> piBefore(s.state().pi.begin(), s.state().pi.begin() + 5);
+  const double before = s.Likelihood();  // five slots, two of them empty
+
+  s.Compact();
+  EXPECT_EQ(s.LastCompactionMap(), (std::vector<int32_t>{0, -1, 1, -1, 2}));
+  EXPECT_EQ(s.state().num_topics, 3);
+  EXPECT_EQ(s.state().topic_counts[0], 4);
+  EXPECT_EQ(s.state().topic_counts[1], 4);
+  EXPECT_EQ(s.state().topic_counts[2], 2);
+  EXPECT_EQ(s.state().pi[1], piBefore[2]);
+  EXPECT_EQ(s.state().pi[2], piBefore[4]);
+  EXPECT_EQ(s.doc_states()[4].tokens[0].topic, 2);
+  EXPECT_EQ(s.doc_states()[3].tokens[0].topic, 1);
+  EXPECT_EQ(s.DocTopicCount(2, 4), 2);
+  EXPECT_EQ(s.DocTopics(4), (std::vector<int32_t>{2}));
+  EXPECT_EQ(s.state().word_topics[4][0].topic, 2);
+  CheckInvariants(s, true);
+  // The empty slots contributed nothing: the same state gives the same likelihood.
+  EXPECT_EQ(s.Likelihood(), before);
+
+  // Nothing to remove: the map is the identity and nothing moves.
+  s.Compact();
+  EXPECT_EQ(s.LastCompactionMap(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(s.state().num_topics, 3);
+}
+
+TEST(HdpSampler, LikelihoodOfASmallStateByHand) {
+  // One document of two tokens of word 0 on topic 0; V = 2.
+  Corpus c = MakeCorpus({{{0, 2}}, {{1, 0}}});
+  auto rng = MakeRng(9);
+  const double eta = 0.5, alpha = 2.0;
+  HdpSampler s(eta, 1.0, alpha, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  s.SampleSticks();
+  for (Token& t : s.doc_states()[0].tokens) {
+    t.topic = 0;
+    s.UpdateToken(0, 0, 0, +1);
+  }
+  const double pi0 = s.state().pi[0];
+  double expect = 2 * std::lgamma(alpha);
+  expect -= std::lgamma(alpha + 2);
+  expect += std::lgamma(alpha * pi0 + 2) - std::lgamma(alpha * pi0);
+  expect -= std::lgamma(alpha + 0);
+  expect += std::lgamma(2 * eta) - std::lgamma(2 + 2 * eta);
+  expect += std::lgamma(2 + eta) - std::lgamma(eta);
+  EXPECT_NEAR(s.Likelihood(), expect, 1e-9);
+}
+
+TEST(HdpSampler, SameSeedSameDraws) {
+  auto run = [](unsigned long seed) {
+    Corpus c = SmallCorpus();
+    auto rng = MakeRng(seed);
+    HdpSampler s(0.05, 1.0, 1.0, c.size_vocab, rng.get());
+    s.SetupDocStates(c);
+    s.Sweep(false, false);
+    for (int i = 0; i < 3; ++i) {
+      s.Sweep(true, true);
+      s.Compact();
+      s.SampleGamma(1, 1);
+      s.SampleAlpha(1, 1);
+    }
+    std::vector<int32_t> topics;
+    for (const DocState& ds : s.doc_states())
+      for (const Token& t : ds.tokens) topics.push_back(t.topic * 1000 + ds.doc_id);
+    topics.push_back(static_cast<int32_t>(s.state().alpha * 1e6));
+    return topics;
+  };
+  EXPECT_EQ(run(21), run(21));
+  EXPECT_NE(run(21), run(22));
+}
