@@ -10,7 +10,8 @@
 // determiners, other pronouns, verbs, nouns, proper nouns, adjectives, numerals,
 // adverbs), then by agreement with Hunspell, masculine before feminine before
 // neuter, and by the number of Apertium readings; Hunspell's own lemmas follow.
-// Words Apertium does not know take Hunspell's lemmas (verbs, nouns, adjectives).
+// Words Apertium does not know take Hunspell's lemmas (verbs, nouns, adjectives);
+// inflected nouns that Hunspell lists as headwords are linked to their lemma.
 //
 //   mkrudict --apertium FILE.bin --dic ru_RU.dic --aff ru_RU.aff --out mystem-ru.dict
 //            [--dump FILE.tsv] [--only apertium|hunspell]
@@ -335,7 +336,7 @@ std::vector<std::string> SplitFields(const std::string& line) {
 }
 
 bool ReadHunspell(const std::string& dic_path, const std::string& aff_path, bool apertium_loaded,
-                  Table& table) {
+                  Table& table, std::vector<std::string>& flagless) {
   std::ifstream aff(aff_path);
   if (!aff) {
     std::cerr << "mkrudict: cannot open " << aff_path << "\n";
@@ -383,6 +384,7 @@ bool ReadHunspell(const std::string& dic_path, const std::string& aff_path, bool
     if (!KeyOf(word, lemma_key, false) || lemma_key.size() > 255) continue;
     ++entries;
     int rank = GuessRank(lemma_key);
+    if (flags.empty()) flagless.push_back(lemma_key);
     auto add = [&](const std::string& form) {
       auto it = table.find(form);
       bool known_to_apertium = false;
@@ -405,6 +407,64 @@ bool ReadHunspell(const std::string& dic_path, const std::string& aff_path, bool
   }
   std::cerr << "mkrudict: Hunspell entries " << entries << ", forms " << forms << "\n";
   return entries > 0;
+}
+
+// Hunspell lists some inflected nouns as headwords of their own, without suffix
+// rules ("перцем", "огурцов"): a noun stem with a fleeting vowel or a plural
+// noun. Such a form, ending in a case ending, takes the lemma of the forms that
+// share its stem and differ from it only in a case ending ("перца" -> "перец").
+size_t RelinkInflectedHeadwords(Table& table, const std::vector<std::string>& flagless) {
+  static const char* kFormEndings[] = {"ами", "ями", "ов", "ев", "ей", "ом", "ем", "ам", "ям", "ах", "ях"};
+  static const char* kStemEndings[] = {"", "а", "у", "ы", "и", "е", "о", "я", "ю", "ь",
+                                       "ом", "ем", "ой", "ей", "ам", "ям", "ах", "ях", "ов", "ев"};
+  std::vector<std::string> form_endings, stem_endings;
+  for (const char* e : kFormEndings) form_endings.push_back(Cp(e));
+  for (const char* e : kStemEndings) stem_endings.push_back(Cp(e));
+  std::vector<const std::string*> forms;
+  forms.reserve(table.size());
+  for (const auto& [form, list] : table) forms.push_back(&form);
+  std::sort(forms.begin(), forms.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const std::string& word : flagless) {
+    auto it = table.find(word);
+    if (it == table.end() || it->second.size() != 1 || it->second[0].lemma != word ||
+        it->second[0].sources != 2)
+      continue;
+    for (const std::string& ending : form_endings) {
+      if (word.size() < ending.size() + 4 || word.compare(word.size() - ending.size(), ending.size(), ending) != 0)
+        continue;
+      const std::string stem = word.substr(0, word.size() - ending.size());
+      std::vector<std::pair<std::string, int>> counts;
+      auto pos = std::lower_bound(forms.begin(), forms.end(), stem,
+                                  [](const std::string* a, const std::string& b) { return *a < b; });
+      for (; pos != forms.end() && (*pos)->compare(0, stem.size(), stem) == 0; ++pos) {
+        const std::string& form = **pos;
+        if (form == word) continue;
+        const std::string rest = form.substr(stem.size());
+        if (std::find(stem_endings.begin(), stem_endings.end(), rest) == stem_endings.end()) continue;
+        const std::string& lemma = table.at(form)[0].lemma;
+        if (lemma == form || GuessRank(lemma) != 4 || EndsWith(lemma, "ой")) continue;
+        auto c = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == lemma; });
+        if (c == counts.end())
+          counts.emplace_back(lemma, 1);
+        else
+          ++c->second;
+      }
+      if (!counts.empty()) {
+        auto best = counts.begin();
+        for (auto c = counts.begin(); c != counts.end(); ++c)
+          if (c->second > best->second) best = c;
+        links.emplace_back(word, best->first);
+      }
+      break;
+    }
+  }
+  for (const auto& [word, lemma] : links) {
+    Candidate& c = table[word][0];
+    c.lemma = lemma;
+  }
+  return links.size();
 }
 
 // ---------------------------------------------------------------- output
@@ -519,7 +579,8 @@ int main(int argc, char** argv) {
   table.reserve(1 << 21);
   bool use_apertium = only != "hunspell", use_hunspell = only != "apertium";
   if (use_apertium && !ReadApertium(apertium, table)) return 1;
-  if (use_hunspell && !ReadHunspell(dic, aff, use_apertium, table)) return 1;
+  std::vector<std::string> flagless;
+  if (use_hunspell && !ReadHunspell(dic, aff, use_apertium, table, flagless)) return 1;
   for (auto& [form, list] : table) {
     std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
       if (a.priority != b.priority) return a.priority < b.priority;
@@ -530,6 +591,8 @@ int main(int argc, char** argv) {
       return a.order < b.order;
     });
   }
+  std::cerr << "mkrudict: inflected headwords linked to their lemma " << RelinkInflectedHeadwords(table, flagless)
+            << "\n";
   if (!dump.empty()) {
     std::ofstream d(dump, std::ios::binary);
     for (const auto& [form, list] : table) {
