@@ -3,21 +3,30 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <atomic>
 
 namespace vardex {
 
+// The target handed to workers, with a link back to the bridge. Workers are
+// not waited for when the program closes, so one may still report after the
+// main window (and its bridge) is gone: the link outlives the bridge and then
+// drops the message.
+struct TNotifyBridge::Link {
+  VdNotifyTarget target{};
+  std::atomic<TNotifyBridge*> bridge{nullptr};
+};
+
 TNotifyBridge::TNotifyBridge(Dispatch dispatch, QObject* parent)
-    : QObject(parent), m_dispatch(std::move(dispatch)) {
-  m_target.context = this;
-  m_target.send = &TNotifyBridge::SendThunk;
-  m_target.post = &TNotifyBridge::PostThunk;
+    : QObject(parent), m_dispatch(std::move(dispatch)), m_link(new Link) {
+  m_link->target.context = m_link;
+  m_link->target.send = &TNotifyBridge::SendThunk;
+  m_link->target.post = &TNotifyBridge::PostThunk;
+  m_link->bridge = this;
 }
 
-TNotifyBridge::~TNotifyBridge() {
-  // A worker that still holds the target after this point gets no receiver.
-  m_target.send = nullptr;
-  m_target.post = nullptr;
-}
+TNotifyBridge::~TNotifyBridge() { m_link->bridge = nullptr; }
+
+VdNotifyTarget* TNotifyBridge::Target() { return &m_link->target; }
 
 intptr_t TNotifyBridge::Send(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   if (QThread::currentThread() == thread()) {
@@ -39,11 +48,12 @@ void TNotifyBridge::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 intptr_t TNotifyBridge::SendThunk(void* ctx, uint32_t msg, uintptr_t w, intptr_t l) {
-  return static_cast<TNotifyBridge*>(ctx)->Send(msg, w, l);
+  TNotifyBridge* bridge = static_cast<Link*>(ctx)->bridge.load();
+  return bridge ? bridge->Send(msg, w, l) : 0;
 }
 
 void TNotifyBridge::PostThunk(void* ctx, uint32_t msg, uintptr_t w, intptr_t l) {
-  static_cast<TNotifyBridge*>(ctx)->Post(msg, w, l);
+  if (TNotifyBridge* bridge = static_cast<Link*>(ctx)->bridge.load()) bridge->Post(msg, w, l);
 }
 
 void RunInGuiThread(const std::function<void()>& fn) {

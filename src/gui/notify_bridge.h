@@ -20,19 +20,21 @@ public:
   explicit TNotifyBridge(Dispatch dispatch, QObject* parent = nullptr);
   ~TNotifyBridge() override;
 
-  // Hand this to engines and workers; valid as long as the bridge lives.
-  VdNotifyTarget* Target() { return &m_target; }
+  // Hand this to engines and workers. The target stays valid for the whole
+  // process: after the bridge is gone it answers every message with 0.
+  VdNotifyTarget* Target();
 
   // Called from any thread.
   intptr_t Send(uint32_t msg, uintptr_t wParam, intptr_t lParam);
   void Post(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
 private:
+  struct Link;
   static intptr_t SendThunk(void* ctx, uint32_t msg, uintptr_t w, intptr_t l);
   static void PostThunk(void* ctx, uint32_t msg, uintptr_t w, intptr_t l);
 
   Dispatch m_dispatch;
-  VdNotifyTarget m_target{};
+  Link* m_link = nullptr;  // deliberately never freed, see Target()
 };
 
 // Runs `fn` on the GUI thread and waits until it has run: directly when the

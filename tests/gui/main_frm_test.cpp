@@ -258,5 +258,20 @@ TEST_F(MainFrmTest, MessagesFromWorkerThreadsRunOnTheGuiThread) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return posted.load() == 1; }, 5000));
 }
 
+TEST_F(MainFrmTest, ReportsAfterTheMainWindowIsGoneAreDropped) {
+  frm_->RegisterMessageHandler(WM_LDACALC, [](uintptr_t, intptr_t) -> intptr_t { return 7; });
+  VdNotifyTarget* target = frm_->NotifyTarget();
+  EXPECT_EQ(VdSend(target, WM_LDACALC, 0, 0), 7);
+  frm_.reset();
+  // A worker that outlives the window still holds the target.
+  std::atomic<intptr_t> result{-1};
+  std::thread worker([&] {
+    result = VdSend(target, WM_LDACALC, 0, 0);
+    VdPost(target, WM_LDACALC, 1, 0);
+  });
+  worker.join();
+  EXPECT_EQ(result.load(), 0);
+}
+
 }  // namespace
 }  // namespace vardex

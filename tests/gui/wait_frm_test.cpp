@@ -110,3 +110,55 @@ TEST_F(WaitFrmTest, DefaultOwnerIsTheMainWindow) {
 
 }  // namespace
 }  // namespace vardex
+
+#include <QFileDialog>
+
+#include "gui/save_dialog1.h"
+
+namespace vardex {
+namespace {
+
+TEST(SaveDialog1, DefaultExtensionFollowsTheSelectedFilter) {
+  const QStringList filters = {"MS Excel files (*.csv)", "Text files (*.txt)", "All files (*)"};
+  std::unique_ptr<QFileDialog> dlg(CreateSaveDialog1(nullptr, "Save", filters));
+  dlg->setOption(QFileDialog::DontUseNativeDialog);
+  EXPECT_EQ(dlg->objectName(), "sSaveDialog1");
+  EXPECT_EQ(dlg->defaultSuffix(), "csv");
+  dlg->selectNameFilter(filters[1]);
+  emit dlg->filterSelected(filters[1]);
+  EXPECT_EQ(dlg->defaultSuffix(), "txt");
+  emit dlg->filterSelected(filters[2]);
+  EXPECT_EQ(dlg->defaultSuffix(), "csv");
+}
+
+}  // namespace
+}  // namespace vardex
+
+#include <QLabel>
+
+#include "gui/tab_page.h"
+#include "gui/tab_status_bar.h"
+
+namespace vardex {
+namespace {
+
+TEST(TabStatusBar, PanelsAndGaugeByName) {
+  TTabPage page(QStringLiteral("tabTest"), QStringLiteral("Test"));
+  auto* bar = new TTabStatusBar(QStringLiteral("hdpSBar"), QStringLiteral("hdpPBar"));
+  page.SetStatusBar(bar);
+  EXPECT_EQ(page.StatusBar(), bar);
+  EXPECT_EQ(page.findChild<QLabel*>("hdpSBarPanel0")->text(), "Status:");
+  EXPECT_EQ(page.findChild<QLabel*>("hdpSBarPanel1")->text(), "File name:  ");
+  ASSERT_NE(page.findChild<QProgressBar*>("hdpPBar"), nullptr);
+  bar->SetPanelText(0, QStringLiteral("Status: Calculations completed"));
+  EXPECT_EQ(bar->PanelText(0), "Status: Calculations completed");
+  EXPECT_EQ(bar->PanelText(2), QString());
+  // A second bar replaces the first.
+  QPointer<QWidget> first = bar;
+  page.SetStatusBar(new TTabStatusBar(QStringLiteral("otherBar")));
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(page.findChild<TTabStatusBar*>("otherBar")->Gauge(), nullptr);
+}
+
+}  // namespace
+}  // namespace vardex
