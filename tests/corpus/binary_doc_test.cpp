@@ -229,6 +229,32 @@ TEST(BinaryDoc, CorpusWithoutBagOfWordsSection) {
   EXPECT_FALSE(rd.GetLDADocumentBinaryFirst(docid, size));
 }
 
+TEST(BinaryDoc, SectionWithNonZeroMarkerHoldsNoDocuments) {
+  TempDir dir;
+  const std::string path = dir.file("marker.vdlda");
+  WriteCorpus(path, 1);
+  std::string bytes = ReadFile(path);
+  Put<int32_t>(bytes, 1);  // marker
+  Put<int32_t>(bytes, 1);  // B
+  Put<int32_t>(bytes, 0);  // docid
+  Put<int32_t>(bytes, 0);  // S
+  Put<int32_t>(bytes, 0);  // W
+  WriteFile(path, bytes);
+  TBinaryDoc rd(path, false);
+  EXPECT_EQ(rd.GetLDADocumentsBinaryCount(), 0);
+  EXPECT_EQ(rd.GetLDAWordmapBinarySize(), 0);
+  // With the marker set to 0 the same bytes are a valid section.
+  bytes[static_cast<size_t>(rd.LDAOffset())] = 0;
+  WriteFile(dir.file("marker0.vdlda"), bytes);
+  TBinaryDoc ok(dir.file("marker0.vdlda"), false);
+  EXPECT_EQ(ok.GetLDADocumentsBinaryCount(), 1);
+  EXPECT_EQ(ok.GetLDAWordmapBinarySize(), 0);
+  int docid = -1, size = -1;
+  ASSERT_TRUE(ok.GetLDADocumentBinaryFirst(docid, size));
+  EXPECT_EQ(docid, 0);
+  EXPECT_EQ(size, 0);
+}
+
 TEST(BinaryDoc, SectionWrittenByOneObjectReadsBackInAnother) {
   TempDir dir;
   const std::string path = dir.file("bow.vdlda");
