@@ -1,0 +1,172 @@
+// TFastGrid: the read-only table control over a column data file. It keeps
+// the file open read-only and reads only the cells it paints (a model/view
+// pair: TFastGridModel answers the view's requests cell by cell from
+// TFGStreamData), so files of millions of rows bind instantly. On top of the
+// file it keeps the list of visible rows (HideRow / ResetAllRows), header
+// texts, a numbering column starting at StartNumber, a focused cell with
+// clamping, per-column colours and the semicolon exports of what is shown.
+#pragma once
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QVector>
+#include <string>
+#include <vector>
+
+#include "results/fg_stream_data.h"
+
+class QProgressBar;
+class QTableWidget;
+
+namespace vardex {
+
+struct TColumnsColors {
+  QColor FontColor;
+  QColor BackColor;
+  bool operator==(const TColumnsColors&) const = default;
+};
+
+class TFastGrid;
+
+// The model behind a TFastGrid: rows are the visible rows, columns the data
+// columns of the bound file.
+class TFastGridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TFastGridModel(TFastGrid* grid);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  void Reset();
+  void HeaderChanged(int first, int last);
+  void ColumnChanged(int col);
+
+private:
+  friend class TFastGrid;
+  TFastGrid* m_grid;
+};
+
+class TFastGrid : public QTableView {
+  Q_OBJECT
+public:
+  explicit TFastGrid(QWidget* parent = nullptr);
+  ~TFastGrid() override;
+
+  // ---- data binding ----
+  // Closes the bound file and empties the visible-row list; then opens
+  // fileName read-only. True on success (all rows visible, header texts =
+  // column captions); false for an empty or missing name (one empty cell).
+  bool SetDataFile(const std::string& fileName);
+  bool DataPresent() const { return m_DataPresent; }
+  const std::string& DataFileName() const { return m_fileName; }
+  TFGStreamData& Data() { return m_FileStreamData; }
+
+  // Removes visible row `row` (ignored outside the list).
+  void HideRow(int row);
+  // All data rows visible again, in file order.
+  void ResetAllRows();
+  // The data row shown in visible row `index` (-1 outside).
+  int DataRowOf(int index) const;
+
+  // Display text of column aCol in visible row index (empty out of range).
+  std::string GetDataVisible(int aCol, int index) const;
+  // Display text of data row aRow taken directly (empty unless aCol <
+  // ColCount and aRow < RowCount).
+  std::string GetData(int aCol, int aRow) const;
+  double GetDataVisibleAsDouble(int aCol, int index) const;
+  int GetDataAsInt(int aCol, int aRow) const;
+
+  // ---- header texts and column colours (8-bit text) ----
+  std::string GetHeaderText(int aCol) const;
+  void SetHeaderText(int aCol, const std::string& text);
+  TColumnsColors GetColumnsColors(int aCol) const;
+  void SetColumnsColors(int aCol, const TColumnsColors& colors);
+
+  // ---- properties ----
+  int ColCount() const { return fColCount; }
+  void SetColCount(int n);
+  int RowCount() const { return fRowCount; }
+  void SetRowCount(int n);
+  int ShownRowCount() const { return m_DataPresent ? static_cast<int>(m_RowsVisible.size()) : 0; }
+  bool Numbered() const { return fNumbered; }
+  void SetNumbered(bool on);
+  int StartNumber() const { return fStartNumber; }
+  void SetStartNumber(int n);
+  int RowHeight() const { return fRowHeight; }
+  void SetRowHeight(int h);
+  int DefaultColWidth() const { return fDefaultColWidth; }
+  void SetDefaultColWidth(int w);
+  int MinColWidth() const { return fMinColWidth; }
+  void SetMinColWidth(int w);
+  bool GridLines() const { return fGridLines; }
+  void SetGridLines(bool on);
+
+  // Focused cell (data column, visible row); (-1, -1) before any focus.
+  QPoint FocusedCell() const { return fFocusedCell; }
+  // Clamps to the columns and rows, scrolls it into view, fires OnSelChanged.
+  void SetFocusedCell(int col, int row);
+  int TopRow() const;
+  int LeftCol() const;
+  // Makes row the first row in view (clamped so that the last page is full).
+  void SetTopRow(int row);
+  void SetLeftCol(int col);
+  int VisibleRowCount() const;
+  int FullVisibleRowCount() const;
+
+  void BeginUpdate();
+  void EndUpdate();
+
+  // ---- exports (semicolon lines, 8-bit text) ----
+  // Header line of the header texts, then every visible row.
+  bool ExportToExcel(const std::string& fileName) const;
+  // Appends the visible rows (no header) to an existing file.
+  bool AppendToExcel(const std::string& fileName) const;
+
+signals:
+  void OnSelChanged();
+  void OnTopLeftChanged();
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+private:
+  friend class TFastGridModel;
+  bool WriteRows(class SemicolonWriter& w) const;
+  void ClampFocus();
+  void ApplyColumnWidths();
+
+  TFastGridModel* m_model = nullptr;
+  TFGStreamData m_FileStreamData;
+  std::string m_fileName;
+  bool m_DataPresent = false;
+  std::vector<int32_t> m_RowsVisible;
+  std::vector<std::string> fHeaderText;
+  std::vector<TColumnsColors> fColumnsColors;
+  std::vector<bool> fHasColumnsColors;
+  QPoint fFocusedCell{-1, -1};
+  int fColCount = 2;
+  int fRowCount = 2;
+  int fRowHeight = 18;
+  int fDefaultColWidth = 60;
+  int fMinColWidth = 10;
+  int fStartNumber = 1;
+  bool fNumbered = true;
+  bool fGridLines = true;
+  bool LockInvalidate = false;
+  bool m_settingFocus = false;
+  int m_lastTop = -1, m_lastLeft = -1;
+};
+
+// Writes every row 0 .. RowCount-1 of the grid with GetData (no visible-row
+// mapping, no header, no character replacement) as semicolon lines; the
+// gauge (optional) follows the rows.
+bool Save_StringGrid_CSV(const TFastGrid& grid, QProgressBar* gauge, const std::string& fileName);
+// A plain table: each column as wide as its widest cell text plus the grid
+// line width plus 5.
+void AutoSizeTable(QTableWidget* grid);
+
+}  // namespace vardex
