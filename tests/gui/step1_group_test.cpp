@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <map>
+
+#include "corpus/binary_doc.h"
+#include "corpus/meta_block.h"
+#include "gui/main_frm.h"
+#include "gui/step1_group.h"
+#include "platform/codepage.h"
+#include "prep/lemmatizer.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The stand-in analyser built with the preparation tests.
+const fs::path kStandin = fs::path(VARDEX_BIN_DIR) / ".." / "tests" / "standin_analyser";
+
+class Step1GroupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!fs::exists(kStandin)) GTEST_SKIP() << "stand-in analyser not built: " << kStandin;
+    fs::create_directories(dir_.path() / "bin");
+    fs::create_directories(dir_.path() / "docs");
+    fs::create_symlink(fs::canonical(kStandin), dir_.path() / "bin" / "mystem");
+    SetAnalyserDir(dir_.path() / "bin");
+    savedLimit_ = AnalyserTimeLimit();
+    frm_ = std::make_unique<TMainFrm>();
+  }
+  void TearDown() override {
+    frm_.reset();
+    SetAnalyserDir({});
+    if (savedLimit_.count() > 0) SetAnalyserTimeLimit(savedLimit_);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("st1MessageBox")) delete w;
+  }
+  template <class W>
+  W* Control(const char* name) {
+    W* w = frm_->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString Panel(int i) {
+    return Control<QLabel>(i == 0 ? "sStatusBar1Panel0" : "sStatusBar1Panel1")->text();
+  }
+  void Doc(const std::string& name, const std::string& text) { test::WriteFile(dir_.path() / "docs" / name, text); }
+  bool WaitIdle() { return QTest::qWaitFor([this] { return !frm_->m_StemmingBusy; }, 30000); }
+  QMessageBox* MessageBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("st1MessageBox") && w->isVisible()) return qobject_cast<QMessageBox*>(w);
+    return nullptr;
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<TMainFrm> frm_;
+  std::chrono::milliseconds savedLimit_{0};
+};
+
+TEST_F(Step1GroupTest, ControlsCaptionsAndDefaults) {
+  EXPECT_EQ(Control<TStep1Group>("st1Gb")->title(),
+            QStringLiteral("STEP 1. Assembling, deleting HTML tags and Lemmatisation"));
+  auto* params = Control<QLineEdit>("stem_param_Edit");
+  auto* cp = Control<QComboBox>("code_page");
+  auto* engine = Control<QComboBox>("stem_enginecb");
+  EXPECT_EQ(params->text(), QStringLiteral("-c -wl -e  utf-8"));
+  ASSERT_EQ(cp->count(), 2);
+  EXPECT_EQ(cp->itemText(0), QStringLiteral("UTF"));
+  EXPECT_EQ(cp->itemText(1), QStringLiteral("ANSI"));
+  EXPECT_EQ(cp->currentIndex(), 0);
+  ASSERT_EQ(engine->count(), 2);
+  EXPECT_EQ(engine->itemText(0), QStringLiteral("Russian"));
+  EXPECT_EQ(engine->itemText(1), QStringLiteral("English"));
+  cp->setCurrentIndex(1);
+  EXPECT_EQ(params->text(), QStringLiteral("-c -wl"));
+  cp->setCurrentIndex(0);
+  EXPECT_EQ(params->text(), QStringLiteral("-c -wl -e  utf-8"));
+  EXPECT_EQ(Control<QLineEdit>("find_fils_Directory")->maxLength(), 255);
+  EXPECT_EQ(Control<QLineEdit>("Filename_HTML")->property("defaultExt").toString(), QStringLiteral("vdlda"));
+  EXPECT_EQ(Control<QLineEdit>("Filename_HTML")->property("filter").toString(),
+            QStringLiteral("Vardex LDA files (*.vdlda)"));
+  EXPECT_EQ(Control<QLineEdit>("st1FileWithTextsFe")->property("filter").toString(),
+            QStringLiteral("MS Excel files (CSV) (*.csv)"));
+  EXPECT_EQ(Control<QLineEdit>("Filename_trash")->property("filter").toString(),
+            QStringLiteral("Vardex LDA files (*.txt)"));
+  EXPECT_EQ(Control<QPushButton>("Run_html_Button")->toolTip(), QStringLiteral("Run first step"));
+  EXPECT_EQ(Panel(0), QStringLiteral("Status:"));
+  EXPECT_EQ(Panel(1), QStringLiteral("File name:  "));
+  EXPECT_NE(Control<QProgressBar>("sGauge1"), nullptr);
+}
+
+TEST_F(Step1GroupTest, BothSourcesOrNoResultDoNothing) {
+  Doc("1.txt", "x");
+  const std::string out = dir_.file("out.vdlda");
+  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Control<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(dir_.file("x.csv")));
+  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_FALSE(frm_->m_StemmingBusy);
+  EXPECT_FALSE(fs::exists(out));
+  Control<QLineEdit>("st1FileWithTextsFe")->clear();
+  Control<QLineEdit>("Filename_HTML")->clear();
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_FALSE(frm_->m_StemmingBusy);
+}
+
+TEST_F(Step1GroupTest, ImportsAFolderThroughTheControls) {
+  Doc("1.txt", "<p>Привет, <b>мир</b></p>\r\nHello");
+  Doc("2.txt", "Второй документ");
+  Doc("3.txt", "Без метаданных");
+  test::WriteFile(dir_.path() / "docs" / "metadata.csv", "1,Автор,2015-03-01,Москва\n2;author2;x\n");
+  const std::string out = dir_.file("corpus.vdlda");
+  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_TRUE(frm_->m_StemmingBusy);
+  EXPECT_FALSE(frm_->MainPageControl()->isEnabled());  // the whole page control while the step runs
+  ASSERT_TRUE(WaitIdle());
+  frm_->ApplyIdleRules();
+  EXPECT_TRUE(frm_->MainPageControl()->isEnabled());
+  EXPECT_TRUE(Panel(0).startsWith(QStringLiteral("Status: Lematization is finished ("))) << Panel(0).toStdString();
+  EXPECT_TRUE(Panel(0).endsWith(QStringLiteral(")")));
+  EXPECT_EQ(Panel(1), QStringLiteral("File name: corpus.vdlda"));
+  EXPECT_EQ(Control<QProgressBar>("sGauge1")->value(), 0);
+  EXPECT_EQ(MessageBox(), nullptr);
+
+  TBinaryDoc doc(out, false);
+  ASSERT_EQ(doc.GetDocumentCount(), 3);
+  std::string orig, lem, meta;
+  ASSERT_TRUE(doc.GetOrigDocument(0, orig, meta));
+  EXPECT_EQ(orig, Utf8ToCp1251("Привет, мир Hello"));
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), Utf8ToCp1251("Автор"));
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 2), Utf8ToCp1251("Москва"));
+  ASSERT_TRUE(doc.GetLemDocument(0, lem, meta));
+  EXPECT_EQ(lem, Utf8ToCp1251("Привет{Привет}, мир{мир} hello{hello}"));
+  ASSERT_TRUE(doc.GetOrigDocument(1, orig, meta));
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), "author2");
+  ASSERT_TRUE(doc.GetOrigDocument(2, orig, meta));
+  EXPECT_TRUE(meta.empty());
+}
+
+TEST_F(Step1GroupTest, HangingAndCrashingAnalysersNeverLeaveTheStepBusy) {
+  SetAnalyserTimeLimit(1000ms);
+  Doc("0.txt", "hangs @hang@");
+  Doc("1.txt", "crashes @crash@");
+  Doc("2.txt", "fine");
+  const std::string out = dir_.file("c.vdlda");
+  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  Control<QComboBox>("code_page")->setCurrentIndex(1);
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  TBinaryDoc doc(out, false);
+  ASSERT_EQ(doc.GetDocumentCount(), 1);
+  EXPECT_EQ(doc.Index()[0].docid, 2);
+}
+
+TEST_F(Step1GroupTest, UnreadableTrashListShowsAnErrorAndWritesNothing) {
+  Doc("1.txt", "x");
+  const std::string out = dir_.file("t.vdlda");
+  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  Control<QLineEdit>("Filename_trash")->setText(QString::fromStdString(dir_.file("missing-trash.txt")));
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_FALSE(frm_->m_StemmingBusy);
+  EXPECT_FALSE(fs::exists(out));
+  QMessageBox* box = MessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("missing-trash.txt")));
+}
+
+TEST_F(Step1GroupTest, CsvSourceThroughTheControls) {
+  test::WriteFile(dir_.path() / "src.csv", "text;f1;f2\r\nпервый текст;ник;Москва\r\nsecond;;\r\n");
+  const std::string out = dir_.file("csv.vdlda");
+  Control<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(dir_.file("src.csv")));
+  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  TBinaryDoc doc(out, false);
+  ASSERT_EQ(doc.GetDocumentCount(), 2);
+  std::string orig, meta;
+  ASSERT_TRUE(doc.GetOrigDocument(0, orig, meta));
+  EXPECT_EQ(orig, Utf8ToCp1251("первый текст"));
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), "1");
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 1), Utf8ToCp1251("ник"));
+  ASSERT_TRUE(doc.GetOrigDocument(1, orig, meta));
+  EXPECT_EQ(orig, "second");
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), "2");
+}
+
+}  // namespace
+}  // namespace vardex
