@@ -1,0 +1,88 @@
+// The corpus viewer of the page "View of VDLDA file": the 9-row document
+// grid with its scroll bar, the page "Filters" (word list, word and length
+// filters, the LDA-C and Pellux exports) and the tab's status bar. It is one
+// object owned by the page; the main window reaches it with Viewer().
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corpus/word_and_freq.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTableWidget;
+class QTabWidget;
+
+namespace vardex {
+
+class CorpusViewer;
+class TMainFrm;
+class TTabStatusBar;
+
+class TViewerController : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int kGridRows = 9;
+  static constexpr int kRowHeight = 46;
+
+  explicit TViewerController(TMainFrm& frm);
+  ~TViewerController() override;
+
+  // ---- commands (the button handlers ask for file names, then call these) ----
+  // Opens a corpus; false (with the status text) when it is not readable.
+  bool OpenCorpus(const QString& fileName);
+  void CloseCorpus();  // the tab-change rule: grid emptied, file name and word map kept
+  bool FilterByWords();
+  bool ExcludeShortDocs();
+  bool ExportToLdaC(const QString& outFile);
+  bool ExportToPellux(const QString& outFile);
+  bool LoadWordList(const QString& file);
+
+  // ---- state ----
+  bool IsOpen() const;
+  const std::string& m_vbfbindocfn() const { return m_fileName; }
+  bool m_vbfFileVerOK() const { return m_fileVerOk; }
+  int m_vbfWMs() const { return static_cast<int>(m_wordMap.size()); }
+  QString LastMessage() const { return m_lastMessage; }
+
+  // ---- handlers ----
+  void buttn_to_view_vdldaClick();
+  void vbfGridScrollChange();
+  void load_word_list_buttonClick();
+  void sBitBtn3Click();
+  void vbfSaveNonEmptyBtnClick();
+  void ExportToLDA_CBtnClick();
+  void ExportToPelluxBtnClick();
+
+  QTableWidget* vbfGrid = nullptr;
+  QScrollBar* vbfGridScroll = nullptr;
+  QPlainTextEdit* vbfWordsMm = nullptr;
+  QComboBox* filtColumnCb = nullptr;
+  QLineEdit* vbfWordsThresEd = nullptr;
+  TTabStatusBar* StatusBar = nullptr;
+
+private:
+  void BuildControls();
+  void ClearGrid();
+  bool ReadThreshold(int& t);
+  void ShowWarning(const QString& text);
+
+  TMainFrm& m_frm;
+  std::unique_ptr<CorpusViewer> m_viewer;
+  std::string m_fileName;       // m_vbfbindocfn: stays set after the grid is emptied
+  bool m_fileVerOk = false;
+  std::vector<TWordAndFreq> m_wordMap;  // m_vbfWMArray
+  QString m_lastMessage;
+};
+
+// The viewer of the running main window (nullptr before it is built).
+TViewerController* Viewer();
+
+}  // namespace vardex
