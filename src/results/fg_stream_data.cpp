@@ -382,19 +382,30 @@ double TFGStreamData::GetDataAsDouble(int aCol, int aRow) const {
   return v;
 }
 
-bool TFGStreamData::GetColumnAsInt(int aCol, std::vector<int32_t>& data) const {
-  if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != fgcInt || m_dhHeader.RowCount <= 0) return false;
-  size_t n = std::min<size_t>(data.size(), static_cast<size_t>(m_dhHeader.RowCount));
+bool TFGStreamData::ReadColumn(int aCol, TFGColType need, void* data, size_t count, size_t width) const {
+  if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != need || m_dhHeader.RowCount <= 0) return false;
+  size_t n = std::min<size_t>(count, static_cast<size_t>(m_dhHeader.RowCount));
   if (n == 0) return true;
+  char* out = static_cast<char*>(data);
   if (m_dhHeader.RecSize == 0) {
     int64_t off = GetCellOffset(aCol, 0);
-    return off >= 0 && ReadBytes(off, data.data(), n * sizeof(int32_t), sizeof(int32_t));
+    return off >= 0 && ReadBytes(off, out, n * width, width);
   }
   for (size_t r = 0; r < n; ++r) {
     int64_t off = GetCellOffset(aCol, static_cast<int>(r));
-    if (off < 0 || !ReadBytes(off, &data[r], sizeof(int32_t), sizeof(int32_t))) return false;
+    if (off < 0 || !ReadBytes(off, out + r * width, width, width)) return false;
   }
   return true;
+}
+
+bool TFGStreamData::GetColumnAsInt(int aCol, std::vector<int32_t>& data) const {
+  return ReadColumn(aCol, fgcInt, data.data(), data.size(), sizeof(int32_t));
+}
+bool TFGStreamData::GetColumnAsFloat(int aCol, std::vector<float>& data) const {
+  return ReadColumn(aCol, fgcFloat, data.data(), data.size(), sizeof(float));
+}
+bool TFGStreamData::GetColumnAsDouble(int aCol, std::vector<double>& data) const {
+  return ReadColumn(aCol, fgcDouble, data.data(), data.size(), sizeof(double));
 }
 
 bool TFGStreamData::GetColumnAsText(int aCol, std::vector<std::string>& data) const {
@@ -495,6 +506,34 @@ bool TFGStreamData::WriteFloat(int aCol, int aRow, float data) {
 }
 bool TFGStreamData::WriteDouble(int aCol, int aRow, double data) {
   return WriteCell(aCol, aRow, fgcDouble, &data, sizeof data);
+}
+
+bool TFGStreamData::WriteCells(int aCol, int firstRow, TFGColType need, const void* data, size_t count,
+                               size_t width) {
+  if (m_fd < 0 || !m_writable || firstRow < 0) return false;
+  if (count == 0) return true;
+  const int64_t last = static_cast<int64_t>(firstRow) + static_cast<int64_t>(count) - 1;
+  if (last >= INT32_MAX) return false;
+  std::lock_guard lock(m_csDataFile);
+  if (m_RowSizeable && last >= m_dhHeader.RowCount) m_dhHeader.RowCount = static_cast<int32_t>(last + 1);
+  if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != need) return false;
+  const int64_t first = GetCellOffset(aCol, firstRow);
+  if (first < 0 || GetCellOffset(aCol, static_cast<int>(last)) < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  if (m_dhHeader.RecSize == 0) return PWriteAll(m_fd, p, count * width, first);
+  for (size_t k = 0; k < count; ++k)
+    if (!PWriteAll(m_fd, p + k * width, width, GetCellOffset(aCol, firstRow + static_cast<int>(k)))) return false;
+  return true;
+}
+
+bool TFGStreamData::WriteColumnInt(int aCol, int firstRow, const int32_t* data, size_t count) {
+  return WriteCells(aCol, firstRow, fgcInt, data, count, sizeof *data);
+}
+bool TFGStreamData::WriteColumnFloat(int aCol, int firstRow, const float* data, size_t count) {
+  return WriteCells(aCol, firstRow, fgcFloat, data, count, sizeof *data);
+}
+bool TFGStreamData::WriteColumnDouble(int aCol, int firstRow, const double* data, size_t count) {
+  return WriteCells(aCol, firstRow, fgcDouble, data, count, sizeof *data);
 }
 
 bool TFGStreamData::WriteData(std::string_view colName, int aRow, std::string_view data) {

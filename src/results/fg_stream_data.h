@@ -131,6 +131,10 @@ public:
   // normally to RowCount; at most RowCount rows are read, the rest left as is).
   // False for another type, a column out of range, RecSize > 0 or no rows.
   bool GetColumnAsInt(int aCol, std::vector<int32_t>& data) const;
+  // The same for fgcFloat and fgcDouble columns (handy for whole Phi/Theta
+  // columns: one read in the column-major layout).
+  bool GetColumnAsFloat(int aCol, std::vector<float>& data) const;
+  bool GetColumnAsDouble(int aCol, std::vector<double>& data) const;
   // Appends the texts of all rows of a text column, each with leading and
   // trailing bytes of code 32 or below removed. False when it is no text column.
   bool GetColumnAsText(int aCol, std::vector<std::string>& data) const;
@@ -159,6 +163,13 @@ public:
   bool WriteData(int aCol, int aRow, int32_t data) { return WriteInt(aCol, aRow, data); }
   bool WriteData(int aCol, int aRow, float data) { return WriteFloat(aCol, aRow, data); }
   bool WriteData(int aCol, int aRow, double data) { return WriteDouble(aCol, aRow, data); }
+  // Consecutive cells of one numeric column from row firstRow on, in one
+  // write where the cells are contiguous (column-major layout). False, with
+  // nothing written, when a row falls outside the file or the type differs.
+  bool WriteColumnInt(int aCol, int firstRow, const int32_t* data, size_t count);
+  bool WriteColumnFloat(int aCol, int firstRow, const float* data, size_t count);
+  bool WriteColumnDouble(int aCol, int firstRow, const double* data, size_t count);
+
   // By column name (false when no column has that name).
   bool WriteData(std::string_view colName, int aRow, std::string_view data);
   bool WriteData(std::string_view colName, int aRow, const char* data) { return WriteData(colName, aRow, std::string_view(data ? data : "")); }
@@ -181,6 +192,8 @@ private:
   // the file come back as zeros.
   bool ReadBytes(int64_t offset, void* buf, size_t len, size_t cellWidth) const;
   bool WriteCell(int aCol, int aRow, TFGColType need, const void* data, size_t len);
+  bool WriteCells(int aCol, int firstRow, TFGColType need, const void* data, size_t count, size_t width);
+  bool ReadColumn(int aCol, TFGColType need, void* data, size_t count, size_t width) const;
   bool WriteHeader();
 
   TFGStreamDataHeader m_dhHeader;

@@ -593,3 +593,45 @@ TEST(FGStreamData, LifecycleAndSharing) {
 
 }  // namespace
 }  // namespace vardex
+
+namespace vardex {
+namespace {
+
+TEST(FGStreamData, WholeNumericColumns) {
+  test::TempDir dir;
+  for (int recSize : {0, -1}) {
+    const std::string name = dir.file(Tag("col", -recSize) + ".bin");
+    const std::vector<int32_t> ints{5, -6, 7, 8};
+    const std::vector<float> floats{0.5f, 1.5f, 2.5f, 3.5f};
+    const std::vector<double> doubles{0.25, 1.25, 2.25, 3.25};
+    {
+      TFGStreamData f;
+      ASSERT_TRUE(f.CreateNewDataFile(name, 3, 4, recSize));
+      ASSERT_TRUE(f.ColumnAdd(fgcInt, 0, "I", "I"));
+      ASSERT_TRUE(f.ColumnAdd(fgcFloat, 0, "F", "F"));
+      ASSERT_TRUE(f.ColumnAdd(fgcDouble, 0, "D", "D"));
+      ASSERT_TRUE(f.WriteColumnInt(0, 0, ints.data(), ints.size()));
+      ASSERT_TRUE(f.WriteColumnFloat(1, 1, floats.data(), 3));
+      ASSERT_TRUE(f.WriteColumnDouble(2, 0, doubles.data(), doubles.size()));
+      EXPECT_FALSE(f.WriteColumnDouble(2, 1, doubles.data(), doubles.size()));  // past the last row
+      EXPECT_FALSE(f.WriteColumnDouble(1, 0, doubles.data(), 1));             // wrong type
+      EXPECT_FALSE(f.WriteColumnInt(0, -1, ints.data(), 1));
+    }
+    TFGStreamData f;
+    ASSERT_TRUE(f.OpenDataFile(name, true)) << recSize;
+    std::vector<int32_t> i(4);
+    std::vector<float> fl(4, 9.f);
+    std::vector<double> d(2);
+    ASSERT_TRUE(f.GetColumnAsInt(0, i));
+    ASSERT_TRUE(f.GetColumnAsFloat(1, fl));
+    ASSERT_TRUE(f.GetColumnAsDouble(2, d));
+    EXPECT_EQ(i, ints);
+    EXPECT_EQ(fl, (std::vector<float>{0.f, 0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(d, (std::vector<double>{0.25, 1.25}));
+    EXPECT_FALSE(f.GetColumnAsDouble(1, d));
+    EXPECT_EQ(f.GetDataAsDouble(2, 3), 3.25);
+  }
+}
+
+}  // namespace
+}  // namespace vardex
