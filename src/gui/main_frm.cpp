@@ -235,25 +235,24 @@ intptr_t TMainFrm::DispatchMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
 
 VdNotifyTarget* TMainFrm::NotifyTarget() { return m_bridge->Target(); }
 
-QWidget* TMainFrm::FindControl(const char* name) {
+QWidget* TMainFrm::FindControl(const char* name) const {
   auto& slot = m_controlCache[name];
   if (!slot) slot = findChild<QWidget*>(QString::fromLatin1(name));
   return slot.data();
 }
 
 RunState TMainFrm::CurrentRunState() const {
-  auto* self = const_cast<TMainFrm*>(this);
   RunState s;
   s.engineRunning = m_hLDAThread != nullptr;
   s.hdpRun = m_hdpRun;
   s.stemmingBusy = m_StemmingBusy;
   s.gmtStarted = m_gmtStarted;
   s.viewerCorpusOpen = m_vbfOpen;
-  if (QWidget* w = self->FindControl("fmFilesMemo")) s.mergeFilesLineCount = ControlLineCount(w);
-  if (QWidget* w = self->FindControl("fmOutfileFe")) s.mergeOutFileGiven = !ControlText(w).trimmed().isEmpty();
-  if (QWidget* w = self->FindControl("MultTopicsCb")) s.multTopicsChecked = ControlChecked(w);
-  if (QWidget* w = self->FindControl("bartmMultTopicsCb")) s.bartmMultTopicsChecked = ControlChecked(w);
-  if (QWidget* w = self->FindControl("LDAMethodCb")) s.ldaMethodIndex = ControlIndex(w);
+  if (QWidget* w = FindControl("fmFilesMemo")) s.mergeFilesLineCount = ControlLineCount(w);
+  if (QWidget* w = FindControl("fmOutfileFe")) s.mergeOutFileGiven = !ControlText(w).trimmed().isEmpty();
+  if (QWidget* w = FindControl("MultTopicsCb")) s.multTopicsChecked = ControlChecked(w);
+  if (QWidget* w = FindControl("bartmMultTopicsCb")) s.bartmMultTopicsChecked = ControlChecked(w);
+  if (QWidget* w = FindControl("LDAMethodCb")) s.ldaMethodIndex = ControlIndex(w);
   return s;
 }
 

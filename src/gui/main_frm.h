@@ -122,7 +122,7 @@ private:
   void BuildPages();
   void CloseViewerCorpus();
   void OnCurrentChanged(int index);
-  QWidget* FindControl(const char* name);
+  QWidget* FindControl(const char* name) const;
 
   QTabWidget* m_pages = nullptr;
   TLemmatizationTab* m_tabLemmatization = nullptr;
@@ -140,7 +140,8 @@ private:
   std::function<void()> m_viewerClose;
   QPointer<QWidget> m_splash;
   QTimer* m_idleTimer = nullptr;
-  std::map<std::string, QPointer<QWidget>> m_controlCache;
+  // Controls of the idle rules found so far (looked up again while missing).
+  mutable std::map<std::string, QPointer<QWidget>> m_controlCache;
 };
 
 // The main window while it exists.
