@@ -278,6 +278,8 @@ int64_t TFGStreamData::GetCellOffset(int aCol, int aRow) const {
     off = kHeaderSize + (static_cast<__int128>(aCol) * m_dhHeader.RowCount + aRow) * m_dhHeader.RecSize;
   } else {
     if (aCol >= static_cast<int>(m_ColumnList.size())) return -1;  // descriptor not added yet
+    if (m_dhHeader.RecSize < 0 && static_cast<int>(m_ColumnList.size()) != m_dhHeader.ColCount)
+      return -1;  // a row record needs every column's width
     const __int128 d = kHeaderSize + static_cast<__int128>(m_dhHeader.ColCount) * kDescriptorSize;
     const int64_t before = m_colStart[static_cast<size_t>(aCol)];
     if (m_dhHeader.RecSize == 0)

@@ -83,7 +83,8 @@ public:
   // (aCol, aRow, recSize). aRow == 0 makes the file growable: RowCount then
   // grows with the rows written and is stored when the file is closed or the
   // object destroyed. The free-row counter restarts at -1. False when the file
-  // cannot be created or the counts are negative.
+  // cannot be created (or is held by another opener), the counts are negative
+  // or recSize is above 4096.
   bool CreateNewDataFile(const std::string& fileName, int aCol, int aRow, int recSize = 0);
   // Appends one column descriptor (call ColCount times, in column order, right
   // after CreateNewDataFile). size is the width of a text column (0..4096);
