@@ -198,6 +198,16 @@ TEST(FormatSettings, ParsesWithUserPatternsOfAnyLetterCase) {
   ASSERT_TRUE(TryParseDateTime("2020-12-31T08:00", got, iso));
   EXPECT_EQ(got, (DateTime{2020, 12, 31, 8, 0, 0, 0}));
 
+  // The tries of the date normaliser on a dd.MM.yyyy system.
+  FormatSettings monthFirst = kRu;
+  monthFirst.shortDateFormat = "MM.DD.YYYY";
+  ASSERT_TRUE(TryParseDateTime("03.15.2015 10:00 PM", got, monthFirst));
+  EXPECT_EQ(got, (DateTime{2015, 3, 15, 22, 0, 0, 0}));
+  EXPECT_EQ(FormatShortDate(got, kRu), "15.03.2015");
+  EXPECT_FALSE(TryParseDateTime("2015-03-15 12:00:00", got, kRu));
+  ASSERT_TRUE(TryParseDateTime("2015-03-15 12:00:00", got, iso));
+  EXPECT_EQ(FormatShortDate(got, kRu), "15.03.2015");
+
   FormatSettings lower = kEn;
   lower.shortDateFormat = "dd/mm/yyyy";
   ASSERT_TRUE(TryParseDateTime("31/12/2020", got, lower));
