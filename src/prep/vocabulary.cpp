@@ -59,57 +59,74 @@ namespace {
 
 // Per-word statistics of one counting thread. Positions are (chunk << 32 |
 // token index within the chunk), so they order occurrences by document
-// number whatever thread counted them.
-struct WordStat {
-  uint32_t id;
-  uint32_t lastDoc;  // document number + 1 of the last document seen
+// number whatever thread counted them. The fields touched for every token
+// ("hot") are kept apart from those set once ("cold").
+struct WordHot {
   int64_t count;
   int64_t df;
-  uint64_t firstPos;
   uint64_t lastPos;
+  uint32_t lastDoc;  // document number + 1 of the last document seen
+  uint32_t id;
+};
+struct WordCold {
+  uint64_t firstPos;
   std::array<unsigned char, 57> word;
 };
 
-// Open-addressing table of word identifiers -> index into a WordStat vector.
+// Open-addressing table of word identifiers -> entry index.
 class WordTable {
 public:
-  WordTable() { m_slots.assign(1u << 14, 0); }
-  std::vector<WordStat>& stats() { return m_stats; }
+  WordTable() { m_slots.assign(1u << 12, Slot{0, 0}); }
+  size_t size() const { return m_hot.size(); }
+  WordHot& hot(size_t i) { return m_hot[i]; }
+  WordCold& cold(size_t i) { return m_cold[i]; }
+  const WordHot& hot(size_t i) const { return m_hot[i]; }
+  const WordCold& cold(size_t i) const { return m_cold[i]; }
 
   // Index of the entry for id; inserted = true when it was created.
   size_t FindOrInsert(uint32_t id, bool& inserted) {
-    size_t mask = m_slots.size() - 1;
+    const size_t mask = m_slots.size() - 1;
     size_t h = Hash(id) & mask;
     for (;;) {
-      uint32_t s = m_slots[h];
-      if (s == 0) break;
-      if (m_stats[s - 1].id == id) {
+      const Slot& s = m_slots[h];
+      if (s.idx == 0) break;
+      if (s.id == id) {
         inserted = false;
-        return s - 1;
+        return s.idx - 1;
       }
       h = (h + 1) & mask;
     }
     inserted = true;
-    m_stats.push_back(WordStat{id, 0, 0, 0, 0, 0, {}});
-    m_slots[h] = static_cast<uint32_t>(m_stats.size());
-    if (m_stats.size() * 2 > m_slots.size()) Grow();
-    return m_stats.size() - 1;
+    m_hot.push_back(WordHot{0, 0, 0, 0, id});
+    m_cold.push_back(WordCold{0, {}});
+    m_slots[h] = Slot{id, static_cast<uint32_t>(m_hot.size())};
+    if (m_hot.size() * 2 > m_slots.size()) Grow();
+    return m_hot.size() - 1;
   }
 
 private:
-  static size_t Hash(uint32_t id) { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 20); }
+  struct Slot {
+    uint32_t id;
+    uint32_t idx;  // entry index + 1; 0 = empty
+  };
+  static size_t Hash(uint32_t id) {
+    uint64_t x = id;
+    x *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(x ^ (x >> 29));
+  }
   void Grow() {
-    std::vector<uint32_t> slots(m_slots.size() * 2, 0);
-    size_t mask = slots.size() - 1;
-    for (size_t i = 0; i < m_stats.size(); ++i) {
-      size_t h = Hash(m_stats[i].id) & mask;
-      while (slots[h] != 0) h = (h + 1) & mask;
-      slots[h] = static_cast<uint32_t>(i + 1);
+    std::vector<Slot> slots(m_slots.size() * 2, Slot{0, 0});
+    const size_t mask = slots.size() - 1;
+    for (size_t i = 0; i < m_hot.size(); ++i) {
+      size_t h = Hash(m_hot[i].id) & mask;
+      while (slots[h].idx != 0) h = (h + 1) & mask;
+      slots[h] = Slot{m_hot[i].id, static_cast<uint32_t>(i + 1)};
     }
     m_slots.swap(slots);
   }
-  std::vector<uint32_t> m_slots;
-  std::vector<WordStat> m_stats;
+  std::vector<Slot> m_slots;
+  std::vector<WordHot> m_hot;
+  std::vector<WordCold> m_cold;
 };
 
 // The bags of one chunk of documents, in document-number order.
@@ -288,12 +305,14 @@ bool TStage2::Count(const std::string& fname) {
             uint32_t id = WordId(lemma);
             bags.ids.push_back(id);
             bool inserted;
-            WordStat& ws = table.stats()[table.FindOrInsert(id, inserted)];
+            const size_t e = table.FindOrInsert(id, inserted);
+            WordHot& ws = table.hot(e);
             if (inserted) {
+              WordCold& wc = table.cold(e);
               size_t n = std::min<size_t>(lemma.size(), kWordAndFreqMaxWord);
-              ws.word[0] = static_cast<unsigned char>(n);
-              std::memcpy(ws.word.data() + 1, lemma.data(), n);
-              ws.firstPos = pos;
+              wc.word[0] = static_cast<unsigned char>(n);
+              std::memcpy(wc.word.data() + 1, lemma.data(), n);
+              wc.firstPos = pos;
             }
             ++ws.count;
             ws.lastPos = pos;
@@ -365,42 +384,45 @@ bool TStage2::Count(const std::string& fname) {
   // the stored text.
   WordTable merged;
   for (auto& table : tables) {
-    for (const WordStat& s : table.stats()) {
+    for (size_t i = 0; i < table.size(); ++i) {
+      const WordHot& s = table.hot(i);
+      const WordCold& sc = table.cold(i);
       bool inserted;
-      WordStat& m = merged.stats()[merged.FindOrInsert(s.id, inserted)];
+      const size_t e = merged.FindOrInsert(s.id, inserted);
+      WordHot& m = merged.hot(e);
+      WordCold& mc = merged.cold(e);
       if (inserted) {
         m = s;
+        mc = sc;
         continue;
       }
       m.count += s.count;
       m.df += s.df;
       if (s.lastPos > m.lastPos) m.lastPos = s.lastPos;
-      if (s.firstPos < m.firstPos) {
-        m.firstPos = s.firstPos;
-        m.word = s.word;
-      }
+      if (sc.firstPos < mc.firstPos) mc = sc;
     }
     table = WordTable();
   }
-  std::vector<WordStat>& stats = merged.stats();
-  std::vector<uint32_t> order(stats.size());
+  std::vector<uint32_t> order(merged.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    if (stats[a].count != stats[b].count) return stats[a].count > stats[b].count;
-    return stats[a].lastPos < stats[b].lastPos;
+    const WordHot& x = merged.hot(a);
+    const WordHot& y = merged.hot(b);
+    if (x.count != y.count) return x.count > y.count;
+    return x.lastPos < y.lastPos;
   });
 
   // Weighting: (freq / V) * ln(N / df), N = number of bags written.
-  const size_t V = stats.size();
+  const size_t V = merged.size();
   const double N = static_cast<double>(m_docsWritten);
   m_wordMap.resize(V);
   for (size_t p = 0; p < V; ++p) {
-    const WordStat& s = stats[order[p]];
+    const WordHot& s = merged.hot(order[p]);
     TWordAndFreq& w = m_wordMap[p];
     std::memset(&w, 0, sizeof w);
     w.wfuID = s.id;
     w.wfFreq = static_cast<int32_t>(s.count);
-    std::memcpy(w.wfWord, s.word.data(), sizeof w.wfWord);
+    std::memcpy(w.wfWord, merged.cold(order[p]).word.data(), sizeof w.wfWord);
     w.wfTFIDF = (static_cast<double>(s.count) / static_cast<double>(V)) * std::log(N / static_cast<double>(s.df));
     if ((p & 4095) == 0) Report(static_cast<int>(std::lround(50.0 * static_cast<double>(p) / V + 50.0)), false);
   }

@@ -1,0 +1,31 @@
+"""gensim's Dictionary over lemma lists: one document per line, lemmas
+separated by single spaces (Windows-1251 bytes, read as Latin-1 so every
+byte stays one character). Prints the timings as key=value lines."""
+import sys
+import time
+
+from gensim.corpora import Dictionary
+
+
+def main(path):
+    t0 = time.perf_counter()
+    with open(path, "r", encoding="latin-1", newline="\n") as f:
+        docs = [line.rstrip("\n").split(" ") if line != "\n" else [] for line in f]
+    t1 = time.perf_counter()
+    d = Dictionary(docs)
+    t2 = time.perf_counter()
+    tokens = 0
+    for doc in docs:
+        bow = d.doc2bow(doc)
+        tokens += len(doc)
+    t3 = time.perf_counter()
+    print(f"docs={len(docs)}")
+    print(f"tokens={tokens}")
+    print(f"words={len(d)}")
+    print(f"read_seconds={t1 - t0:.3f}")
+    print(f"dictionary_seconds={t2 - t1:.3f}")
+    print(f"doc2bow_seconds={t3 - t2:.3f}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
