@@ -10,6 +10,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/format_settings.h"
 #include "results/semicolon_export.h"
@@ -411,6 +412,14 @@ bool TFGStreamData::GetColumnAsDouble(int aCol, std::vector<double>& data) const
 }
 
 bool TFGStreamData::GetColumnAsText(int aCol, std::vector<std::string>& data) const {
+  try {
+    return ReadTextColumn(aCol, data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TFGStreamData::ReadTextColumn(int aCol, std::vector<std::string>& data) const {
   if (ColumnGetType(aCol) != fgcText) return false;
   const int rows = m_dhHeader.RowCount;
   const size_t w = static_cast<size_t>(ColumnWidth(aCol));
@@ -556,6 +565,14 @@ bool TFGStreamData::WriteData(std::string_view colName, int aRow, double data) {
 }
 
 bool TFGStreamData::ExportToExcel(const std::string& fileName) const {
+  try {
+    return Export(fileName);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TFGStreamData::Export(const std::string& fileName) const {
   if (m_fd < 0) return false;
   SemicolonWriter out;
   if (!out.Create(fileName)) return false;

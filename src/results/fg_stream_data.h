@@ -196,6 +196,8 @@ private:
   bool WriteCells(int aCol, int firstRow, TFGColType need, const void* data, size_t count, size_t width);
   bool ReadColumn(int aCol, TFGColType need, void* data, size_t count, size_t width) const;
   bool WriteHeader();
+  bool ReadTextColumn(int aCol, std::vector<std::string>& data) const;
+  bool Export(const std::string& fileName) const;
 
   TFGStreamDataHeader m_dhHeader;
   std::mutex m_csDataFile;  // serialises cell writes
