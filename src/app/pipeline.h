@@ -1,0 +1,110 @@
+// The whole analysis in one run, without the GUI: import and lemmatization of
+// a folder or CSV source, vocabulary and bag-of-words, stop-word removal, a
+// seeded Gibbs LDA run through the engine library, the LDA-C export and an
+// HDP run. Every step writes its own file into one output folder and leaves
+// the files of the steps before it untouched when it fails.
+//
+// Mixed folders: with language "auto", every ".txt" file of a folder is
+// classified by its letters (more Cyrillic than Latin letters: Russian);
+// when both languages occur, the Russian files are lemmatized by mystem and
+// the English ones by porterstem in two imports, and the two corpora are
+// merged into one. The topics then come out per language (the two
+// vocabularies share no words), which is why the default topic count is
+// twice the usual five.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vardex {
+
+struct PipelineOptions {
+  std::string folder;    // a folder of ".txt" files (with an optional metadata.csv) ...
+  std::string csv;       // ... or a CSV source (exactly one of the two)
+  std::string outDir;    // created when missing
+  std::string lang = "auto";      // "ru", "en" or "auto"
+  std::string codepage = "utf";   // "utf" or "ansi"
+  int topics = 10;
+  int iters = 1000;
+  uint64_t seed = 1;
+  int threads = 1;       // analysers, counting threads and engine threads (0 = one per processor)
+  double alpha = 0.1;  // short documents: a small alpha keeps each on few topics
+  double beta = 0.1;
+  // Stop-word lists (one word per line, UTF-8 or 8-bit). Empty: the default
+  // lists of the languages found, from stopWordDir.
+  std::vector<std::string> stopWordFiles;
+  std::string stopWordDir;  // folder of ru.txt / en.txt
+  int hdpIters = 100;
+  uint32_t hdpSeed = 1;
+  int topWords = 10;
+  // Where the programs live (empty: the defaults of the analyser runs and
+  // ExecutableDir()/libgibbsldacore.so).
+  std::string analyserDir;
+  std::string engineFile;
+};
+
+// One most probable word of a topic (UTF-8) with its probability.
+struct PipelineTopicWord {
+  std::string word;
+  double prob = 0;
+};
+
+struct PipelineResult {
+  bool ok = false;
+  std::string failedStep;  // title of the step that failed
+  std::string error;       // what went wrong (one sentence)
+
+  // Step 1
+  int sourceFiles = 0;          // ".txt" files of the folder (0 for a CSV source)
+  int russianFiles = 0, englishFiles = 0;
+  std::string analysers;        // "mystem", "porterstem" or "mystem + porterstem"
+  int documents = 0;            // documents in the corpus
+  int documentsMissing = 0;     // analyser failures and unreadable files
+  int badRecords = 0;
+  // Step 2.2
+  long long totalWords = 0;
+  int uniqueWords = 0;
+  // Step 3
+  int stopWords = 0;
+  long long wordsRemoved = 0;
+  int vocabularyKept = 0;
+  // LDA
+  int ldaDocuments = 0, ldaVocabulary = 0, ldaIterations = 0;
+  std::vector<std::vector<PipelineTopicWord>> topics;
+  // LDA-C
+  int ldacLines = 0;
+  // HDP
+  int hdpSweeps = 0;
+  int hdpTopics = 0;
+  std::vector<std::pair<int, std::vector<std::string>>> hdpTopTopics;  // tokens, top words (largest topics)
+
+  // The files written, in order, with a short description each.
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+// How the run reports while it works (all calls come from the calling thread).
+struct PipelineObserver {
+  std::function<void(int step, int steps, const std::string& title)> onStep;
+  std::function<void(int percent)> onProgress;
+  std::function<void(const std::string& text)> onNote;  // warnings and side notes
+};
+
+// Counts the Cyrillic and Latin letters of a text (UTF-8 when utf, else
+// Windows-1251).
+std::pair<long long, long long> CountCyrillicLatin(std::string_view text, bool utf);
+
+// Reads a stop-word list: one word per line, trimmed; empty lines dropped.
+// A file that is valid UTF-8 with non-ASCII bytes is converted to the
+// 8-bit code page of the corpus text. False when it cannot be read.
+bool LoadStopWordFile(const std::string& file, std::vector<std::string>& words);
+
+// Runs every step; stops at the first failing one.
+PipelineResult RunPipeline(const PipelineOptions& options, const PipelineObserver& observer = {});
+
+// The text a person reads: the counts of the steps, the topics and the files.
+std::string FormatPipelineReport(const PipelineResult& result, const PipelineOptions& options);
+
+}  // namespace vardex

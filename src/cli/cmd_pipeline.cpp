@@ -1,0 +1,133 @@
+// vardex-cli pipeline (--folder DIR | --csv FILE) --out-dir DIR [--lang ru|en|auto]
+//   [--codepage utf|ansi] [--topics K] [--iters N] [--seed N] [--threads N]
+//   [--alpha A] [--beta B] [--stopwords FILE]... [--hdp-iters N] [--top-words N]
+// The whole analysis of a folder or CSV source: import and lemmatization,
+// vocabulary, stop words, a seeded Gibbs LDA run, the LDA-C export and an HDP
+// run, every file in one output folder. Progress on standard error, the
+// counts, the topics and the files written on standard output.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/log.h"
+#include "app/pipeline.h"
+#include "cli/command_registry.h"
+#include "platform/paths.h"
+
+namespace vardex::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The default stop-word lists: $VARDEX_DATA_DIR/stopwords, then a
+// "stopwords" or "data/stopwords" folder beside the program or up to two
+// levels above it (a build tree inside the source tree).
+std::string FindStopWordDir() {
+  std::vector<fs::path> candidates;
+  if (const char* env = std::getenv("VARDEX_DATA_DIR"); env && *env) candidates.push_back(fs::path(env) / "stopwords");
+  fs::path dir = ExecutableDir();
+  for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    candidates.push_back(dir / "stopwords");
+    candidates.push_back(dir / "data" / "stopwords");
+  }
+  std::error_code ec;
+  for (const auto& c : candidates)
+    if (fs::exists(c / "ru.txt", ec) || fs::exists(c / "en.txt", ec)) return c.string();
+  return {};
+}
+
+void RunPipelineCommand(PipelineOptions o) {
+  o.stopWordDir = FindStopWordDir();
+  const bool tty = ::isatty(2) != 0;
+  int lastPercent = -1;
+  std::string stepTitle;
+  PipelineObserver obs;
+  bool haveLog = false;
+  obs.onStep = [&](int step, int steps, const std::string& title) {
+    // The step log (import and analyser lines) goes into the output folder
+    // once the checks have found it writable.
+    if (step == 1) haveLog = OpenLog(fs::path(o.outDir) / "log.txt");
+    if (tty && lastPercent >= 0) std::cerr << "\n";
+    stepTitle = "[" + std::to_string(step) + "/" + std::to_string(steps) + "] " + title;
+    std::cerr << stepTitle << (tty ? "" : "\n");
+    std::cerr.flush();
+    lastPercent = tty ? 0 : -1;
+  };
+  obs.onProgress = [&](int percent) {
+    if (tty) {
+      if (percent == lastPercent) return;
+      lastPercent = percent;
+      std::cerr << "\r" << stepTitle << " " << percent << "%";
+      std::cerr.flush();
+    } else if (percent / 25 > lastPercent / 25 || lastPercent < 0) {
+      // Not a terminal: a line per quarter.
+      lastPercent = percent;
+      std::cerr << "  " << percent << "%\n";
+    }
+  };
+  obs.onNote = [&](const std::string& text) {
+    if (tty && lastPercent >= 0) std::cerr << "\n";
+    std::cerr << "Warning: " << text << "\n";
+    if (tty) lastPercent = -1;
+  };
+
+  PipelineResult r = RunPipeline(o, obs);
+  if (tty && lastPercent >= 0) std::cerr << "\n";
+  if (haveLog) {
+    CloseLog();
+    r.files.emplace_back((fs::path(o.outDir) / "log.txt").string(), "log of the steps");
+  }
+  std::cout << FormatPipelineReport(r, o);
+  std::cout.flush();
+  if (!r.ok) Fail(r.failedStep + ": " + r.error);
+}
+
+Registrar reg([](CLI::App& root) {
+  auto o = std::make_shared<PipelineOptions>();
+  CLI::App* cmd = root.add_subcommand(
+      "pipeline",
+      "The whole analysis: import, vocabulary, stop words, Gibbs LDA, LDA-C export and HDP, into one folder");
+  auto* folder = cmd->add_option("--folder", o->folder, "folder of .txt files (with an optional metadata.csv)");
+  auto* csv = cmd->add_option("--csv", o->csv, "CSV file: header, then text;field1;...;field20 per line");
+  folder->excludes(csv);
+  cmd->add_option("--out-dir", o->outDir, "output folder (created when missing)")->required();
+  cmd->add_option("--lang", o->lang,
+                  "ru (mystem), en (porterstem) or auto: each file by its letters, a mixed folder with both "
+                  "analysers")
+      ->check(CLI::IsMember({"ru", "en", "auto"}))
+      ->capture_default_str();
+  cmd->add_option("--codepage", o->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
+      ->check(CLI::IsMember({"utf", "ansi"}))
+      ->capture_default_str();
+  cmd->add_option("--topics", o->topics, "LDA topics")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--iters", o->iters, "LDA Gibbs sweeps")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--seed", o->seed, "seed of the LDA engine (and of HDP)")->capture_default_str();
+  cmd->add_option("--threads", o->threads,
+                  "threads of every step (0 = one per processor; the LDA result depends on it)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmd->add_option("--alpha", o->alpha, "LDA alpha")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--beta", o->beta, "LDA beta")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--stopwords", o->stopWordFiles,
+                  "stop-word list, one word per line (repeatable; default: the bundled lists of the languages "
+                  "found)");
+  cmd->add_option("--hdp-iters", o->hdpIters, "HDP sweeps (0: initial assignment only)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmd->add_option("--top-words", o->topWords, "words shown per topic")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem and porterstem programs");
+  cmd->callback([o, folder, csv] {
+    if (folder->count() + csv->count() != 1) {
+      Fail("Give exactly one source: --folder DIR or --csv FILE");
+      return;
+    }
+    PipelineOptions opts = *o;
+    opts.hdpSeed = static_cast<uint32_t>(opts.seed);
+    RunPipelineCommand(opts);
+  });
+});
+
+}  // namespace
+}  // namespace vardex::cli

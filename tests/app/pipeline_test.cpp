@@ -1,0 +1,251 @@
+// The whole analysis run on the bundled sample and on broken inputs.
+#include "app/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "corpus/binary_doc.h"
+#include "corpus_tools/word_map_index.h"
+#include "platform/codepage.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteFile;
+
+PipelineOptions BaseOptions(const fs::path& outDir) {
+  PipelineOptions o;
+  o.outDir = outDir.string();
+  o.analyserDir = VARDEX_BIN_DIR;
+  o.engineFile = std::string(VARDEX_BIN_DIR) + "/libgibbsldacore.so";
+  o.stopWordDir = std::string(VARDEX_TEST_DATA_DIR) + "/stopwords";
+  o.iters = 200;
+  o.hdpIters = 5;
+  o.topWords = 8;
+  return o;
+}
+
+std::set<std::string> ListFiles(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
+  TempDir tmp;
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  std::vector<std::string> steps;
+  int progressCalls = 0;
+  PipelineObserver obs;
+  obs.onStep = [&](int step, int steps_, const std::string& title) {
+    EXPECT_EQ(steps_, 6);
+    EXPECT_EQ(step, static_cast<int>(steps.size()) + 1);
+    steps.push_back(title);
+  };
+  obs.onProgress = [&](int p) {
+    EXPECT_GE(p, 0);
+    EXPECT_LE(p, 100);
+    ++progressCalls;
+  };
+  PipelineResult r = RunPipeline(o, obs);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(steps.size(), 6u);
+  EXPECT_GT(progressCalls, 6);
+
+  // The mixed folder is split by language and both analysers run.
+  EXPECT_EQ(r.sourceFiles, 100);
+  EXPECT_EQ(r.russianFiles, 50);
+  EXPECT_EQ(r.englishFiles, 50);
+  EXPECT_EQ(r.analysers, "mystem + porterstem");
+  EXPECT_EQ(r.documents, 100);
+  EXPECT_EQ(r.documentsMissing, 0);
+  EXPECT_GT(r.uniqueWords, r.vocabularyKept);
+  EXPECT_GT(r.wordsRemoved, 0);
+  EXPECT_EQ(r.ldaDocuments, 100);
+  EXPECT_EQ(r.ldaVocabulary, r.vocabularyKept);
+  EXPECT_EQ(r.ldacLines, 100);
+  EXPECT_EQ(r.hdpSweeps, 5);
+  EXPECT_GT(r.hdpTopics, 0);
+  ASSERT_EQ(r.topics.size(), 10u);
+  for (const auto& t : r.topics) {
+    ASSERT_EQ(t.size(), 8u);
+    for (size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i - 1].prob, t[i].prob);
+  }
+
+  const fs::path out = tmp.path() / "out";
+  const auto files = ListFiles(out);
+  for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
+                           "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
+                           "topics.txt", "corpus_clean.ldac", "hdp"})
+    EXPECT_TRUE(files.count(name)) << name;
+  for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
+    EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
+  EXPECT_EQ(r.files.size(), 13u);
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file;
+
+  // The cleaned vocabulary holds none of the stop words, in the forms the
+  // analysers give them ("was" -> "wa", "this" -> "thi", "после" -> "посол").
+  TBinaryDoc clean((out / "corpus_clean.vdlda").string(), false);
+  std::vector<TWordAndFreq> wm;
+  ASSERT_TRUE(ReadWordMap(clean, wm));
+  std::set<std::string> words;
+  for (const auto& e : wm) words.insert(GetWordText(e));
+  for (const char* w : {"the", "wa", "thi", "and", "\xE8" /* и */, "\xE2" /* в */}) EXPECT_FALSE(words.count(w)) << w;
+  EXPECT_TRUE(words.count("telescop"));
+  EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
+  EXPECT_FALSE(words.count(Utf8ToCp1251("посол")));
+
+  // The same seed gives the same topics.
+  PipelineOptions again = o;
+  again.outDir = (tmp.path() / "again").string();
+  again.hdpIters = 0;
+  PipelineResult r2 = RunPipeline(again);
+  ASSERT_TRUE(r2.ok) << r2.error;
+  ASSERT_EQ(r2.topics.size(), r.topics.size());
+  for (size_t k = 0; k < r.topics.size(); ++k)
+    for (size_t i = 0; i < r.topics[k].size(); ++i) EXPECT_EQ(r2.topics[k][i].word, r.topics[k][i].word);
+
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("Topic 10:"), std::string::npos);
+  EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
+  EXPECT_NE(report.find("HDP: "), std::string::npos);
+}
+
+struct BadInputCase {
+  const char* name;
+  const char* failedStep;
+  const char* errorPart;
+};
+
+TEST(Pipeline, BadInputsFailWithAClearMessageAndWriteNothing) {
+  const BadInputCase cases[] = {
+      {"missing folder", "Checking the source and the output folder", "does not exist"},
+      {"empty folder", "Checking the source and the output folder", "holds no .txt files"},
+      {"csv without records", "Import and lemmatization", "holds no records"},
+      {"output folder not writable", "Checking the source and the output folder", "output folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    PipelineOptions o = BaseOptions(tmp.path() / "out");
+    const std::string name = c.name;
+    if (name == "missing folder") {
+      o.folder = (tmp.path() / "nowhere").string();
+    } else if (name == "empty folder") {
+      fs::create_directories(tmp.path() / "empty");
+      WriteFile(tmp.path() / "empty" / "notes.md", "not a text file");
+      o.folder = (tmp.path() / "empty").string();
+    } else if (name == "csv without records") {
+      WriteFile(tmp.path() / "texts.csv", "text;author;date\r\n");
+      o.csv = (tmp.path() / "texts.csv").string();
+      o.lang = "en";
+    } else {
+      // A regular file stands where the output folder's parent should be.
+      WriteFile(tmp.path() / "blocker", "x");
+      o.outDir = (tmp.path() / "blocker" / "out").string();
+      o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+    }
+    PipelineResult r = RunPipeline(o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failedStep, c.failedStep);
+    EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+    EXPECT_TRUE(r.files.empty());
+    EXPECT_TRUE(ListFiles(o.outDir).empty());
+    const std::string report = FormatPipelineReport(r, o);
+    EXPECT_NE(report.find("FAILED at \"" + std::string(c.failedStep) + "\""), std::string::npos) << report;
+  }
+}
+
+TEST(Pipeline, ALaterFailureLeavesTheFinishedFilesIntact) {
+  TempDir tmp;
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.lang = "en";  // one analyser for everything
+  o.engineFile = (tmp.path() / "no-engine.so").string();
+  PipelineResult r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Gibbs LDA");
+  EXPECT_NE(r.error.find("could not be loaded"), std::string::npos) << r.error;
+  EXPECT_EQ(r.analysers, "porterstem");
+  EXPECT_EQ(r.documents, 100);
+  // Import, vocabulary and stop-word files stay and are complete corpora.
+  ASSERT_EQ(r.files.size(), 5u);
+  for (const char* name : {"corpus.vdlda", "corpus_vocab.vdlda", "corpus_clean.vdlda"}) {
+    TBinaryDoc doc((tmp.path() / "out" / name).string(), false);
+    EXPECT_EQ(doc.GetDocumentCount(), 100) << name;
+  }
+  TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
+  EXPECT_EQ(clean.GetLDADocumentsBinaryCount(), 100);
+  EXPECT_FALSE(fs::exists(tmp.path() / "out" / "corpus_clean_phi.bin"));
+}
+
+TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
+  TempDir tmp;
+  // A CSV source: header, then text;author;date per line.
+  WriteFile(tmp.path() / "posts.csv",
+            "text;author;date\r\n"
+            "The rocket launch was delayed by rain;ann;01.02.2023\r\n"
+            "The rocket reached orbit after launch;bob;02.02.2023\r\n"
+            "The chef baked bread with butter;cat;03.02.2023\r\n");
+  WriteFile(tmp.path() / "stop.txt", "the\r\nwa\r\n\r\n  by  \r\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "posts.csv").string();
+  o.stopWordFiles = {(tmp.path() / "stop.txt").string()};
+  o.topics = 2;
+  o.hdpIters = 2;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.analysers, "porterstem");  // "auto" on a Latin-only CSV
+  EXPECT_EQ(r.documents, 3);
+  EXPECT_EQ(r.stopWords, 3);
+  EXPECT_EQ(r.wordsRemoved, 3 + 1 + 1);  // the x3, wa x1, by x1
+  ASSERT_EQ(r.topics.size(), 2u);
+}
+
+TEST(Pipeline, LetterCounts) {
+  EXPECT_EQ(CountCyrillicLatin("abc", true), std::make_pair(0LL, 3LL));
+  EXPECT_EQ(CountCyrillicLatin("Ёжик ran", true), std::make_pair(4LL, 3LL));
+  EXPECT_EQ(CountCyrillicLatin(Utf8ToCp1251("Ёжик ran"), false), std::make_pair(4LL, 3LL));
+  EXPECT_EQ(CountCyrillicLatin("12 34 !", true), std::make_pair(0LL, 0LL));
+}
+
+TEST(Pipeline, StopWordFilesInUtf8AreConvertedTo8BitText) {
+  TempDir tmp;
+  WriteFile(tmp.path() / "utf.txt", "\xEF\xBB\xBFи\r\n в \nthe\n\n");
+  WriteFile(tmp.path() / "ansi.txt", Utf8ToCp1251("и\r\nв\r\n"));
+  std::vector<std::string> a, b;
+  ASSERT_TRUE(LoadStopWordFile(tmp.file("utf.txt"), a));
+  ASSERT_TRUE(LoadStopWordFile(tmp.file("ansi.txt"), b));
+  EXPECT_EQ(a, (std::vector<std::string>{Utf8ToCp1251("и"), Utf8ToCp1251("в"), "the"}));
+  EXPECT_EQ(b, (std::vector<std::string>{Utf8ToCp1251("и"), Utf8ToCp1251("в")}));
+  EXPECT_FALSE(LoadStopWordFile(tmp.file("missing.txt"), a));
+}
+
+TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
+  // The English list holds Porter stems, the Russian one mystem lemmas: each
+  // entry is one line of letters, no duplicates.
+  for (const char* lang : {"en", "ru"}) {
+    std::vector<std::string> words;
+    ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + lang + ".txt", words));
+    EXPECT_GT(words.size(), 100u);
+    std::set<std::string> unique(words.begin(), words.end());
+    EXPECT_EQ(unique.size(), words.size()) << lang;
+  }
+  std::vector<std::string> en;
+  ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/en.txt", en));
+  for (const char* stem : {"wa", "thi", "becaus", "veri", "onli"})
+    EXPECT_NE(std::find(en.begin(), en.end(), stem), en.end()) << stem;
+  for (const char* word : {"was", "this", "because", "very", "only"})
+    EXPECT_EQ(std::find(en.begin(), en.end(), word), en.end()) << word;
+}
+
+}  // namespace
+}  // namespace vardex
