@@ -18,6 +18,7 @@
 #include "gui/main_frm.h"
 #include "gui/notify_bridge.h"
 #include "gui/tab_lemmatization.h"
+#include "gui/tab_status_bar.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/import.h"
@@ -47,25 +48,7 @@ TLemmStatusBar LemmatizationStatusBar(TMainFrm& frm) {
   TLemmStatusBar sb;
   QWidget* bar = tab->StatusBar();
   if (!bar) {
-    bar = new QWidget;
-    bar->setObjectName(QStringLiteral("sStatusBar1"));
-    auto* lay = new QHBoxLayout(bar);
-    lay->setContentsMargins(4, 2, 4, 2);
-    auto* p0 = new QLabel(QStringLiteral("Status:"), bar);
-    p0->setObjectName(QStringLiteral("sStatusBar1Panel0"));
-    p0->setFrameShape(QFrame::StyledPanel);
-    p0->setMinimumWidth(300);
-    auto* p1 = new QLabel(QStringLiteral("File name:  "), bar);
-    p1->setObjectName(QStringLiteral("sStatusBar1Panel1"));
-    p1->setFrameShape(QFrame::StyledPanel);
-    p1->setMinimumWidth(200);
-    auto* gauge = new QProgressBar(bar);
-    gauge->setObjectName(QStringLiteral("sGauge1"));
-    gauge->setRange(0, 100);
-    gauge->setValue(0);
-    lay->addWidget(p0, 2);
-    lay->addWidget(p1, 1);
-    lay->addWidget(gauge, 1);
+    bar = new TTabStatusBar(QStringLiteral("sStatusBar1"), QStringLiteral("sGauge1"));
     tab->SetStatusBar(bar);
   }
   // Panels are named <bar>Panel0 and <bar>Panel1, whoever built the bar.

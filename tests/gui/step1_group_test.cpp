@@ -201,5 +201,30 @@ TEST_F(Step1GroupTest, CsvSourceThroughTheControls) {
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), "2");
 }
 
+// The sample collection through the real analysers of the build, as a user runs it.
+TEST_F(Step1GroupTest, SampleFolderWithTheRealAnalyser) {
+  const fs::path realBin = fs::path(VARDEX_BIN_DIR);
+  if (!fs::exists(realBin / "mystem")) GTEST_SKIP() << "mystem not built";
+  SetAnalyserDir(realBin);
+  const std::string out = dir_.file("sample.vdlda");
+  Control<QLineEdit>("find_fils_Directory")->setText(QStringLiteral(VARDEX_TEST_DATA_DIR "/sample"));
+  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  TBinaryDoc doc(out, false);
+  ASSERT_EQ(doc.GetDocumentCount(), 100);
+  // Files are numbered in name order: en_001 .. en_050, then ru_001 .. ru_050.
+  std::string orig, lem, meta;
+  ASSERT_TRUE(doc.GetLemDocument(50, lem, meta));
+  EXPECT_NE(lem.find('{'), std::string::npos);
+  EXPECT_EQ(lem.find("&shy;"), std::string::npos);
+  EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 1).size(), 10u);  // dd.MM.yyyy
+  for (int id = 0; id < 100; ++id) {
+    ASSERT_TRUE(doc.GetOrigDocument(id, orig, meta)) << id;
+    EXPECT_FALSE(meta.empty()) << id;  // every file has its metadata row
+    EXPECT_EQ(orig.find('<'), std::string::npos) << id;
+  }
+}
+
 }  // namespace
 }  // namespace vardex
