@@ -339,3 +339,51 @@ TEST(LemmaExtraction, SameLemmasAsExtractLemmas) {
 
 }  // namespace
 }  // namespace vardex
+
+namespace vardex {
+namespace {
+
+// vardex-cli merge (from a CSV document file), vocab, select-words and
+// stopwords, one after the other; the result reads back as the steps say.
+TEST(VocabularyCli, VocabThenStopwords) {
+  const std::string cli = std::string(VARDEX_BIN_DIR) + "/vardex-cli";
+  if (!std::filesystem::exists(cli)) GTEST_SKIP() << "vardex-cli not built";
+  test::TempDir dir;
+  // Windows-1251: "Мама мыла раму" / "мама{мама} мыла{мыть} раму{рама}".
+  test::WriteFile(dir.file("a.csv"),
+                  "\"\xCC\xE0\xEC\xE0 \xEC\xFB\xEB\xE0\";\"\xCC\xE0\xEC\xE0{\xEC\xE0\xEC\xE0} "
+                  "\xEC\xFB\xEB\xE0{\xEC\xFB\xF2\xFC|\xEC\xFB\xEB\xEE}\";\"author\"\r\n"
+                  "\"x\";\"\xEC\xE0\xEC\xE0{\xEC\xE0\xEC\xE0} cat{cat}\";\"b\"\r\n");
+  const std::string env = "VARDEX_WORK_DIR='" + dir.path().string() + "' VARDEX_LOCALE=en_US '" + cli + "' ";
+  auto run = [&](const std::string& args) { return std::system((env + args + " >/dev/null 2>&1").c_str()); };
+  ASSERT_EQ(run("merge '" + dir.file("m.vdlda") + "' '" + dir.file("a.csv") + "'"), 0);
+  ASSERT_EQ(run("vocab '" + dir.file("m.vdlda") + "' --out '" + dir.file("v.vdlda") + "' --threads 2 --freq-csv '" +
+                dir.file("f.csv") + "'"),
+            0);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("freq_calc.bin")));
+  EXPECT_EQ(test::ReadFile(dir.file("f.csv")).substr(0, 23), "\"\xEC\xE0\xEC\xE0\";\"2\";\"0.00000\";\r\n");
+  ASSERT_EQ(run("select-words '" + dir.file("v.vdlda") + "' --low 1 --up 100 --out '" + dir.file("sw.txt") + "'"), 0);
+  EXPECT_EQ(test::ReadFile(dir.file("sw.txt")), "\xEC\xFB\xF2\xFC\r\ncat\r\n");
+  ASSERT_EQ(run("stopwords '" + dir.file("v.vdlda") + "' '" + dir.file("s.vdlda") + "' --list '" + dir.file("sw.txt") +
+                "' --threads 2"),
+            0);
+  EXPECT_NE(run("stopwords '" + dir.file("missing.vdlda") + "' '" + dir.file("t.vdlda") + "' --list '" +
+                dir.file("sw.txt") + "'"),
+            0);
+
+  const uint32_t mama = WordId("\xEC\xE0\xEC\xE0");
+  auto bags = ReadBags(dir.file("s.vdlda"));
+  ASSERT_EQ(bags.size(), 2u);
+  EXPECT_EQ(bags[0], (Bag{0, {mama}}));
+  EXPECT_EQ(bags[1], (Bag{1, {mama}}));
+  auto wm = ReadWordMap(dir.file("s.vdlda"));
+  ASSERT_EQ(wm.size(), 1u);
+  EXPECT_EQ(wm[0].wfuID, mama);
+  EXPECT_EQ(wm[0].wfFreq, 2);
+  EXPECT_EQ(wm[0].wfTFIDF, 0.0);
+  // The vocabulary step's own output still holds all three words.
+  EXPECT_EQ(ReadWordMap(dir.file("v.vdlda")).size(), 3u);
+}
+
+}  // namespace
+}  // namespace vardex
