@@ -1,0 +1,194 @@
+// gibbs_bench: the timed harness of the Gibbs LDA engine.
+//
+//   gibbs_bench gen OUT.bags --docs M --vocab V --topics K --doclen L [--seed S]
+//       writes a corpus drawn from an LDA model with K well-separated topics
+//       (each topic puts 90% of its mass on its own V/K words) and alpha 0.1.
+//   gibbs_bench run IN.bags -K N --iters N [--threads N] [--alpha X] [--beta X]
+//       [--savestep N] [--seed N] [--snapshots PREFIX] [--granulate W]
+//       runs libgibbsldacore.so (from this program's folder) and prints the
+//       figures; with --snapshots, every received Phi is written to
+//       PREFIX.<iteration>.phi (float32, K x V) and listed with the engine's
+//       elapsed time (set-up and sampling, not the sends).
+//
+// Bag file: a text file, first line "M V", then one line per document with its
+// word indices separated by spaces.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "models/gibbs_engine_binding.h"
+#include "platform/event.h"
+#include "platform/message_queue.h"
+
+using namespace vardex;
+
+namespace {
+
+struct Bags {
+  int M = 0, V = 0;
+  std::vector<std::vector<int32_t>> docs;
+};
+
+bool ReadBags(const std::string& file, Bags& b) {
+  std::ifstream in(file);
+  if (!(in >> b.M >> b.V)) return false;
+  std::string line;
+  std::getline(in, line);
+  b.docs.resize(b.M);
+  for (int d = 0; d < b.M; ++d) {
+    if (!std::getline(in, line)) return false;
+    const char* p = line.c_str();
+    char* end = nullptr;
+    for (;;) {
+      long v = std::strtol(p, &end, 10);
+      if (end == p) break;
+      b.docs[d].push_back(static_cast<int32_t>(v));
+      p = end;
+    }
+  }
+  return true;
+}
+
+double PeakRssMiB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
+double CurrentRssMiB() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, rss = 0;
+  in >> pages >> rss;
+  return rss * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+const char* Arg(int argc, char** argv, const char* name, const char* def) {
+  for (int i = 0; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == name) return argv[i + 1];
+  return def;
+}
+
+int Generate(int argc, char** argv) {
+  const std::string out = argv[2];
+  const int M = std::atoi(Arg(argc, argv, "--docs", "20000"));
+  const int V = std::atoi(Arg(argc, argv, "--vocab", "20000"));
+  const int K = std::atoi(Arg(argc, argv, "--topics", "50"));
+  const int L = std::atoi(Arg(argc, argv, "--doclen", "200"));
+  const unsigned seed = static_cast<unsigned>(std::atoi(Arg(argc, argv, "--seed", "1")));
+  std::mt19937_64 rng(seed);
+  const int block = V / K;
+  // Topic k: 90% of its mass on words [k*block, (k+1)*block) with Zipf-like weights, 10% spread over all.
+  std::vector<std::discrete_distribution<int>> own;
+  std::vector<double> zipf(block);
+  for (int i = 0; i < block; ++i) zipf[i] = 1.0 / (i + 1.0);
+  std::discrete_distribution<int> ownDist(zipf.begin(), zipf.end());
+  std::uniform_int_distribution<int> anyWord(0, V - 1);
+  std::uniform_real_distribution<double> unif(0.0, 1.0);
+  std::gamma_distribution<double> gam(0.1, 1.0);
+  std::poisson_distribution<int> len(L);
+  std::ofstream f(out);
+  f << M << " " << V << "\n";
+  std::vector<double> theta(K);
+  for (int d = 0; d < M; ++d) {
+    double s = 0;
+    for (auto& t : theta) s += (t = gam(rng) + 1e-12);
+    std::discrete_distribution<int> topic(theta.begin(), theta.end());
+    const int n = std::max(1, len(rng));
+    std::string line;
+    for (int i = 0; i < n; ++i) {
+      const int k = topic(rng);
+      const int w = unif(rng) < 0.9 ? k * block + ownDist(rng) : anyWord(rng);
+      line += std::to_string(w);
+      line += i + 1 < n ? ' ' : '\n';
+    }
+    f << line;
+  }
+  return f ? 0 : 1;
+}
+
+int Run(int argc, char** argv) {
+  Bags bags;
+  if (!ReadBags(argv[2], bags)) {
+    std::cerr << "cannot read " << argv[2] << "\n";
+    return 1;
+  }
+  const int K = std::atoi(Arg(argc, argv, "-K", "100"));
+  const int iters = std::atoi(Arg(argc, argv, "--iters", "50"));
+  const int threads = std::atoi(Arg(argc, argv, "--threads", "1"));
+  const double alpha = std::atof(Arg(argc, argv, "--alpha", "0.1"));
+  const double beta = std::atof(Arg(argc, argv, "--beta", "0.01"));
+  const int savestep = std::atoi(Arg(argc, argv, "--savestep", "0"));
+  const uint64_t seed = std::strtoull(Arg(argc, argv, "--seed", "1"), nullptr, 10);
+  const int gran = std::atoi(Arg(argc, argv, "--granulate", "0"));
+  const std::string snap = Arg(argc, argv, "--snapshots", "");
+
+  TGibbsEngineBinding engine;
+  if (engine.Load() != 0) {
+    std::cerr << TGibbsEngineBinding::LoadWarningText(engine.Status()) << " " << engine.LoadError() << "\n";
+    return 1;
+  }
+  engine.SetSeed(seed);
+  std::vector<int32_t> lens(bags.M);
+  std::vector<const int32_t*> ptrs(bags.M);
+  int64_t tokens = 0;
+  for (int d = 0; d < bags.M; ++d) {
+    lens[d] = static_cast<int32_t>(bags.docs[d].size());
+    ptrs[d] = bags.docs[d].data();
+    tokens += lens[d];
+  }
+  const double rssBefore = CurrentRssMiB();
+  MessageQueue queue([&](const Message& m) -> intptr_t {
+    if (m.msg != WM_LDADATAREADY || (m.wParam & 0xFF) != 2 || snap.empty()) return 0;
+    const int it = static_cast<int>(m.wParam >> 8);
+    TGibbsEngineBinding::RunStats st;
+    engine.GetRunStats(st);
+    const auto* rows = reinterpret_cast<double* const*>(m.lParam);
+    const std::string name = snap + "." + std::to_string(it) + ".phi";
+    std::vector<float> buf(static_cast<size_t>(bags.V));
+    std::ofstream f(name, std::ios::binary);
+    for (int k = 0; k < K; ++k) {
+      for (int w = 0; w < bags.V; ++w) buf[w] = static_cast<float>(rows[k][w]);
+      f.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
+    }
+    std::printf("snapshot %d %.4f %s\n", it, st.setupSeconds + st.samplingSeconds, name.c_str());
+    std::fflush(stdout);
+    return 0;
+  });
+  Event stop;
+  const auto t0 = std::chrono::steady_clock::now();
+  const int32_t rc = engine.Calc(queue.Target(), &stop, threads, alpha, beta, K, iters, savestep, 100, bags.M,
+                                 bags.V, lens.data(), ptrs.data(), 0, nullptr, gran ? 1 : 0, gran);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  TGibbsEngineBinding::RunStats st;
+  engine.GetRunStats(st);
+  const double tps = st.tokens * static_cast<double>(st.iterations) / st.samplingSeconds;
+  std::printf("result %d\n", rc);
+  std::printf("docs %d vocab %d tokens %lld K %d threads %d iterations %d\n", bags.M, bags.V,
+              static_cast<long long>(tokens), K, st.threads, st.iterations);
+  std::printf("setup_s %.3f sampling_s %.3f send_s %.3f wall_s %.3f\n", st.setupSeconds, st.samplingSeconds,
+              st.sendSeconds, wall);
+  std::printf("s_per_iter %.4f tokens_per_s %.0f tokens_per_s_per_thread %.0f\n",
+              st.samplingSeconds / std::max(1, st.iterations), tps, tps / std::max(1, st.threads));
+  std::printf("rss_before_MiB %.1f peak_rss_MiB %.1f\n", rssBefore, PeakRssMiB());
+  return rc == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "gen") return Generate(argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "run") return Run(argc, argv);
+  std::cerr << "usage: gibbs_bench gen OUT.bags [--docs M --vocab V --topics K --doclen L --seed S]\n"
+               "       gibbs_bench run IN.bags -K N --iters N [--threads N --alpha X --beta X --savestep N\n"
+               "                       --seed N --snapshots PREFIX --granulate W]\n";
+  return 2;
+}

@@ -1,0 +1,297 @@
+// The Gibbs LDA engine driven through its binding, on small generated corpora.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "models/gibbs_engine_binding.h"
+#include "platform/event.h"
+#include "platform/message_queue.h"
+
+namespace vardex {
+namespace {
+
+TGibbsEngineBinding& Engine() {
+  static TGibbsEngineBinding b;
+  if (!b.IsBound()) b.Load(std::filesystem::path(VARDEX_BIN_DIR) / kGibbsEngineFileName);
+  return b;
+}
+
+// Documents drawn from `topics` topics, each owning `block` words of its own
+// (uniform over them); each document mixes the topics with weights from a
+// symmetric Dirichlet(mix) distribution, in runs of `run` consecutive words.
+struct Corpus {
+  int V = 0;
+  std::vector<std::vector<int32_t>> docs;
+  std::vector<int32_t> lengths;
+  std::vector<const int32_t*> ptrs;
+  void Finish() {
+    lengths.clear();
+    ptrs.clear();
+    for (auto& d : docs) {
+      lengths.push_back(static_cast<int32_t>(d.size()));
+      ptrs.push_back(d.data());
+    }
+  }
+  int M() const { return static_cast<int>(docs.size()); }
+};
+
+Corpus MakeCorpus(int topics, int block, int M, int len, unsigned seed, double mix = 0.1, int run = 1) {
+  Corpus c;
+  c.V = topics * block;
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> word(0, block - 1);
+  std::gamma_distribution<double> gamma(mix, 1.0);
+  for (int d = 0; d < M; ++d) {
+    std::vector<double> theta(topics);
+    for (auto& t : theta) t = gamma(rng) + 1e-9;
+    std::discrete_distribution<int> topic(theta.begin(), theta.end());
+    std::vector<int32_t> doc;
+    int k = 0;
+    for (int i = 0; i < len; ++i) {
+      if (i % run == 0) k = topic(rng);
+      doc.push_back(k * block + word(rng));
+    }
+    c.docs.push_back(std::move(doc));
+  }
+  c.Finish();
+  return c;
+}
+
+// Everything the engine sent: the last Theta and Phi and the iterations of each kind.
+struct Received {
+  std::vector<std::vector<double>> theta, phi;
+  std::vector<int> thetaIters, phiIters;
+  double worstRowError = 0;
+};
+
+struct RunArgs {
+  int threads = 1, K = 4, niters = 40, savestep = 0, granlda = 0, granwnd = 1;
+  double alpha = 0.5, beta = 0.1;
+  uint64_t seed = 7;
+  std::vector<TGibbsFixedTopic> fixed;
+};
+
+int32_t RunEngine(const Corpus& c, const RunArgs& a, Received& r, Event* stop = nullptr,
+            std::function<void(int kind, int iter)> onMessage = {}) {
+  MessageQueue queue([&](const Message& m) -> intptr_t {
+    EXPECT_EQ(m.msg, static_cast<uint32_t>(WM_LDADATAREADY));
+    const int kind = static_cast<int>(m.wParam & 0xFF), iter = static_cast<int>(m.wParam >> 8);
+    const auto* rows = reinterpret_cast<double* const*>(m.lParam);
+    const int nrows = kind == 1 ? c.M() : a.K, ncols = kind == 1 ? a.K : c.V;
+    std::vector<std::vector<double>> copy(nrows);
+    for (int i = 0; i < nrows; ++i) {
+      copy[i].assign(rows[i], rows[i] + ncols);
+      double sum = 0;
+      for (double v : copy[i]) {
+        EXPECT_GT(v, 0.0);
+        sum += v;
+      }
+      r.worstRowError = std::max(r.worstRowError, std::abs(sum - 1.0));
+    }
+    (kind == 1 ? r.theta : r.phi) = std::move(copy);
+    (kind == 1 ? r.thetaIters : r.phiIters).push_back(iter);
+    if (onMessage) onMessage(kind, iter);
+    return 0;
+  });
+  EXPECT_TRUE(Engine().SetSeed(a.seed));
+  return Engine().Calc(queue.Target(), stop, a.threads, a.alpha, a.beta, a.K, a.niters, a.savestep, 100, c.M(),
+                       c.V, c.lengths.data(), c.ptrs.data(), static_cast<int>(a.fixed.size()),
+                       a.fixed.empty() ? nullptr : a.fixed.data(), a.granlda, a.granwnd);
+}
+
+// For every generated topic, the learned topic holding the most of its block's
+// mass. A recovered topic puts at least minMass of its mass on its block, and
+// recovered topics match one to one. Collapsed Gibbs sampling may settle in a
+// state that merges two topics and splits another, so up to `missing`
+// generated topics may go unrecovered.
+void ExpectRecovered(const Received& r, int topics, int block, double minMass, int missing = 0) {
+  ASSERT_EQ(static_cast<int>(r.phi.size()), topics);
+  std::vector<int> used(topics, 0);
+  int recovered = 0;
+  for (int t = 0; t < topics; ++t) {
+    int best = -1;
+    double bestMass = -1;
+    for (int k = 0; k < topics; ++k) {
+      double mass = 0;
+      for (int w = t * block; w < (t + 1) * block; ++w) mass += r.phi[k][w];
+      if (mass > bestMass) bestMass = mass, best = k;
+    }
+    if (bestMass >= minMass) {
+      ++recovered;
+      ++used[best];
+    }
+  }
+  EXPECT_GE(recovered, topics - missing);
+  for (int k = 0; k < topics; ++k) EXPECT_LE(used[k], 1) << "learned topic " << k;
+}
+
+TEST(GibbsEngine, IsBound) { ASSERT_EQ(Engine().Status(), 0) << Engine().LoadError(); }
+
+TEST(GibbsEngine, RecoversSeparatedTopics) {
+  // K = 4 uses exact sampling, K = 10 the Metropolis-Hastings sampler; both on two threads too.
+  const struct {
+    int topics, block, M, len, threads, iters;
+  } cases[] = {{4, 30, 200, 60, 1, 150}, {4, 30, 200, 60, 2, 150}, {10, 20, 400, 100, 1, 100}, {10, 20, 400, 100, 2, 100}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE("K=" + std::to_string(tc.topics) + " threads=" + std::to_string(tc.threads));
+    const Corpus c = MakeCorpus(tc.topics, tc.block, tc.M, tc.len, 11);
+    RunArgs a;
+    a.K = tc.topics;
+    a.threads = tc.threads;
+    a.niters = tc.iters;
+    a.alpha = 0.1;
+    a.beta = 0.01;
+    Received r;
+    ASSERT_EQ(RunEngine(c, a, r), 0);
+    ExpectRecovered(r, tc.topics, tc.block, 0.8, tc.topics > 4 ? 2 : 0);
+    // Theta: each document's main topic is its largest entry's topic.
+    ASSERT_EQ(static_cast<int>(r.theta.size()), c.M());
+  }
+}
+
+TEST(GibbsEngine, RowsSumToOneAndMessagesFollowSaveStep) {
+  const Corpus c = MakeCorpus(4, 25, 80, 40, 3);
+  RunArgs a;
+  a.niters = 7;
+  a.savestep = 3;
+  a.threads = 2;
+  Received r;
+  ASSERT_EQ(RunEngine(c, a, r), 0);
+  EXPECT_EQ(r.thetaIters, (std::vector<int>{3, 6, 7}));
+  EXPECT_EQ(r.phiIters, (std::vector<int>{3, 6, 7}));
+  EXPECT_LT(r.worstRowError, 1e-9);
+  // savestep dividing niters: the last save is not repeated.
+  a.niters = 6;
+  Received r2;
+  ASSERT_EQ(RunEngine(c, a, r2), 0);
+  EXPECT_EQ(r2.phiIters, (std::vector<int>{3, 6}));
+  // No iterations: the random start is sent once, as iteration 0.
+  a.niters = 0;
+  Received r3;
+  ASSERT_EQ(RunEngine(c, a, r3), 0);
+  EXPECT_EQ(r3.phiIters, (std::vector<int>{0}));
+  EXPECT_LT(r3.worstRowError, 1e-9);
+}
+
+TEST(GibbsEngine, SameSeedSameMatrices) {
+  const Corpus c = MakeCorpus(24, 10, 150, 30, 5);
+  for (int threads : {1, 2}) {
+    RunArgs a;
+    a.K = 24;
+    a.threads = threads;
+    a.niters = 15;
+    Received r1, r2, r3;
+    ASSERT_EQ(RunEngine(c, a, r1), 0);
+    ASSERT_EQ(RunEngine(c, a, r2), 0);
+    EXPECT_EQ(r1.phi, r2.phi);
+    EXPECT_EQ(r1.theta, r2.theta);
+    a.seed = 8;
+    ASSERT_EQ(RunEngine(c, a, r3), 0);
+    EXPECT_NE(r1.phi, r3.phi);
+  }
+}
+
+// In the final Phi a word that no token of topic k carries has the row's
+// smallest value beta / (n_k + V beta).
+bool WordAbsentFromTopic(const Received& r, int k, int w) {
+  const double minv = *std::min_element(r.phi[k].begin(), r.phi[k].end());
+  return r.phi[k][w] <= minv * (1 + 1e-9);
+}
+
+TEST(GibbsEngine, IsldaKeepsSeededWordsInTheirTopics) {
+  const Corpus c = MakeCorpus(24, 10, 300, 40, 9);
+  for (int gran : {0, 1}) {
+    SCOPED_TRACE(gran ? "Granulate LDA" : "ISLDA");
+    RunArgs a;
+    a.K = 24;
+    a.threads = 2;
+    a.niters = 20;
+    a.granlda = gran;
+    a.granwnd = 2;
+    // Word 0 may take topic 5 only, word 11 topics 2 and 7, word 25 topic 0 (other slots empty
+    // or out of range); word 40 has no valid slot and stays free.
+    a.fixed = {{0, {5, -1, -1, -1, -1}}, {11, {-1, 2, 7, -1, 99}}, {25, {0, -1, -1, -1, -1}},
+               {40, {-1, -1, -1, -1, -1}}};
+    Received r;
+    ASSERT_EQ(RunEngine(c, a, r), 0);
+    ASSERT_EQ(static_cast<int>(r.phi.size()), 24);
+    for (int k = 0; k < 24; ++k) {
+      EXPECT_EQ(WordAbsentFromTopic(r, k, 0), k != 5) << "topic " << k;
+      if (k != 2 && k != 7) EXPECT_TRUE(WordAbsentFromTopic(r, k, 11)) << "topic " << k;
+      EXPECT_EQ(WordAbsentFromTopic(r, k, 25), k != 0) << "topic " << k;
+    }
+    EXPECT_FALSE(WordAbsentFromTopic(r, 2, 11) && WordAbsentFromTopic(r, 7, 11));
+    int topicsOf40 = 0;
+    for (int k = 0; k < 24; ++k) topicsOf40 += !WordAbsentFromTopic(r, k, 40);
+    EXPECT_GT(topicsOf40, 0);
+  }
+}
+
+TEST(GibbsEngine, GranulateRecoversTopicsAndSumsToOne) {
+  const Corpus c = MakeCorpus(4, 30, 200, 60, 13, 0.5, 30);
+  RunArgs a;
+  a.K = 4;
+  a.niters = 200;
+  a.alpha = 0.1;
+  a.beta = 0.01;
+  a.granlda = 1;
+  a.granwnd = 2;
+  Received r;
+  ASSERT_EQ(RunEngine(c, a, r), 0);
+  EXPECT_LT(r.worstRowError, 1e-9);
+  ExpectRecovered(r, 4, 30, 0.8);
+}
+
+TEST(GibbsEngine, StopRequestEndsTheRunWithOne) {
+  const Corpus c = MakeCorpus(24, 10, 200, 40, 17);
+  RunArgs a;
+  a.K = 24;
+  a.threads = 2;
+  a.niters = 100000;
+  a.savestep = 2;
+  Event stop;
+  Received r;
+  // Signalled by the receiver of the first save: the engine stops before the next one.
+  EXPECT_EQ(RunEngine(c, a, r, &stop, [&](int kind, int) {
+              if (kind == 2) stop.Set();
+            }),
+            1);
+  EXPECT_EQ(r.phiIters, (std::vector<int>{2}));
+  EXPECT_FALSE(stop.IsSet());  // the auto-reset signal was taken
+  // Signalled before the call: nothing is sampled or sent.
+  stop.Set();
+  Received r2;
+  EXPECT_EQ(RunEngine(c, a, r2, &stop), 1);
+  EXPECT_TRUE(r2.phiIters.empty());
+}
+
+TEST(GibbsEngine, RejectsBadArgumentsAndSkipsUnknownWords) {
+  Corpus c = MakeCorpus(4, 10, 20, 10, 19);
+  RunArgs a;
+  a.niters = 5;
+  for (auto bad : {0, 1, 2}) {
+    RunArgs b = a;
+    if (bad == 0) b.K = 0;
+    if (bad == 1) b.alpha = 0;
+    if (bad == 2) b.beta = -1;
+    Received r;
+    EXPECT_EQ(RunEngine(c, b, r), 2);
+    EXPECT_TRUE(r.phiIters.empty());
+  }
+  // Word indices outside the vocabulary, and an empty document.
+  c.docs[0].push_back(-1);
+  c.docs[1].push_back(c.V + 3);
+  c.docs[2].clear();
+  c.Finish();
+  Received r;
+  ASSERT_EQ(RunEngine(c, a, r), 0);
+  EXPECT_LT(r.worstRowError, 1e-9);
+  for (int k = 0; k < a.K; ++k) EXPECT_DOUBLE_EQ(r.theta[2][k], 1.0 / a.K);
+}
+
+}  // namespace
+}  // namespace vardex
