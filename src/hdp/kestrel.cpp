@@ -57,7 +57,15 @@ struct Run {
 
 std::mutex g_lock;  // guards the fields below
 std::shared_ptr<Run> g_run;
-std::thread g_worker;
+// The worker thread; a run still active when the process ends is left to
+// end with the process.
+struct WorkerThread {
+  std::thread thread;
+  ~WorkerThread() {
+    if (thread.joinable()) thread.detach();
+  }
+};
+WorkerThread g_worker;
 std::optional<uint32_t> g_nextSeed;
 
 struct RngDeleter {
@@ -205,7 +213,7 @@ extern "C" int32_t hdpStartInference(const char* data_path, const char* output_f
   run->seed = g_nextSeed ? *g_nextSeed : static_cast<uint32_t>(std::time(nullptr));
 
   try {
-    g_worker = std::thread(Worker, run);
+    g_worker.thread = std::thread(Worker, run);
   } catch (...) {
     return -1;
   }
@@ -224,10 +232,10 @@ extern "C" int32_t hdpFreeInference(void) {
   std::lock_guard lock(g_lock);
   if (!g_run) return 0;
   if (g_run->done.WaitFor(std::chrono::milliseconds(3000))) {
-    if (g_worker.joinable()) g_worker.join();
+    if (g_worker.thread.joinable()) g_worker.thread.join();
   } else {
     g_run->abandoned.store(true);
-    if (g_worker.joinable()) g_worker.detach();
+    if (g_worker.thread.joinable()) g_worker.thread.detach();
   }
   g_run.reset();
   return 0;
