@@ -1,0 +1,295 @@
+// vardex-cli lda-engine IN.vdlda -K N --iters N --alpha X --beta X --threads N --seed N
+//                       [--fixed FILE] [--granulate W] [--savestep N] [--top N]
+// Runs the Gibbs LDA engine (libgibbsldacore.so beside the program) on the
+// bag-of-words section of a corpus and prints the top words of every topic,
+// the time per iteration and the tokens sampled per second.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "corpus/binary_doc.h"
+#include "corpus/word_and_freq.h"
+#include "crc32lib.h"
+#include "models/gibbs_engine_binding.h"
+#include "platform/codepage.h"
+#include "platform/event.h"
+#include "platform/message_queue.h"
+
+namespace vardex::cli {
+namespace {
+
+struct LdaEngineOptions {
+  std::string in, fixed, engine;
+  int K = 40, iters = 100, threads = 0, granulate = 0, savestep = 0, top = 10;
+  double alpha = 0.5, beta = 0.1;
+  unsigned long long seed = 1;
+};
+
+struct ModelData {
+  std::vector<std::vector<int32_t>> docs;  // word-map indices; -1 for an identifier not in the map
+  std::vector<TWordAndFreq> wordmap;
+  long long unknownIds = 0;
+  long long tokens = 0;
+};
+
+// The bag-of-words of a corpus with every word identifier replaced by the index
+// of the first word-map entry that has it.
+bool LoadModelData(const std::string& file, ModelData& data, std::string& error) {
+  try {
+    TBinaryDoc doc(file, false);
+    const int B = doc.GetLDADocumentsBinaryCount();
+    if (B <= 0) {
+      error = "This file has old format; it is not supported.";
+      return false;
+    }
+    data.docs.assign(B, {});
+    std::vector<uint32_t> ids;
+    int docid = 0, size = 0;
+    for (int r = 0; r < B; ++r) {
+      const bool ok = r == 0 ? doc.GetLDADocumentBinaryFirst(docid, size) : doc.GetLDADocumentBinaryNext(docid, size);
+      if (!ok || docid < 0 || docid >= B) {
+        error = "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").";
+        return false;
+      }
+      ids.resize(size);
+      if (!doc.GetLDADocumentBinary(ids.data(), size)) {
+        error = "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").";
+        return false;
+      }
+      auto& words = data.docs[docid];
+      words.assign(ids.begin(), ids.end());  // identifiers for now
+    }
+    const int W = doc.GetLDAWordmapBinarySize();
+    data.wordmap.resize(W);
+    if (W > 0 && !doc.GetLDAWordmapBinary(data.wordmap.data(), W)) {
+      error = "The word map of " + file + " cannot be read.";
+      return false;
+    }
+    if (W == 0) {
+      error = "The corpus " + file + " has no word map.";
+      return false;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  std::unordered_map<uint32_t, int32_t> index;
+  index.reserve(data.wordmap.size() * 2);
+  for (size_t i = 0; i < data.wordmap.size(); ++i) index.emplace(data.wordmap[i].wfuID, static_cast<int32_t>(i));
+  for (auto& words : data.docs) {
+    for (auto& w : words) {
+      auto it = index.find(static_cast<uint32_t>(w));
+      if (it == index.end()) {
+        w = -1;
+        ++data.unknownIds;
+      } else {
+        w = it->second;
+      }
+    }
+    data.tokens += static_cast<long long>(words.size());
+  }
+  return true;
+}
+
+std::string WordText(const TWordAndFreq& rec) { return Cp1251ToUtf8(GetWordText(rec)); }
+
+// Fixed-topic file: one word per line followed by up to five topic numbers
+// (1 .. K; 0 = none), separated by spaces, tabs, semicolons or commas; blank
+// lines and lines starting with '#' are skipped.
+bool ReadFixedTopics(const std::string& file, const ModelData& data, int K, std::vector<TGibbsFixedTopic>& out,
+                     std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "Cannot open file " + file;
+    return false;
+  }
+  std::unordered_map<uint32_t, int32_t> index;
+  for (size_t i = 0; i < data.wordmap.size(); ++i) index.emplace(data.wordmap[i].wfuID, static_cast<int32_t>(i));
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (char& c : line)
+      if (c == ';' || c == ',' || c == '\t' || c == '"') c = ' ';
+    std::istringstream fields(line);
+    std::string word;
+    if (!(fields >> word) || word[0] == '#') continue;
+    TGibbsFixedTopic rec{-1, {-1, -1, -1, -1, -1}};
+    int slot = 0;
+    std::string value;
+    bool any = false;
+    while (fields >> value) {
+      size_t used = 0;
+      long v = -1;
+      try {
+        v = std::stol(value, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used != value.size() || v < 0 || v > K) {
+        error = file + ", line " + std::to_string(lineNo) + ": \"" + value + "\" is not a topic number from 0 to " +
+                std::to_string(K) + ".";
+        return false;
+      }
+      if (slot >= 5) {
+        error = file + ", line " + std::to_string(lineNo) + ": more than five topics.";
+        return false;
+      }
+      rec.topics[slot++] = static_cast<int32_t>(v) - 1;
+      any |= v > 0;
+    }
+    if (!any) continue;
+    const std::string cp = Utf8ToCp1251(word);
+    auto it = index.find(crc32get(0, cp.data(), cp.size()));
+    if (it == index.end()) {
+      std::cerr << "Warning: " << file << ", line " << lineNo << ": the word \"" << word
+                << "\" is not in the word map; skipped.\n";
+      continue;
+    }
+    rec.word = it->second;
+    out.push_back(rec);
+  }
+  return true;
+}
+
+void RunLdaEngine(const LdaEngineOptions& o) {
+  TGibbsEngineBinding engine;
+  const int status = o.engine.empty() ? engine.Load() : engine.Load(o.engine);
+  if (status != 0) {
+    Fail(TGibbsEngineBinding::LoadWarningText(status) + " (" + engine.LoadError() + ")");
+    return;
+  }
+  ModelData data;
+  std::string error;
+  const auto tLoad = std::chrono::steady_clock::now();
+  if (!LoadModelData(o.in, data, error)) {
+    Fail(error);
+    return;
+  }
+  const int M = static_cast<int>(data.docs.size());
+  const int V = static_cast<int>(data.wordmap.size());
+  std::vector<TGibbsFixedTopic> fixed;
+  if (!o.fixed.empty() && !ReadFixedTopics(o.fixed, data, o.K, fixed, error)) {
+    Fail(error);
+    return;
+  }
+  const double loadSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - tLoad).count();
+  std::cout << "Documents: " << M << "\nWords in the word map: " << V << "\nTokens: " << data.tokens << "\n";
+  if (data.unknownIds > 0)
+    std::cout << "Word identifiers not in the word map (not sampled): " << data.unknownIds << "\n";
+  if (!fixed.empty()) std::cout << "Fixed words: " << fixed.size() << "\n";
+  std::printf("Loading: %.3f s\n", loadSeconds);
+  std::fflush(stdout);
+
+  std::vector<int32_t> lengths(M);
+  std::vector<const int32_t*> ptrs(M);
+  for (int d = 0; d < M; ++d) {
+    lengths[d] = static_cast<int32_t>(data.docs[d].size());
+    ptrs[d] = data.docs[d].data();
+  }
+  const int threads = o.threads > 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::vector<std::pair<double, int>>> topWords;  // per topic, of the last Phi
+  int lastIteration = -1;
+  const auto tRun = std::chrono::steady_clock::now();
+  MessageQueue queue([&](const Message& m) -> intptr_t {
+    if (m.msg != WM_LDADATAREADY || (m.wParam & 0xFF) != 2) return 0;
+    lastIteration = static_cast<int>(m.wParam >> 8);
+    const auto* rows = reinterpret_cast<double* const*>(m.lParam);
+    const int top = std::min(o.top, V);
+    topWords.assign(o.K, {});
+    std::vector<int> order(V);
+    for (int k = 0; k < o.K; ++k) {
+      std::iota(order.begin(), order.end(), 0);
+      std::partial_sort(order.begin(), order.begin() + top, order.end(), [&](int a, int b) {
+        return rows[k][a] > rows[k][b] || (rows[k][a] == rows[k][b] && a < b);
+      });
+      for (int i = 0; i < top; ++i) topWords[k].emplace_back(rows[k][order[i]], order[i]);
+    }
+    if (lastIteration < o.iters) {
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - tRun).count();
+      std::printf("Iteration %d: %.3f s\n", lastIteration, s);
+      std::fflush(stdout);
+    }
+    return 0;
+  });
+  Event stop;
+  engine.SetSeed(o.seed);
+  const int32_t rc = engine.Calc(queue.Target(), &stop, threads, o.alpha, o.beta, o.K, o.iters, o.savestep, 100, M,
+                                 V, lengths.data(), ptrs.data(), static_cast<int>(fixed.size()),
+                                 fixed.empty() ? nullptr : fixed.data(), o.granulate > 0 ? 1 : 0,
+                                 std::max(1, o.granulate));
+  if (rc == 2) {
+    Fail("The engine rejected the parameters.");
+    return;
+  }
+  if (rc == 3) {
+    Fail("The engine ran out of memory.");
+    return;
+  }
+  if (rc != 0) {
+    Fail("The engine ended with code " + std::to_string(rc) + ".");
+    return;
+  }
+  for (int k = 0; k < static_cast<int>(topWords.size()); ++k) {
+    std::cout << "Topic " << (k + 1) << ":";
+    for (const auto& [p, w] : topWords[k]) std::cout << " " << WordText(data.wordmap[w]);
+    std::cout << "\n";
+  }
+  TGibbsEngineBinding::RunStats st;
+  if (engine.GetRunStats(st) && st.iterations > 0 && st.samplingSeconds > 0) {
+    std::printf("Iterations: %d\nThreads: %d\nSet-up: %.3f s\nTime per iteration: %.4f s\n", st.iterations,
+                st.threads, st.setupSeconds, st.samplingSeconds / st.iterations);
+    std::printf("Tokens per second: %.0f\n", static_cast<double>(st.tokens) * st.iterations / st.samplingSeconds);
+  } else {
+    std::printf("Iterations: %d\n", lastIteration);
+  }
+}
+
+Registrar reg([](CLI::App& root) {
+  auto o = std::make_shared<LdaEngineOptions>();
+  CLI::App* cmd = root.add_subcommand("lda-engine",
+                                      "Run the Gibbs LDA engine on the bag-of-words of a corpus and print the topics");
+  cmd->add_option("IN", o->in, "corpus file (.vdlda) with a bag-of-words section")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("-K,--topics", o->K, "number of topics")->check(CLI::Range(1, 100000))->capture_default_str();
+  cmd->add_option("--iters", o->iters, "Gibbs sweeps")->check(CLI::Range(0, 100000000))->capture_default_str();
+  cmd->add_option("--alpha", o->alpha, "document-topic prior")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--beta", o->beta, "topic-word prior")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--threads", o->threads, "sampling threads (0 = one per processor)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmd->add_option("--seed", o->seed, "random seed (same seed, data, parameters and threads: same result)")
+      ->capture_default_str();
+  cmd->add_option("--fixed", o->fixed,
+                  "ISLDA seed words: a text file (UTF-8), one word per line followed by up to five topic "
+                  "numbers 1..K (0 = none), separated by spaces, tabs, commas or semicolons; '#' starts a "
+                  "comment line. The word's tokens only take the listed topics")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--granulate", o->granulate,
+                  "Granulate LDA with this window (1..50): a sampled position and its neighbours within W "
+                  "positions take the same topic (0 = plain LDA)")
+      ->check(CLI::Range(0, 50))
+      ->capture_default_str();
+  cmd->add_option("--savestep", o->savestep, "report progress every N sweeps (0 = only at the end)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmd->add_option("--top", o->top, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
+  cmd->add_option("--engine", o->engine, "engine library to load instead of the one beside the program");
+  cmd->callback([o] { RunLdaEngine(*o); });
+});
+
+}  // namespace
+}  // namespace vardex::cli
