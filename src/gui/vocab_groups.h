@@ -124,6 +124,7 @@ private:
   QLineEdit* Stage3_OutFileNameEd = nullptr;
   QPushButton* Stage3_RunBtn = nullptr;
 
+  bool m_merging = false;
   std::shared_ptr<TStage2> m_stage2;
   std::shared_ptr<TStage3> m_stage3;
   std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
