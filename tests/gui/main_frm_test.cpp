@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,10 @@ const FrameExtension kTestExtension("test-extension", [](TMainFrm& frm) {
   group->setObjectName(QStringLiteral("testExtensionGb"));
   frm.HdpTab()->AddGroup(group);
 });
+
+std::vector<std::string> g_setupOrder;
+const FrameExtension kLate("zz-late-test", [](TMainFrm&) { g_setupOrder.push_back("late"); }, kFrameOrderSettings);
+const FrameExtension kEarly("zz-early-test", [](TMainFrm&) { g_setupOrder.push_back("early"); }, 1);
 
 class MainFrmTest : public ::testing::Test {
 protected:
@@ -113,6 +118,16 @@ TEST_F(MainFrmTest, DefaultsOfTheSharedState) {
   EXPECT_EQ(threads->minimum(), 1);
   EXPECT_EQ(threads->maximum(), cpus);
   EXPECT_EQ(threads->value(), cpus);
+}
+
+TEST_F(MainFrmTest, ExtensionsRunOnceEachInTheirOrder) {
+  g_setupOrder.clear();
+  TMainFrm other;
+  EXPECT_EQ(g_setupOrder, (std::vector<std::string>{"early", "late"}));
+  const auto names = FrameExtensionNames();
+  auto pos = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  EXPECT_LT(pos("zz-early-test"), pos("test-extension"));
+  EXPECT_LT(pos("test-extension"), pos("zz-late-test"));
 }
 
 TEST_F(MainFrmTest, RegisteredExtensionsAddTheirGroups) {
