@@ -229,12 +229,20 @@ extern "C" int32_t hdpStopInference(void) {
 }
 
 extern "C" int32_t hdpFreeInference(void) {
+  std::shared_ptr<Run> run;
+  {
+    std::lock_guard lock(g_lock);
+    run = g_run;
+  }
+  if (!run) return 0;
+  // Wait without the lock, so that a stop request meanwhile is not held up.
+  const bool ended = run->done.WaitFor(std::chrono::milliseconds(3000));
   std::lock_guard lock(g_lock);
-  if (!g_run) return 0;
-  if (g_run->done.WaitFor(std::chrono::milliseconds(3000))) {
+  if (g_run != run) return 0;  // released by a concurrent call
+  if (ended) {
     if (g_worker.thread.joinable()) g_worker.thread.join();
   } else {
-    g_run->abandoned.store(true);
+    run->abandoned.store(true);
     if (g_worker.thread.joinable()) g_worker.thread.detach();
   }
   g_run.reset();

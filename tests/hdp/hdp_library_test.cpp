@@ -266,3 +266,30 @@ TEST(HdpLibrary, BadInputIsRecordedAndTheRunGoesOn) {
   EXPECT_NE(lines[1].find("2 documents"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("\t\t7\t\t"), std::string::npos) << lines[2];  // 7 tokens read
 }
+
+TEST(HdpLibrary, FreeCutsOffAWorkerThatDoesNotEnd) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += SmallLdac();
+  WriteFile(dir.file("in.ldac"), text);
+  vardex::MessageQueue q;
+  // No limits and no stop: the run would go on for ever.
+  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              q.Target()),
+            0);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(hdpFreeInference(), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2900));
+  // The library is idle: a new run starts and ends normally; the cut-off
+  // worker reports nothing and writes no final snapshot into its folder.
+  fs::create_directory(dir.path() / "next");
+  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.file("next").c_str(), 1, -1, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0, q.Target()),
+            0);
+  auto m = q.Wait(std::chrono::seconds(30));
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->wParam, 1u);
+  hdpFreeInference();
+  EXPECT_FALSE(q.Wait(std::chrono::milliseconds(300)).has_value());
+  EXPECT_FALSE(fs::exists(dir.path() / "final.ds.csv"));
+}
