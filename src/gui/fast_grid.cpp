@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -368,6 +369,17 @@ void TFastGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QTableView::keyPressEvent(e);
+}
+
+void TFastGrid::wheelEvent(QWheelEvent* e) {
+  const int dy = e->angleDelta().y();
+  if (dy == 0) {
+    QTableView::wheelEvent(e);
+    return;
+  }
+  const QPoint f = fFocusedCell.x() < 0 ? QPoint(0, 0) : fFocusedCell;
+  SetFocusedCell(f.x(), f.y() + (dy < 0 ? 1 : -1));
+  e->accept();
 }
 
 void TFastGrid::BeginUpdate() {

@@ -130,6 +130,8 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // The wheel moves the focus one row down or up.
+  void wheelEvent(QWheelEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void scrollContentsBy(int dx, int dy) override;
 

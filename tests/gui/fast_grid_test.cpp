@@ -2,7 +2,9 @@
 // keyboard, colours and the exports.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -152,6 +154,11 @@ TEST_F(FastGridTest, EnterMovesDownThenToTheNextColumn) {
   EXPECT_EQ(grid.FocusedCell(), QPoint(2, 0));
   QTest::keyClick(&grid, Qt::Key_Down);
   EXPECT_EQ(grid.FocusedCell(), QPoint(2, 1));
+  // The wheel moves the focus by one row.
+  QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(grid.viewport(), &down);
+  EXPECT_EQ(grid.FocusedCell(), QPoint(2, 2));
 }
 
 TEST_F(FastGridTest, PropertiesHeadersAndColours) {
