@@ -1,9 +1,11 @@
 // bench_import [documents=3000] [words per document=200]
 // Imports a generated folder of UTF-8 documents (with markup and a
 // metadata.csv) through the step 1 worker with the trivial analyser, for 1, 2
-// and 4 analyser slots, and measures what starting one analyser process
-// costs (start, empty input, end of output, exit). Prints documents per
-// second and the share of the analysers' slot time spent in process start-up.
+// and 4 analyser slots, and the same number of empty documents right after
+// (the analyser then only starts, reads the end marker and exits): documents
+// per second, and the share of the import's time that process start-up and
+// the per-document frame take (empty run / full run). Also prints the cost of
+// one bare analyser process measured on its own.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,14 +97,16 @@ int main(int argc, char** argv) {
 
   const double startup = StartupSeconds(300);
   std::printf("analyser process start-up (start, end marker, output end, exit): %.3f ms\n", startup * 1000);
+  fs::create_directories(work / "empty");
+  for (int d = 0; d < docs; ++d) std::ofstream(work / "empty" / (std::to_string(d) + ".txt"), std::ios::binary);
   for (int slots : {1, 2, 4}) {
     SetAnalyserSlotLimit(slots);
-    int written = 0;
+    int written = 0, writtenEmpty = 0;
     double s = ImportSeconds(work / "docs", work / ("out" + std::to_string(slots) + ".vdlda"), &written);
-    // Slot time: the run's length times the slots (every slot busy throughout).
-    double share = docs * startup / (s * slots);
-    std::printf("slots %d: %d documents written in %.2f s = %.0f documents/s; start-up share of analyser time %.0f%%\n",
-                slots, written, s, docs / s, share * 100);
+    double e = ImportSeconds(work / "empty", work / ("empty" + std::to_string(slots) + ".vdlda"), &writtenEmpty);
+    std::printf("slots %d: %d documents in %.2f s = %.0f documents/s (%.2f MiB/s); empty documents %.2f s "
+                "= %.0f documents/s; start-up share %.0f%%\n",
+                slots, written, s, docs / s, bytes / 1048576.0 / s, e, docs / e, 100.0 * e / s);
   }
   std::error_code ec;
   fs::remove_all(work, ec);

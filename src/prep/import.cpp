@@ -301,12 +301,21 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
     ++m_stats.analyserFailed;
   };
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([r = std::move(reader), finished]() mutable {
-    r->Execute();
-    r.reset();
-    finished->store(true);
-  });
-  m_readers.push_back(Reader{std::move(t), finished});
+  try {
+    std::thread t([r = std::move(reader), finished]() mutable {
+      r->Execute();
+      r.reset();
+      finished->store(true);
+    });
+    m_readers.push_back(Reader{std::move(t), finished});
+  } catch (const std::exception& e) {
+    // No reader thread: the run's analyser is ended and its slot given back
+    // with the reader object; the document is missing.
+    WriteLog(std::string(kLogPrefix) + ": mystem failed docid=" + std::to_string(docid) + " (" + e.what() + ")");
+    std::lock_guard lock(m_statsMutex);
+    ++m_stats.analyserFailed;
+    return false;
+  }
   return true;
 }
 
