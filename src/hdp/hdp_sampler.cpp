@@ -19,17 +19,6 @@ double LogSum(double x, double y) {
   return hi + std::log(1.0 + std::exp(lo - hi));
 }
 
-// The permutation of gsl_ran_shuffle (the same draws, the same swaps), for
-// elements that are not plain bytes. An empty array is left alone.
-template <class T>
-void Shuffle(gsl_rng* r, T* a, size_t n) {
-  if (n == 0) return;
-  for (size_t i = n - 1; i > 0; i--) {
-    const size_t j = gsl_rng_uniform_int(r, i + 1);
-    std::swap(a[i], a[j]);
-  }
-}
-
 // Position of topic k in a sorted list, or the insertion point.
 inline std::vector<WordTopic>::iterator FindTopic(std::vector<WordTopic>& list, int32_t k) {
   if (list.size() < 16) {
@@ -324,9 +313,9 @@ void HdpSampler::SampleSticks() {
 
 int64_t HdpSampler::Sweep(bool remove, bool permute) {
   if (permute) {
-    Shuffle(m_rng, m_doc_states.data(), m_doc_states.size());
+    GslShuffle(m_rng, m_doc_states.data(), m_doc_states.size());
     for (DocState& ds : m_doc_states)
-      if (!ds.tokens.empty()) gsl_ran_shuffle(m_rng, ds.tokens.data(), ds.tokens.size(), sizeof(Token));
+      GslShuffle(m_rng, ds.tokens.data(), ds.tokens.size());
   }
   SampleSticks();
   int64_t changed = 0;

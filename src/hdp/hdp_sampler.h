@@ -5,11 +5,24 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "hdp/hdp_corpus.h"
 
 namespace vardex::hdp {
+
+// The uniform permutation of gsl_ran_shuffle - the same draws and the same
+// swaps - with element moves instead of byte copies. An empty array is left
+// alone (gsl_ran_shuffle must not be called with n = 0).
+template <class T>
+void GslShuffle(gsl_rng* r, T* a, size_t n) {
+  if (n == 0) return;
+  for (size_t i = n - 1; i > 0; i--) {
+    const size_t j = gsl_rng_uniform_int(r, i + 1);
+    std::swap(a[i], a[j]);
+  }
+}
 
 // One occurrence of a word in a document.
 struct Token {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <numeric>
 
+#include <gsl/gsl_randist.h>
+
 #include "hdp/hdp_corpus.h"
 #include "hdp/hdp_sampler.h"
 
@@ -300,4 +302,17 @@ TEST(HdpSampler, SameSeedSameDraws) {
   };
   EXPECT_EQ(run(21), run(21));
   EXPECT_NE(run(21), run(22));
+}
+
+TEST(HdpSampler, ShuffleIsThePermutationOfGsl) {
+  for (size_t n : {0u, 1u, 2u, 7u, 100u}) {
+    std::vector<int> a(n), b(n);
+    std::iota(a.begin(), a.end(), 0);
+    b = a;
+    auto r1 = MakeRng(42), r2 = MakeRng(42);
+    GslShuffle(r1.get(), a.data(), a.size());
+    if (n > 0) gsl_ran_shuffle(r2.get(), b.data(), b.size(), sizeof(int));
+    EXPECT_EQ(a, b) << n;
+    EXPECT_EQ(gsl_rng_get(r1.get()), gsl_rng_get(r2.get())) << n;  // the same number of draws
+  }
 }
