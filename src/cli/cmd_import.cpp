@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/log.h"
 #include "cli/cli_progress.h"
@@ -88,11 +89,15 @@ void RunImport(const ImportOptions& o) {
   worker->Start();
   queue.RunUntil([&] { return done; });
   worker->WaitFinished(std::chrono::hours(1));
+  // Let the worker's thread let go of it, so that its last log line is
+  // written before the log closes.
+  for (int i = 0; i < 1000 && worker.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   progress.Finish();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   const TImportStats st = worker->Stats();
   const std::string error = worker->ErrorText();
+  worker.reset();
   if (!error.empty()) {
     std::error_code rmec;
     std::filesystem::remove(o.out, rmec);  // nothing was written into it
