@@ -64,6 +64,13 @@ double PeakRssMiB() {
   return ru.ru_maxrss / 1024.0;
 }
 
+// CPU time of the process (all threads), user and system.
+double CpuSeconds() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+}
+
 double CurrentRssMiB() {
   std::ifstream in("/proc/self/statm");
   long pages = 0, rss = 0;
@@ -146,8 +153,10 @@ int Run(int argc, char** argv) {
     tokens += lens[d];
   }
   const double rssBefore = CurrentRssMiB();
+  double cpuStart = 0, cpuInHandlers = 0;
   MessageQueue queue([&](const Message& m) -> intptr_t {
     if (m.msg != WM_LDADATAREADY || (m.wParam & 0xFF) != 2 || snap.empty()) return 0;
+    const double c0 = CpuSeconds();
     const int it = static_cast<int>(m.wParam >> 8);
     TGibbsEngineBinding::RunStats st;
     engine.GetRunStats(st);
@@ -159,15 +168,20 @@ int Run(int argc, char** argv) {
       for (int w = 0; w < bags.V; ++w) buf[w] = static_cast<float>(rows[k][w]);
       f.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
     }
-    std::printf("snapshot %d %.4f %s\n", it, st.setupSeconds + st.samplingSeconds, name.c_str());
+    // engine CPU so far: everything since the call minus the time spent in this handler
+    std::printf("snapshot %d %.4f %.4f %s\n", it, st.setupSeconds + st.samplingSeconds,
+                c0 - cpuStart - cpuInHandlers, name.c_str());
     std::fflush(stdout);
+    cpuInHandlers += CpuSeconds() - c0;
     return 0;
   });
   Event stop;
   const auto t0 = std::chrono::steady_clock::now();
+  cpuStart = CpuSeconds();
   const int32_t rc = engine.Calc(queue.Target(), &stop, threads, alpha, beta, K, iters, savestep, 100, bags.M,
                                  bags.V, lens.data(), ptrs.data(), 0, nullptr, gran ? 1 : 0, gran);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = CpuSeconds() - cpuStart - cpuInHandlers;
   TGibbsEngineBinding::RunStats st;
   engine.GetRunStats(st);
   const double tps = st.tokens * static_cast<double>(st.iterations) / st.samplingSeconds;
@@ -178,6 +192,8 @@ int Run(int argc, char** argv) {
               st.sendSeconds, wall);
   std::printf("s_per_iter %.4f tokens_per_s %.0f tokens_per_s_per_thread %.0f\n",
               st.samplingSeconds / std::max(1, st.iterations), tps, tps / std::max(1, st.threads));
+  // Per CPU-second: the rate of one thread, whatever else the machine runs.
+  std::printf("cpu_s %.3f tokens_per_cpu_s %.0f\n", cpu, st.tokens * static_cast<double>(st.iterations) / cpu);
   std::printf("rss_before_MiB %.1f peak_rss_MiB %.1f\n", rssBefore, PeakRssMiB());
   return rc == 0 ? 0 : 1;
 }

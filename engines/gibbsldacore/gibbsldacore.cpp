@@ -309,30 +309,27 @@ void Sampler::Initialise() {
     ts.ndk.assign(K, 0);
     ts.p.assign(K, 0.0);
   }
-  m_gwk.assign(static_cast<size_t>(V) * K, 0);
+  // Random start: each block with its own generator, counted into its own
+  // copy of the counts; the first merge sums the copies.
+  if (T > 1) m_gwk.assign(static_cast<size_t>(V) * K, 0);
   m_gk.assign(K, 0);
-  // Random start, each block with its own generator; counts summed afterwards.
-  for (int t = 0; t < T; ++t) {
+  RunParallel(T, [&](int t) {
     ThreadState& ts = m_ts[t];
-    for (int64_t i = m_docStart[ts.docBegin]; i < m_docStart[ts.docEnd]; ++i) {
-      const uint32_t w = m_words[i];
-      const int f = m_fixedOf[w];
-      const uint32_t k = f >= 0 ? m_fixedSets[f].topics[ts.rng.Below(m_fixedSets[f].count)]
-                                : ts.rng.Below(static_cast<uint32_t>(K));
-      m_topics[i] = k;
-      ++m_gwk[static_cast<size_t>(w) * K + k];
-      ++m_gk[k];
+    ts.nwk.assign(static_cast<size_t>(V) * K, 0);
+    ts.nk.assign(K, 0);
+    const int64_t b = m_docStart[ts.docBegin], e = m_docStart[ts.docEnd];
+    for (int64_t i = b; i < e; ++i) {
+      const int f = m_fixedOf[m_words[i]];
+      m_topics[i] = f >= 0 ? m_fixedSets[f].topics[ts.rng.Below(m_fixedSets[f].count)]
+                           : ts.rng.Below(static_cast<uint32_t>(K));
     }
-  }
-  if (T == 1) {
-    m_ts[0].nwk.swap(m_gwk);  // one thread: its counts are the merged counts
-    m_ts[0].nk = m_gk;
-  } else {
-    for (auto& ts : m_ts) {
-      ts.nwk = m_gwk;
-      ts.nk = m_gk;
+    int32_t* nwk = ts.nwk.data();
+    for (int64_t i = b; i < e; ++i) {
+      if (i + 16 < e) __builtin_prefetch(nwk + static_cast<size_t>(m_words[i + 16]) * K + m_topics[i + 16]);
+      ++nwk[static_cast<size_t>(m_words[i]) * K + m_topics[i]];
+      ++ts.nk[m_topics[i]];
     }
-  }
+  });
   if (!m_exact) {
     m_words24.assign(V, WordTable{0, 0.0, 0, 0});
     int64_t off = 0;
@@ -709,7 +706,7 @@ int Sampler::Run(const int32_t* lengths, const int32_t* const* docs, int nfixed,
   m_exact = P.K <= kExactMaxK;
   Load(lengths, docs, nfixed, fixed);
   Initialise();
-  if (!m_exact) Merge();  // the first alias tables
+  Merge();  // sums the threads' start counts; the first alias tables
   const auto t1 = Clock::now();
   {
     std::lock_guard lock(g_statsMutex);
