@@ -12,7 +12,9 @@ def main(path):
     with open(path, "r", encoding="latin-1", newline="\n") as f:
         docs = [line.rstrip("\n").split(" ") if line != "\n" else [] for line in f]
     t1 = time.perf_counter()
+    c1 = time.process_time()
     d = Dictionary(docs)
+    c2 = time.process_time()
     t2 = time.perf_counter()
     tokens = 0
     for doc in docs:
@@ -25,6 +27,7 @@ def main(path):
     print(f"read_seconds={t1 - t0:.3f}")
     print(f"dictionary_seconds={t2 - t1:.3f}")
     print(f"doc2bow_seconds={t3 - t2:.3f}")
+    print(f"dictionary_cpu_seconds={c2 - c1:.3f}")
 
 
 if __name__ == "__main__":

@@ -269,6 +269,8 @@ bool TStage2::Count(const std::string& fname) {
   bool abort = false;
   std::string threadError;
 
+  std::vector<ChunkBags> pool;  // emptied chunk buffers, reused (under mu)
+
   std::vector<WordTable> tables(static_cast<size_t>(nthreads));
   std::vector<std::thread> workers;
   for (int t = 0; t < nthreads; ++t) {
@@ -284,7 +286,7 @@ bool TStage2::Count(const std::string& fname) {
         return;
       }
       WordTable& table = tables[static_cast<size_t>(t)];
-      std::string text;
+      std::string text, lemmaBuf;
       for (;;) {
         int k;
         {
@@ -294,14 +296,26 @@ bool TStage2::Count(const std::string& fname) {
           k = nextChunk++;
         }
         ChunkBags bags;
+        {
+          std::lock_guard lk(mu);
+          if (!pool.empty()) {
+            bags = std::move(pool.back());
+            pool.pop_back();
+          }
+        }
         uint64_t pos = static_cast<uint64_t>(k) << 32;
         const int dEnd = std::min(alldocs, (k + 1) * kChunkDocs);
         for (int d = k * kChunkDocs; d < dEnd; ++d) {
           if (!reader->GetDocument(d, text)) continue;  // no document with this number
-          for (char& ch : text) ch = static_cast<char>(lower[static_cast<unsigned char>(ch)]);
           const size_t before = bags.ids.size();
           const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
-          ForEachLemma(text, [&](std::string_view lemma) {
+          // Lower-casing changes no brace, terminator or blank and makes
+          // none, so the lemmas are lower-cased after they are cut out.
+          ForEachLemma(text, [&](std::string_view raw) {
+            lemmaBuf.resize(raw.size());
+            for (size_t i = 0; i < raw.size(); ++i)
+              lemmaBuf[i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
+            const std::string_view lemma(lemmaBuf);
             uint32_t id = WordId(lemma);
             bags.ids.push_back(id);
             bool inserted;
@@ -358,6 +372,10 @@ bool TStage2::Count(const std::string& fname) {
       Report(static_cast<int>(std::lround(50.0 * donedocs / std::max(1, alldocs))), false);
     }
     std::lock_guard lk(mu);
+    bags.docids.clear();
+    bags.sizes.clear();
+    bags.ids.clear();
+    pool.push_back(std::move(bags));
     if (!writeOk) {
       abort = true;
       cv.notify_all();

@@ -16,6 +16,7 @@
 // bag-of-words records are written in document-number order.
 #pragma once
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -45,20 +46,22 @@ std::filesystem::path FreqCalcFilePath();
 template <typename Fn>
 void ForEachLemma(std::string_view s, Fn&& fn) {
   const size_t L = s.size();
+  const char* p = s.data();
   size_t j = 0;
   bool any = false;
-  for (;;) {
-    while (L > 0 && j < L - 1 && s[j] != '{') ++j;
-    if (j >= L || s[j] != '{') break;
+  while (j < L) {
+    const void* brace = std::memchr(p + j, '{', L - j);
+    if (!brace) break;
+    j = static_cast<size_t>(static_cast<const char*>(brace) - p);
     size_t i = j + 1;
-    while (i + 1 < L && s[i] != '.' && s[i] != '?' && s[i] != '|' && s[i] != '}') ++i;
+    while (i + 1 < L && p[i] != '.' && p[i] != '?' && p[i] != '|' && p[i] != '}') ++i;
     if (i > j + 1) {
       size_t b = j + 1, e = i;
-      while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-      while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+      while (b < e && static_cast<unsigned char>(p[b]) <= 32) ++b;
+      while (e > b && static_cast<unsigned char>(p[e - 1]) <= 32) --e;
       if (e > b) {
         any = true;
-        fn(s.substr(b, e - b));
+        fn(std::string_view(p + b, e - b));
       }
     }
     j = i + 1;

@@ -11,6 +11,7 @@
 #include "corpus/word_id.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
+#include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "results/fg_stream_data.h"
@@ -324,6 +325,19 @@ TEST_F(VocabularyTest, FreqCalcFileHoldsTheWordMap) {
   // Rows without header, values verbatim (the semicolon stays).
   EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "\"a\";\"2\";\"0.46210\";\r\n");
   EXPECT_NE(text.find("\"c;d\";\"1\";\"0.23105\";\r\n"), std::string::npos);
+}
+
+// The counting cuts lemmas out first and lower-cases them afterwards; that
+// equals lower-casing the whole text first only while lower-casing neither
+// changes nor produces a brace, a terminator or a blank.
+TEST(LemmaExtraction, LowerCasingKeepsTheDelimiters) {
+  auto special = [](unsigned char c) { return c <= 32 || c == '{' || c == '}' || c == '.' || c == '?' || c == '|'; };
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    const unsigned char l = static_cast<unsigned char>(Cp1251Lower(std::string(1, static_cast<char>(b)))[0]);
+    if (special(b)) EXPECT_EQ(l, b) << c;
+    EXPECT_EQ(special(l), special(b)) << c;
+  }
 }
 
 TEST(LemmaExtraction, SameLemmasAsExtractLemmas) {
