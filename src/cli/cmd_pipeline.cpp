@@ -7,6 +7,7 @@
 // counts, the topics and the files written on standard output.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -45,10 +46,19 @@ void RunPipelineCommand(PipelineOptions o) {
   std::string stepTitle;
   PipelineObserver obs;
   bool haveLog = false;
+  int savedStdout = -1;
   obs.onStep = [&](int step, int steps, const std::string& title) {
     // The step log (import and analyser lines) goes into the output folder
     // once the checks have found it writable.
     if (step == 1) haveLog = OpenLog(fs::path(o.outDir) / "log.txt");
+    // The HDP library reports the corpus it reads on standard output; that
+    // goes to standard error with the progress, so that standard output
+    // holds the report alone.
+    if (title == "HDP" && savedStdout < 0) {
+      std::fflush(stdout);
+      savedStdout = ::dup(1);
+      if (savedStdout >= 0) ::dup2(2, 1);
+    }
     if (tty && lastPercent >= 0) std::cerr << "\n";
     stepTitle = "[" + std::to_string(step) + "/" + std::to_string(steps) + "] " + title;
     std::cerr << stepTitle << (tty ? "" : "\n");
@@ -74,6 +84,11 @@ void RunPipelineCommand(PipelineOptions o) {
   };
 
   PipelineResult r = RunPipeline(o, obs);
+  if (savedStdout >= 0) {
+    std::fflush(stdout);
+    ::dup2(savedStdout, 1);
+    ::close(savedStdout);
+  }
   if (tty && lastPercent >= 0) std::cerr << "\n";
   if (haveLog) {
     CloseLog();

@@ -1,0 +1,193 @@
+// The main job through the program's own controls, offscreen: the bundled
+// sample folder is imported on the preparation tab (step 1), gets its
+// vocabulary (step 2.2) and loses its stop words (step 3), is opened in the
+// viewer and exported as LDA-C, and HDP runs on it from its tab until the
+// status bar reports the end of the calculations.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/pipeline.h"
+#include "corpus/binary_doc.h"
+#include "gui/main_frm.h"
+#include "gui/tab_hdp.h"
+#include "gui/tab_lemmatization.h"
+#include "gui/tab_status_bar.h"
+#include "gui/viewer_controller.h"
+#include "gui/vocab_groups.h"
+#include "platform/codepage.h"
+#include "platform/format_settings.h"
+#include "platform/paths.h"
+#include "prep/lemmatizer.h"
+#include "prep/stop_words.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WalkThrough : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
+    SetWorkDirOverride(dir.path());
+    SetAnalyserDir(VARDEX_BIN_DIR);
+    frm = std::make_unique<TMainFrm>();
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+  }
+  void TearDown() override {
+    frm.reset();
+    SetAnalyserDir({});
+    SetWorkDirOverride({});
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox*>(w)) delete w;
+  }
+  template <class W>
+  W* Find(const char* name) {
+    W* w = frm->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void SetField(const char* name, const std::string& value) {
+    if (auto* e = Find<QLineEdit>(name)) e->setText(QString::fromStdString(value));
+  }
+  void Click(const char* name) {
+    if (auto* b = Find<QPushButton>(name)) QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QString Label(const char* name) {
+    auto* l = Find<QLabel>(name);
+    return l ? l->text() : QString();
+  }
+  bool WaitPrepIdle() { return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 60000); }
+  void ShowPage(QWidget* page) {
+    ASSERT_NE(page, nullptr);
+    const int index = frm->MainPageControl()->indexOf(page);
+    ASSERT_GE(index, 0);
+    frm->MainPageControl()->setCurrentIndex(index);
+    QApplication::processEvents();
+    ASSERT_EQ(frm->MainPageControl()->currentIndex(), index);
+  }
+  static int CountLines(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<TMainFrm> frm;
+};
+
+TEST_F(WalkThrough, SampleFolderToHdpTopics) {
+  const std::string corpus = dir.file("sample.vdlda");
+  const std::string clean = dir.file("sample_clean.vdlda");
+  const std::string ldac = dir.file("sample.ldac");
+  const std::string hdpOut = dir.file("hdp");
+
+  // --- the preparation tab, step 1: the sample folder with the Russian
+  // analyser (the English words of the folder keep their own forms).
+  ShowPage(frm->LemmatizationTab());
+  SetField("find_fils_Directory", std::string(VARDEX_TEST_DATA_DIR) + "/sample");
+  SetField("Filename_HTML", corpus);
+  Click("Run_html_Button");
+  EXPECT_TRUE(frm->m_StemmingBusy);
+  ASSERT_TRUE(WaitPrepIdle());
+  frm->ApplyIdleRules();
+  EXPECT_TRUE(Label("sStatusBar1Panel0").startsWith(QStringLiteral("Status: Lematization is finished (")))
+      << Label("sStatusBar1Panel0").toStdString();
+  EXPECT_EQ(Label("sStatusBar1Panel1"), QStringLiteral("File name: sample.vdlda"));
+  {
+    TBinaryDoc doc(corpus, false);
+    EXPECT_EQ(doc.GetDocumentCount(), 100);
+  }
+
+  // --- step 2.2: vocabulary and bag-of-words of the new corpus.
+  TVocabGroups* groups = VocabGroups(*frm);
+  ASSERT_NE(groups, nullptr);
+  std::vector<QString> messages;
+  QString nextFile;
+  groups->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    messages.push_back(title + ": " + text);
+  };
+  groups->dialogs().open = [&](QWidget*, const QString&, const QStringList&, const QString&) { return nextFile; };
+  SetField("Filename_extraction", corpus);
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitPrepIdle());
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_TRUE(Label("sStatusBar1Panel0").startsWith(QStringLiteral("Status:  Freq calculation is finished (")))
+      << Label("sStatusBar1Panel0").toStdString();
+  EXPECT_TRUE(fs::exists(dir.path() / "freq_calc.bin"));
+  EXPECT_TRUE(Label("unic_word_number").startsWith(QStringLiteral("Number of unic words: ")));
+  EXPECT_NE(Label("unic_word_number"), QStringLiteral("Number of unic words:   0"));
+
+  // --- the stop-word list (the bundled lists, in the 8-bit text the list
+  // box reads) and step 3.
+  std::vector<std::string> words, en;
+  ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/ru.txt", words));
+  ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/en.txt", en));
+  words.insert(words.end(), en.begin(), en.end());
+  ASSERT_TRUE(SaveWordList(dir.file("stopwords.txt"), words));
+  nextFile = QString::fromStdString(dir.file("stopwords.txt"));
+  Click("Stop_words_Load_Button");
+  EXPECT_EQ(Label("sLabelFX53"), QStringLiteral("Number of stop words:") + QString::number(words.size()));
+  SetField("Stage3_InFileNameEd", corpus);
+  SetField("Stage3_OutFileNameEd", clean);
+  Click("Stage3_RunBtn");
+  ASSERT_TRUE(WaitPrepIdle());
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_TRUE(Label("sStatusBar1Panel0").startsWith(QStringLiteral("Status:  Stop words removing is finished (")))
+      << Label("sStatusBar1Panel0").toStdString();
+  {
+    TBinaryDoc doc(clean, false);
+    EXPECT_EQ(doc.GetLDADocumentsBinaryCount(), 100);
+  }
+
+  // --- the viewer: open the result and export it as LDA-C (the calls the
+  // open and save dialogs make).
+  TViewerController* viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+  QWidget* viewerPage = nullptr;
+  for (int i = 0; i < frm->MainPageControl()->count(); ++i)
+    if (frm->MainPageControl()->widget(i)->isAncestorOf(viewer->vbfGrid)) viewerPage = frm->MainPageControl()->widget(i);
+  ShowPage(viewerPage);
+  ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(clean)));
+  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: file is loaded"));
+  EXPECT_EQ(viewer->StatusBar->PanelText(1), QStringLiteral("File name: sample_clean.vdlda"));
+  ASSERT_TRUE(viewer->ExportToLdaC(QString::fromStdString(ldac)));
+  EXPECT_EQ(CountLines(ldac), 100);
+
+  // --- the HDP tab: run on the LDA-C file until the status bar reports the end.
+  QWidget* hdpTab = frm->HdpTab();
+  if (hdpTab == nullptr || hdpTab->findChild<QPushButton*>(QStringLiteral("hdpStartBtn")) == nullptr)
+    GTEST_SKIP() << "the HDP tab has no start button in this build";
+  ShowPage(hdpTab);
+  fs::create_directories(hdpOut);
+  SetField("hdpInFileFne", ldac);
+  SetField("hdpOutFolderDe", hdpOut);
+  SetField("hdpMaxIterEd", "20");
+  SetField("hdpSaveLagEd", "10");
+  Click("hdpStartBtn");
+  EXPECT_TRUE(frm->m_hdpRun);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Label("hdpSBarPanel0") == QStringLiteral("Status: Calculations completed"); },
+                              60000))
+      << Label("hdpSBarPanel0").toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 5000));
+  EXPECT_EQ(CountLines(hdpOut + "/train.log"), 21);  // header + 20 sweeps
+  for (const char* f : {"iter@00010.info", "iter@00020.topics", "final.info", "final.topics", "final.ds.csv"})
+    EXPECT_TRUE(fs::exists(fs::path(hdpOut) / f)) << f;
+}
+
+}  // namespace
+}  // namespace vardex
