@@ -419,7 +419,9 @@ void HdpSampler::SampleGamma(double a, double b) {
   for (int32_t k = 0; k < K; ++k) m += s.topic_tables[k];
   const double x = gsl_ran_beta(m_rng, s.gamma + 1.0, m);
   const double logX = std::log(x);
-  const double p = (a + K - 1) / ((a + K - 1) + (1.0 / b - logX) * m);
+  // Without any table (a corpus without tokens) the odds are 0 / 0 when
+  // a + K - 1 = 0; their limit, 1, draws gamma from its prior.
+  const double p = m > 0 ? (a + K - 1) / ((a + K - 1) + (1.0 / b - logX) * m) : 1.0;
   if (gsl_ran_bernoulli(m_rng, p) == 1)
     s.gamma = gsl_ran_gamma(m_rng, a + K, 1.0 / (1.0 / b - logX));
   else

@@ -293,3 +293,18 @@ TEST(HdpLibrary, FreeCutsOffAWorkerThatDoesNotEnd) {
   EXPECT_FALSE(q.Wait(std::chrono::milliseconds(300)).has_value());
   EXPECT_FALSE(fs::exists(dir.path() / "final.ds.csv"));
 }
+
+TEST(HdpLibrary, EmptyCorpusWithHyperparameterSamplingStaysFinite) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), "");
+  HdpRunArgs a;
+  a.max_iter = 3;
+  a.save_step = 0;
+  a.sample_hyper = 1;
+  HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(ReadFile(dir.path() / "final.pi"), "1.000000\r\n");
+  const std::string info = ReadFile(dir.path() / "final.info");
+  EXPECT_EQ(info.find("nan"), std::string::npos) << info;
+  EXPECT_EQ(info.find("gamma: 0.000000"), std::string::npos) << info;
+}
