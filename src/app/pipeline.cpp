@@ -245,7 +245,6 @@ private:
 
   bool Import() {
     if (!o_.analyserDir.empty()) SetAnalyserDir(o_.analyserDir);
-    if (o_.threads > 0) SetAnalyserSlotLimit(std::max(1, o_.threads));
     corpus_ = Out("corpus.vdlda");
     std::vector<fs::path> ru, en;
     std::string lang = o_.lang;
@@ -263,8 +262,11 @@ private:
       r_.englishFiles = static_cast<int>(en.size());
       if (lang == "auto") lang = ru.empty() ? "en" : en.empty() ? "ru" : "mixed";
     } else if (lang == "auto") {
-      std::string text;
-      ReadWholeFile(o_.csv, text);
+      // The first megabytes tell the language of the texts.
+      std::string text(4 << 20, '\0');
+      std::ifstream in(o_.csv, std::ios::binary);
+      in.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<size_t>(in.gcount()));
       auto [cyr, lat] = CountCyrillicLatin(text, utf_);
       lang = cyr >= lat && cyr > 0 ? "ru" : "en";
     }
@@ -284,13 +286,11 @@ private:
     // Both languages: one import per analyser, then one merged corpus.
     r_.analysers = AnalyserName(kStemRussian) + " + " + AnalyserName(kStemEnglish);
     std::error_code ec;
-    char tmpl[] = "/tmp/vardex-pipeline-XXXXXX";
     const fs::path tmpBase = fs::temp_directory_path(ec);
     std::string pattern = (tmpBase.empty() ? fs::path("/tmp") : tmpBase).string() + "/vardex-pipeline-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
-    if (made == nullptr) made = ::mkdtemp(tmpl);
     if (made == nullptr) return Fail("cannot create a temporary folder for the language split");
     const fs::path staging(made);
     struct Cleanup {
