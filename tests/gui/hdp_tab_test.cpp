@@ -18,6 +18,7 @@
 #include "gui/tab_hdp.h"
 #include "gui/tab_status_bar.h"
 #include "hdp/kestrel.h"
+#include "platform/format_settings.h"
 #include "platform/notify.h"
 #include "test_support.h"
 
@@ -104,6 +105,31 @@ TEST_F(HdpTabTest, ControlsCaptionsAndDefaults) {
   EXPECT_EQ(fresh.HdpTab()->findChild<QLabel*>("hdpSBarPanel0")->text(), "Status:");
   EXPECT_EQ(fresh.HdpTab()->findChild<QLabel*>("hdpSBarPanel1")->text(), "File name:  ");
   EXPECT_NE(fresh.HdpTab()->findChild<QProgressBar*>("hdpPBar"), nullptr);
+}
+
+TEST_F(HdpTabTest, DecimalCommaDefaultsOnARussianLocale) {
+  const FormatSettings saved = SystemFormatSettings();
+  SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));
+  {
+    TMainFrm ru;
+    EXPECT_EQ(ru.HdpTab()->hdpEtaEd->text(), "0,01");
+    EXPECT_EQ(ru.HdpTab()->hdpGammaEd->text(), "1,0");
+    EXPECT_EQ(ru.HdpTab()->hdpAlphaBEd->text(), "1,0");
+  }
+  // The comma defaults parse there: a run starts and ends.
+  tab_->hdpEtaEd->setText("0,01");
+  for (QLineEdit* e : {tab_->hdpGammaEd, tab_->hdpAlphaEd, tab_->hdpGammaAEd, tab_->hdpGammaBEd, tab_->hdpAlphaAEd,
+                       tab_->hdpAlphaBEd})
+    e->setText("1,0");
+  tab_->hdpMaxIterEd->setText("2");
+  tab_->hdpStartBtnClick();
+  const bool started = frm_->m_hdpRun;
+  const bool ended = WaitForEnd();
+  SetSystemFormatSettings(saved);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(MessageBox(), nullptr);
+  EXPECT_NE(test::ReadFile(dir_.path() / "out" / "final.info").find("eta: 0.010000"), std::string::npos);
 }
 
 TEST_F(HdpTabTest, MissingInputFileDoesNothing) {
