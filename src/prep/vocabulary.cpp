@@ -1,5 +1,6 @@
 #include "prep/vocabulary.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,18 +29,45 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
   long long total = 0;
   for (const auto& w : wordMap) total += w.wfFreq;
   if (totalFreq) *totalFreq = total;
-  TFGStreamData fg;
   const int rows = static_cast<int>(wordMap.size());
-  if (!fg.CreateNewDataFile(fileName, 3, rows, 0)) return false;
-  if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
-      !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
-    return false;
-  bool ok = true;
-  for (int p = 0; p < rows && ok; ++p) {
-    const TWordAndFreq& w = wordMap[static_cast<size_t>(p)];
-    ok = fg.WriteText(0, p, GetWordText(w)) && fg.WriteInt(1, p, w.wfFreq) && fg.WriteDouble(2, p, w.wfTFIDF);
+  {
+    TFGStreamData fg;
+    if (!fg.CreateNewDataFile(fileName, 3, rows, 0)) return false;
+    if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
+        !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
+      return false;
+    fg.CloseDataFile();
   }
-  fg.CloseDataFile();
+  // The cells, column by column (column-major layout): one write per column
+  // instead of one per cell.
+  const size_t n = static_cast<size_t>(rows);
+  std::string words(n * 64, '\0');
+  std::vector<int32_t> freqs(n);
+  std::vector<double> weights(n);
+  for (size_t p = 0; p < n; ++p) {
+    const std::string w = GetWordText(wordMap[p]);
+    std::memcpy(words.data() + p * 64, w.data(), std::min<size_t>(w.size(), 64));
+    freqs[p] = wordMap[p].wfFreq;
+    weights[p] = wordMap[p].wfTFIDF;
+  }
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const off_t d = TFGStreamData::kHeaderSize + 3 * TFGStreamData::kDescriptorSize;
+  auto put = [&](const void* data, size_t len, off_t offs) {
+    const char* c = static_cast<const char*>(data);
+    while (len > 0) {
+      ssize_t k = ::pwrite(fd, c, len, offs);
+      if (k <= 0) return false;
+      c += k;
+      len -= static_cast<size_t>(k);
+      offs += k;
+    }
+    return true;
+  };
+  bool ok = put(words.data(), words.size(), d) &&
+            put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
+            put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
+  if (::close(fd) != 0) ok = false;
   return ok;
 }
 
@@ -60,72 +88,81 @@ namespace {
 // Per-word statistics of one counting thread. Positions are (chunk << 32 |
 // token index within the chunk), so they order occurrences by document
 // number whatever thread counted them. The fields touched for every token
-// ("hot") are kept apart from those set once ("cold").
+// live in the hash slot itself (one cache line access per token); the text
+// and first position, set once, are kept apart.
 struct WordHot {
-  int64_t count;
-  int64_t df;
-  uint64_t lastPos;
-  uint32_t lastDoc;  // document number + 1 of the last document seen
   uint32_t id;
+  uint32_t idx;      // entry index + 1; 0 = empty slot
+  uint32_t lastDoc;  // document number + 1 of the last document seen
+  int32_t df;
+  int64_t count;
+  uint64_t lastPos;
 };
+static_assert(sizeof(WordHot) == 32);
 struct WordCold {
   uint64_t firstPos;
   std::array<unsigned char, 57> word;
 };
 
-// Open-addressing table of word identifiers -> entry index.
+// Open-addressing table of word identifiers with the counters in the slots.
 class WordTable {
 public:
-  WordTable() { m_slots.assign(1u << 12, Slot{0, 0}); }
-  size_t size() const { return m_hot.size(); }
-  WordHot& hot(size_t i) { return m_hot[i]; }
+  WordTable() { m_slots.assign(1u << 12, WordHot{0, 0, 0, 0, 0, 0}); }
+  size_t size() const { return m_cold.size(); }
   WordCold& cold(size_t i) { return m_cold[i]; }
-  const WordHot& hot(size_t i) const { return m_hot[i]; }
-  const WordCold& cold(size_t i) const { return m_cold[i]; }
 
-  // Index of the entry for id; inserted = true when it was created.
-  size_t FindOrInsert(uint32_t id, bool& inserted) {
-    const size_t mask = m_slots.size() - 1;
+  // The slot of id; inserted = true when it was created (its cold entry is
+  // cold(slot.idx - 1)). The reference is valid until the next insertion.
+  WordHot& FindOrInsert(uint32_t id, bool& inserted) {
+    size_t mask = m_slots.size() - 1;
     size_t h = Hash(id) & mask;
     for (;;) {
-      const Slot& s = m_slots[h];
+      WordHot& s = m_slots[h];
       if (s.idx == 0) break;
       if (s.id == id) {
         inserted = false;
-        return s.idx - 1;
+        return s;
       }
       h = (h + 1) & mask;
     }
     inserted = true;
-    m_hot.push_back(WordHot{0, 0, 0, 0, id});
     m_cold.push_back(WordCold{0, {}});
-    m_slots[h] = Slot{id, static_cast<uint32_t>(m_hot.size())};
-    if (m_hot.size() * 2 > m_slots.size()) Grow();
-    return m_hot.size() - 1;
+    if ((m_cold.size()) * 10 > m_slots.size() * 7) {
+      Grow();
+      mask = m_slots.size() - 1;
+      h = Hash(id) & mask;
+      while (m_slots[h].idx != 0) h = (h + 1) & mask;
+    }
+    m_slots[h] = WordHot{id, static_cast<uint32_t>(m_cold.size()), 0, 0, 0, 0};
+    return m_slots[h];
+  }
+  // Asks the processor to fetch the slot where the search for id starts.
+  void Prefetch(uint32_t id) const { __builtin_prefetch(&m_slots[Hash(id) & (m_slots.size() - 1)]); }
+  // Every used slot, in no particular order.
+  template <typename Fn>
+  void ForEach(Fn&& fn) {
+    for (WordHot& s : m_slots)
+      if (s.idx != 0) fn(s, m_cold[s.idx - 1]);
   }
 
 private:
-  struct Slot {
-    uint32_t id;
-    uint32_t idx;  // entry index + 1; 0 = empty
-  };
   static size_t Hash(uint32_t id) {
     uint64_t x = id;
     x *= 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(x ^ (x >> 29));
   }
   void Grow() {
-    std::vector<Slot> slots(m_slots.size() * 2, Slot{0, 0});
+    std::vector<WordHot> slots(m_slots.size() * 2, WordHot{0, 0, 0, 0, 0, 0});
     const size_t mask = slots.size() - 1;
-    for (size_t i = 0; i < m_hot.size(); ++i) {
-      size_t h = Hash(m_hot[i].id) & mask;
+    for (const WordHot& s : m_slots) {
+      if (s.idx == 0) continue;
+      size_t h = Hash(s.id) & mask;
       while (slots[h].idx != 0) h = (h + 1) & mask;
-      slots[h] = Slot{m_hot[i].id, static_cast<uint32_t>(i + 1)};
+      slots[h] = s;
     }
     m_slots.swap(slots);
   }
-  std::vector<Slot> m_slots;
-  std::vector<WordHot> m_hot;
+  std::vector<WordHot> m_slots;
   std::vector<WordCold> m_cold;
 };
 
@@ -286,7 +323,8 @@ bool TStage2::Count(const std::string& fname) {
         return;
       }
       WordTable& table = tables[static_cast<size_t>(t)];
-      std::string text, lemmaBuf;
+      std::string text, lemmaBytes;
+      std::vector<size_t> lemmaEnds;
       for (;;) {
         int k;
         {
@@ -311,21 +349,32 @@ bool TStage2::Count(const std::string& fname) {
           const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
           // Lower-casing changes no brace, terminator or blank and makes
           // none, so the lemmas are lower-cased after they are cut out.
+          // First the lemmas and their identifiers, then the counting, with
+          // the hash slot of a later word fetched ahead of its use.
+          lemmaBytes.clear();
+          lemmaEnds.clear();
           ForEachLemma(text, [&](std::string_view raw) {
-            lemmaBuf.resize(raw.size());
+            const size_t start = lemmaBytes.size();
+            lemmaBytes.resize(start + raw.size());
             for (size_t i = 0; i < raw.size(); ++i)
-              lemmaBuf[i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
-            const std::string_view lemma(lemmaBuf);
-            uint32_t id = WordId(lemma);
-            bags.ids.push_back(id);
+              lemmaBytes[start + i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
+            lemmaEnds.push_back(lemmaBytes.size());
+            bags.ids.push_back(WordId(std::string_view(lemmaBytes.data() + start, raw.size())));
+          });
+          const uint32_t* ids = bags.ids.data() + before;
+          const size_t n = bags.ids.size() - before;
+          constexpr size_t kAhead = 8;
+          for (size_t i = 0; i < std::min(n, kAhead); ++i) table.Prefetch(ids[i]);
+          for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) table.Prefetch(ids[i + kAhead]);
             bool inserted;
-            const size_t e = table.FindOrInsert(id, inserted);
-            WordHot& ws = table.hot(e);
+            WordHot& ws = table.FindOrInsert(ids[i], inserted);
             if (inserted) {
-              WordCold& wc = table.cold(e);
-              size_t n = std::min<size_t>(lemma.size(), kWordAndFreqMaxWord);
-              wc.word[0] = static_cast<unsigned char>(n);
-              std::memcpy(wc.word.data() + 1, lemma.data(), n);
+              const size_t b = i == 0 ? 0 : lemmaEnds[i - 1];
+              WordCold& wc = table.cold(ws.idx - 1);
+              size_t len = std::min<size_t>(lemmaEnds[i] - b, kWordAndFreqMaxWord);
+              wc.word[0] = static_cast<unsigned char>(len);
+              std::memcpy(wc.word.data() + 1, lemmaBytes.data() + b, len);
               wc.firstPos = pos;
             }
             ++ws.count;
@@ -335,7 +384,7 @@ bool TStage2::Count(const std::string& fname) {
               ++ws.df;
             }
             ++pos;
-          });
+          }
           bags.docids.push_back(d);
           bags.sizes.push_back(static_cast<int32_t>(bags.ids.size() - before));
         }
@@ -402,30 +451,32 @@ bool TStage2::Count(const std::string& fname) {
   // the stored text.
   WordTable merged;
   for (auto& table : tables) {
-    for (size_t i = 0; i < table.size(); ++i) {
-      const WordHot& s = table.hot(i);
-      const WordCold& sc = table.cold(i);
+    table.ForEach([&](const WordHot& s, const WordCold& sc) {
       bool inserted;
-      const size_t e = merged.FindOrInsert(s.id, inserted);
-      WordHot& m = merged.hot(e);
-      WordCold& mc = merged.cold(e);
+      WordHot& m = merged.FindOrInsert(s.id, inserted);
+      WordCold& mc = merged.cold(m.idx - 1);
       if (inserted) {
+        const uint32_t idx = m.idx;
         m = s;
+        m.idx = idx;
         mc = sc;
-        continue;
+        return;
       }
       m.count += s.count;
       m.df += s.df;
       if (s.lastPos > m.lastPos) m.lastPos = s.lastPos;
       if (sc.firstPos < mc.firstPos) mc = sc;
-    }
+    });
     table = WordTable();
   }
-  std::vector<uint32_t> order(merged.size());
+  // The merged entries in insertion order, then sorted.
+  std::vector<WordHot> entries(merged.size());
+  merged.ForEach([&](const WordHot& s, const WordCold&) { entries[s.idx - 1] = s; });
+  std::vector<uint32_t> order(entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const WordHot& x = merged.hot(a);
-    const WordHot& y = merged.hot(b);
+    const WordHot& x = entries[a];
+    const WordHot& y = entries[b];
     if (x.count != y.count) return x.count > y.count;
     return x.lastPos < y.lastPos;
   });
@@ -435,7 +486,7 @@ bool TStage2::Count(const std::string& fname) {
   const double N = static_cast<double>(m_docsWritten);
   m_wordMap.resize(V);
   for (size_t p = 0; p < V; ++p) {
-    const WordHot& s = merged.hot(order[p]);
+    const WordHot& s = entries[order[p]];
     TWordAndFreq& w = m_wordMap[p];
     std::memset(&w, 0, sizeof w);
     w.wfuID = s.id;
