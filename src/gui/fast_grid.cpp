@@ -323,6 +323,76 @@ int TFastGrid::VisibleRowCount() const {
   return std::max(1, (viewport()->height() + fRowHeight - 1) / std::max(1, fRowHeight));
 }
 
+int TFastGrid::FullVisibleColCount() const {
+  int n = 0;
+  for (int c = LeftCol(); c < fColCount; ++c) {
+    const int x = columnViewportPosition(c);
+    if (x < 0 || x + columnWidth(c) > viewport()->width()) break;
+    ++n;
+  }
+  return std::max(1, n);
+}
+
+int TFastGrid::VisibleColCount() const {
+  int n = 0;
+  for (int c = LeftCol(); c < fColCount; ++c) {
+    const int x = columnViewportPosition(c);
+    if (x < 0 || x >= viewport()->width()) break;
+    ++n;
+  }
+  return std::max(1, n);
+}
+
+void TFastGrid::SetScrollBars(TScrollStyle style) {
+  fScrollBars = style;
+  const bool h = style == ssHorizontal || style == ssBoth;
+  const bool v = style == ssVertical || style == ssBoth;
+  setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TFastGrid::MouseToCell(int x, int y, int& aCol, int& aRow) const {
+  const QPoint vp = viewport()->mapFrom(this, QPoint(x, y));
+  const QPoint hp = horizontalHeader()->mapFrom(this, QPoint(x, y));
+  const QPoint np = verticalHeader()->mapFrom(this, QPoint(x, y));
+  aCol = -1;
+  aRow = -1;
+  if (verticalHeader()->rect().contains(np) || (np.x() >= 0 && np.x() < verticalHeader()->width())) {
+    aCol = 0;
+  } else {
+    const int c = columnAt(vp.x());
+    if (c >= 0) aCol = c + 1;
+  }
+  if (horizontalHeader()->rect().contains(hp) || (hp.y() >= 0 && hp.y() < horizontalHeader()->height())) {
+    aRow = 0;
+  } else {
+    const int r = rowAt(vp.y());
+    if (r >= 0) aRow = r + 1;
+  }
+}
+
+QRect TFastGrid::CellRect(int aCol, int aRow) const {
+  if (aCol < 0 || aRow < 0 || aCol > fColCount || aRow > m_model->rowCount()) return {};
+  int x, w, y, h;
+  if (aCol == 0) {
+    x = verticalHeader()->mapTo(this, QPoint(0, 0)).x();
+    w = verticalHeader()->width();
+  } else {
+    x = viewport()->mapTo(this, QPoint(columnViewportPosition(aCol - 1), 0)).x();
+    w = columnWidth(aCol - 1);
+  }
+  if (aRow == 0) {
+    y = horizontalHeader()->mapTo(this, QPoint(0, 0)).y();
+    h = horizontalHeader()->height();
+  } else {
+    const int vy = rowViewportPosition(aRow - 1);
+    if (vy < 0) return {};
+    y = viewport()->mapTo(this, QPoint(0, vy)).y();
+    h = rowHeight(aRow - 1);
+  }
+  return QRect(x, y, w, h);
+}
+
 void TFastGrid::SetTopRow(int row) {
   const int rows = m_model->rowCount();
   row = std::clamp(row, 0, std::max(0, rows - FullVisibleRowCount()));

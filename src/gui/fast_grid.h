@@ -114,6 +114,21 @@ public:
   void SetLeftCol(int col);
   int VisibleRowCount() const;
   int FullVisibleRowCount() const;
+  int VisibleColCount() const;
+  int FullVisibleColCount() const;
+
+  enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  // The scroll bars allowed; each is shown only when needed.
+  void SetScrollBars(TScrollStyle style);
+
+  // Grid cell under a point of the control (column 0 is the numbering
+  // column, row 0 the header row; data column c is c + 1, visible row r is
+  // r + 1); -1 where there is no cell.
+  void MouseToCell(int x, int y, int& aCol, int& aRow) const;
+  // The rectangle of a grid cell in the control's coordinates (empty when
+  // the cell is out of view or out of range).
+  QRect CellRect(int aCol, int aRow) const;
 
   void BeginUpdate();
   void EndUpdate();
@@ -158,6 +173,7 @@ private:
   int fStartNumber = 1;
   bool fNumbered = true;
   bool fGridLines = true;
+  TScrollStyle fScrollBars = ssBoth;
   bool LockInvalidate = false;
   bool m_settingFocus = false;
   int m_lastTop = -1, m_lastLeft = -1;

@@ -196,6 +196,26 @@ TEST_F(FastGridTest, TopRowIsClampedAndReported) {
   EXPECT_EQ(grid.TopRow(), 200 - grid.FullVisibleRowCount());
 }
 
+TEST_F(FastGridTest, CellsAndPointsConvert) {
+  ASSERT_TRUE(grid.SetDataFile(MakeFile(dir, 50)));
+  grid.resize(400, 300);
+  grid.show();
+  for (auto cell : {QPoint(1, 1), QPoint(2, 3), QPoint(0, 2), QPoint(3, 0)}) {
+    const QRect r = grid.CellRect(cell.x(), cell.y());
+    ASSERT_FALSE(r.isEmpty()) << cell.x() << "," << cell.y();
+    int c = -9, row = -9;
+    grid.MouseToCell(r.center().x(), r.center().y(), c, row);
+    EXPECT_EQ(QPoint(c, row), cell);
+  }
+  EXPECT_TRUE(grid.CellRect(9, 1).isEmpty());
+  grid.SetScrollBars(TFastGrid::ssNone);
+  EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  grid.SetScrollBars(TFastGrid::ssVertical);
+  EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_GE(grid.VisibleColCount(), grid.FullVisibleColCount());
+}
+
 TEST_F(FastGridTest, MillionsOfRowsBindWithoutReadingThem) {
   const std::string fn = dir.file("big.bin");
   const int rows = 3'000'000;
