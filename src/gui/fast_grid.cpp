@@ -44,9 +44,9 @@ QVariant TFastGridModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
       if (c < static_cast<int>(m_grid->fHasColumnsColors.size()) && m_grid->fHasColumnsColors[static_cast<size_t>(c)])
         return m_grid->fColumnsColors[static_cast<size_t>(c)].BackColor;
-      return {};
+      return m_grid->fColors.DataCells;
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+      return QVariant::fromValue(Qt::Alignment(m_grid->fAlignments.Data | Qt::AlignVCenter));
     default:
       return {};
   }
@@ -55,11 +55,15 @@ QVariant TFastGridModel::data(const QModelIndex& index, int role) const {
 QVariant TFastGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal) {
     if (role == Qt::DisplayRole) return FromCp1251(m_grid->GetHeaderText(section));
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == Qt::TextAlignmentRole)
+      return QVariant::fromValue(Qt::Alignment(m_grid->fAlignments.HeaderText | Qt::AlignVCenter));
+    if (role == Qt::BackgroundRole && m_grid->fColors.FixedCells.isValid()) return m_grid->fColors.FixedCells;
     return {};
   }
   if (role == Qt::DisplayRole) return m_grid->fNumbered ? QString::number(section + m_grid->fStartNumber) : QString();
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment(m_grid->fAlignments.FixedColText | Qt::AlignVCenter));
+  if (role == Qt::BackgroundRole && m_grid->fColors.FixedCells.isValid()) return m_grid->fColors.FixedCells;
   return {};
 }
 
@@ -108,6 +112,12 @@ TFastGrid::TFastGrid(QWidget* parent) : QTableView(parent) {
   connect(hh, &QHeaderView::sectionDoubleClicked, this,
           [this](int col) { horizontalHeader()->resizeSection(col, fDefaultColWidth); });
   setModel(m_model);
+  {
+    // The area right of and below the last cell takes the background colour.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, fColors.Background);
+    setPalette(pal);
+  }
   resize(300, 90);
 }
 
@@ -278,6 +288,26 @@ void TFastGrid::SetMinColWidth(int w) {
 void TFastGrid::SetGridLines(bool on) {
   fGridLines = on;
   setShowGrid(on);
+}
+
+void TFastGrid::SetAlignments(const TAlignments& a) {
+  if (a == fAlignments) return;
+  fAlignments = a;
+  m_model->Reset();
+  ClampFocus();
+}
+
+void TFastGrid::SetColors(const TColors& c) {
+  if (c == fColors) return;
+  fColors = c;
+  if (fColors.EditorEqCells) fColors.DataEditor = fColors.DataCells;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, fColors.Background);
+  pal.setColor(QPalette::Base, fColors.Background);
+  setPalette(pal);
+  viewport()->update();
+  horizontalHeader()->viewport()->update();
+  verticalHeader()->viewport()->update();
 }
 
 void TFastGrid::ClampFocus() {

@@ -26,6 +26,25 @@ struct TColumnsColors {
   bool operator==(const TColumnsColors&) const = default;
 };
 
+// Text alignments of the data cells, the numbering column and the header.
+struct TAlignments {
+  Qt::Alignment Data = Qt::AlignLeft;
+  Qt::Alignment FixedColText = Qt::AlignRight;
+  Qt::Alignment HeaderText = Qt::AlignHCenter;
+  bool operator==(const TAlignments&) const = default;
+};
+
+// Colours of the area outside the cells, the data cells, the editor and the
+// fixed cells (header row and numbering column).
+struct TColors {
+  QColor Background{128, 128, 128};
+  QColor DataCells{Qt::white};
+  QColor DataEditor{Qt::white};
+  QColor FixedCells;  // invalid: the system's button face
+  bool EditorEqCells = true;
+  bool operator==(const TColors&) const = default;
+};
+
 class TFastGrid;
 
 // The model behind a TFastGrid: rows are the visible rows, columns the data
@@ -102,6 +121,10 @@ public:
   void SetMinColWidth(int w);
   bool GridLines() const { return fGridLines; }
   void SetGridLines(bool on);
+  const TAlignments& Alignments() const { return fAlignments; }
+  void SetAlignments(const TAlignments& a);
+  const TColors& Colors() const { return fColors; }
+  void SetColors(const TColors& c);
 
   // Focused cell (data column, visible row); (-1, -1) before any focus.
   QPoint FocusedCell() const { return fFocusedCell; }
@@ -174,6 +197,8 @@ private:
   bool fNumbered = true;
   bool fGridLines = true;
   TScrollStyle fScrollBars = ssBoth;
+  TAlignments fAlignments;
+  TColors fColors;
   bool LockInvalidate = false;
   bool m_settingFocus = false;
   int m_lastTop = -1, m_lastLeft = -1;

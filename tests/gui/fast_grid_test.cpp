@@ -181,7 +181,22 @@ TEST_F(FastGridTest, PropertiesHeadersAndColours) {
   grid.SetColumnsColors(5, cc);
   EXPECT_EQ(grid.GetColumnsColors(2), cc);
   EXPECT_EQ(grid.model()->data(grid.model()->index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
-  EXPECT_FALSE(grid.model()->data(grid.model()->index(0, 1), Qt::BackgroundRole).isValid());
+  EXPECT_EQ(grid.model()->data(grid.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+
+  TAlignments al;
+  EXPECT_EQ(al.Data, Qt::AlignLeft);
+  EXPECT_EQ(al.FixedColText, Qt::AlignRight);
+  EXPECT_EQ(al.HeaderText, Qt::AlignHCenter);
+  al.Data = Qt::AlignRight;
+  grid.SetAlignments(al);
+  EXPECT_TRUE(grid.model()->data(grid.model()->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+              Qt::AlignRight);
+  TColors colors;
+  EXPECT_EQ(colors.Background, QColor(128, 128, 128));
+  colors.DataCells = Qt::cyan;
+  grid.SetColors(colors);
+  EXPECT_EQ(grid.Colors().DataEditor, QColor(Qt::cyan));  // follows the cells while EditorEqCells
+  EXPECT_EQ(grid.model()->data(grid.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::cyan));
 }
 
 TEST_F(FastGridTest, TopRowIsClampedAndReported) {
