@@ -6,7 +6,8 @@
 // writes the table as a hashed file that mystem maps at start-up.
 //
 // Order of the lemmas of a form (chosen by measured accuracy on our word list):
-// Apertium's lemmas first, ranked by part of speech (personal pronouns,
+// Apertium's lemmas first, ranked by part of speech (prepositions and
+// conjunctions, personal pronouns,
 // determiners, other pronouns, verbs, nouns, proper nouns, adjectives, numerals,
 // adverbs), then by agreement with Hunspell, masculine before feminine before
 // neuter, and by the number of Apertium readings; Hunspell's own lemmas follow.
@@ -99,6 +100,9 @@ std::string Cp(const char* utf8) {
 int PartOfSpeechRank(const std::vector<std::string>& tags) {
   if (tags.empty()) return 9;
   const std::string& t = tags[0];
+  // Prepositions and conjunctions are far more frequent than the rare
+  // inflected forms they coincide with ("после" is not "посол" here).
+  if (t == "pr" || t == "cnjcoo" || t == "cnjsub" || t == "cnjadv") return -1;
   if (t == "prn") {
     return std::find(tags.begin(), tags.end(), "pers") != tags.end() ? 0 : 2;
   }
@@ -557,6 +561,22 @@ bool WriteDictionary(const Table& table, const std::string& path) {
   return true;
 }
 
+// Frequent prepositions, conjunctions, particles and pronouns are their own
+// lemma. Apertium lacks some of them and Hunspell reads them as rare forms of
+// other words ("при" as an imperative of "переть").
+void AddFunctionWords(Table& table) {
+  static const char* const kWords[] = {
+      "а", "без", "будто", "вдоль", "ведь", "вместо", "вокруг", "вон", "вот", "вроде", "да", "даже",
+      "для", "если", "еще", "зато", "и", "ибо", "или", "кроме", "либо", "лишь", "любой", "между",
+      "мимо", "но", "около", "однако", "очень", "перед", "пока", "после", "почти", "при", "против",
+      "ради", "разве", "сей", "сквозь", "среди", "также", "тоже", "только", "уже", "хотя", "через",
+      "чтобы"};
+  for (const char* w : kWords) {
+    std::string form = Cp(w);
+    AddCandidate(table, form, form, -2, 3, 3);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -581,6 +601,7 @@ int main(int argc, char** argv) {
   if (use_apertium && !ReadApertium(apertium, table)) return 1;
   std::vector<std::string> flagless;
   if (use_hunspell && !ReadHunspell(dic, aff, use_apertium, table, flagless)) return 1;
+  AddFunctionWords(table);
   for (auto& [form, list] : table) {
     std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
       if (a.priority != b.priority) return a.priority < b.priority;
