@@ -52,19 +52,6 @@ bool ReadWholeFile(const fs::path& file, std::string& text) {
   return !in.bad();
 }
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 99;
-    if (n == 99 || i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
@@ -665,9 +652,7 @@ std::pair<long long, long long> CountCyrillicLatin(std::string_view text, bool u
 bool LoadStopWordFile(const std::string& file, std::vector<std::string>& words) {
   std::string text;
   if (!ReadWholeFile(file, text)) return false;
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  const bool nonAscii = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (nonAscii && IsValidUtf8(text)) text = Utf8ToCp1251(text);
+  text = TextFileTo8Bit(text);
   words.clear();
   size_t start = 0;
   while (start <= text.size()) {

@@ -97,6 +97,25 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) { ++i; continue; }
+    size_t start = i;
+    if (DecodeUtf8(s, i) == 0xFFFD && !(i - start == 3 && s.substr(start, 3) == "\xEF\xBF\xBD")) return false;
+  }
+  return true;
+}
+
+std::string TextFileTo8Bit(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  bool nonAscii = false;
+  for (unsigned char c : bytes)
+    if (c >= 0x80) { nonAscii = true; break; }
+  if (nonAscii && IsValidUtf8(bytes)) return Utf8ToCp1251(bytes);
+  return std::string(bytes);
+}
+
 bool IsCp1251Letter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
 }

@@ -23,6 +23,13 @@ unsigned char Cp1251ToUpper(unsigned char c);
 std::string Cp1251Lower(std::string_view s);
 std::string Cp1251Upper(std::string_view s);
 
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view s);
+// The 8-bit text of a user's text file (word lists): a UTF-8 byte-order mark
+// is dropped, and text that holds non-ASCII bytes and is valid UTF-8 is
+// converted to Windows-1251; anything else is taken as Windows-1251 already.
+std::string TextFileTo8Bit(std::string_view bytes);
+
 // Lower-cases Latin and Cyrillic letters of UTF-8 text (other bytes unchanged).
 std::string Utf8Lower(std::string_view s);
 

@@ -1,5 +1,7 @@
 #include "prep/stop_words.h"
 
+#include "platform/codepage.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +86,7 @@ bool LoadWordList(const std::string& fileName, std::vector<std::string>& lines) 
   if (!in) return false;
   std::string data((std::istreambuf_iterator<char>(in)), {});
   if (in.bad()) return false;
+  data = TextFileTo8Bit(data);  // lists saved as UTF-8 hold the same words
   lines.clear();
   size_t start = 0;
   for (size_t i = 0; i < data.size(); ++i) {

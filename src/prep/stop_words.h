@@ -37,7 +37,8 @@ bool ReadWordMapRows(const std::string& corpusFile, std::vector<TWordFreqRow>& r
 // Writes lines of 8-bit text, each followed by CR LF, replacing the file.
 bool SaveWordList(const std::string& fileName, const std::vector<std::string>& words);
 // Reads the lines of a text file (line breaks CR LF, LF or CR; a final line
-// break does not start another line). False when it cannot be read.
+// break does not start another line) as 8-bit text: a UTF-8 file is
+// converted, a Windows-1251 file taken as it is. False when it cannot be read.
 bool LoadWordList(const std::string& fileName, std::vector<std::string>& lines);
 
 // Step 3. Configure, then Start() or Execute(). Progress: (percent, false, 0)

@@ -25,3 +25,18 @@ TEST(Codepage, CaseMappingCoversYo) {
 }
 
 }  // namespace vardex
+
+namespace vardex {
+
+TEST(Codepage, UserTextFilesInEitherEncodingGiveTheSame8BitText) {
+  const std::string cp = Utf8ToCp1251("при\r\nпосле");
+  EXPECT_EQ(TextFileTo8Bit("при\r\nпосле"), cp);
+  EXPECT_EQ(TextFileTo8Bit("\xEF\xBB\xBF" "при\r\nпосле"), cp);
+  EXPECT_EQ(TextFileTo8Bit(cp), cp);  // Windows-1251 Cyrillic is not valid UTF-8
+  EXPECT_EQ(TextFileTo8Bit("plain"), "plain");
+  EXPECT_TRUE(IsValidUtf8("ёж \xEF\xBF\xBD"));
+  EXPECT_FALSE(IsValidUtf8("\xD0"));
+  EXPECT_FALSE(IsValidUtf8(cp));
+}
+
+}  // namespace vardex
