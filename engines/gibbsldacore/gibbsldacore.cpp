@@ -39,6 +39,7 @@ namespace {
 
 constexpr int kExactMaxK = 8;    // exact sampling up to this many topics
 constexpr int kMHCycles = 2;     // word + document proposal pairs per token
+constexpr int kMaxThreads = 64;  // more are read as this many
 constexpr uint64_t kDefaultSeed = 20240601;
 
 std::atomic<uint64_t> g_seed{kDefaultSeed};
@@ -311,12 +312,25 @@ void Sampler::Initialise() {
   }
   // Random start: each block with its own generator, counted into its own
   // copy of the counts; the first merge sums the copies.
+  // (Everything is allocated here, on the calling thread, so that running out
+  // of memory surfaces as an exception of the call.)
   if (T > 1) m_gwk.assign(static_cast<size_t>(V) * K, 0);
   m_gk.assign(K, 0);
-  RunParallel(T, [&](int t) {
-    ThreadState& ts = m_ts[t];
+  for (auto& ts : m_ts) {
     ts.nwk.assign(static_cast<size_t>(V) * K, 0);
     ts.nk.assign(K, 0);
+    ts.aTopics.reserve(K);
+    ts.aWeights.reserve(K);
+    ts.aScaled.reserve(K);
+    ts.aSmall.reserve(K);
+    ts.aLarge.reserve(K);
+  }
+  int64_t maxLen = 0;
+  for (int d = 0; d < M; ++d) maxLen = std::max(maxLen, m_docStart[d + 1] - m_docStart[d]);
+  if (!m_exact && !P.granlda)
+    for (auto& ts : m_ts) ts.props.resize(maxLen);
+  RunParallel(T, [&](int t) {
+    ThreadState& ts = m_ts[t];
     const int64_t b = m_docStart[ts.docBegin], e = m_docStart[ts.docEnd];
     for (int64_t i = b; i < e; ++i) {
       const int f = m_fixedOf[m_words[i]];
@@ -514,7 +528,6 @@ void Sampler::SampleDocument(ThreadState& ts, int64_t begin, int n) {
     // they are resolved, its document proposals drawn and the count cells
     // they need fetched, at i it is sampled. The word tables do not change during a sweep, so drawing
     // them early changes nothing but the order of the random draws.
-    if (static_cast<int>(ts.props.size()) < n) ts.props.resize(n);
     Proposal* props = ts.props.data();
     for (int i = 0; i < n + 3 * kPipe; ++i) {
       if (i < n) __builtin_prefetch(&m_words24[ws[i]]);
@@ -761,7 +774,7 @@ int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int t
     return 2;
   if (static_cast<int64_t>(K) * V > (int64_t{1} << 40)) return 2;
   Sampler::Params p{};
-  p.T = std::max(1, threads);
+  p.T = std::clamp(threads, 1, kMaxThreads);
   p.K = K;
   p.V = V;
   p.M = M;

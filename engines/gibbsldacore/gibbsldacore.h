@@ -17,7 +17,7 @@
  *     times a second inside a sweep; when it is signalled the run ends without a
  *     final send and the call returns 1 (the auto-reset event is consumed).
  *     Returns 0 when all sweeps ran, 2 when the arguments were rejected (K < 1, V < 1,
- *     M < 0, alpha <= 0, beta <= 0, missing arrays; threads < 1 is read as 1) and 3
+ *     M < 0, alpha <= 0, beta <= 0, missing arrays; threads is read within 1 .. 64) and 3
  *     when memory ran out; nothing more is sent then. Word indices outside 0 .. V-1
  *     are not sampled (they carry no topic and do not count in Theta).
  *     fixed: nfixed records (ISLDA). Each record lists up to five topics (0-based,
