@@ -270,28 +270,25 @@ bool TViewerController::ExcludeShortDocs() {
   return r.ok;
 }
 
-bool TViewerController::ExportToLdaC(const QString& outFile) {
+bool TViewerController::ExportBagOfWordsTo(const QString& outFile, int format) {
   int t = 0;
   BowExportResult r;
   if (ReadThreshold(t)) {
+    // Both exports show the same wait text.
     WaitDialogScope wait(QStringLiteral("Export to Pellux..."));
     WaitDialogProgress progress;
-    r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), BowExportFormat::LdaC, t, progress);
+    r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress);
   }
   if (!r.ok) ShowWarning(QStringLiteral("Error on export."));
   return r.ok;
 }
 
+bool TViewerController::ExportToLdaC(const QString& outFile) {
+  return ExportBagOfWordsTo(outFile, static_cast<int>(BowExportFormat::LdaC));
+}
+
 bool TViewerController::ExportToPellux(const QString& outFile) {
-  int t = 0;
-  BowExportResult r;
-  if (ReadThreshold(t)) {
-    WaitDialogScope wait(QStringLiteral("Export to Pellux..."));
-    WaitDialogProgress progress;
-    r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), BowExportFormat::Pellux, t, progress);
-  }
-  if (!r.ok) ShowWarning(QStringLiteral("Error on export."));
-  return r.ok;
+  return ExportBagOfWordsTo(outFile, static_cast<int>(BowExportFormat::Pellux));
 }
 
 void TViewerController::buttn_to_view_vdldaClick() {

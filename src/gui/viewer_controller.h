@@ -72,6 +72,7 @@ private:
   void BuildControls();
   void ClearGrid();
   bool ReadThreshold(int& t);
+  bool ExportBagOfWordsTo(const QString& outFile, int format);
   void ShowWarning(const QString& text);
 
   TMainFrm& m_frm;

@@ -11,6 +11,8 @@ namespace vardex {
 std::string Utf8ToCp1251(std::string_view utf8);
 // Windows-1251 -> UTF-8 (the one undefined byte 0x98 maps to U+FFFD).
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
 // The Unicode code point of a Windows-1251 byte.
 char32_t Cp1251ToCodePoint(unsigned char c);
 // The Windows-1251 byte of a code point, or 0 when it has none.
