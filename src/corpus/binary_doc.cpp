@@ -164,6 +164,8 @@ bool TBinaryDoc::ReadAt(int64_t offs, void* buf, int64_t len) {
 }
 
 bool TBinaryDoc::WriteAt(int64_t offs, const void* buf, int64_t len) {
+  m_walkLen = 0;
+  m_walkFileSize = -1;
   if (m_BinFile < 0 || offs < 0 || len < 0) return false;
   return PwriteAll(m_BinFile, offs, buf, len);
 }
@@ -317,6 +319,8 @@ bool TBinaryDoc::AddLDADocumentBinary(const uint32_t* plda, int slda, int docid)
   if (slda < 0 || (slda > 0 && plda == nullptr)) return false;
   if (m_bFirstLDA) {
     // Drop any earlier section and word map, start a new one.
+    m_walkLen = 0;
+    m_walkFileSize = -1;
     if (::ftruncate(m_BinFile, static_cast<off_t>(m_LDAOffs)) != 0) return false;
     const int32_t head[2] = {0, 0};
     if (!WriteAt(m_LDAOffs, head, sizeof(head))) return false;
@@ -365,11 +369,36 @@ int TBinaryDoc::GetLDADocumentsBinaryCount() {
   return head[1];
 }
 
+bool TBinaryDoc::ReadWalk(int64_t offs, void* buf, int64_t len) {
+  constexpr int64_t kBlock = 1 << 20;
+  if (m_BinFile < 0 || offs < 0 || len < 0) return false;
+  if (offs >= m_walkStart && offs + len <= m_walkStart + m_walkLen) {
+    std::memcpy(buf, m_walkBuf.data() + (offs - m_walkStart), static_cast<size_t>(len));
+    return true;
+  }
+  if (len >= kBlock / 2) return ReadAt(offs, buf, len);
+  m_walkBuf.resize(kBlock);
+  const ssize_t got = ::pread(m_BinFile, m_walkBuf.data(), kBlock, static_cast<off_t>(offs));
+  m_walkStart = offs;
+  m_walkLen = got > 0 ? got : 0;
+  if (m_walkLen < len) return ReadAt(offs, buf, len);  // interrupted or short: the plain read decides
+  std::memcpy(buf, m_walkBuf.data(), static_cast<size_t>(len));
+  return true;
+}
+
+int64_t TBinaryDoc::WalkFileSize(bool refresh) {
+  if (refresh || m_walkFileSize < 0) m_walkFileSize = FileSize();
+  return m_walkFileSize;
+}
+
 bool TBinaryDoc::ReadRecordHead(int& docid, int& size) {
   int32_t head[2];
-  if (!ReadAt(m_pos, head, sizeof(head))) return false;
-  const int64_t fsize = FileSize();
-  if (head[1] < 0 || fsize < 0 || static_cast<int64_t>(head[1]) * 4 > fsize - m_pos - 8) return false;
+  if (!ReadWalk(m_pos, head, sizeof(head))) return false;
+  auto fits = [&](int64_t fsize) {
+    return fsize >= 0 && static_cast<int64_t>(head[1]) * 4 <= fsize - m_pos - 8;
+  };
+  // The file may have grown since the walk last looked (appends by another object).
+  if (head[1] < 0 || (!fits(WalkFileSize(false)) && !fits(WalkFileSize(true)))) return false;
   m_pos += 8;
   docid = head[0];
   size = head[1];
@@ -395,7 +424,7 @@ bool TBinaryDoc::GetLDADocumentBinary(uint32_t* plda, int docsize) {
   if (docsize == 0) return true;
   if (plda == nullptr) return false;
   const int64_t len = 4 * static_cast<int64_t>(docsize);
-  if (!ReadAt(m_pos, plda, len)) return false;
+  if (!ReadWalk(m_pos, plda, len)) return false;
   m_pos += len;
   return true;
 }

@@ -125,6 +125,11 @@ private:
   bool ReadPart(int64_t offs, int32_t size, std::string& out);
   bool ReadMeta(const TBinaryDocIdxFile& rec, void* pdata, int& pdatalen);
   bool ReadRecordHead(int& docid, int& size);
+  // Reads for the sequential walk of the bag-of-words section, served from a
+  // read-ahead block, so a walk costs one system call per block, not three
+  // per record. Any write through this object drops the block.
+  bool ReadWalk(int64_t offs, void* buf, int64_t len);
+  int64_t WalkFileSize(bool refresh);
   int WordRecordSize() const;
   bool CloseLocked();
 
@@ -141,6 +146,9 @@ private:
   bool m_readOnly = false;          // read mode on a file that cannot be written
   int64_t m_end = kCorpusHeaderSize;  // write mode: end of the document area
   int64_t m_pos = 0;                // current position of the section readers
+  std::vector<char> m_walkBuf;      // read-ahead block of the section walk
+  int64_t m_walkStart = 0, m_walkLen = 0;
+  int64_t m_walkFileSize = -1;      // file size as last seen by the walk
   std::unordered_map<int32_t, size_t> m_firstByDocid;  // docid -> first index record
 };
 

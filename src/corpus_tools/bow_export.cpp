@@ -1,5 +1,6 @@
 #include "corpus_tools/bow_export.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,31 +18,57 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// One document's distinct word ids in order of first occurrence, with counts.
-struct TermList {
-  std::vector<uint32_t> ids;
-  std::vector<int32_t> counts;
-  std::unordered_map<uint32_t, size_t> slot;
-  void Build(const uint32_t* words, size_t n) {
-    ids.clear();
-    counts.clear();
-    slot.clear();
+// One document's distinct word ids in order of first occurrence, with their
+// word-map index (1-based, 0 for an unknown id) and count. Known words are
+// counted in a table over word-map positions stamped per document; unknown
+// identifiers, rare, in a small map.
+class TermList {
+public:
+  explicit TermList(size_t words) : m_slotOf(words, -1), m_stampOf(words, 0) {}
+  void Build(const uint32_t* ids, size_t n, const WordMapIndex& index) {
+    ++m_stamp;
+    m_index.clear();
+    m_count.clear();
+    m_unknown.clear();
     for (size_t i = 0; i < n; ++i) {
-      auto [it, fresh] = slot.try_emplace(words[i], ids.size());
-      if (fresh) {
-        ids.push_back(words[i]);
-        counts.push_back(1);
+      const int32_t p = index.Find(ids[i]);
+      if (p >= 0) {
+        const auto up = static_cast<size_t>(p);
+        if (m_stampOf[up] != m_stamp) {
+          m_stampOf[up] = m_stamp;
+          m_slotOf[up] = static_cast<int32_t>(m_index.size());
+          m_index.push_back(p + 1);
+          m_count.push_back(1);
+        } else {
+          ++m_count[static_cast<size_t>(m_slotOf[up])];
+        }
       } else {
-        ++counts[it->second];
+        auto [it, fresh] = m_unknown.try_emplace(ids[i], m_index.size());
+        if (fresh) {
+          m_index.push_back(0);
+          m_count.push_back(1);
+        } else {
+          ++m_count[it->second];
+        }
       }
     }
   }
+  size_t Size() const { return m_index.size(); }
+  int32_t Index(size_t t) const { return m_index[t]; }
+  int32_t Count(size_t t) const { return m_count[t]; }
+
+private:
+  std::vector<int32_t> m_slotOf;
+  std::vector<uint32_t> m_stampOf;
+  uint32_t m_stamp = 0;
+  std::vector<int32_t> m_index, m_count;
+  std::unordered_map<uint32_t, size_t> m_unknown;
 };
 
 void AppendInt(std::string& out, long long v) {
   char buf[24];
-  int n = std::snprintf(buf, sizeof buf, "%lld", v);
-  out.append(buf, static_cast<size_t>(n));
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, end);
 }
 
 }  // namespace
@@ -72,7 +99,7 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
 
     WordMapIndex index(wordMap);
     std::vector<uint32_t> buffer(128000);
-    TermList terms;
+    TermList terms(wordMap.size());
     std::string line;
     for (int i = 0; i < n; ++i) {
       int docid = 0, size = 0;
@@ -85,15 +112,15 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
           throw std::runtime_error("cannot read the words of document " + std::to_string(docid));
         line.clear();
         if (size > threshold) {
-          terms.Build(buffer.data(), static_cast<size_t>(size));
+          terms.Build(buffer.data(), static_cast<size_t>(size), index);
           if (format == BowExportFormat::LdaC) {
-            AppendInt(line, static_cast<long long>(terms.ids.size()));
+            AppendInt(line, static_cast<long long>(terms.Size()));
             line += ' ';
           }
-          for (size_t t = 0; t < terms.ids.size(); ++t) {
-            AppendInt(line, index.Find(terms.ids[t]) + 1);
+          for (size_t t = 0; t < terms.Size(); ++t) {
+            AppendInt(line, terms.Index(t));
             line += ':';
-            AppendInt(line, terms.counts[t]);
+            AppendInt(line, terms.Count(t));
             line += ' ';
           }
           ++result.fullLines;
