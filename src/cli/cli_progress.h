@@ -3,7 +3,10 @@
 #pragma once
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include "app/progress.h"
@@ -35,5 +38,16 @@ private:
   long long m_max = 0;
   int m_shown = -1;
 };
+
+// A progress handler of the preparation workers, (percent, done, count), that
+// prints "Execution: N%" on standard error at every tenth of the work.
+inline std::function<void(int, bool, uint32_t)> ExecutionPercentPrinter() {
+  return [shown = -1](int percent, bool done, uint32_t) mutable {
+    if (!done && percent / 10 != shown) {
+      shown = percent / 10;
+      std::cerr << "Execution: " << percent << "%\n";
+    }
+  };
+}
 
 }  // namespace vardex::cli

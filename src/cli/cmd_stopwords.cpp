@@ -4,6 +4,7 @@
 // 8-bit text, compared exactly as written).
 #include <iostream>
 
+#include "cli/cli_progress.h"
 #include "cli/command_registry.h"
 #include "prep/stop_words.h"
 
@@ -22,13 +23,7 @@ void RunStop(const StopOptions& o) {
     return;
   }
   TStage3 stage(o.in, o.out, words, o.threads);
-  int shown = -1;
-  stage.SetOnProgress([&](int percent, bool done, uint32_t) {
-    if (!done && percent / 10 != shown) {
-      shown = percent / 10;
-      std::cerr << "Execution: " << percent << "%\n";
-    }
-  });
+  stage.SetOnProgress(ExecutionPercentPrinter());
   if (!stage.Execute()) {
     Fail(stage.ErrorText());
     return;

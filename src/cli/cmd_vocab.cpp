@@ -3,6 +3,7 @@
 // section of a corpus; writes the word grid file "freq_calc.bin" as well.
 #include <iostream>
 
+#include "cli/cli_progress.h"
 #include "cli/command_registry.h"
 #include "prep/vocabulary.h"
 
@@ -16,13 +17,7 @@ struct VocabOptions {
 
 void RunVocab(const VocabOptions& o) {
   TStage2 stage(o.in, o.out, o.threads);
-  int shown = -1;
-  stage.SetOnProgress([&](int percent, bool done, uint32_t) {
-    if (!done && percent / 10 != shown) {
-      shown = percent / 10;
-      std::cerr << "Execution: " << percent << "%\n";
-    }
-  });
+  stage.SetOnProgress(ExecutionPercentPrinter());
   if (!stage.Execute()) {
     Fail(stage.ErrorText());
     return;
