@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace vardex {
@@ -47,5 +48,19 @@ void TTabPage::SetStatusBar(QWidget* bar) {
 }
 
 void TTabPage::AddBottomButton(QWidget* button) { m_buttons->addWidget(button); }
+
+QToolBar* TTabPage::ToolBar() {
+  if (!m_toolBar) {
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(objectName() + QStringLiteral("ToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_outer->insertWidget(0, m_toolBar, 0);
+  }
+  return m_toolBar;
+}
+
+void TTabPage::AddToolButton(QWidget* button) { ToolBar()->addWidget(button); }
+
+void TTabPage::AddToolSeparator() { ToolBar()->addSeparator(); }
 
 }  // namespace vardex

@@ -14,6 +14,7 @@
 class QVBoxLayout;
 class QHBoxLayout;
 class QPushButton;
+class QToolBar;
 
 namespace vardex {
 
@@ -34,6 +35,14 @@ public:
   QWidget* StatusBar() const { return m_statusBar; }
   // Adds a button to the row at the bottom of the page (right-aligned).
   void AddBottomButton(QWidget* button);
+  // The tab's toolbar above the groups, created on first use (objectName:
+  // the page's name followed by "ToolBar"). Several parts put their buttons
+  // on one page's toolbar, each from its own file; AddToolButton appends a
+  // widget (usually a QToolButton with the control's objectName) and
+  // AddToolSeparator a separator, in call order.
+  QToolBar* ToolBar();
+  void AddToolButton(QWidget* button);
+  void AddToolSeparator();
   // The layout that holds the groups, for callers that need more control.
   QVBoxLayout* GroupsLayout() const { return m_groups; }
 
@@ -43,6 +52,7 @@ private:
   QVBoxLayout* m_groups = nullptr;
   QHBoxLayout* m_buttons = nullptr;
   QWidget* m_statusBar = nullptr;
+  QToolBar* m_toolBar = nullptr;
 };
 
 }  // namespace vardex
