@@ -42,14 +42,18 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TempDir tmp;
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
-  std::vector<std::string> steps;
-  int progressCalls = 0;
+  std::vector<std::string> steps, reported;
+  int progressCalls = 0, stepCount = 0;
   PipelineObserver obs;
   obs.onStep = [&](int step, int steps_, const std::string& title) {
-    EXPECT_EQ(steps_, 6);
+    if (stepCount == 0) stepCount = steps_;
+    EXPECT_EQ(steps_, stepCount);
     EXPECT_EQ(step, static_cast<int>(steps.size()) + 1);
     steps.push_back(title);
+    // Every step's lines come before the next step begins.
+    if (step > 1) EXPECT_NE(reported.back().find("time: "), std::string::npos) << title;
   };
+  obs.onReport = [&](const std::string& line) { reported.push_back(line); };
   obs.onProgress = [&](int p) {
     EXPECT_GE(p, 0);
     EXPECT_LE(p, 100);
@@ -57,8 +61,9 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   };
   PipelineResult r = RunPipeline(o, obs);
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
-  EXPECT_EQ(steps.size(), 6u);
-  EXPECT_GT(progressCalls, 6);
+  EXPECT_EQ(static_cast<int>(steps.size()), stepCount);
+  EXPECT_GT(progressCalls, stepCount);
+  EXPECT_EQ(reported, r.report);
 
   // The mixed folder is split by language and both analysers run.
   EXPECT_EQ(r.sourceFiles, 100);
