@@ -18,6 +18,7 @@
 #include "corpus_tools/word_map_index.h"
 #include "hdp/kestrel.h"
 #include "models/gibbs_engine_binding.h"
+#include "models/hdp_results.h"
 #include "platform/codepage.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
@@ -297,6 +298,7 @@ private:
     AddFile(enCorpus, "English documents (porterstem)");
     const std::vector<std::string> sources{ruCorpus.string(), enCorpus.string()};
     TMergeCheck check = CheckMergeSources(sources);
+    if (!check.missing.empty()) return Fail(MergeMissingFileText(check.missing.front()));
     if (!check.invalid.empty()) return Fail(MergeInvalidFormatText(check.invalid.front()));
     NullProgress quiet;
     TMergeReport report;
@@ -551,6 +553,7 @@ private:
     if (!r.ok) return Fail("cannot write the LDA-C file " + ldac_.string() + ": " + r.error);
     r_.ldacLines = r.lines;
     AddFile(ldac_, "LDA-C bag-of-words (input of the HDP run)");
+    AddFile(r.lexFile, "word list of the LDA-C term indices");
     return true;
   }
 
@@ -593,21 +596,13 @@ private:
     }
     if (!info.eof() && r_.hdpTopics == 0) return Fail("cannot read " + (dir / "final.info").string());
     AddFile(dir / "final.info", "HDP final snapshot (.info .counts .topics .beta .pi .ds.csv)");
-    std::ifstream topics(dir / "final.topics");
+    const HdpTopicSummary summary = LoadHdpFinalTopics(dir.string(), HdpWordListFor(ldac_.string()), std::min(o_.topWords, 8));
+    if (!summary.ok) return Fail(summary.error);
     std::vector<std::pair<long long, std::vector<std::string>>> list;
-    while (std::getline(topics, line)) {
-      std::istringstream ss(line);
-      std::vector<std::pair<long long, int>> counts;
-      long long c = 0, sum = 0;
-      for (int w = 0; ss >> c; ++w) {
-        sum += c;
-        if (c > 0 && w >= 1 && w <= static_cast<int>(wordMap_.size())) counts.emplace_back(c, w);
-      }
-      std::sort(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    for (const HdpTopic& t : summary.topics) {
       std::vector<std::string> words;
-      for (size_t i = 0; i < counts.size() && static_cast<int>(i) < std::min(o_.topWords, 8); ++i)
-        words.push_back(Cp1251ToUtf8(GetWordText(wordMap_[static_cast<size_t>(counts[i].second - 1)])));
-      list.emplace_back(sum, std::move(words));
+      for (const auto& w : t.words) words.push_back(Cp1251ToUtf8(w));
+      list.emplace_back(t.tokens, std::move(words));
     }
     (void)size_vocab;
     std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first > b.first; });
