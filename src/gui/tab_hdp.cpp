@@ -144,7 +144,7 @@ THdpTab::THdpTab(QWidget* parent) : TTabPage(QStringLiteral("tabHdp"), QString::
   hdpPBar->setRange(0, 100);
   hdpPBar->setValue(0);
   // The last sweep of the training log while a run goes on.
-  hdpSweepPanel = hdpSBar->AddPanel(220);
+  hdpSweepPanel = hdpSBar->AddPanel(300, 3);
   m_logTimer = new QTimer(this);
   m_logTimer->setInterval(kLogPollMs);
   connect(m_logTimer, &QTimer::timeout, this, &THdpTab::ShowLastSweep);
@@ -329,6 +329,7 @@ void THdpTab::ShowLastSweep() {
   text += QStringLiteral(": ") + QString::number(line.topics) + QStringLiteral(" topics, likelihood ") +
           QString::fromStdString(FormatFixed(line.likelihood, 3));
   hdpSweepPanel->setText(text);
+  hdpSweepPanel->setToolTip(text);
   if (!m_marquee && IsRunning()) hdpPBar->setValue(std::min(line.sweep, hdpPBar->maximum()));
 }
 

@@ -30,14 +30,14 @@ TTabStatusBar::TTabStatusBar(const QString& name, const QString& gaugeName, QWid
   }
 }
 
-QLabel* TTabStatusBar::AddPanel(int minimumWidth) {
+QLabel* TTabStatusBar::AddPanel(int minimumWidth, int stretch) {
   auto* lay = static_cast<QHBoxLayout*>(layout());
   auto* panel = new QLabel(this);
   panel->setObjectName(objectName() + QStringLiteral("Panel") + QString::number(PanelCount()));
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setMinimumWidth(minimumWidth);
   // Before the gauge, after the panels added so far.
-  lay->insertWidget(PanelCount(), panel, 1);
+  lay->insertWidget(PanelCount(), panel, stretch);
   m_extra.push_back(panel);
   return panel;
 }

@@ -24,7 +24,7 @@ public:
 
   // Adds panel 2, 3, ... (named <name>Panel<index>, empty at first) before
   // the gauge, for status texts beyond the two fixed panels.
-  QLabel* AddPanel(int minimumWidth = 120);
+  QLabel* AddPanel(int minimumWidth = 120, int stretch = 1);
   int PanelCount() const { return static_cast<int>(m_extra.size()) + 2; }
 
   QLabel* Panel(int index) const;

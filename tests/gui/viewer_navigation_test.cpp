@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -129,6 +130,13 @@ TEST_F(ViewerNavigation, StatusCountsTheDocumentsUntilTheTabIsLeft) {
   EXPECT_EQ(First(), 0);
   EXPECT_FALSE(viewer->ExcludeShortDocs());
   EXPECT_TRUE(viewer->StatusBar->PanelText(0).startsWith(QStringLiteral("Status: Exclude short docs needs")));
+}
+
+TEST_F(ViewerNavigation, AnLdaCExportBecomesTheHdpInputAndSaysWhatItWrote) {
+  const QString ldac = QString::fromStdString(dir.file("nav.ldac"));
+  ASSERT_TRUE(viewer->ExportToLdaC(ldac));
+  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: 30 lines written to nav.ldac, words to nav.lex"));
+  EXPECT_EQ(frm->findChild<QLineEdit*>(QStringLiteral("hdpInFileFne"))->text(), ldac);
 }
 
 }  // namespace
