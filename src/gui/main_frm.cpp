@@ -209,8 +209,7 @@ void TMainFrm::closeEvent(QCloseEvent* e) {
   }
   FormClose();
   e->accept();
-  // The program ends with the main window, whatever other windows are open;
-  // running workers are not waited for.
+  // The program ends with the main window, whatever other windows are open.
   QCoreApplication::quit();
 }
 
