@@ -10,6 +10,7 @@
 #include "app/pipeline_run.h"
 #include "app/pipeline_steps.h"
 #include "hdp/kestrel.h"
+#include "models/hdp_results.h"
 #include "platform/codepage.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
@@ -55,21 +56,14 @@ bool PipelineHdp(PipelineRun& run) {
   }
   if (!info.eof() && run.r.hdpTopics == 0) return run.Fail("cannot read " + (dir / "final.info").string());
   run.AddFile(dir / "final.info", "HDP final snapshot (.info .counts .topics .beta .pi .ds.csv)");
-  std::ifstream topics(dir / "final.topics");
+  const HdpTopicSummary summary =
+      LoadHdpFinalTopics(dir.string(), HdpWordListFor(run.ldac.string()), std::min(run.o.topWords, 8));
+  if (!summary.ok) return run.Fail(summary.error);
   std::vector<std::pair<long long, std::vector<std::string>>> list;
-  while (std::getline(topics, line)) {
-    std::istringstream ss(line);
-    std::vector<std::pair<long long, int>> counts;
-    long long c = 0, sum = 0;
-    for (int w = 0; ss >> c; ++w) {
-      sum += c;
-      if (c > 0 && w >= 1 && w <= static_cast<int>(run.wordMap.size())) counts.emplace_back(c, w);
-    }
-    std::sort(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  for (const HdpTopic& t : summary.topics) {
     std::vector<std::string> words;
-    for (size_t i = 0; i < counts.size() && static_cast<int>(i) < std::min(run.o.topWords, 8); ++i)
-      words.push_back(Cp1251ToUtf8(GetWordText(run.wordMap[static_cast<size_t>(counts[i].second - 1)])));
-    list.emplace_back(sum, std::move(words));
+    for (const auto& w : t.words) words.push_back(Cp1251ToUtf8(w));
+    list.emplace_back(t.tokens, std::move(words));
   }
   (void)size_vocab;
   std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first > b.first; });

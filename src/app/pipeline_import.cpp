@@ -180,6 +180,7 @@ bool PipelineImport(PipelineRun& run) {
   run.AddFile(enCorpus, "English documents (porterstem)");
   const std::vector<std::string> sources{ruCorpus.string(), enCorpus.string()};
   TMergeCheck check = CheckMergeSources(sources);
+  if (!check.missing.empty()) return run.Fail(MergeMissingFileText(check.missing.front()));
   if (!check.invalid.empty()) return run.Fail(MergeInvalidFormatText(check.invalid.front()));
   NullProgress quiet;
   TMergeReport report;

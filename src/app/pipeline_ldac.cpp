@@ -23,6 +23,7 @@ bool PipelineLdacExport(PipelineRun& run) {
   if (!r.ok) return run.Fail("cannot write the LDA-C file " + run.ldac.string() + ": " + r.error);
   run.r.ldacLines = r.lines;
   run.AddFile(run.ldac, "LDA-C bag-of-words (input of the HDP run)");
+  run.AddFile(r.lexFile, "word list of the LDA-C term indices");
   run.Report("LDA-C export: " + std::to_string(run.r.ldacLines) + " documents");
   return true;
 }

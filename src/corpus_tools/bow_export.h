@@ -6,6 +6,11 @@
 // Term indices are 1-based word-map positions (0 for an identifier the word
 // map lacks); pairs keep the order in which words first occur. Documents with
 // no words give no line, documents with 1..threshold words an empty line.
+// Both exports write the ".lex" word list beside the term file (for LDA-C it
+// names the term indices, so that HDP topics can be shown as words). Both
+// files are written under temporary names and renamed when whole; a failed
+// or stopped export (progress.StopRequested(), error kStoppedText) leaves
+// neither.
 #pragma once
 #include <string>
 #include <vector>
@@ -22,7 +27,7 @@ struct BowExportResult {
   int documents = 0;     // bag-of-words records read
   int lines = 0;         // lines written (full and empty)
   int fullLines = 0;     // lines holding pairs
-  std::string lexFile;   // Pellux: the word list written
+  std::string lexFile;   // the word list written
   std::string error;     // why it failed
 };
 

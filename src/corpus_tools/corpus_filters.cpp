@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "corpus/binary_doc.h"
+#include "platform/paths.h"
 
 namespace vardex {
 namespace {
@@ -43,6 +44,8 @@ CorpusFilterResult RunFilter(const std::string& source, const std::vector<TWordA
                              const std::string& suffix, const KeepRule& keep, IProgress& progress) {
   CorpusFilterResult result;
   result.outFile = FilteredCorpusName(source, suffix);
+  // Written under a temporary name; the copy gets its name when whole.
+  const std::string tmp = TemporarySiblingName(result.outFile);
   bool created = false;
   try {
     TBinaryDoc src(source, false);
@@ -65,7 +68,7 @@ CorpusFilterResult RunFilter(const std::string& source, const std::vector<TWordA
     };
 
     {
-      auto out = std::make_unique<TBinaryDoc>(result.outFile, true);
+      auto out = std::make_unique<TBinaryDoc>(tmp, true);
       created = true;
       int next = 0;
       std::string orig, lem, meta;
@@ -84,7 +87,7 @@ CorpusFilterResult RunFilter(const std::string& source, const std::vector<TWordA
         }
         progress.SetPosition(k + 1);
         progress.Pump();
-        if (progress.StopRequested()) throw std::runtime_error("stopped by the user");
+        if (progress.StopRequested()) throw std::runtime_error(kStoppedText);
       });
       result.keptDocuments = next;
       if (!out->Close()) throw std::runtime_error("cannot write the index of " + result.outFile);
@@ -94,10 +97,10 @@ CorpusFilterResult RunFilter(const std::string& source, const std::vector<TWordA
       // A writer that received no document leaves no index, and such a file is
       // no corpus. Write the empty corpus whole: header, empty index, a
       // bag-of-words section without records, and the word map.
-      WriteEmptyCorpus(result.outFile, wordMap);
+      WriteEmptyCorpus(tmp, wordMap);
       progress.SetPosition(2LL * n);
     } else {
-      TBinaryDoc out(result.outFile, false);
+      TBinaryDoc out(tmp, false);
       int next = 0;
       auto isKept = [&](int docid) {
         return docid >= 0 && static_cast<size_t>(docid) < kept.size() && kept[static_cast<size_t>(docid)];
@@ -110,16 +113,20 @@ CorpusFilterResult RunFilter(const std::string& source, const std::vector<TWordA
         }
         progress.SetPosition(static_cast<long long>(n) + k + 1);
         progress.Pump();
+        if (progress.StopRequested()) throw std::runtime_error(kStoppedText);
       });
       if (!out.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())))
         throw std::runtime_error("cannot write the word map of " + result.outFile);
     }
+    std::error_code ec;
+    std::filesystem::rename(tmp, result.outFile, ec);
+    if (ec) throw std::runtime_error("cannot write " + result.outFile);
     result.ok = true;
   } catch (const std::exception& e) {
     result.ok = false;
     result.error = e.what();
     std::error_code ec;
-    if (created) std::filesystem::remove(result.outFile, ec);
+    if (created) std::filesystem::remove(tmp, ec);
   }
   return result;
 }

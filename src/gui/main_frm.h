@@ -29,6 +29,7 @@ class TGibbsLdaTab;
 class TBigArtmTab;
 class THdpTab;
 class TKlDistanceTab;
+class TRunningJobs;
 
 class TMainFrm : public QMainWindow {
   Q_OBJECT
@@ -67,6 +68,11 @@ public:
   void SetViewerCloseHook(std::function<void()> fn) { m_viewerClose = std::move(fn); }
   // The splash window, hidden and freed shortly after the first activation.
   void SetSplash(QWidget* splash) { m_splash = splash; }
+
+  // ---- Running steps (running_jobs.h): closing the window stops them ----
+  TRunningJobs& RunningJobs() const { return *m_jobs; }
+  int RegisterRunningJob(const QString& name, std::function<void()> stop, std::function<void()> cleanup);
+  void RunningJobEnded(int id);
 
   // ---- Run state and rules ----
   // The flags below plus the control values the idle rules read.
@@ -134,6 +140,7 @@ private:
   int m_lastTab = 0;
   bool m_restoringTab = false;
 
+  TRunningJobs* m_jobs = nullptr;
   TNotifyBridge* m_bridge = nullptr;
   std::map<uint32_t, MessageHandler> m_handlers;
   std::vector<std::function<void()>> m_onFirstActivation, m_onClose, m_onDestroy;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -253,4 +254,15 @@ extern "C" int32_t hdpSetNextSeed(uint32_t seed) {
   std::lock_guard lock(g_lock);
   g_nextSeed = seed;
   return 0;
+}
+
+extern "C" int32_t hdpCheckInput(const char* data_path, char* reason, int32_t reason_size) {
+  const LdaCCheck check = CheckLdaCFile(data_path ? data_path : "");
+  if (check.ok) return check.documents;
+  if (reason && reason_size > 0) {
+    const size_t n = std::min(check.reason.size(), static_cast<size_t>(reason_size - 1));
+    std::memcpy(reason, check.reason.data(), n);
+    reason[n] = '\0';
+  }
+  return -1;
 }

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -56,6 +58,26 @@ fs::path TempDir() {
   std::error_code ec;
   fs::path t = fs::temp_directory_path(ec);
   return ec ? fs::path("/tmp") : t;
+}
+
+std::string TemporarySiblingName(const std::string& fname) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path p(fname);
+  return (p.parent_path() / ("." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter++)))
+      .string();
+}
+
+void RemoveTemporarySiblings(const std::string& fname) {
+  const fs::path p(fname);
+  const std::string prefix = "." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-";
+  fs::path dir = p.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+  for (const auto& f : found) fs::remove(f, ec);
 }
 
 }  // namespace vardex

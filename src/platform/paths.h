@@ -16,5 +16,12 @@ std::filesystem::path WorkDir();
 void SetWorkDirOverride(const std::filesystem::path& dir);
 // The system's temporary folder.
 std::filesystem::path TempDir();
+// A temporary name in the folder of `fname` for a file that is renamed to
+// `fname` once it is complete (".<name>.part<pid>-<n>"), so that an output
+// which exists under its own name is always whole.
+std::string TemporarySiblingName(const std::string& fname);
+// Removes the temporary siblings of `fname` that this process made (for a
+// program that closes while a step still writes one).
+void RemoveTemporarySiblings(const std::string& fname);
 
 }  // namespace vardex

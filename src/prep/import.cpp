@@ -455,7 +455,18 @@ void TDelTagMystemAnsiThread::CsvImport() {
 // --- TImportCorpusWriter ---------------------------------------------------------------
 
 TImportCorpusWriter::TImportCorpusWriter(const std::string& fname)
-    : m_doc(std::make_unique<TBinaryDoc>(fname, true)) {}
+    : m_fname(fname), m_tmpName(TemporarySiblingName(fname)) {
+  m_doc = std::make_unique<TBinaryDoc>(m_tmpName, true);
+}
+
+TImportCorpusWriter::~TImportCorpusWriter() { Discard(); }
+
+void TImportCorpusWriter::Discard() {
+  if (!m_doc) return;
+  m_doc.reset();
+  std::error_code ec;
+  fs::remove(m_tmpName, ec);
+}
 
 void TImportCorpusWriter::OnMystemAnsiReady(int docid, std::string_view orig, std::string_view lem,
                                             const TDocMetaData* pdata) {
@@ -475,6 +486,12 @@ bool TImportCorpusWriter::Finish() {
   if (!m_doc) return true;
   bool ok = m_doc->Close();
   m_doc.reset();
+  std::error_code ec;
+  if (ok) {
+    fs::rename(m_tmpName, m_fname, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(m_tmpName, ec);
   return ok;
 }
 

@@ -133,20 +133,33 @@ private:
 };
 
 // The writer's side of the step: the corpus file being written and the
-// result handler that adds each finished document to it.
+// result handler that adds each finished document to it. The corpus is
+// written under a temporary name in the result's folder and gets its name
+// only when Finish() has written its index, so a stopped, failed or
+// interrupted step never leaves a result file that opens as valid.
 class TImportCorpusWriter {
 public:
-  // Creates the corpus file (throws when it cannot be created).
+  // Creates the temporary corpus file (throws when it cannot be created).
   explicit TImportCorpusWriter(const std::string& fname);
+  // An unfinished file is discarded.
+  ~TImportCorpusWriter();
+  TImportCorpusWriter(const TImportCorpusWriter&) = delete;
+  TImportCorpusWriter& operator=(const TImportCorpusWriter&) = delete;
   // Adds one document with its metadata block (none when pdata is null).
   void OnMystemAnsiReady(int docid, std::string_view orig, std::string_view lem, const TDocMetaData* pdata);
-  // Writes the index and closes the file. False when a write failed.
+  // Writes the index, closes the file and gives it the result's name. False
+  // when a write or the renaming failed (nothing is left behind then).
   bool Finish();
+  // Closes and removes the unfinished file; no result file is created.
+  void Discard();
   int Written() const { return m_written; }
   int WriteErrors() const { return m_writeErrors; }
+  const std::string& FileName() const { return m_fname; }
+  const std::string& TempFileName() const { return m_tmpName; }
 
 private:
   std::unique_ptr<TBinaryDoc> m_doc;
+  std::string m_fname, m_tmpName;
   int m_written = 0;
   int m_writeErrors = 0;
 };

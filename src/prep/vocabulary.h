@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/progress.h"
 #include "corpus/word_and_freq.h"
 
 namespace vardex {
@@ -101,6 +102,10 @@ public:
   // no bag-of-words section behind in a processed input and removes a copy
   // made for the run.
   bool Execute();
+  // From any thread: the run stops at its next chunk of documents and ends
+  // as a failure with kStoppedText (nothing of it is left behind).
+  void Cancel() { m_cancel.store(true); }
+  bool Cancelled() const { return m_cancel.load(); }
 
   bool Failed() const { return m_failed; }
   const std::string& ErrorText() const { return m_error; }
@@ -134,6 +139,7 @@ private:
   int m_docsWritten = 0;
   int m_lastPercent = -1;
   bool m_failed = false, m_reused = false;
+  std::atomic<bool> m_cancel{false};
 };
 
 }  // namespace vardex

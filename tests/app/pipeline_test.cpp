@@ -89,11 +89,11 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   const auto files = ListFiles(out);
   for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
                            "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "corpus_clean.ldac", "hdp"})
+                           "topics.txt", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 13u);
+  EXPECT_EQ(r.files.size(), 14u);
   for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file;
 
   // The cleaned vocabulary holds none of the stop words, in the forms the

@@ -89,5 +89,41 @@ TEST_F(BowExport, FailuresLeaveNoHalfWrittenFile) {
   EXPECT_FALSE(badOut.error.empty());
 }
 
+TEST_F(BowExport, LdaCWritesTheWordListOfItsIndicesBeside) {
+  test::WriteCorpus(corpus, {{"a", {"w4", "w0", "w4"}}}, vocab);
+  NullProgress progress;
+  auto r = ExportBagOfWords(corpus, WordMapOf(corpus), dir.file("o.ldac"), BowExportFormat::LdaC, 0, progress);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.lexFile, dir.file("o.lex"));
+  // Line k names index k of the LDA-C file: index 5 is w4.
+  EXPECT_EQ(test::ReadFile(dir.file("o.lex")), "w0\r\nw1\r\nw2\r\nw3\r\nw4\r\n");
+  // Only the two files: no temporary file is left beside them.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.path() != corpus;
+  EXPECT_EQ(files, 2);
+}
+
+// A progress whose stop request turns on after the first report.
+class StopAfterFirst final : public IProgress {
+public:
+  void SetMaximum(long long) override {}
+  void SetPosition(long long) override { ++positions; }
+  bool StopRequested() const override { return positions > 0; }
+  int positions = 0;
+};
+
+TEST_F(BowExport, AStoppedExportLeavesNothing) {
+  std::vector<FixtureDoc> docs(300, FixtureDoc{"a", {"w1", "w2"}});
+  test::WriteCorpus(corpus, docs, vocab);
+  for (auto format : {BowExportFormat::LdaC, BowExportFormat::Pellux}) {
+    StopAfterFirst progress;
+    auto r = ExportBagOfWords(corpus, WordMapOf(corpus), dir.file("s.out"), format, 0, progress);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, kStoppedText);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(e.path(), corpus) << "left behind: " << e.path();
+  }
+}
+
 }  // namespace
 }  // namespace vardex

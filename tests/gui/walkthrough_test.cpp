@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QGroupBox>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -187,6 +188,17 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(CountLines(hdpOut + "/train.log"), 21);  // header + 20 sweeps
   for (const char* f : {"iter@00010.info", "iter@00020.topics", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(fs::path(hdpOut) / f)) << f;
+
+  // --- what the tab shows of the run: the last sweep and the final topics,
+  // named by the word list the LDA-C export wrote beside its file.
+  {
+    auto* tab = frm->HdpTab();
+    EXPECT_TRUE(tab->hdpSweepPanel->text().startsWith(QStringLiteral("Sweep 20 of 20: ")));
+    EXPECT_TRUE(tab->hdpTopicsGb->isVisibleTo(tab));
+    EXPECT_TRUE(fs::exists(dir.file("sample.lex")));
+    EXPECT_TRUE(tab->hdpTopicsLb->text().contains(QStringLiteral("sample.lex")));
+    EXPECT_GT(tab->hdpTopicsGrid->rowCount(), 0);
+  }
 }
 
 }  // namespace

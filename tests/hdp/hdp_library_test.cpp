@@ -198,6 +198,21 @@ TEST(HdpLibrary, RefusesBadPathsWithoutStarting) {
   hdpFreeInference();
 }
 
+TEST(HdpLibrary, CheckInputTellsTheDocumentsOrTheReason) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), "1 1:2 \r\n2 1:1 3:4 \r\n");
+  WriteFile(dir.file("corpus.vdlda"), std::string("Vardexv3") + std::string(16, '\0'));
+  char reason[512] = "untouched";
+  EXPECT_EQ(hdpCheckInput(dir.file("in.ldac").c_str(), reason, sizeof reason), 2);
+  EXPECT_STREQ(reason, "untouched");
+  EXPECT_EQ(hdpCheckInput(dir.file("corpus.vdlda").c_str(), reason, sizeof reason), -1);
+  EXPECT_NE(std::string(reason).find("not an LDA-C file"), std::string::npos) << reason;
+  char tiny[6];
+  EXPECT_EQ(hdpCheckInput(dir.file("missing.ldac").c_str(), tiny, sizeof tiny), -1);
+  EXPECT_STREQ(tiny, "the f");  // cut to the buffer, NUL-terminated
+  EXPECT_EQ(hdpCheckInput(nullptr, nullptr, 0), -1);
+}
+
 TEST(HdpLibrary, SameSeedGivesIdenticalFiles) {
   TempDir dir;
   WriteFile(dir.file("in.ldac"), SmallLdac());

@@ -294,6 +294,27 @@ TEST_F(VocabularyTest, FailuresAreReportedAndLeaveNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(VocabularyTest, AStoppedRunLeavesTheInputAsItWasAndNoCopy) {
+  const std::string in = dir.file("big.vdlda");
+  MakeCorpus(in, std::vector<std::string>(600, "{a} {b}"));
+  const std::string original = test::ReadFile(in);
+  for (const std::string out : {std::string(), dir.file("copy.vdlda")}) {
+    TStage2 st(in, out, 1);
+    int doneReports = 0;
+    // Stopped as soon as the first documents are written.
+    st.SetOnProgress([&](int, bool done, uint32_t) {
+      doneReports += done;
+      if (!done) st.Cancel();
+    });
+    EXPECT_FALSE(st.Execute());
+    EXPECT_TRUE(st.Cancelled());
+    EXPECT_EQ(st.ErrorText(), kStoppedText);
+    EXPECT_EQ(doneReports, 1);
+    EXPECT_EQ(test::ReadFile(in), original) << "in place: the partial section is cut off again";
+    if (!out.empty()) EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 TEST_F(VocabularyTest, FreqCalcFileHoldsTheWordMap) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a} {b} {a}", "{b} {c;d}"});

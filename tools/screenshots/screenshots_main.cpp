@@ -1,15 +1,18 @@
-// vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR
+// vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR [--fit-screen]
 // Starts the program's main window as vardex does, walks the main job
 // through the real controls (step 1 on the sample folder, step 2.2, the
 // stop-word list and step 3, the viewer with an LDA-C export, an HDP run
 // from its tab) and saves a PNG of every tab into OUTDIR. The work files go
-// into OUTDIR/work.
+// into OUTDIR/work. The window is 1280 x 860, or, with --fit-screen, the
+// first size the program gives it on the screen it runs on (a 1024 x 768
+// screen in scripts/screenshots.sh's second pass).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/log.h"
 #include "app/pipeline.h"
@@ -106,9 +110,10 @@ bool Shoot(const fs::path& outDir, const QString& caption) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR\n");
+    std::fprintf(stderr, "usage: vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR [--fit-screen]\n");
     return 2;
   }
+  const bool fitScreen = argc > 4 && std::string(argv[4]) == "--fit-screen";
   const fs::path outDir = fs::absolute(argv[1]);
   const std::string sample = fs::absolute(argv[2]).string();
   const fs::path stopDir = fs::absolute(argv[3]);
@@ -130,9 +135,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vardex"));
     auto frm = std::make_unique<TMainFrm>();
     g_frm = frm.get();
-    frm->resize(1280, 860);
+    if (!fitScreen) frm->resize(1280, 860);
     frm->show();
     if (!WaitFor([&] { return frm->FirstActivationDone(); }, 10000)) std::fprintf(stderr, "no first activation\n");
+    std::fprintf(stderr, "window %dx%d on a screen of %dx%d\n", frm->width(), frm->height(),
+                 frm->screen()->availableGeometry().width(), frm->screen()->availableGeometry().height());
     QTabWidget* pages = frm->MainPageControl();
     const std::string corpus = (work / "sample.vdlda").string();
     const std::string clean = (work / "sample_clean.vdlda").string();
