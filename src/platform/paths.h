@@ -11,9 +11,9 @@ std::filesystem::path ExecutableDir();
 // Per-user settings folder: $XDG_CONFIG_HOME/Vardex (default ~/.config/Vardex). Not created here.
 std::filesystem::path SettingsDir();
 // Folder for the files the program writes next to itself (log.txt, freq_calc.bin, ...):
-// the executable's folder when writable and not an installed tree, else the settings folder
-// (created when missing). The environment
-// variable VARDEX_WORK_DIR or SetWorkDirOverride (tests) replace it.
+// the executable's folder when writable and not an installed tree, else the settings
+// folder (created when missing). The environment variable VARDEX_WORK_DIR or
+// SetWorkDirOverride (tests) replace it.
 std::filesystem::path WorkDir();
 void SetWorkDirOverride(const std::filesystem::path& dir);
 // The system's temporary folder.
