@@ -23,22 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The default stop-word lists: $VARDEX_DATA_DIR/stopwords, then a
-// "stopwords" or "data/stopwords" folder beside the program or up to two
-// levels above it (a build tree inside the source tree).
-std::string FindStopWordDir() {
-  std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("VARDEX_DATA_DIR"); env && *env) candidates.push_back(fs::path(env) / "stopwords");
-  fs::path dir = ExecutableDir();
-  for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    candidates.push_back(dir / "stopwords");
-    candidates.push_back(dir / "data" / "stopwords");
-  }
-  std::error_code ec;
-  for (const auto& c : candidates)
-    if (fs::exists(c / "ru.txt", ec) || fs::exists(c / "en.txt", ec)) return c.string();
-  return {};
-}
+// The default stop-word lists: the "stopwords" folder of the program's
+// shared files ($VARDEX_DATA_DIR, a build tree or an installed tree).
+std::string FindStopWordDir() { return FindDataFile("stopwords").string(); }
 
 void RunPipelineCommand(PipelineOptions o) {
   o.stopWordDir = FindStopWordDir();

@@ -1,30 +1,22 @@
 // mystem: Russian lemmatizer speaking the analyser protocol. Lemmas come from the
-// dictionary prepared at build time (file "mystem-ru.dict" beside the program);
+// dictionary prepared at build time (file "mystem-ru.dict", found with the
+// program's other shared files: beside it in a build, in share/vardex when installed);
 // a word the dictionary does not know gets its Snowball Russian stem as a guess.
 #include <libstemmer.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 #include "analyser_protocol.h"
 #include "analyser_text.h"
+#include "platform/paths.h"
 #include "ru_dict.h"
 
 namespace va = vardex::analyser;
 
 namespace {
 
-std::string ProgramDir() {
-  std::vector<char> buf(PATH_MAX + 1);
-  ssize_t n = readlink("/proc/self/exe", buf.data(), PATH_MAX);
-  if (n <= 0) return ".";
-  std::string path(buf.data(), static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
+constexpr const char* kDictionaryName = "mystem-ru.dict";
 
 class RussianAnalyser : public va::WordAnalyser {
  public:
@@ -81,7 +73,14 @@ int main(int argc, char** argv) {
   va::Options options = va::ParseOptions(args);
   va::RuDictionary dict;
   std::string error;
-  if (!dict.Open(ProgramDir() + "/mystem-ru.dict", error)) {
+  const std::filesystem::path dictFile = vardex::FindDataFile(kDictionaryName);
+  if (dictFile.empty()) {
+    std::string searched;
+    for (const auto& dir : vardex::DataDirs()) searched += (searched.empty() ? "" : ", ") + dir.string();
+    std::fprintf(stderr, "mystem: dictionary %s not found in %s\n", kDictionaryName, searched.c_str());
+    return 2;
+  }
+  if (!dict.Open(dictFile.string(), error)) {
     std::fprintf(stderr, "mystem: %s\n", error.c_str());
     return 2;
   }
