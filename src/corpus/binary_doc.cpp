@@ -311,6 +311,16 @@ bool TBinaryDoc::GetLemDocument(int docid, std::string& doc, std::string& meta) 
   return true;
 }
 
+bool TBinaryDoc::GetMetaData(int docid, std::string& meta) {
+  std::lock_guard<std::mutex> lock(m_FileCritSec);
+  const TBinaryDocIdxFile* rec = FindDoc(docid);
+  if (rec == nullptr) return false;
+  std::string data;
+  if (!ReadPart(rec->dataoffs, rec->datasize, data)) return false;
+  meta = std::move(data);
+  return true;
+}
+
 // ------------------------------------------------------ bag-of-words section
 
 bool TBinaryDoc::AddLDADocumentBinary(const uint32_t* plda, int slda, int docid) {

@@ -86,6 +86,9 @@ public:
   // Convenience forms returning the metadata block as bytes (empty: none).
   bool GetOrigDocument(int docid, std::string& orig, std::string& meta);
   bool GetLemDocument(int docid, std::string& doc, std::string& meta);
+  // Only the metadata block of the first index record with this docid
+  // (empty: none); for readers that need no text.
+  bool GetMetaData(int docid, std::string& meta);
 
   // --- bag-of-words section (read mode; write mode: false / 0) ------------
   // The first call of an object cuts the file after the index (dropping any
