@@ -7,6 +7,8 @@
 //  - scikit-learn's CountVectorizer with the matrix's word list over the
 //    lemmatized documents, written with numpy.savetxt (the word-count matrix).
 //   bench_table_export [documents=1000000] [words per document=40] [folder=/tmp] [threads=8]
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,13 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+// CPU seconds of this process (user + system): on a busy machine the wall
+// time also counts the time other processes held the cores.
+double CpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 double Megabytes(const fs::path& p) {
   std::error_code ec;
   return static_cast<double>(fs::file_size(p, ec)) / (1 << 20);
@@ -36,28 +45,29 @@ const char* kReference = R"PY(
 import csv, sys, time
 kind, src, dst = sys.argv[1], sys.argv[2], sys.argv[3]
 if kind == 'csv':
-    t0 = time.perf_counter()
+    t0, c0 = time.perf_counter(), time.process_time()
     with open(src, newline='', encoding='utf-8') as f, open(dst, 'w', newline='', encoding='utf-8') as g:
         w = csv.writer(g, dialect='excel-tab')
         n = 0
         for row in csv.reader(f, dialect='excel-tab'):
             w.writerow(row)
             n += 1
-    print(n - 1, time.perf_counter() - t0)
+    print(n - 1, time.perf_counter() - t0, time.process_time() - c0)
 else:
     import numpy
     from sklearn.feature_extraction.text import CountVectorizer
     words = sys.argv[4].split(',')
     with open(src, newline='', encoding='utf-8') as f:
         docs = [row[0] for row in csv.reader(f, delimiter=';')]
-    t0 = time.perf_counter()
+    t0, c0 = time.perf_counter(), time.process_time()
     m = CountVectorizer(vocabulary=words, lowercase=False, token_pattern=r'\S+').fit_transform(docs)
     numpy.savetxt(dst, m.toarray(), fmt='%d', delimiter='\t', header='\t'.join(words), comments='')
-    print(len(docs), time.perf_counter() - t0)
+    print(len(docs), time.perf_counter() - t0, time.process_time() - c0)
 )PY";
 
-// Runs the reference; returns its seconds (negative when it could not run).
-double RunReference(const fs::path& dir, const std::string& args) {
+// Runs the reference; returns its wall seconds (negative when it could not
+// run) and its CPU seconds in `cpu`.
+double RunReference(const fs::path& dir, const std::string& args, double& cpu) {
   const fs::path script = dir / "reference.py";
   std::ofstream(script) << kReference;
   const std::string cmd = "/usr/bin/python3 '" + script.string() + "' " + args + " 2>&1";
@@ -68,7 +78,7 @@ double RunReference(const fs::path& dir, const std::string& args) {
   while (std::fgets(buf, sizeof buf, p)) out += buf;
   long rows = 0;
   double s = -1;
-  if (::pclose(p) != 0 || std::sscanf(out.c_str(), "%ld %lf", &rows, &s) != 2) {
+  if (::pclose(p) != 0 || std::sscanf(out.c_str(), "%ld %lf %lf", &rows, &s, &cpu) != 3) {
     std::printf("  reference failed: %s\n", out.c_str());
     return -1;
   }
@@ -101,28 +111,33 @@ int main(int argc, char** argv) {
   }
 
   NullProgress progress;
-  double ours[5] = {0};
+  double ours[5] = {0}, oursCpu[5] = {0};
   const char* files[5] = {"orig.csv", "lem.csv", "docs.tab", "matrix.tab", "matrix.csv"};
   for (int k = 0; k < 5; ++k) {
     options.kind = static_cast<TableExportKind>(k);
     t0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuSeconds();
     auto r = ExportTable(corpus, wordMap, (dir / files[k]).string(), options, progress);
     ours[k] = Seconds(t0);
-    std::printf("%-12s %s, %.2f s, %.0f documents/s, wrote %.0f MB (%lld lines)\n",
+    const double cpu = oursCpu[k] = CpuSeconds() - cpu0;
+    std::printf("%-12s %s, %.2f s, %.0f documents/s (CPU %.2f s), wrote %.0f MB (%lld lines)\n",
                 std::string(TableExportKindName(options.kind)).c_str(), r.ok ? "ok" : r.error.c_str(), ours[k],
-                docs / ours[k], Megabytes(dir / files[k]), r.lines);
+                docs / ours[k], cpu, Megabytes(dir / files[k]), r.lines);
   }
 
-  const double csvRef = RunReference(dir, "csv '" + (dir / files[0]).string() + "' '" + (dir / "py.csv").string() + "'");
+  double cpu = 0;
+  const double csvRef =
+      RunReference(dir, "csv '" + (dir / files[0]).string() + "' '" + (dir / "py.csv").string() + "'", cpu);
   if (csvRef > 0)
-    std::printf("reference: Python csv re-writing the originals table: %.2f s, %.0f documents/s (originals export %.1fx faster)\n",
-                csvRef, docs / csvRef, csvRef / ours[0]);
-  const double mRef = RunReference(dir, "matrix '" + (dir / files[1]).string() + "' '" + (dir / "py_matrix.tab").string() +
-                                            "' " + wordArg);
+    std::printf("reference: Python csv re-writing the originals table: %.2f s, %.0f documents/s (CPU %.2f s); "
+                "originals export %.2fx its speed (CPU %.2fx)\n",
+                csvRef, docs / csvRef, cpu, csvRef / ours[0], cpu / oursCpu[0]);
+  const double mRef = RunReference(
+      dir, "matrix '" + (dir / files[1]).string() + "' '" + (dir / "py_matrix.tab").string() + "' " + wordArg, cpu);
   if (mRef > 0)
-    std::printf("reference: CountVectorizer + numpy.savetxt matrix of the lemmatized documents: %.2f s, %.0f documents/s "
-                "(matrix-tab export %.1fx faster)\n",
-                mRef, docs / mRef, mRef / ours[3]);
+    std::printf("reference: CountVectorizer + numpy.savetxt matrix of the lemmatized documents: %.2f s, %.0f "
+                "documents/s (CPU %.2f s); matrix-tab export %.2fx its speed (CPU %.2fx)\n",
+                mRef, docs / mRef, cpu, mRef / ours[3], cpu / oursCpu[3]);
   fs::remove_all(dir);
   return 0;
 }

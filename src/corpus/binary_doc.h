@@ -125,6 +125,7 @@ private:
   bool WriteAt(int64_t offs, const void* buf, int64_t len);
   int64_t FileSize();
   const TBinaryDocIdxFile* FindDoc(int docid) const;
+  bool PartFits(int64_t offs, int64_t size);
   bool ReadPart(int64_t offs, int32_t size, std::string& out);
   bool ReadMeta(const TBinaryDocIdxFile& rec, void* pdata, int& pdatalen);
   bool ReadRecordHead(int& docid, int& size);
@@ -151,7 +152,7 @@ private:
   int64_t m_pos = 0;                // current position of the section readers
   std::vector<char> m_walkBuf;      // read-ahead block of the section walk
   int64_t m_walkStart = 0, m_walkLen = 0;
-  int64_t m_walkFileSize = -1;      // file size as last seen by the walk
+  int64_t m_walkFileSize = -1;      // file size as last seen by the walk and the document reads
   std::unordered_map<int32_t, size_t> m_firstByDocid;  // docid -> first index record
 };
 

@@ -18,19 +18,48 @@ namespace vardex {
 inline constexpr std::string_view kTableLineEnd = "\r\n";
 
 namespace table_text_detail {
-// Appends the UTF-8 form of the 8-bit text; `tabToSpace` also turns TAB
-// into a space, CR and LF always become spaces; quotes are doubled when
-// `doubleQuotes`.
+// The UTF-8 bytes of the Windows-1251 bytes 0x80..0xFF (two or three each).
+struct HighBytes {
+  char bytes[128][4];
+  unsigned char length[128];
+  HighBytes() {
+    for (int c = 0x80; c <= 0xFF; ++c) {
+      std::string u;
+      AppendUtf8(u, Cp1251ToCodePoint(static_cast<unsigned char>(c)));
+      length[c - 0x80] = static_cast<unsigned char>(u.size());
+      for (size_t i = 0; i < u.size() && i < 4; ++i) bytes[c - 0x80][i] = u[i];
+    }
+  }
+};
+inline const HighBytes& High() {
+  static const HighBytes table;
+  return table;
+}
+
+// Appends the UTF-8 form of the 8-bit text; CR and LF become spaces, TAB
+// too when `tabToSpace`; quotes are doubled when `doubleQuotes`. Runs of
+// plain ASCII are copied whole.
 inline void Append(std::string& out, std::string_view cp1251, bool tabToSpace, bool doubleQuotes) {
-  for (char ch : cp1251) {
-    const auto c = static_cast<unsigned char>(ch);
+  const HighBytes& high = High();
+  const char* p = cp1251.data();
+  const char* end = p + cp1251.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c >= 0x80 || c == '\r' || c == '\n' || c == '\t' || c == '"') break;
+      ++p;
+    }
+    out.append(run, static_cast<size_t>(p - run));
+    if (p == end) break;
+    const auto c = static_cast<unsigned char>(*p++);
     if (c >= 0x80) {
-      AppendUtf8(out, Cp1251ToCodePoint(c));
-    } else if (c == '\r' || c == '\n' || (tabToSpace && c == '\t')) {
+      out.append(high.bytes[c - 0x80], high.length[c - 0x80]);
+    } else if (c == '\r' || c == '\n' || (c == '\t' && tabToSpace)) {
       out += ' ';
     } else {
-      out += ch;
-      if (doubleQuotes && ch == '"') out += '"';
+      out += static_cast<char>(c);
+      if (c == '"' && doubleQuotes) out += '"';
     }
   }
 }
