@@ -179,8 +179,12 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
     ASSERT_NE(tables, nullptr);
     const QString repaired = QString::fromStdString(dir.file("sample_dates.vdlda"));
     const QString table = QString::fromStdString(dir.file("sample_docs.csv"));
-    repair->dialogs().save = [&](QWidget*, const QString&, const QStringList&, const QString&) { return repaired; };
-    tables->dialogs().save = [&](QWidget*, const QString&, const QStringList&, const QString&) { return table; };
+    repair->dialogs().save = [repaired](QWidget*, const QString&, const QStringList&, const QString&) {
+      return repaired;
+    };
+    tables->dialogs().save = [table](QWidget*, const QString&, const QStringList&, const QString&) {
+      return table;
+    };
     Click("tdrRepairDTBtn");
     EXPECT_TRUE(repair->LastMessage().isEmpty()) << repair->LastMessage().toStdString();
     {
