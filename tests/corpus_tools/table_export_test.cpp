@@ -240,6 +240,29 @@ TEST_F(TableExport, OrangeDocumentsOneLinePerDocumentNumber) {
   ExpectRectangular(rows);
 }
 
+TEST_F(TableExport, TheFirstRecordOfADocumentNumberGivesItsWords) {
+  // Two documents; their section is rewritten with records for documents 1,
+  // 0 and again 0 (other words): a walk from the first record meets the
+  // first one. Document number 2 < N has no document.
+  test::WriteMetaCorpus(corpus, {{{"d0", {"a"}, Meta({{0, "x"}})}, {"d1", {"b", "a"}, Meta({{0, "y"}})}}, {"a", "b"}});
+  wordMap = test::ReadWordMapOf(corpus);
+  {
+    TBinaryDoc doc(corpus, false);
+    const uint32_t a = WordId("a"), b = WordId("b"), ba[] = {b, a};
+    ASSERT_TRUE(doc.AddLDADocumentBinary(ba, 2, 1));
+    ASSERT_TRUE(doc.AddLDADocumentBinary(&a, 1, 0));
+    ASSERT_TRUE(doc.AddLDADocumentBinary(&b, 1, 0));
+    ASSERT_TRUE(doc.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())));
+  }
+  ASSERT_TRUE(Run(TableExportKind::OrangeDocs, dir.file("o.tab")).ok);
+  EXPECT_EQ(test::ReadFile(dir.file("o.tab")), "Lematized documents\r\ns\r\nmeta\r\n  a  \r\n  b a  \r\n \r\n");
+  ASSERT_TRUE(Run(TableExportKind::Lemmatized, dir.file("l.csv")).ok);
+  Rows rows = ReadWithPython(dir, dir.file("l.csv"), "semicolon");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "a ");
+  EXPECT_EQ(rows[1][0], "b a ");
+}
+
 TEST_F(TableExport, QuotesInWordsAreEscapedInEveryFormat) {
   test::WriteMetaCorpus(corpus, {{{"x", {"q\"w", "a"}, Meta({{0, "\""}})}}, {"q\"w", "a"}});
   wordMap = test::ReadWordMapOf(corpus);
