@@ -12,7 +12,7 @@ packages=(
   libgsl-dev libstemmer-dev
   hunspell-ru libhunspell-dev apertium-rus-ukr lttoolbox lttoolbox-dev
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
-  xvfb xauth
+  xvfb xauth python3
   desktop-file-utils appstream dpkg-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then

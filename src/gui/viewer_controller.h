@@ -54,6 +54,7 @@ public:
   const std::string& m_vbfbindocfn() const { return m_fileName; }
   bool m_vbfFileVerOK() const { return m_fileVerOk; }
   int m_vbfWMs() const { return static_cast<int>(m_wordMap.size()); }
+  const std::vector<TWordAndFreq>& m_vbfWMArray() const { return m_wordMap; }
   QString LastMessage() const { return m_lastMessage; }
 
   // ---- handlers ----

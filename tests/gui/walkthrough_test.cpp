@@ -25,6 +25,8 @@
 #include "gui/tab_lemmatization.h"
 #include "gui/tab_status_bar.h"
 #include "gui/viewer_controller.h"
+#include "gui/viewer_repair_pages.h"
+#include "gui/viewer_table_exports.h"
 #include "gui/vocab_groups.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
@@ -168,6 +170,33 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(viewer->StatusBar->PanelText(1), QStringLiteral("File name: sample_clean.vdlda"));
   ASSERT_TRUE(viewer->ExportToLdaC(QString::fromStdString(ldac)));
   EXPECT_EQ(CountLines(ldac), 100);
+
+  // --- the viewer's date repair into a corrected copy, and the original
+  // documents as a table, through their buttons (the save dialogs answered).
+  {
+    TRepairPages* repair = RepairPages(*frm);
+    TTableExports* tables = TableExports(*frm);
+    ASSERT_NE(repair, nullptr);
+    ASSERT_NE(tables, nullptr);
+    const QString repaired = QString::fromStdString(dir.file("sample_dates.vdlda"));
+    const QString table = QString::fromStdString(dir.file("sample_docs.csv"));
+    repair->dialogs().save = [repaired](QWidget*, const QString&, const QStringList&, const QString&) {
+      return repaired;
+    };
+    tables->dialogs().save = [table](QWidget*, const QString&, const QStringList&, const QString&) {
+      return table;
+    };
+    Click("tdrRepairDTBtn");
+    EXPECT_TRUE(repair->LastMessage().isEmpty()) << repair->LastMessage().toStdString();
+    {
+      TBinaryDoc doc(repaired.toStdString(), false);
+      EXPECT_EQ(doc.GetDocumentCount(), 100);
+      EXPECT_EQ(doc.GetLDADocumentsBinaryCount(), 100);
+    }
+    if (auto* b = Find<QAbstractButton>("buton_non_lem_csv")) QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(tables->LastMessage().isEmpty()) << tables->LastMessage().toStdString();
+    EXPECT_EQ(CountLines(table.toStdString()), 101);  // header + one line per document
+  }
 
   // --- the HDP tab: run on the LDA-C file until the status bar reports the end.
   QWidget* hdpTab = frm->HdpTab();
