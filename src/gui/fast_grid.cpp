@@ -161,6 +161,28 @@ void TFastGrid::HideRow(int row) {
   ClampFocus();
 }
 
+void TFastGrid::HideRows(const std::vector<int>& rows) {
+  if (!m_DataPresent || rows.empty()) return;
+  std::vector<char> drop(m_RowsVisible.size(), 0);
+  bool any = false;
+  for (int r : rows) {
+    if (r >= 0 && r < static_cast<int>(m_RowsVisible.size())) {
+      drop[static_cast<size_t>(r)] = 1;
+      any = true;
+    }
+  }
+  if (!any) return;
+  m_model->beginResetModel();
+  size_t out = 0;
+  for (size_t i = 0; i < m_RowsVisible.size(); ++i)
+    if (!drop[i]) m_RowsVisible[out++] = m_RowsVisible[i];
+  m_RowsVisible.resize(out);
+  fRowCount = std::max(1, static_cast<int>(m_RowsVisible.size()));
+  m_model->endResetModel();
+  // The reset dropped the view's current cell: put the focus back (clamped).
+  if (fFocusedCell.x() >= 0 || fFocusedCell.y() >= 0) SetFocusedCell(fFocusedCell.x(), fFocusedCell.y());
+}
+
 void TFastGrid::ResetAllRows() {
   if (!m_DataPresent) return;
   m_model->beginResetModel();
