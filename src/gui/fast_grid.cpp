@@ -154,11 +154,16 @@ bool TFastGrid::SetDataFile(const std::string& fileName) {
 
 void TFastGrid::HideRow(int row) {
   if (!m_DataPresent || row < 0 || row >= static_cast<int>(m_RowsVisible.size())) return;
+  // The focus stays on the same visible position (now the next row); the
+  // view's own move of its current cell during the removal is not taken.
+  const QPoint focus = fFocusedCell;
+  m_settingFocus = true;
   m_model->beginRemoveRows({}, row, row);
   m_RowsVisible.erase(m_RowsVisible.begin() + row);
   fRowCount = std::max(1, static_cast<int>(m_RowsVisible.size()));
   m_model->endRemoveRows();
-  ClampFocus();
+  m_settingFocus = false;
+  if (focus.x() >= 0 || focus.y() >= 0) SetFocusedCell(focus.x(), focus.y());
 }
 
 void TFastGrid::HideRows(const std::vector<int>& rows) {
