@@ -63,7 +63,7 @@ std::string TFastGridResultView::HeaderText(int col) const { return m_grid.GetHe
 std::string TFastGridResultView::GetDataVisible(int col, int row) const { return m_grid.GetDataVisible(col, row); }
 void TFastGridResultView::GetDataVisibleRange(int col, int first, int count, std::vector<std::string>& out) const {
   if (col < 0 || col >= ColCount()) {
-    out.resize(out.size() + static_cast<size_t>(std::max(count, 0)));
+    out.assign(static_cast<size_t>(std::max(count, 0)), std::string());
     return;
   }
   ReadVisibleRange(m_grid.Data(), [this](int row) { return m_grid.DataRowOf(row); }, col, first, count, out);

@@ -467,20 +467,19 @@ std::string TFGStreamData::GetDataVisible(int aCol, int aRow) const {
   return VisibleOfCell(type, buf, static_cast<size_t>(w), SystemFormatSettings());
 }
 
-void TFGStreamData::GetDataVisibleRange(int aCol, int firstRow, int count, std::vector<std::string>& out) const {
+void TFGStreamData::GetDataVisibleRange(int aCol, int firstRow, int count, std::string* out) const {
   if (count <= 0) return;
-  const size_t start = out.size();
-  out.resize(start + static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) out[k].clear();
   const TFGColType type = ColumnGetType(aCol);
   const int w = ColumnWidth(aCol);
   if (type == fgcNone || w <= 0) return;
   // Only the rows that lie in the file are read; the rest stay empty.
   const int from = std::max(firstRow, 0);
-  const int to = std::min<int64_t>(static_cast<int64_t>(firstRow) + count, m_dhHeader.RowCount);
+  const int to = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(firstRow) + count, m_dhHeader.RowCount));
   if (from >= to) return;
   const FormatSettings& fs = SystemFormatSettings();
   if (m_dhHeader.RecSize < 0) {
-    for (int r = from; r < to; ++r) out[start + static_cast<size_t>(r - firstRow)] = GetDataVisible(aCol, r);
+    for (int r = from; r < to; ++r) out[r - firstRow] = GetDataVisible(aCol, r);
     return;
   }
   const size_t width = static_cast<size_t>(w);
@@ -491,8 +490,16 @@ void TFGStreamData::GetDataVisibleRange(int aCol, int firstRow, int count, std::
     buf.resize(n * width);
     const int64_t off = GetCellOffset(aCol, r0);
     if (off < 0 || !ReadBytes(off, buf.data(), buf.size(), width)) return;
-    for (size_t k = 0; k < n; ++k)
-      out[start + static_cast<size_t>(r0 - firstRow) + k] = VisibleOfCell(type, buf.data() + k * width, width, fs);
+    for (size_t k = 0; k < n; ++k) {
+      const char* cell = buf.data() + k * width;
+      std::string& dst = out[static_cast<size_t>(r0 - firstRow) + k];
+      if (type == fgcText) {
+        const void* zero = std::memchr(cell, 0, width);
+        dst.assign(cell, zero ? static_cast<size_t>(static_cast<const char*>(zero) - cell) : width);
+      } else {
+        dst = VisibleOfCell(type, cell, width, fs);
+      }
+    }
     r0 += static_cast<int>(n);
   }
 }

@@ -144,10 +144,11 @@ public:
   // process's number format (scientific beyond 8 integer digits); empty for
   // cells out of range and fgcNone columns.
   std::string GetDataVisible(int aCol, int aRow) const;
-  // GetDataVisible of rows firstRow .. firstRow + count - 1 of one column,
-  // appended to out, with one read in the column-major layout (exports walk
-  // large files this way). Rows outside the file give empty texts.
-  void GetDataVisibleRange(int aCol, int firstRow, int count, std::vector<std::string>& out) const;
+  // GetDataVisible of rows firstRow .. firstRow + count - 1 of one column
+  // into out[0 .. count - 1] (assigned, so the strings keep their storage),
+  // with one read in the column-major layout (exports walk large files this
+  // way). Rows outside the file give empty texts.
+  void GetDataVisibleRange(int aCol, int firstRow, int count, std::string* out) const;
 
   // Claims the next free row: 0 on the first call after CreateNewDataFile.
   int GetNextFreeRow();

@@ -107,7 +107,6 @@ public:
     for (int b = range.first; b <= range.last; b += blockRows) {
       const int e = std::min(range.last, b + blockRows - 1);
       for (int c = 0; c < m_cols; ++c) {
-        cells[static_cast<size_t>(c)].clear();
         if (mode == -1 && c != 0 && c < 23) continue;  // not written
         m_grid.GetDataVisibleRange(c, b + shift, e - b + 1, cells[static_cast<size_t>(c)]);
       }
@@ -125,7 +124,7 @@ public:
   }
 
 private:
-  void Verbatim(std::string_view s) { m_w.Raw(CsvVerbatim(s)); }
+  void Verbatim(std::string_view s) { m_w.Escaped(s); }
 
   void Header(int mode) {
     auto h = [&](int c) { return CsvVerbatim(m_grid.HeaderText(c)); };

@@ -5,22 +5,24 @@
 namespace vardex {
 
 void IResultGrid::GetDataVisibleRange(int col, int first, int count, std::vector<std::string>& out) const {
-  for (int k = 0; k < count; ++k) out.push_back(GetDataVisible(col, first + k));
+  out.resize(static_cast<size_t>(std::max(count, 0)));
+  for (int k = 0; k < count; ++k) out[static_cast<size_t>(k)] = GetDataVisible(col, first + k);
 }
 
 void ReadVisibleRange(const TFGStreamData& data, const std::function<int(int)>& dataRowOf, int col, int first,
                       int count, std::vector<std::string>& out) {
+  out.resize(static_cast<size_t>(std::max(count, 0)));
   int k = 0;
   while (k < count) {
     const int r0 = dataRowOf(first + k);
     if (r0 < 0) {
-      out.emplace_back();
+      out[static_cast<size_t>(k)].clear();
       ++k;
       continue;
     }
     int run = 1;
     while (k + run < count && dataRowOf(first + k + run) == r0 + run) ++run;
-    data.GetDataVisibleRange(col, r0, run, out);
+    data.GetDataVisibleRange(col, r0, run, &out[static_cast<size_t>(k)]);
     k += run;
   }
 }

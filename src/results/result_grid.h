@@ -21,15 +21,16 @@ public:
   virtual std::string HeaderText(int col) const = 0;
   // Display text of a column in visible row `row` (empty out of range).
   virtual std::string GetDataVisible(int col, int row) const = 0;
-  // Display texts of visible rows first .. first + count - 1 of one column,
-  // appended to out (empty texts outside the rows). Large exports read
-  // blocks this way; the default reads cell by cell.
+  // Display texts of visible rows first .. first + count - 1 of one column
+  // in out (resized to count; empty texts outside the rows). Large exports
+  // read blocks this way; the default reads cell by cell.
   virtual void GetDataVisibleRange(int col, int first, int count, std::vector<std::string>& out) const;
 };
 
 // Display texts of visible rows first .. first + count - 1 of a column of
-// `data`, where dataRowOf maps a visible row to its data row (-1 outside):
-// runs of consecutive data rows are read with one read each.
+// `data` into out (resized to count), where dataRowOf maps a visible row to
+// its data row (-1 outside): runs of consecutive data rows are read with one
+// read each.
 void ReadVisibleRange(const TFGStreamData& data, const std::function<int(int)>& dataRowOf, int col, int first,
                       int count, std::vector<std::string>& out);
 

@@ -52,27 +52,32 @@ struct Item {
   uint32_t idx;
 };
 
-// Stable LSD radix sort by key, 8 bits per pass; passes in which every key
-// has the same digit are skipped. items keeps the result; tmp is scratch.
+// Stable LSD radix sort by key, 11 bits per pass (three passes for 32-bit
+// keys); passes in which every key has the same digit are skipped. items
+// keeps the result; tmp and counts are scratch.
+constexpr int kDigitBits = 11;
+constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
+
 template <class Key>
-void RadixSort(std::vector<Item<Key>>& items, std::vector<Item<Key>>& tmp) {
-  constexpr int kPasses = sizeof(Key);
+void RadixSort(std::vector<Item<Key>>& items, std::vector<Item<Key>>& tmp, std::vector<uint32_t>& counts) {
+  constexpr int kPasses = (8 * static_cast<int>(sizeof(Key)) + kDigitBits - 1) / kDigitBits;
+  constexpr size_t kBuckets = size_t{1} << kDigitBits;
   const size_t n = items.size();
   if (n < 2) return;
-  std::vector<uint32_t> counts(static_cast<size_t>(kPasses) * 256, 0);
+  counts.assign(kPasses * kBuckets, 0);
   for (const auto& it : items)
-    for (int p = 0; p < kPasses; ++p) ++counts[static_cast<size_t>(p) * 256 + ((it.key >> (8 * p)) & 0xFF)];
+    for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((it.key >> (kDigitBits * p)) & kDigitMask)];
   tmp.resize(n);
   for (int p = 0; p < kPasses; ++p) {
-    uint32_t* c = &counts[static_cast<size_t>(p) * 256];
-    if (c[(items[0].key >> (8 * p)) & 0xFF] == n) continue;  // all keys share this digit
+    uint32_t* c = &counts[p * kBuckets];
+    if (c[(items[0].key >> (kDigitBits * p)) & kDigitMask] == n) continue;  // all keys share this digit
     uint32_t sum = 0;
-    for (int d = 0; d < 256; ++d) {
+    for (size_t d = 0; d < kBuckets; ++d) {
       const uint32_t k = c[d];
       c[d] = sum;
       sum += k;
     }
-    for (const auto& it : items) tmp[c[(it.key >> (8 * p)) & 0xFF]++] = it;
+    for (const auto& it : items) tmp[c[(it.key >> (kDigitBits * p)) & kDigitMask]++] = it;
     items.swap(tmp);
   }
 }
@@ -128,17 +133,18 @@ struct Worker {
   std::vector<int32_t> i;
   std::vector<Item<uint32_t>> items32, tmp32;
   std::vector<Item<uint64_t>> items64, tmp64;
+  std::vector<uint32_t> counts;
   std::vector<uint32_t> order;
   std::vector<char> cells;
 };
 
 template <class Key, class Value>
 void SortColumn(const std::vector<Value>& values, int firstRow, int n, std::vector<Item<Key>>& items,
-                std::vector<Item<Key>>& tmp, std::vector<uint32_t>& order) {
+                std::vector<Item<Key>>& tmp, std::vector<uint32_t>& counts, std::vector<uint32_t>& order) {
   items.resize(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k)
     items[static_cast<size_t>(k)] = {DescKey(values[static_cast<size_t>(firstRow + k)]), static_cast<uint32_t>(k)};
-  RadixSort(items, tmp);
+  RadixSort(items, tmp, counts);
   order.resize(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) order[static_cast<size_t>(k)] = items[static_cast<size_t>(k)].idx;
 }
@@ -151,17 +157,17 @@ bool ProcessColumn(const TFGStreamData& in, TFGStreamData& out, int outCol, cons
     case fgcFloat:
       w.f.assign(static_cast<size_t>(rows), 0.0f);
       if (!in.GetColumnAsFloat(oc.src, w.f)) return false;
-      SortColumn(w.f, firstRow, n, w.items32, w.tmp32, w.order);
+      SortColumn(w.f, firstRow, n, w.items32, w.tmp32, w.counts, w.order);
       break;
     case fgcDouble:
       w.d.assign(static_cast<size_t>(rows), 0.0);
       if (!in.GetColumnAsDouble(oc.src, w.d)) return false;
-      SortColumn(w.d, firstRow, n, w.items64, w.tmp64, w.order);
+      SortColumn(w.d, firstRow, n, w.items64, w.tmp64, w.counts, w.order);
       break;
     default:
       w.i.assign(static_cast<size_t>(rows), 0);
       if (!in.GetColumnAsInt(oc.src, w.i)) return false;
-      SortColumn(w.i, firstRow, n, w.items32, w.tmp32, w.order);
+      SortColumn(w.i, firstRow, n, w.items32, w.tmp32, w.counts, w.order);
       break;
   }
   w.cells.resize(static_cast<size_t>(n) * width);
@@ -193,6 +199,26 @@ bool ProcessColumn(const TFGStreamData& in, TFGStreamData& out, int outCol, cons
 }
 
 }  // namespace
+
+int SortScoreReserve(int task) {
+  switch (task) {
+    case static_cast<int>(SortTask::Phi): return kSortedScoreText;
+    case static_cast<int>(SortTask::Theta): return 2 * kSortedScoreText;
+    default: return 0;
+  }
+}
+
+void SortOrderDescending(const float* values, size_t n, std::vector<uint32_t>& order) {
+  // Scratch kept per thread: fresh large buffers for every column would cost
+  // more in page faults than the sort itself.
+  thread_local std::vector<Item<uint32_t>> items, tmp;
+  thread_local std::vector<uint32_t> counts;
+  items.resize(n);
+  for (size_t k = 0; k < n; ++k) items[k] = {DescKey(values[k]), static_cast<uint32_t>(k)};
+  RadixSort(items, tmp, counts);
+  order.resize(n);
+  for (size_t k = 0; k < n; ++k) order[k] = items[k].idx;
+}
 
 SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>& progress,
                           const std::atomic<bool>* stop) {
@@ -232,7 +258,7 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   for (int c = 0; c < cols; ++c) {
     const TFGColType t = in.ColumnGetType(c);
     if (c == req.wordCol || !IsNumeric(t)) continue;
-    const int w = std::min(TFGStreamData::kMaxTextWidth, labels.maxLen + 1 + ValueTextMax(t) + kSortedScoreReserve);
+    const int w = std::min(TFGStreamData::kMaxTextWidth, labels.maxLen + 1 + ValueTextMax(t) + SortScoreReserve(req.task));
     outCols.push_back({c, t, w});
   }
   if (outCols.empty()) return fail(req.fileIn + " has no numeric columns to sort");

@@ -16,8 +16,9 @@
 // threads. Every source row is written.
 //
 // The output is column-major (RecSize 0). A text cell is wide enough for the
-// longest label, the colon, the longest value text of its type and the two
-// sentiment scores appended later (kSortedScoreReserve), so nothing is cut.
+// longest label, the colon, the longest value text of its type and the
+// sentiment scores appended later (SortScoreReserve: one per Phi cell, two per
+// Theta cell), so nothing is cut.
 // The file is written under a temporary name in the output's folder and
 // renamed when complete; any earlier output file is removed first, so a
 // failed or stopped sort leaves no output at all.
@@ -28,7 +29,9 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/format_settings.h"
 
@@ -54,6 +57,13 @@ struct SortResult {
   int cellWidth = 0;      // width of every text cell
   long long bytes = 0;    // size of the output file
 };
+
+// Bytes kept free in each cell for the sentiment scores of a task.
+int SortScoreReserve(int task);
+
+// The order of one column by decreasing value, ties in row order (the
+// sorter's own stable sort): order[r] is the row of rank r.
+void SortOrderDescending(const float* values, size_t n, std::vector<uint32_t>& order);
 
 // progress(percent) is called from the working threads (serialised, only
 // when the percentage grows); stop, when given, is polled between columns.

@@ -40,8 +40,9 @@ int FormatSortedValueTo(char* dst, double value, bool isFloat, char decimalSepar
 inline constexpr int kSortedFloatTextMax = 19;
 inline constexpr int kSortedDoubleTextMax = 27;
 inline constexpr int kSortedIntTextMax = 11;
-// Room the sentiment pass needs after the probability: two times ": " and
-// a 32-bit integer.
-inline constexpr int kSortedScoreReserve = 2 * (2 + 11);
+// Room one sentiment score needs after the probability: ": " and a 32-bit
+// integer. The word sentiment appends one score to sorted Phi cells, the
+// document sentiment two to sorted Theta cells.
+inline constexpr int kSortedScoreText = 2 + 11;
 
 }  // namespace vardex

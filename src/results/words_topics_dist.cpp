@@ -176,7 +176,10 @@ bool TWordsTopicsDistToExcel::Run() {
 
   // The scanned cells in scan order (rows, then the chosen columns).
   std::vector<std::vector<std::string>> cells(columns.size());
-  for (size_t k = 0; k < columns.size(); ++k) theta.GetDataVisibleRange(columns[k], 0, rows, cells[k]);
+  for (size_t k = 0; k < columns.size(); ++k) {
+    cells[k].resize(static_cast<size_t>(rows));
+    theta.GetDataVisibleRange(columns[k], 0, rows, cells[k].data());
+  }
   theta.CloseDataFile();
   const FormatSettings& fs = SystemFormatSettings();
   std::vector<ScanEntry> scan;

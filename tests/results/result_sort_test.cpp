@@ -111,8 +111,9 @@ TEST_F(Sorter, PhiColumnsListEveryWordByDecreasingProbabilityTiesInRowOrder) {
   EXPECT_EQ(f.ColumnGetType(0), fgcText);
   EXPECT_EQ(f.ColumnGetName(1), "Col_Topic2");
   EXPECT_EQ(f.ColumnGetCapt(1), "Topic 2");
-  // Room for the longest label, the colon, any single value and two scores.
-  EXPECT_EQ(f.ColumnGetSize(0), 7 + 1 + kSortedFloatTextMax + kSortedScoreReserve);
+  // Room for the longest label, the colon, any single value and the word's
+  // sentiment score.
+  EXPECT_EQ(f.ColumnGetSize(0), 7 + 1 + kSortedFloatTextMax + kSortedScoreText);
 }
 
 TEST_F(Sorter, OutputIsTheSameForAnyThreadCountAndKeepsNaNLast) {
@@ -163,6 +164,10 @@ TEST_F(Sorter, ThetaLeavesOutTheHeadingRowAndLabelsDocumentNumbers) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.columns, 2);
   EXPECT_EQ(r.rows, 6);  // the heading row (a copy of the last document) is no document
+  TFGStreamData f;
+  ASSERT_TRUE(f.OpenDataFile(sorted, true));
+  EXPECT_EQ(f.ColumnGetSize(0), 1 + 1 + kSortedFloatTextMax + 2 * kSortedScoreText);  // two document scores
+  f.CloseDataFile();
   auto cells = test::ReadCells(sorted);
   EXPECT_EQ(cells[0].front(), "6:0.5");
   EXPECT_EQ(cells[0].back(), "1:0");
