@@ -17,6 +17,7 @@
 #include "models/cuda_run_sort.h"
 #include "platform/format_settings.h"
 #include "result_fixtures.h"
+#include "results/result_files.h"
 #include "results/result_sort.h"
 #include "results/sorted_cell.h"
 
@@ -285,6 +286,42 @@ TEST_F(SorterProgram, MissingProgramWrongArgumentsAndStopAreReported) {
   EXPECT_FALSE(std::filesystem::exists(out));
   for (auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
+TEST_F(SorterProgram, ModelResultFilesSortedAndExportedAsThePipelineLeavesThem) {
+  std::vector<test::ThetaDoc> docs;
+  for (int d = 0; d < 150; ++d) {
+    const float a = static_cast<float>(d % 10) / 10.0f;
+    docs.push_back({{a, 1 - a, 0.0f}});
+  }
+  ASSERT_TRUE(test::WriteTheta(theta, docs));
+  ResultFilesOptions o;
+  o.phi = phi;
+  o.theta = theta;
+  o.folder = dir.path().string();
+  o.sorter = kSorter;
+  std::vector<int> progress;
+  ResultFilesReport r = SortAndExportResults(o, [&](int p) { progress.push_back(p); });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.topics, 3);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("vd_phi_sort_3.bin")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("vd_theta_sort_4.bin")));
+  auto docsCsv = test::ParseCsv(test::ReadFile(dir.file("vd_theta_sort_4.csv")));
+  ASSERT_EQ(docsCsv.size(), 101u);  // the count 100
+  for (const auto& row : docsCsv) EXPECT_EQ(row.size(), 6u);
+  EXPECT_EQ(r.documentRows, 100);
+  auto wordsCsv = test::ParseCsv(test::ReadFile(dir.file("vd_phi_sort_3.csv")));
+  // 400 words, the count 100; every row has a probability above 0.001 in topic 2 or 3.
+  ASSERT_EQ(wordsCsv.size(), 101u);
+  for (const auto& row : wordsCsv) EXPECT_EQ(row.size(), 6u);
+  EXPECT_EQ(wordsCsv[0], (std::vector<std::string>{"1", "prob", "2", "prob", "3", "prob"}));
+  EXPECT_EQ(WindowExportCount(100, 50), 49);
+  EXPECT_EQ(WindowExportCount(100, 100), 100);
+  o.theta = dir.file("missing_theta.bin");
+  r = SortAndExportResults(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("missing_theta.bin"), std::string::npos) << r.error;
 }
 
 TEST_F(SorterProgram, CliSortsWithProgressOnStandardError) {
