@@ -40,7 +40,6 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   fgDataGrid = new TFastGrid(this);
   fgDataGrid->setObjectName(QStringLiteral("fgDataGrid"));
-  fgDataGrid->SetDefaultColWidth(110);
   OrigTextMemo = new QPlainTextEdit(this);
   OrigTextMemo->setObjectName(QStringLiteral("OrigTextMemo"));
   OrigTextMemo->setReadOnly(true);
@@ -122,7 +121,10 @@ bool TForm4::BindFile(const std::string& fileName) {
   OrigTextMemo->clear();
   const bool ok = fgDataGrid->SetDataFile(fileName);
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
-  for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+  for (size_t c = 0; c < headers.size(); ++c) {
+    fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+    fgDataGrid->setColumnWidth(static_cast<int>(c), 110);  // "label:probability" cells
+  }
   return ok;
 }
 

@@ -186,6 +186,7 @@ QWidget* LabeledEdit(const QString& label, QLineEdit* edit, QWidget* parent) {
 QLineEdit* MakeEdit(const char* name, const QString& text, QWidget* parent) {
   auto* e = new QLineEdit(text, parent);
   e->setObjectName(QString::fromLatin1(name));
+  e->setMinimumWidth(60);
   e->setMaximumWidth(120);
   return e;
 }

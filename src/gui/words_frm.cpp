@@ -32,7 +32,6 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   fgDataGrid = new TFastGrid(this);
   fgDataGrid->setObjectName(QStringLiteral("fgDataGrid"));
-  fgDataGrid->SetDefaultColWidth(140);
   words_number_export_edit = MakeEdit("words_number_export_edit", QStringLiteral("100"), this);
   bound_prob_edit = MakeEdit("bound_prob_edit", RegionalNumber("0,001"), this);
   sBitBtn2 = MakeButton("sBitBtn2", QStringLiteral("Sentiment to Excel..."), this, 1);
@@ -74,7 +73,10 @@ TForm5::~TForm5() {
 bool TForm5::BindFile(const std::string& fileName) {
   const bool ok = fgDataGrid->SetDataFile(fileName);
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
-  for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+  for (size_t c = 0; c < headers.size(); ++c) {
+    fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+    fgDataGrid->setColumnWidth(static_cast<int>(c), 140);  // "label:probability" cells
+  }
   return ok;
 }
 
