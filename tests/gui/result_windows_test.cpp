@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "corpus/binary_doc.h"
 #include "corpus_tools/corpus_fixture.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/documents_frm.h"
@@ -228,6 +229,44 @@ TEST_F(ResultWindows, CountRuleAndCellsWithoutDocumentNumber) {
   EXPECT_EQ(form4->OrigTextMemo->toPlainText(), QStringLiteral("original text 2"));
   form4->fgDataGrid->SetFocusedCell(0, 3);
   EXPECT_EQ(form4->OrigTextMemo->toPlainText(), QStringLiteral("(No original text available)"));
+}
+
+TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
+  QTest::mouseClick(Find<QToolButton>(frm.get(), "DocTopicsSort_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitSorted());
+  {
+    // Lemmatized texts in the analyser's form, "word{lemma}".
+    TBinaryDoc lem(dir.file("lem.vdlda"), true);
+    for (int i = 0; i < 12; ++i) lem.AddDocuments(i, "original text " + std::to_string(i), "alpha{alpha} ", nullptr, 0);
+  }
+  frm->m_CurrLDABinFile = dir.file("lem.vdlda");
+  test::WriteFile(dir.file("words.txt"), "alpha\n");
+  test::WriteFile(dir.file("topics.txt"), "2\n");
+  // Without the two lists the command says what it needs.
+  form4->AvgDistBtnClick();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(saveAsked, 0);
+  form4->words_sFilenameEdit1->setText(QString::fromStdString(dir.file("words.txt")));
+  form4->document_FilenameEdit1->setText(QString::fromStdString(dir.file("topics.txt")));
+  saveAnswer = QString::fromStdString(dir.file("wd.csv"));
+  form4->AvgDistBtnClick();
+  EXPECT_NE(WaitFrm(), nullptr);
+  form4->AvgDistBtnClick();  // one export at a time
+  EXPECT_EQ(saveAsked, 1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form4->m_WordsTopicsDistToExcel == nullptr; }, 20000));
+  EXPECT_EQ(WaitFrm(), nullptr);
+  auto rows = test::ParseCsv(test::ReadFile(dir.file("wd.csv")));
+  ASSERT_EQ(rows.size(), 2u);
+  // Topic 2 lists document 1 (text 0) first; every document holds "alpha".
+  EXPECT_EQ(rows[1][0], "alpha");
+  EXPECT_EQ(rows[1][1], "original text 0");
+  EXPECT_TRUE(form4->StatusLbl->text().startsWith(QStringLiteral("Saved 1 word lines")));
+
+  form4->doc_topic_distrClick();  // a hidden button
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().text, QStringLiteral("ERROR: You should never see this message!"));
+  EXPECT_EQ(form1->windowTitle(), QStringLiteral("Topic distribution according to documents"));
+  EXPECT_TRUE(form1->isVisible());
 }
 
 TEST_F(ResultWindows, DocumentsTopicsWindowTextsHidingAndThreshold) {
