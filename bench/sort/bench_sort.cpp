@@ -10,6 +10,7 @@
 //
 //   bench_sort [--dir FOLDER] [--phi-words N] [--phi-topics K] [--theta-docs M]
 //              [--theta-topics K] [--mode1-rows N] [--python PATH] [--keep]
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// CPU time (user + system) of this process or of its ended children.
+double CpuSeconds(int who) {
+  rusage ru{};
+  ::getrusage(who, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
 
 std::string Mb(double bytes) {
   char buf[64];
@@ -197,15 +206,17 @@ double InMemorySort(const std::string& file, int firstCol, int firstRow) {
 }
 
 struct SortFigures {
-  double seconds = 0;
+  double seconds = 0, cpu = 0;
   long long inBytes = 0, outBytes = 0;
 };
 
 SortFigures RunSorter(int task, const std::string& in, const std::string& out, const fs::path& sorter) {
   SortFigures f;
+  const double c0 = CpuSeconds(RUSAGE_CHILDREN);
   const auto t0 = Clock::now();
   const std::string failure = RunSortAndWait(task, in, out, {}, sorter);
   f.seconds = Seconds(t0, Clock::now());
+  f.cpu = CpuSeconds(RUSAGE_CHILDREN) - c0;
   if (!failure.empty()) {
     std::cerr << failure << "\n";
     std::exit(1);
@@ -218,7 +229,7 @@ SortFigures RunSorter(int task, const std::string& in, const std::string& out, c
 
 int main(int argc, char** argv) {
   crc32Initialize();
-  int phiWords = 200000, phiTopics = 500, thetaDocs = 1000000, thetaTopics = 100, mode1Rows = 20000;
+  int phiWords = 200000, phiTopics = 500, thetaDocs = 1000000, thetaTopics = 100, mode1Rows = 5000;
   std::string dirArg, python = "/usr/bin/python3";
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
@@ -273,9 +284,12 @@ int main(int argc, char** argv) {
     const double npQuick = np.count("argsort_seconds") ? std::stod(np["argsort_seconds"]) : -1;
     const double npStable = np.count("argsort_stable_seconds") ? std::stod(np["argsort_stable_seconds"]) : -1;
     std::printf("\n%s (%lld values, %s of probabilities):\n", r.name, r.values, Mb(matrixBytes).c_str());
-    std::printf("  fastcpusort, read + sort + write:  %7.2f s  %s of values, %s written (%s)\n", f.seconds,
-                MbPerS(matrixBytes, f.seconds).c_str(), Mb(static_cast<double>(f.outBytes)).c_str(),
-                MbPerS(static_cast<double>(f.outBytes), f.seconds).c_str());
+    std::printf("  fastcpusort, read + sort + write:  %7.2f s  %s of values, %s written (%s), %.2f s of CPU\n",
+                f.seconds, MbPerS(matrixBytes, f.seconds).c_str(), Mb(static_cast<double>(f.outBytes)).c_str(),
+                MbPerS(static_cast<double>(f.outBytes), f.seconds).c_str(), f.cpu);
+    const double plain = PlainWrite(r.out + ".plain", f.outBytes);
+    std::printf("  plain writes of as many bytes:        %7.2f s  (%s)   fastcpusort / plain writes %.2f\n", plain,
+                MbPerS(static_cast<double>(f.outBytes), plain).c_str(), f.seconds / plain);
     std::printf("  the sorter's sort alone, in memory:   %7.2f s  %s\n", inMemory,
                 MbPerS(matrixBytes, inMemory).c_str());
     if (npQuick > 0) {
@@ -303,9 +317,11 @@ int main(int argc, char** argv) {
   for (const Export& e : exports) {
     const std::string out = (dir / ("export_" + std::to_string(e.mode) + ".csv")).string();
     NullProgress progress;
+    const double c0 = CpuSeconds(RUSAGE_SELF);
     const auto t0 = Clock::now();
     ExportResult r = ExportToExcel72(table, out, e.corpus, e.rowCount, e.mode, 0, &progress);
     const double s = Seconds(t0, Clock::now());
+    const double cpu = CpuSeconds(RUSAGE_SELF) - c0;
     if (!r.ok) {
       std::cerr << "export failed: " << r.error << "\n";
       return 1;
@@ -313,10 +329,11 @@ int main(int argc, char** argv) {
     const auto bytes = static_cast<long long>(fs::file_size(out));
     fs::remove(out);
     const double plain = PlainWrite(out, bytes);
-    std::printf("  layout %d, %lld rows: %7.2f s, %s (%s); plain writes of as many bytes %.2f s (%s), ratio %.2f\n",
+    std::printf("  layout %d, %lld rows: %7.2f s, %s (%s), %.2f s of CPU (%s of CPU time); plain writes of as many "
+                "bytes %.2f s (%s), ratio %.2f\n",
                 e.mode, r.rowsWritten, s, Mb(static_cast<double>(bytes)).c_str(),
-                MbPerS(static_cast<double>(bytes), s).c_str(), plain,
-                MbPerS(static_cast<double>(bytes), plain).c_str(), s / plain);
+                MbPerS(static_cast<double>(bytes), s).c_str(), cpu, MbPerS(static_cast<double>(bytes), cpu).c_str(),
+                plain, MbPerS(static_cast<double>(bytes), plain).c_str(), s / plain);
   }
   if (!keep) fs::remove_all(dir);
   return 0;

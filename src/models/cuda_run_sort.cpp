@@ -243,14 +243,25 @@ std::string RunSortAndWait(int task, const std::string& fileIn, const std::strin
   TCudaRunSort sort;
   if (!program.empty()) sort.SetProgram(program);
   if (progress) sort.OnProgress = [&progress](TCudaRunSort*, int percent) { progress(percent); };
+  // The worker's end wakes the waiting loop at once.
+  int done[2] = {-1, -1};
+  if (::pipe2(done, O_CLOEXEC | O_NONBLOCK) == 0) {
+    const int w = done[1];
+    sort.OnTerminate = [w](TCudaRunSort*) {
+      const char b = 1;
+      [[maybe_unused]] ssize_t n = ::write(w, &b, 1);
+    };
+  }
   sort.SetParameters(0, task, fileIn, fileOut, 0);
   sort.Resume();
   while (!sort.Finished()) {
-    pollfd p{sort.ProgressFd(), POLLIN, 0};
-    if (::poll(&p, 1, 200) > 0) sort.DrainProgress();
+    pollfd p[2] = {{sort.ProgressFd(), POLLIN, 0}, {done[0], POLLIN, 0}};
+    if (::poll(p, done[0] >= 0 ? 2 : 1, 200) > 0 && (p[0].revents & POLLIN)) sort.DrainProgress();
   }
   sort.WaitFor();
   sort.DrainProgress();
+  CloseFd(done[0]);
+  CloseFd(done[1]);
   return sort.FailureText();
 }
 
