@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -150,10 +152,15 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   ASSERT_NE(WaitFrm(), nullptr);
   EXPECT_TRUE(WaitFrm()->Label1->text().contains(QStringLiteral("Sorting...")));
   EXPECT_TRUE(WaitFrm()->StopBtn->isHidden());
+  std::vector<int> gauge;  // the wait dialog's gauge follows the sorter
+  QObject::connect(WaitFrm()->PBar, &QProgressBar::valueChanged, [&gauge](int v) { gauge.push_back(v); });
   commands->Word_ButtonClick();  // ignored while the first runs
   EXPECT_EQ(commands->m_CudaRunSort(), first);
   ASSERT_TRUE(WaitSorted());
   EXPECT_EQ(WaitFrm(), nullptr);
+  ASSERT_FALSE(gauge.empty());
+  EXPECT_EQ(gauge.back(), 100);
+  EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end()));
   EXPECT_TRUE(form5->isVisible());
   EXPECT_TRUE(frm->m_PhiSortValid);
   EXPECT_EQ(form5->m_TmpFilePhiSortName, frm->m_TmpFilePhiSortName);
