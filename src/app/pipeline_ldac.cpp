@@ -23,7 +23,10 @@ bool PipelineLdacExport(PipelineRun& run) {
   if (!r.ok) return run.Fail("cannot write the LDA-C file " + run.ldac.string() + ": " + r.error);
   run.r.ldacLines = r.lines;
   run.AddFile(run.ldac, "LDA-C bag-of-words (input of the HDP run)");
+  run.AddFile(r.idsFile, "document number of each LDA-C line");
   run.Report("LDA-C export: " + std::to_string(run.r.ldacLines) + " documents");
+  if (r.documents > r.lines)
+    run.Report("  documents without words (left out): " + std::to_string(r.documents - r.lines));
   return true;
 }
 

@@ -80,11 +80,18 @@ std::string PelluxLexName(const std::string& termFile) {
   return p.string();
 }
 
+std::string LdacIdsName(const std::string& ldacFile) {
+  std::filesystem::path p(ldacFile);
+  if (p.extension() == ".ids") return ldacFile + ".ids";
+  p.replace_extension(".ids");
+  return p.string();
+}
+
 BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vector<TWordAndFreq>& wordMap,
                                  const std::string& outFile, BowExportFormat format, int threshold,
                                  IProgress& progress) {
   BowExportResult result;
-  bool createdOut = false, createdLex = false;
+  bool createdOut = false, createdLex = false, createdIds = false;
   try {
     progress.SetMaximum(100);
     if (corpusFile.empty()) throw std::runtime_error("no corpus has been opened");
@@ -96,6 +103,13 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
     FilePtr out(std::fopen(outFile.c_str(), "wb"));
     if (!out) throw std::runtime_error("cannot create " + outFile);
     createdOut = true;
+    FilePtr ids;
+    if (format == BowExportFormat::LdaC) {
+      result.idsFile = LdacIdsName(outFile);
+      ids.reset(std::fopen(result.idsFile.c_str(), "wb"));
+      if (!ids) throw std::runtime_error("cannot create " + result.idsFile);
+      createdIds = true;
+    }
 
     WordMapIndex index(wordMap);
     std::vector<uint32_t> buffer(128000);
@@ -128,6 +142,13 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         line += "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size())
           throw std::runtime_error("cannot write " + outFile);
+        if (ids) {
+          std::string id;
+          AppendInt(id, docid);
+          id += "\r\n";
+          if (std::fwrite(id.data(), 1, id.size(), ids.get()) != id.size())
+            throw std::runtime_error("cannot write " + result.idsFile);
+        }
         ++result.lines;
       }
       if (i % 100 == 0) {
@@ -136,6 +157,7 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
       }
     }
     if (std::fclose(out.release()) != 0) throw std::runtime_error("cannot write " + outFile);
+    if (ids && std::fclose(ids.release()) != 0) throw std::runtime_error("cannot write " + result.idsFile);
 
     if (format == BowExportFormat::Pellux) {
       result.lexFile = PelluxLexName(outFile);
@@ -161,6 +183,7 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
     std::error_code ec;
     if (createdOut) std::filesystem::remove(outFile, ec);
     if (createdLex) std::filesystem::remove(result.lexFile, ec);
+    if (createdIds) std::filesystem::remove(result.idsFile, ec);
   }
   return result;
 }

@@ -95,6 +95,9 @@ public:
   TStage2& operator=(const TStage2&) = delete;
 
   void SetOnProgress(TWordFreqCounterProgress handler) { fOnProgress = std::move(handler); }
+  // The word grid file that a recount makes stale and removes (default
+  // FreqCalcFilePath(), the program's own; vardex-cli keeps its grid elsewhere).
+  void SetGridFile(const std::string& file) { m_gridFile = file; }
   void Start();
   void Wait();
   // Runs the step; false on failure (ErrorText() tells why). A failure leaves
@@ -134,6 +137,7 @@ private:
   int m_docsWritten = 0;
   int m_lastPercent = -1;
   bool m_failed = false, m_reused = false;
+  std::string m_gridFile;
 };
 
 }  // namespace vardex
