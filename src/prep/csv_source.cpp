@@ -114,13 +114,17 @@ bool TCsvSourceReader::ReadFields(TCsvRecord& rec) {
     }
     // Unquoted text (or what follows a closing quote) runs to ";" or the record end.
     for (;;) {
+      const int64_t here = m_pos;
       if (AtRecordEnd()) {
         rec.fields.push_back(field);
+        rec.end = here;
+        rec.terminated = true;
         return true;
       }
       const int c = Get();
       if (c < 0) {
         rec.fields.push_back(field);
+        rec.end = here;
         return true;
       }
       rec.raw += static_cast<char>(c);
@@ -148,7 +152,11 @@ bool TCsvSourceReader::Next(TCsvRecord& rec) {
   rec.line = line;
   rec.error = "a quoted field is not closed";
   for (;;) {
-    if (AtRecordEnd()) break;
+    rec.end = m_pos;
+    if (AtRecordEnd()) {
+      rec.terminated = true;
+      break;
+    }
     const int c = Get();
     if (c < 0) break;
     rec.raw += static_cast<char>(c);

@@ -15,6 +15,8 @@ struct TCsvRecord {
   std::string raw;                  // the record's bytes as they stand in the file
   int line = 0;                     // line of the file where the record starts (from 1)
   std::string error;                // why the record cannot be used (empty: it can)
+  int64_t end = 0;                  // file position just after its last byte (before its line end)
+  bool terminated = false;          // a line end follows it (else the file ends there)
 };
 
 class TCsvSourceReader {

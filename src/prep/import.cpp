@@ -554,7 +554,9 @@ void TDelTagMystemAnsiThread::CsvImport() {
     }
     if (rec.error.empty() && rec.fields.size() < 2) rec.error = "no \";\" after the text";
     if (!rec.error.empty()) {
-      fs::path err = TempDir() / ("err_" + std::to_string(reader.Position()) + ".txt");
+      // Named by the file position at the end of the record (at its LF).
+      const int64_t position = rec.terminated ? rec.end + 1 : rec.end;
+      fs::path err = TempDir() / ("err_" + std::to_string(position) + ".txt");
       std::ofstream out(err, std::ios::binary | std::ios::trunc);
       out.write(rec.raw.data(), static_cast<std::streamsize>(rec.raw.size()));
       out.close();
