@@ -34,6 +34,10 @@ TEST_F(BowExport, LdaCLinesKeepFirstOccurrenceOrderAndTrailingSpace) {
   EXPECT_EQ(test::ReadFile(dir.file("o.ldac")), "2 5:2 1:1 \r\n2 0:1 2:1 \r\n");
   EXPECT_EQ(r.documents, 3);
   EXPECT_EQ(r.fullLines, 2);
+  // Beside it, the document number of each line: the empty document 1 has none.
+  EXPECT_EQ(r.idsFile, dir.file("o.ids"));
+  EXPECT_EQ(test::ReadFile(dir.file("o.ids")), "0\r\n2\r\n");
+  EXPECT_EQ(LdacIdsName("x/o.ids"), "x/o.ids.ids");
 }
 
 TEST_F(BowExport, ThresholdGivesEmptyLinesForShortDocuments) {
@@ -85,6 +89,7 @@ TEST_F(BowExport, FailuresLeaveNoHalfWrittenFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("o.ldac")));
   test::WriteCorpus(corpus, {{"a", {"w1"}}}, vocab);
   auto badOut = ExportBagOfWords(corpus, {}, dir.file("no/such/dir/o.ldac"), BowExportFormat::LdaC, 0, progress);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/dir/o.ids")));
   EXPECT_FALSE(badOut.ok);
   EXPECT_FALSE(badOut.error.empty());
 }
