@@ -752,13 +752,16 @@ bool AllCyrillic(const std::string& key) {
 // of one string: the strip count as one byte, then the letters to add. An
 // ending whose rule is that of the ending one letter shorter is left out:
 // the shorter one answers for it.
-size_t AddSuffixRules(Table& table) {
+size_t AddSuffixRules(Table& table, const std::set<std::string>& unreliable) {
   constexpr size_t kMaxEnding = 7;
   std::vector<std::pair<std::string, uint32_t>> forms;  // reversed form, rule id
   std::unordered_map<std::string, uint32_t> rule_ids;
   std::vector<std::string> rules;
   for (const auto& [form, list] : table) {
     if (list.empty() || form.size() < 4 || !AllCyrillic(form) || !AllCyrillic(list[0].lemma)) continue;
+    // Headwords Hunspell lists without rules and nothing else knows are often
+    // inflected forms read as their own lemma: they teach no ending.
+    if (list.size() == 1 && list[0].lemma == form && list[0].sources == 2 && unreliable.count(form)) continue;
     const std::string& lemma = list[0].lemma;
     size_t p = 0;
     while (p < form.size() && p < lemma.size() && form[p] == lemma[p]) ++p;
@@ -885,7 +888,8 @@ int main(int argc, char** argv) {
   const Readings readings = readings_file.empty() ? Readings{} : ReadReadings(readings_file);
   if (!freq_file.empty() && freq.empty()) std::cerr << "mkrudict: no lemma frequencies in " << freq_file << "\n";
   for (auto& [form, list] : table) RankReadings(form, list, freq, readings);
-  std::cerr << "mkrudict: suffix rules for unknown words " << AddSuffixRules(table) << "\n";
+  const std::set<std::string> flagless_set(flagless.begin(), flagless.end());
+  std::cerr << "mkrudict: suffix rules for unknown words " << AddSuffixRules(table, flagless_set) << "\n";
   std::cerr << "mkrudict: verb forms linked by analogy " << RelinkByAnalogy(table, flagless) << "\n";
   if (!dump.empty()) {
     std::ofstream d(dump, std::ios::binary);

@@ -35,7 +35,9 @@ class RussianAnalyser : public va::WordAnalyser {
     bool cyrillic = false, latin = false;
     for (char32_t cp : word) (va::IsCyrillic(cp) ? cyrillic : latin) = true;
     const bool keyed = cyrillic && !latin && va::DictionaryKey(word, key_);
-    if (keyed) {
+    // A single capital letter is an initial ("Б. Трушкин"), its own lemma.
+    const bool initial = word.size() == 1 && va::ToLower(word[0]) != word[0];
+    if (keyed && !initial) {
       bool first = true;
       size_t found = dict_.Lookup(key_, [&](std::string_view lemma) {
         if (!first) out += U'|';
