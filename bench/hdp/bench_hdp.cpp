@@ -155,6 +155,7 @@ int KestrelChild(const std::string& train, const std::string& dir, int run, int 
 // Runs a child and waits for it; its peak resident memory in MB.
 template <class Fn>
 double RunChild(Fn fn) {
+  std::fflush(nullptr);  // the child must not write the parent's buffered output again
   const pid_t pid = fork();
   if (pid == 0) {
     const int rc = fn();
