@@ -2,7 +2,8 @@
 # Installs every Debian package Vardex needs to build, test and run.
 # Idempotent: does nothing when all packages are present. Run as root (or with sudo).
 #   scripts/install-deps.sh          build + test dependencies
-#   scripts/install-deps.sh --bench  also the comparison tools used by bench/
+#   scripts/install-deps.sh --bench  also the comparison tools used by bench/ and the Russian
+#                                    texts tools/mystem/russian_texts.py reads
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(python3-gensim python3-sklearn python3-numpy manpages time)
+  packages+=(python3-gensim python3-sklearn python3-numpy manpages time
+             manpages-ru debian-faq-ru developers-reference-ru fortunes-ru)
 fi
 
 missing=()

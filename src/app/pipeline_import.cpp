@@ -4,15 +4,16 @@
 // merged into one.
 #include <unistd.h>
 
-#include <fstream>
 #include <memory>
 
 #include "app/pipeline_run.h"
 #include "app/pipeline_steps.h"
 #include "platform/message_queue.h"
+#include "prep/csv_source.h"
 #include "prep/import.h"
 #include "prep/lemmatizer.h"
 #include "prep/merge.h"
+#include "prep/source_text.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -74,6 +75,7 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
   if (st.startFailed > 0) run.Note(std::to_string(st.startFailed) + " documents: the analyser could not be started");
   if (st.analyserFailed > 0) run.Note(std::to_string(st.analyserFailed) + " documents: the analyser failed");
   if (st.unreadableFiles > 0) run.Note(std::to_string(st.unreadableFiles) + " source files could not be read");
+  for (const auto& note : ImportSummaryNotes(st)) run.Report("  " + note);
   if (!closed) {
     fs::remove(out, ec);
     return run.Fail("cannot write the corpus file " + out.string());
@@ -115,29 +117,44 @@ bool Stage(PipelineRun& run, const fs::path& dir, const std::vector<fs::path>& f
 bool PipelineImport(PipelineRun& run) {
   if (!run.o.analyserDir.empty()) SetAnalyserDir(run.o.analyserDir);
   run.corpus = run.Out("corpus.vdlda");
-  std::vector<fs::path> ru, en;
+  std::vector<fs::path> ru, en, other;
   std::string lang = run.o.lang;
   if (!run.o.folder.empty()) {
+    // Each file by the letters of its cleaned text (the markup of an HTML
+    // page is not its language).
     for (const auto& f : run.txtFiles) {
-      std::string text;
-      if (!PipelineReadWholeFile(f.string(), text)) {
-        ru.push_back(f);  // the import reports it as unreadable
+      std::string bytes;
+      if (!PipelineReadWholeFile(f.string(), bytes)) {
+        other.push_back(f);  // the import reports it as unreadable
         continue;
       }
-      auto [cyr, lat] = CountCyrillicLatin(text, run.utf);
+      const TSourceText text = PrepareFolderText(bytes, {}, run.utf);
+      if (text.kind != TSourceKind::Text) {
+        other.push_back(f);  // the import reports it as skipped
+        continue;
+      }
+      auto [cyr, lat] = CountCyrillicLatin(text.original, false);
       (cyr >= lat && cyr > 0 ? ru : en).push_back(f);
     }
     run.r.russianFiles = static_cast<int>(ru.size());
     run.r.englishFiles = static_cast<int>(en.size());
+    run.bothLanguages = !ru.empty() && !en.empty();
+    (ru.empty() && !en.empty() ? en : ru).insert((ru.empty() && !en.empty() ? en : ru).end(), other.begin(), other.end());
     if (lang == "auto") lang = ru.empty() ? "en" : en.empty() ? "ru" : "mixed";
-  } else if (lang == "auto") {
-    // The first megabytes tell the language of the texts.
-    std::string text(4 << 20, '\0');
-    std::ifstream in(run.o.csv, std::ios::binary);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    auto [cyr, lat] = CountCyrillicLatin(text, run.utf);
-    lang = cyr >= lat && cyr > 0 ? "ru" : "en";
+  } else {
+    // The records of a CSV source, each by the letters of its text.
+    TCsvSourceReader reader(run.o.csv);
+    const bool utf8 = run.utf ? reader.ValidUtf8() : reader.NonAscii() && reader.ValidUtf8();
+    TCsvRecord rec;
+    long long russian = 0, english = 0;
+    for (bool header = true; reader.Next(rec); header = false) {
+      if (header || !rec.error.empty() || rec.fields.size() < 2) continue;
+      auto [cyr, lat] = CountCyrillicLatin(PrepareCsvText(rec.fields[0], utf8).original, false);
+      if (cyr >= lat && cyr > 0) ++russian;
+      else if (lat > 0) ++english;
+    }
+    run.bothLanguages = russian > 0 && english > 0;
+    if (lang == "auto") lang = russian >= english && russian > 0 ? "ru" : "en";
   }
   run.lang = lang;
   if (lang != "mixed") {

@@ -24,7 +24,10 @@ bool PipelineLdacExport(PipelineRun& run) {
   run.r.ldacLines = r.lines;
   run.AddFile(run.ldac, "LDA-C bag-of-words (input of the HDP run)");
   run.AddFile(r.lexFile, "word list of the LDA-C term indices");
+  run.AddFile(r.idsFile, "document number of each LDA-C line");
   run.Report("LDA-C export: " + std::to_string(run.r.ldacLines) + " documents");
+  if (r.documents > r.lines)
+    run.Report("  documents without words (left out): " + std::to_string(r.documents - r.lines));
   return true;
 }
 

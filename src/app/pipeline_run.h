@@ -25,6 +25,7 @@ public:
   // ---- What the steps leave for the ones after them ----
   bool utf = true;                              // the sources are UTF-8
   std::string lang;                             // "ru", "en" or "mixed"
+  bool bothLanguages = false;                   // the texts hold both languages (whatever --lang says)
   std::vector<std::filesystem::path> txtFiles;  // the folder's ".txt" files, in name order
   std::filesystem::path corpus;                 // step 1: texts, lemmas, metadata
   std::filesystem::path vocab;                  // step 2.2: with word map and bags of words

@@ -12,8 +12,10 @@ bool PipelineStopWords(PipelineRun& run) {
   std::vector<std::string> files = run.o.stopWordFiles;
   if (files.empty()) {
     std::vector<std::string> langs;
-    if (run.lang == "ru" || run.lang == "mixed") langs.push_back("ru");
-    if (run.lang == "en" || run.lang == "mixed") langs.push_back("en");
+    // A corpus that holds both languages gets both lists.
+    const bool both = run.lang == "mixed" || run.bothLanguages;
+    if (run.lang == "ru" || both) langs.push_back("ru");
+    if (run.lang == "en" || both) langs.push_back("en");
     for (const auto& l : langs) {
       const fs::path f = fs::path(run.o.stopWordDir) / (l + ".txt");
       std::error_code ec;

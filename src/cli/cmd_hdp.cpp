@@ -144,6 +144,11 @@ int RunHdp(const HdpOptions& o) {
   if (!stopRequested) ::sigaction(SIGINT, &old, nullptr);
   hdpFreeInference();
   tail.Drain();
+  char why[512] = {};
+  if (hdpLastError(why, sizeof why) > 0) {
+    Fail(std::string("the HDP run ended early after ") + std::to_string(finish.wParam) + " sweeps: " + why);
+    return ExitCode();
+  }
   if (finish.lParam == 2) {
     std::cout << "Calculations terminated by user after " << finish.wParam << " sweeps; results in "
               << o.output << "\n";

@@ -123,6 +123,7 @@ void RunImport(const ImportOptions& o) {
   std::cout << "Documents missing: " << (st.documents - written) << "\n";
   if (st.unreadableFiles > 0) std::cout << "Unreadable files: " << st.unreadableFiles << "\n";
   std::cout << "Bad records: " << st.badRecords << "\n";
+  for (const auto& note : ImportSummaryNotes(st)) std::cout << "  " << note << "\n";
   std::cout << "Result file: " << o.out << "\n";
   std::cout << "Elapsed: " << seconds << " s\n";
   if (!closed || writer->WriteErrors() > 0) {

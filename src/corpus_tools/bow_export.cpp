@@ -81,14 +81,21 @@ std::string PelluxLexName(const std::string& termFile) {
   return p.string();
 }
 
+std::string LdacIdsName(const std::string& ldacFile) {
+  std::filesystem::path p(ldacFile);
+  if (p.extension() == ".ids") return ldacFile + ".ids";
+  p.replace_extension(".ids");
+  return p.string();
+}
+
 BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vector<TWordAndFreq>& wordMap,
                                  const std::string& outFile, BowExportFormat format, int threshold,
                                  IProgress& progress) {
   BowExportResult result;
-  bool createdOut = false, createdLex = false, renamedOut = false;
-  // Both files are written under temporary names and renamed when whole.
+  bool createdOut = false, createdLex = false, createdIds = false, renamedOut = false, renamedIds = false;
+  // Every file is written under a temporary name and renamed when whole.
   const std::string tmpOut = TemporarySiblingName(outFile);
-  std::string tmpLex;
+  std::string tmpLex, tmpIds;
   try {
     progress.SetMaximum(100);
     if (corpusFile.empty()) throw std::runtime_error("no corpus has been opened");
@@ -100,6 +107,14 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
     FilePtr out(std::fopen(tmpOut.c_str(), "wb"));
     if (!out) throw std::runtime_error("cannot create " + outFile);
     createdOut = true;
+    FilePtr ids;
+    if (format == BowExportFormat::LdaC) {
+      result.idsFile = LdacIdsName(outFile);
+      tmpIds = TemporarySiblingName(result.idsFile);
+      ids.reset(std::fopen(tmpIds.c_str(), "wb"));
+      if (!ids) throw std::runtime_error("cannot create " + result.idsFile);
+      createdIds = true;
+    }
 
     WordMapIndex index(wordMap);
     std::vector<uint32_t> buffer(128000);
@@ -132,6 +147,13 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         line += "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size())
           throw std::runtime_error("cannot write " + outFile);
+        if (ids) {
+          std::string id;
+          AppendInt(id, docid);
+          id += "\r\n";
+          if (std::fwrite(id.data(), 1, id.size(), ids.get()) != id.size())
+            throw std::runtime_error("cannot write " + result.idsFile);
+        }
         ++result.lines;
       }
       if (i % 100 == 0) {
@@ -141,6 +163,7 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
       }
     }
     if (std::fclose(out.release()) != 0) throw std::runtime_error("cannot write " + outFile);
+    if (ids && std::fclose(ids.release()) != 0) throw std::runtime_error("cannot write " + result.idsFile);
 
     // The word list: Pellux's own, and for LDA-C the list that names the
     // term indices of the file (read by the HDP tab to show topic words).
@@ -163,6 +186,11 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
       if (std::fclose(lex.release()) != 0) throw std::runtime_error("cannot write " + result.lexFile);
     }
     std::error_code ec;
+    if (createdIds) {
+      std::filesystem::rename(tmpIds, result.idsFile, ec);
+      if (ec) throw std::runtime_error("cannot write " + result.idsFile);
+      renamedIds = true;
+    }
     std::filesystem::rename(tmpOut, outFile, ec);
     if (ec) throw std::runtime_error("cannot write " + outFile);
     renamedOut = true;
@@ -177,7 +205,11 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
     std::error_code ec;
     if (createdOut) std::filesystem::remove(tmpOut, ec);
     if (createdLex) std::filesystem::remove(tmpLex, ec);
-    if (renamedOut) std::filesystem::remove(outFile, ec);  // its word list could not be written
+    if (createdIds) std::filesystem::remove(tmpIds, ec);
+    // A file renamed before a later one failed no longer belongs to a whole export.
+    if (renamedOut) std::filesystem::remove(outFile, ec);
+    if (renamedIds) std::filesystem::remove(result.idsFile, ec);
+    result.idsFile.clear();
   }
   return result;
 }

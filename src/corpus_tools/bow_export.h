@@ -28,6 +28,7 @@ struct BowExportResult {
   int lines = 0;         // lines written (full and empty)
   int fullLines = 0;     // lines holding pairs
   std::string lexFile;   // the word list written
+  std::string idsFile;   // LDA-C: the document numbers of its lines
   std::string error;     // why it failed
 };
 
@@ -35,6 +36,13 @@ struct BowExportResult {
 // (appended when there is none). A term file that already ends in ".lex"
 // gets ".lex" appended, so the word list never overwrites the term lines.
 std::string PelluxLexName(const std::string& termFile);
+
+// The ".ids" list beside an LDA-C file (named like PelluxLexName): the
+// corpus document number of each line of the LDA-C file, one per line, CR LF.
+// Documents without words have no line in either file, so line i of the
+// LDA-C file (and document i of a program that reads it) is document
+// number line i of this list.
+std::string LdacIdsName(const std::string& ldacFile);
 
 // Streams the corpus document by document. The progress maximum becomes
 // words + documents; it is updated every 100 documents and words.

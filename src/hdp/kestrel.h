@@ -49,6 +49,17 @@ KESTREL_API int32_t hdpCheckInput(const char* data_path, char* reason, int32_t r
  * time), for reproducible runs. Applies to that one run only. Returns 0. */
 KESTREL_API int32_t hdpSetNextSeed(uint32_t seed);
 
+/* Makes the next accepted start also write "final.doctopics" beside the final
+ * snapshot: one line per document of the input, in input order, with the
+ * number of its topics followed by topic:tokens pairs (topics ascending).
+ * Applies to that one run only. Returns 0. */
+KESTREL_API int32_t hdpSetNextDocTopics(int32_t on);
+
+/* Copies the reason why the last run ended without its complete results
+ * ("" when it ended normally or none ran) into buf (at most size - 1 bytes
+ * and a terminating 0) and returns the length of the whole text. */
+KESTREL_API int32_t hdpLastError(char* buf, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -287,7 +287,7 @@ bool TStage2::Count(const std::string& fname) {
   const int64_t ldaOffs = writer->LDAOffset();
   {
     std::error_code ec;
-    fs::remove(FreqCalcFilePath(), ec);
+    fs::remove(m_gridFile.empty() ? FreqCalcFilePath() : fs::path(m_gridFile), ec);
   }
 
   const int alldocs = writer->GetDocumentCount();

@@ -96,6 +96,9 @@ public:
   TStage2& operator=(const TStage2&) = delete;
 
   void SetOnProgress(TWordFreqCounterProgress handler) { fOnProgress = std::move(handler); }
+  // The word grid file that a recount makes stale and removes (default
+  // FreqCalcFilePath(), the program's own; vardex-cli keeps its grid elsewhere).
+  void SetGridFile(const std::string& file) { m_gridFile = file; }
   void Start();
   void Wait();
   // Runs the step; false on failure (ErrorText() tells why). A failure leaves
@@ -140,6 +143,7 @@ private:
   int m_lastPercent = -1;
   bool m_failed = false, m_reused = false;
   std::atomic<bool> m_cancel{false};
+  std::string m_gridFile;
 };
 
 }  // namespace vardex

@@ -93,7 +93,13 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 14u);
+  EXPECT_EQ(r.files.size(), 16u);
+  // The document number of every LDA-C line, and HDP's topics by document number.
+  const std::string ids = test::ReadFile(out / "corpus_clean.ids");
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
+  const std::string table = test::ReadFile(out / "hdp" / "documents.csv");
+  EXPECT_EQ(table.rfind("document;tokens;topic;topic tokens;topics\r\n", 0), 0u);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 101);
   for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file;
 
   // The cleaned vocabulary holds none of the stop words, in the forms the
@@ -122,6 +128,63 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+}
+
+TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
+  // Russian help pages whose markup holds far more Latin letters than their
+  // text holds Cyrillic ones, English pages, and a binary file among them.
+  TempDir tmp;
+  const fs::path src = tmp.path() / "pages";
+  fs::create_directories(src);
+  const std::string head = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
+                           "<link rel=\"stylesheet\" type=\"text/css\" href=\"stylesheet-default.css\"></head><body>";
+  const char* russian[] = {"Каталог пакетов и модуль ядра", "Данные сервера и текущий каталог",
+                           "Настройка модуля и пакетов ядра"};
+  for (int i = 0; i < 3; ++i)
+    WriteFile(src / ("ru" + std::to_string(i) + ".txt"), head + "<p>" + russian[i] + "</p><table><tr><td>модуль</td><td>"
+                                                          "каталог</td></tr></table></body></html>");
+  WriteFile(src / "en0.txt", head + "<p>The kernel module and the package catalogue</p></body></html>");
+  WriteFile(src / "en1.txt", head + "<p>Server data in the current directory</p></body></html>");
+  WriteFile(src / "blob.txt", std::string("\x7F" "ELF\0\0\0\0binary", 14));
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = src.string();
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 2;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.russianFiles, 3);
+  EXPECT_EQ(r.englishFiles, 2);
+  EXPECT_EQ(r.analysers, "mystem + porterstem");
+  EXPECT_EQ(r.documents, 5);  // the binary file is skipped and reported
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("1 binary files skipped"), std::string::npos) << report;
+  TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
+  std::vector<TWordAndFreq> wm;
+  ASSERT_TRUE(ReadWordMap(clean, wm));
+  std::set<std::string> words;
+  for (const auto& e : wm) words.insert(GetWordText(e));
+  for (const char* w : {"модуль", "каталог", "данные", "текущий"}) EXPECT_TRUE(words.count(Utf8ToCp1251(w))) << w;
+  for (const char* w : {"http", "stylesheet", "css", "модулькаталог", "дать", "течь"})
+    EXPECT_FALSE(words.count(Utf8ToCp1251(w))) << w;
+}
+
+TEST(Pipeline, ACorpusOfBothLanguagesGetsBothStopWordLists) {
+  TempDir tmp;
+  WriteFile(tmp.path() / "texts.csv",
+            "text;author\nКошка и собака в доме;a\nThe cat and the dog in the house;b\n\"Собака, кошка; и дом\";c\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "texts.csv").string();
+  o.lang = "ru";  // one analyser, but the texts hold both languages
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.documents, 3);  // LF line ends, a quoted text with ";"
+  const std::string list = "\r\n" + test::ReadFile(tmp.path() / "out" / "stopwords.txt");
+  for (const char* w : {"the", "and", "00000", "и", "в", "то"})
+    EXPECT_NE(list.find("\r\n" + Utf8ToCp1251(w) + "\r\n"), std::string::npos) << w;
 }
 
 struct BadInputCase {

@@ -65,7 +65,7 @@ TEST_F(CliImportTest, FolderImportWithSummary) {
   ASSERT_EQ(doc.GetDocumentCount(), 2);
   std::string orig, meta;
   ASSERT_TRUE(doc.GetOrigDocument(0, orig, meta));
-  EXPECT_EQ(orig, Utf8ToCp1251("Первый документ"));
+  EXPECT_EQ(orig, Utf8ToCp1251("Первый  документ"));  // the closing paragraph tag is a space
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), Utf8ToCp1251("Автор"));
   EXPECT_NE(test::ReadFile(Path("log.txt")).find("]TDelTagMystemAnsiThread::Execute completed\r\n"), std::string::npos);
 }
