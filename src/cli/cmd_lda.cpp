@@ -80,8 +80,9 @@ public:
     }
     if (s.quality) {
       const auto& q = *s.quality;
-      std::cout << "Quality: UMass " << Fixed(q.umass, 4) << ", NPMI " << Fixed(q.npmi, 4) << ", perplexity "
-                << Fixed(q.perplexity, 2) << ", " << Fixed(q.seconds, 2) << " s\n";
+      std::cout << "Quality: UMass " << Fixed(q.umass, 4) << ", NPMI " << Fixed(q.npmi, 4);
+      if (std::isfinite(q.perplexity)) std::cout << ", held-out perplexity " << Fixed(q.perplexity, 2);
+      std::cout << ", " << Fixed(q.seconds, 2) << " s\n";
     }
     for (const auto& c : s.copies) std::cout << "Copy: " << c << "\n";
     if (!m_o.report.empty()) {
