@@ -250,7 +250,7 @@ TEST_F(GibbsLdaControllerTest, RefusedStarts) {
   } cases[] = {
       {"topics not a number", [](TGibbsLdaControls& c) { c.KEd = "forty"; }, nullptr},
       {"alpha in the wrong format", [](TGibbsLdaControls& c) { c.alphaEd = "0,5"; }, nullptr},
-      {"no topics", [](TGibbsLdaControls& c) { c.KEd = "0"; }, nullptr},
+      {"no topics", [](TGibbsLdaControls& c) { c.KEd = std::to_string(0); }, nullptr},
       {"iterations empty", [](TGibbsLdaControls& c) { c.nitersEd = ""; }, nullptr},
       {"sweep without template",
        [](TGibbsLdaControls& c) { c.MultTopicsCb = true; }, kInvalidTemplateMessage},
@@ -340,7 +340,9 @@ TEST_F(GibbsLdaControllerTest, IsldaRunReadsTheFixedTopicTable) {
     ASSERT_TRUE(phi.OpenDataFile(dir.file("c_phi.bin"), true));
     for (int word : {0, 1})
       for (int k = 1; k <= 4; ++k)
-        if (k != 2) EXPECT_GT(phi.GetDataAsFloat(2, word), 10 * phi.GetDataAsFloat(k, word)) << word << " " << k;
+        if (k != 2) {
+          EXPECT_GT(phi.GetDataAsFloat(2, word), 10 * phi.GetDataAsFloat(k, word)) << word << " " << k;
+        }
   }
 
   controls.LDAMethodCb = 2;

@@ -65,7 +65,7 @@ TEST(ReadModelData, ConvertsIdentifiersToFirstWordMapIndexOnAnyThreadCount) {
         ASSERT_GE(w, 0);
         ASSERT_LT(w, 40);  // never the duplicate at the end of the map
         // The entry holds a word of the document's own topic.
-        EXPECT_EQ(GetWordText(wm[static_cast<size_t>(w)]).substr(0, 3), "t" + std::to_string(doc % 4) + "w");
+        EXPECT_EQ(GetWordText(wm[static_cast<size_t>(w)]).substr(0, 3), test::TopicWord(doc % 4, 0).substr(0, 3));
       }
     }
     // Unknown identifiers stay as they were.

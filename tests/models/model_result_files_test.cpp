@@ -73,7 +73,7 @@ TEST(MatrixFileWriter, ASecondWriteOfTheRunGivesTheSameBytesAsAFreshWrite) {
   test::WriteLdaCorpus(corpus, spec);
   const Matrix first(6, 4, 0.02), second(6, 4, 0.03);
   const Matrix phi1(4, 9, 0.001), phi2(4, 9, 0.002);
-  auto word = [](int i) { return "w" + std::to_string(i); };
+  auto word = [](int i) { return std::string("w") + std::to_string(i); };
   std::string error;
   TMatrixFileWriter run;
   ASSERT_TRUE(run.WriteTheta(dir.file("t.bin"), corpus, first.ptrs.data(), 6, 4, error));
