@@ -113,7 +113,7 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
   TGibbsEngineBinding engine;
   const int status = o.engineFile.empty() ? engine.Load() : engine.Load(o.engineFile);
   if (status != kGibbsEngineBound)
-    return fail(TGibbsEngineBinding::LoadWarningText(status) +
+    return fail("The Gibbs LDA engine could not be loaded: " + TGibbsEngineBinding::LoadWarningText(status) +
                 (engine.LoadError().empty() ? "" : " (" + engine.LoadError() + ")"));
 
   const int threads =
