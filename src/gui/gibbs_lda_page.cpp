@@ -246,7 +246,7 @@ QWidget* TGibbsLdaPage::BuildCharts() {
   auto* ratio = Named(new QGroupBox(QStringLiteral("Ratio")), "gldaRatioGb");
   auto* l1 = new QVBoxLayout(ratio);
   Perplexity_chart = new TRatioChart(QStringLiteral("Perplexity_chart"), QStringLiteral("Series1"),
-                                     QStringLiteral("Series2"));
+                                     QStringLiteral("Series2"), QStringLiteral("Theta"), QStringLiteral("Phi"));
   l1->addWidget(Perplexity_chart, 1);
   save_chart_perplexity = Named(new QPushButton(QStringLiteral("Saving chart to txt file")), "save_chart_perplexity");
   save_chart_perplexity->setToolTip(QStringLiteral("Saving chart to txt file"));

@@ -9,12 +9,14 @@
 namespace vardex {
 
 TRatioChart::TRatioChart(const QString& objectName, const QString& series1Name, const QString& series2Name,
-                         QWidget* parent)
+                         const QString& series1Legend, const QString& series2Legend, QWidget* parent)
     : QChartView(parent) {
   setObjectName(objectName);
   auto* chart = new QChart();
   chart->setObjectName(objectName + QStringLiteral("Chart"));
   const QString names[2] = {series1Name, series2Name};
+  const QString legends[2] = {series1Legend.isEmpty() ? series1Name : series1Legend,
+                              series2Legend.isEmpty() ? series2Name : series2Legend};
   const QColor colors[2] = {QColor(70, 130, 200, 150), QColor(220, 120, 40, 150)};
   m_x = new QValueAxis(chart);
   m_x->setTitleText(QStringLiteral("Iteration"));
@@ -27,7 +29,7 @@ TRatioChart::TRatioChart(const QString& objectName, const QString& series1Name, 
     m_upper[i] = new QLineSeries(chart);
     m_area[i] = new QAreaSeries(m_upper[i]);
     m_area[i]->setObjectName(names[i]);
-    m_area[i]->setName(names[i]);
+    m_area[i]->setName(legends[i]);
     m_area[i]->setColor(colors[i]);
     m_area[i]->setBorderColor(colors[i].darker());
     chart->addSeries(m_area[i]);

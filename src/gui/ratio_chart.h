@@ -17,8 +17,10 @@ namespace vardex {
 class TRatioChart : public QChartView {
   Q_OBJECT
 public:
+  // The series' object names (Series1, AreaSeries1, ...) and the names the
+  // legend shows (the object names when empty).
   TRatioChart(const QString& objectName, const QString& series1Name, const QString& series2Name,
-              QWidget* parent = nullptr);
+              const QString& series1Legend = {}, const QString& series2Legend = {}, QWidget* parent = nullptr);
 
   void Clear();
   // series 1 or 2.
