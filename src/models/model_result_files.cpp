@@ -1,5 +1,6 @@
 #include "models/model_result_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -79,18 +80,28 @@ bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& c
       cols, nrows);
   const bool textKept = ok && reuse && fg.ColCount() == cols;
   if (ok && !textKept) {
-    // Row 0 is the heading row: its text cells stay empty.
-    for (int c = 0; ok && c < kThetaTextColumns; ++c) ok = fg.WriteText(c, 0, "");
+    // The text columns, a block of rows at a time: one write per column and
+    // block. Row 0 is the heading row: its text cells stay empty.
+    constexpr int kBlock = 4096;
+    std::vector<std::vector<std::string>> cells(kThetaTextColumns);
     try {
       TBinaryDoc doc(corpus, false);
       std::string orig, meta;
-      for (int d = 0; ok && d < M; ++d) {
-        orig.clear();
-        meta.clear();
-        doc.GetOrigDocument(d, orig, meta);
-        ok = fg.WriteText(0, d + 1, std::to_string(d + 1)) && fg.WriteText(1, d + 1, orig.substr(0, 50));
-        const auto fields = SplitMetaBlock(meta.data(), static_cast<int>(meta.size()));
-        for (int f = 0; ok && f <= 20; ++f) ok = fg.WriteText(2 + f, d + 1, fields[static_cast<size_t>(f)]);
+      for (int first = 0; ok && first < nrows; first += kBlock) {
+        const int last = std::min(nrows, first + kBlock);
+        for (auto& c : cells) c.assign(static_cast<size_t>(last - first), std::string());
+        for (int row = std::max(first, 1); row < last; ++row) {
+          const int d = row - 1;
+          const size_t i = static_cast<size_t>(row - first);
+          orig.clear();
+          meta.clear();
+          doc.GetOrigDocument(d, orig, meta);
+          cells[0][i] = std::to_string(d + 1);
+          cells[1][i] = orig.substr(0, 50);
+          auto fields = SplitMetaBlock(meta.data(), static_cast<int>(meta.size()));
+          for (int f = 0; f <= 20; ++f) cells[static_cast<size_t>(2 + f)][i] = std::move(fields[static_cast<size_t>(f)]);
+        }
+        for (int c = 0; ok && c < kThetaTextColumns; ++c) ok = fg.WriteColumnText(c, first, cells[static_cast<size_t>(c)]);
       }
     } catch (const std::exception& e) {
       fg.CloseDataFile();
@@ -125,8 +136,11 @@ bool TMatrixFileWriter::WriteTopicWords(const std::string& file, const std::func
         return good;
       },
       cols, S);
-  if (ok && !reuse)
-    for (int i = 0; ok && i < S; ++i) ok = fg.WriteText(0, i, wordOf(i));
+  if (ok && !reuse) {
+    std::vector<std::string> words(static_cast<size_t>(S));
+    for (int i = 0; i < S; ++i) words[static_cast<size_t>(i)] = wordOf(i);
+    ok = fg.WriteColumnText(0, 0, words);
+  }
   std::vector<float> col(static_cast<size_t>(S));
   for (int k = 0; ok && k < K && S > 0; ++k) {
     for (int i = 0; i < S; ++i) col[static_cast<size_t>(i)] = static_cast<float>(rows[k][i]);
