@@ -9,6 +9,7 @@
 #include <QValueAxis>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -266,6 +267,21 @@ TEST_F(GibbsLdaTabTest, StopEndsTheRunAsTerminatedByUser) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Text("sStatusBar2Panel0"), "Status: Calculation terminated by user");
   EXPECT_EQ(frm->m_gmtStarted, 0);
+}
+
+TEST_F(GibbsLdaTabTest, ClosingTheWindowDuringARunStopsTheEngine) {
+  Open();
+  test::WriteLdaCorpus(dir.file("c.vdlda"));
+  LoadCorpus(dir.file("c.vdlda"));
+  page->nitersEd->setText("100000000");
+  page->savestepEd->setText("1");  // the engine keeps sending matrices
+  QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+  ASSERT_TRUE(frm->EngineRunning());
+  QTest::qWait(200);
+  QElapsedTimer t;
+  t.start();
+  frm.reset();
+  EXPECT_LT(t.elapsed(), 10000);
 }
 
 TEST_F(GibbsLdaTabTest, SweepFillsTheQualityChartAndItsReport) {
