@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 
+#include "gui/file_dialogs.h"
 #include "models/fixed_topics.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
@@ -39,8 +40,8 @@ QString FileDialog(QWidget* parent, const QString& title, bool save, const char*
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setNameFilters({kCsvFilter});
   dlg.setDefaultSuffix(QStringLiteral("csv"));
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first();
+  const QStringList files = RunFileDialog(dlg);
+  return files.isEmpty() ? QString() : files.first();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "gui/file_dialogs.h"
 #include "gui/fix_topics_frm.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
@@ -53,15 +54,15 @@ QLineEdit* Edit(const char* name, const std::string& text) {
 }
 
 QString SaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& suffix,
-                 const char* name) {
+                 const char* name, const QString& fieldText = {}) {
   QFileDialog dlg(parent, title);
   dlg.setObjectName(QString::fromLatin1(name));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setNameFilters({filter});
   dlg.setDefaultSuffix(suffix);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first();
+  const QStringList files = RunFileDialog(dlg, fieldText);
+  return files.isEmpty() ? QString() : files.first();
 }
 
 }  // namespace
@@ -74,16 +75,16 @@ TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m
     std::unique_ptr<QFileDialog> dlg(CreateSaveDialog1(parent, QStringLiteral("Save chart data (along Y axis)"),
                                                       {QStringLiteral(" (*.txt)")}));
     dlg->setDefaultSuffix(QStringLiteral("txt"));
-    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return QString();
-    return dlg->selectedFiles().first();
+    const QStringList files = RunFileDialog(*dlg);
+    return files.isEmpty() ? QString() : files.first();
   };
   m_dialogs.saveQuality = [](QWidget* parent) {
     return SaveFile(parent, QStringLiteral("Save quality report"), QStringLiteral("CSV files (*.csv)"),
                     QStringLiteral("csv"), "gldaSaveQualityDlg");
   };
-  m_dialogs.templateFile = [](QWidget* parent) {
+  m_dialogs.templateFile = [this](QWidget* parent) {
     return SaveFile(parent, QStringLiteral("Template file for results"), QStringLiteral("Vardex LDA files (*.vdlda)"),
-                    QStringLiteral("vdlda"), "MultTopicsOutFileDlg");
+                    QStringLiteral("vdlda"), "MultTopicsOutFileDlg", MultTopicsOutFileEd->text());
   };
   m_dialogs.fixTopics = [](QWidget* parent, const QString& table) {
     TFixTopicsFrm dlg(parent);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/ratio_chart.h"
@@ -19,6 +20,7 @@
 #include "gui/tab_gibbs_lda.h"
 #include "gui/tab_status_bar.h"
 #include "gui/wait_frm.h"
+#include "platform/event.h"
 
 namespace vardex {
 
@@ -68,8 +70,8 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters({QStringLiteral("Vardex LDA files (*.vdlda)")});
     dlg.setDefaultSuffix(QStringLiteral("vdlda"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    return dlg.selectedFiles().first();
+    const QStringList files = RunFileDialog(dlg);
+    return files.isEmpty() ? QString() : files.first();
   };
   m_dialogs.message = [](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
@@ -239,7 +241,21 @@ void TModelTabs::AddRatioPoint(int chart, int series, double iteration, double r
   if (TRatioChart* c = RatioChart(chart)) c->AddPoint(series, iteration, ratio);
 }
 
-void TModelTabs::RunEnded(const TModelRunSummary& summary) { emit runEnded(summary); }
+void TModelTabs::RunStarted() {
+  // Closing the window during a run stops the engine; the files it wrote are
+  // complete ones (written under temporary names and renamed), so nothing
+  // needs removing.
+  std::shared_ptr<Event> stop = m_frm.m_hStopEvent;
+  m_job = m_frm.RegisterRunningJob(QStringLiteral("Topic model calculation"), [stop] {
+    if (stop) stop->Set();
+  }, {});
+}
+
+void TModelTabs::RunEnded(const TModelRunSummary& summary) {
+  if (m_job) m_frm.RunningJobEnded(m_job);
+  m_job = 0;
+  emit runEnded(summary);
+}
 
 VdNotifyTarget* TModelTabs::Target() { return m_frm.NotifyTarget(); }
 

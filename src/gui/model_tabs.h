@@ -76,6 +76,7 @@ public:
   void ClearRatioChart(int chart) override;
   void AddRatioPoint(int chart, int series, double iteration, double ratio) override;
   void ReleaseRawTheta() override { emit rawThetaReleased(); }
+  void RunStarted() override;
   void RunEnded(const TModelRunSummary& summary) override;
   VdNotifyTarget* Target() override;
 
@@ -99,6 +100,7 @@ private:
   QLabel* m_words[2] = {nullptr, nullptr};
   TRatioChart* m_charts[2] = {nullptr, nullptr};
   bool m_lastLoadOldFormat = false;
+  int m_job = 0;  // the running engine as a running step of the main window
 };
 
 // The model tabs of the main window, or nullptr.

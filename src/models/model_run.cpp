@@ -51,6 +51,7 @@ void TModelRunHandlers::StartWorker(std::function<int32_t()> engineCall) {
     w->finished = true;
     VdPost(target, WM_LDACALC, static_cast<uintptr_t>(static_cast<uint32_t>(rc)), 0);
   });
+  m_view.RunStarted();
 }
 
 std::string TModelRunHandlers::ElapsedSince(std::chrono::system_clock::time_point t) const {

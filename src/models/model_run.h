@@ -59,6 +59,8 @@ public:
   virtual void AddRatioPoint(int chart, int series, double iteration, double ratio) = 0;
   // The raw-Theta window lets go of its file before a run rewrites it.
   virtual void ReleaseRawTheta() {}
+  // A worker was started (its stop event is the state's m_hStopEvent).
+  virtual void RunStarted() {}
   // A run ended (completed, stopped or failed), before a sweep goes on.
   virtual void RunEnded(const TModelRunSummary&) {}
   // Where the engines and workers send their messages.

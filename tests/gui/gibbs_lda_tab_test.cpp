@@ -30,6 +30,7 @@
 #include "gui/model_tabs.h"
 #include "gui/quality_chart.h"
 #include "gui/ratio_chart.h"
+#include "gui/running_jobs.h"
 #include "gui/tab_status_bar.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
@@ -272,6 +273,29 @@ TEST_F(GibbsLdaTabTest, StopEndsTheRunAsTerminatedByUser) {
 TEST_F(GibbsLdaTabTest, ClosingTheWindowDuringARunStopsTheEngine) {
   Open();
   test::WriteLdaCorpus(dir.file("c.vdlda"));
+  LoadCorpus(dir.file("c.vdlda"));
+  page->nitersEd->setText("100000000");
+  page->savestepEd->setText("1");  // the engine keeps sending matrices
+  QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+  ASSERT_TRUE(frm->EngineRunning());
+  EXPECT_EQ(frm->RunningJobs().Names(), QStringList{"Topic model calculation"});
+  QTest::qWait(200);
+  // The close asks, stops the engine and closes once the run has ended.
+  QStringList asked;
+  frm->RunningJobs().SetCloseQuestion([&](QWidget*, const QStringList& names) {
+    asked = names;
+    return true;
+  });
+  frm->close();
+  EXPECT_EQ(asked, QStringList{"Topic model calculation"});
+  ASSERT_TRUE(WaitIdle(10000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !frm->isVisible(); }, 5000));
+  EXPECT_FALSE(frm->RunningJobs().Any());
+  EXPECT_EQ(Text("sStatusBar2Panel0"), "Status: Calculation terminated by user");
+
+  // Destroying the window during a run stops the engine too.
+  frm.reset();
+  Open();
   LoadCorpus(dir.file("c.vdlda"));
   page->nitersEd->setText("100000000");
   page->savestepEd->setText("1");  // the engine keeps sending matrices
