@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "gui/docs_topic_distr_frm.h"
+#include "gui/documents_frm.h"
+#include "gui/fast_grid.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
@@ -20,6 +23,7 @@
 #include "gui/tab_gibbs_lda.h"
 #include "gui/tab_status_bar.h"
 #include "gui/wait_frm.h"
+#include "gui/words_frm.h"
 #include "platform/event.h"
 
 namespace vardex {
@@ -117,6 +121,16 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   frm.RegisterMessageHandler(WM_LDACALC, [this](uintptr_t w, intptr_t) -> intptr_t {
     if (m_handlers) m_handlers->OnLDACalc(w);
     return 0;
+  });
+  // The result windows let go of the files a load deletes or a run rewrites:
+  // raw Theta, sorted Theta and sorted Phi.
+  connect(this, &TModelTabs::modelDataCleared, this, [] {
+    if (DocsTopicDistrFrm) DocsTopicDistrFrm->fgDocsTopicDist->SetDataFile({});
+    if (Form4) Form4->fgDataGrid->SetDataFile({});
+    if (Form5) Form5->fgDataGrid->SetDataFile({});
+  });
+  connect(this, &TModelTabs::rawThetaReleased, this, [] {
+    if (DocsTopicDistrFrm) DocsTopicDistrFrm->fgDocsTopicDist->SetDataFile({});
   });
   // The main window's state goes before its children: a running engine is
   // stopped and its worker waited for while the state still exists.

@@ -24,7 +24,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "gui/docs_topic_distr_frm.h"
+#include "gui/documents_frm.h"
+#include "gui/fast_grid.h"
 #include "gui/gibbs_lda_page.h"
+#include "gui/words_frm.h"
 #include "gui/tab_gibbs_lda.h"
 #include "gui/main_frm.h"
 #include "gui/model_tabs.h"
@@ -246,6 +250,33 @@ TEST_F(GibbsLdaTabTest, RunWithASaveStepChartsWritesFilesAndReports) {
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(page->Chart()->Count(1), 1);
+}
+
+TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndARunRewrites) {
+  Open();
+  auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
+  auto form4 = std::make_unique<TForm4>();
+  auto form5 = std::make_unique<TForm5>();
+  test::WriteLdaCorpus(dir.file("c.vdlda"));
+  LoadCorpus(dir.file("c.vdlda"));
+  page->KEd->setText("3");
+  page->nitersEd->setText("10");
+  QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  TFastGrid* grids[] = {docsTopic->fgDocsTopicDist, form4->fgDataGrid, form5->fgDataGrid};
+  auto bindAll = [&] {
+    for (TFastGrid* g : grids) ASSERT_TRUE(g->SetDataFile(dir.file("c_theta.bin")));
+  };
+  bindAll();
+  // A run releases the raw Theta window only.
+  QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+  EXPECT_FALSE(grids[0]->DataPresent());
+  EXPECT_TRUE(grids[1]->DataPresent());
+  ASSERT_TRUE(WaitIdle());
+  bindAll();
+  // A load releases all three.
+  LoadCorpus(dir.file("c.vdlda"));
+  for (TFastGrid* g : grids) EXPECT_FALSE(g->DataPresent());
 }
 
 TEST_F(GibbsLdaTabTest, StopEndsTheRunAsTerminatedByUser) {
