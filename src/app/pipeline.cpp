@@ -20,6 +20,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Vocabulary and bag-of-words", PipelineVocabulary},
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
+    {"Sorted results and exports", PipelineResults},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

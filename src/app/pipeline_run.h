@@ -30,6 +30,7 @@ public:
   std::filesystem::path corpus;                 // step 1: texts, lemmas, metadata
   std::filesystem::path vocab;                  // step 2.2: with word map and bags of words
   std::filesystem::path clean;                  // step 3: without the stop words
+  std::filesystem::path phi, theta;             // the LDA step's column data files
   std::filesystem::path ldac;                   // the LDA-C export of `clean`
   std::vector<TWordAndFreq> wordMap;            // word map of `clean`
 

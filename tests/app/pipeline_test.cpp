@@ -10,6 +10,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
+#include "results/result_grid.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -36,6 +37,39 @@ std::set<std::string> ListFiles(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     names.insert(it->path().filename().string());
   return names;
+}
+
+// The records of a file written by the result exports: CR LF lines of
+// "text"; fields (a doubled quote inside a text stands for one).
+std::vector<std::vector<std::string>> CsvLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false, any = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') field += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+      else quoted = false;
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ';') {
+      fields.push_back(std::move(field));
+      field.clear();
+      any = false;
+    } else if (c == '\n') {
+      if (any || !field.empty()) fields.push_back(std::move(field));
+      field.clear();
+      any = false;
+      lines.push_back(std::move(fields));
+      fields.clear();
+    } else if (c != '\r') {
+      field += c;
+      any = true;
+    }
+  }
+  return lines;
 }
 
 TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
@@ -89,11 +123,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   const auto files = ListFiles(out);
   for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
                            "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
+                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
+                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 16u);
+  EXPECT_EQ(r.files.size(), 20u);
   // The document number of every LDA-C line, and HDP's topics by document number.
   const std::string ids = test::ReadFile(out / "corpus_clean.ids");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
@@ -113,6 +148,33 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_TRUE(words.count("telescop"));
   EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
   EXPECT_FALSE(words.count(Utf8ToCp1251("посол")));
+
+  // The sorted Phi holds every word of the vocabulary in each of the ten
+  // topic columns, the sorted Theta every document; the first data line of
+  // the word export names a vocabulary word and a probability for every
+  // topic, the document export a document number.
+  TResultTable phi, theta;
+  ASSERT_TRUE(phi.Open((out / "vd_phi_sort_3.bin").string()));
+  ASSERT_TRUE(theta.Open((out / "vd_theta_sort_4.bin").string()));
+  EXPECT_EQ(phi.ColCount(), 10);
+  EXPECT_EQ(phi.VisibleRowCount(), r.vocabularyKept);
+  EXPECT_EQ(theta.ColCount(), 10);
+  EXPECT_EQ(theta.VisibleRowCount(), 100);
+  for (const char* name : {"vd_phi_sort_3.csv", "vd_theta_sort_4.csv"}) {
+    const auto lines = CsvLines(test::ReadFile(out / name));
+    ASSERT_GT(lines.size(), 10u) << name;
+    for (const auto& fields : lines) ASSERT_EQ(fields.size(), 20u) << name;
+    if (std::string(name) == "vd_phi_sort_3.csv") {
+      EXPECT_EQ(lines[0][0], "1");
+      EXPECT_EQ(lines[0][1], "prob");
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      EXPECT_GT(std::stod(lines[1][1]), 0.001);
+    } else {
+      EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
+      const int doc = std::stoi(lines[1][0]);
+      EXPECT_TRUE(doc >= 1 && doc <= 100) << doc;
+    }
+  }
 
   // The same seed gives the same topics.
   PipelineOptions again = o;
@@ -253,6 +315,29 @@ TEST(Pipeline, ALaterFailureLeavesTheFinishedFilesIntact) {
   TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
   EXPECT_EQ(clean.GetLDADocumentsBinaryCount(), 100);
   EXPECT_FALSE(fs::exists(tmp.path() / "out" / "corpus_clean_phi.bin"));
+}
+
+TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
+  // The programs' folder holds the English analyser but no sorter.
+  TempDir tmp;
+  const fs::path tools = tmp.path() / "tools";
+  fs::create_directories(tools);
+  fs::create_symlink(fs::path(VARDEX_BIN_DIR) / "porterstem", tools / "porterstem");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.lang = "en";
+  o.analyserDir = tools.string();
+  o.iters = 20;
+  PipelineResult r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Sorted results and exports");
+  EXPECT_NE(r.error.find("sorter could not be started"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find((tools / "fastcpusort").string()), std::string::npos) << r.error;
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "corpus_clean_theta.bin"));
+  for (const char* name : {"vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv", "vd_theta_sort_4.csv",
+                           "corpus_clean.ldac"})
+    EXPECT_FALSE(fs::exists(tmp.path() / "out" / name)) << name;
+  EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
 
 TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
