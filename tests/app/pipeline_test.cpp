@@ -10,6 +10,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
+#include "results/result_fixtures.h"
 #include "results/result_grid.h"
 #include "test_support.h"
 
@@ -37,39 +38,6 @@ std::set<std::string> ListFiles(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     names.insert(it->path().filename().string());
   return names;
-}
-
-// The records of a file written by the result exports: CR LF lines of
-// "text"; fields (a doubled quote inside a text stands for one).
-std::vector<std::vector<std::string>> CsvLines(const std::string& text) {
-  std::vector<std::vector<std::string>> lines;
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false, any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') field += c;
-      else if (i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-      else quoted = false;
-    } else if (c == '"') {
-      quoted = any = true;
-    } else if (c == ';') {
-      fields.push_back(std::move(field));
-      field.clear();
-      any = false;
-    } else if (c == '\n') {
-      if (any || !field.empty()) fields.push_back(std::move(field));
-      field.clear();
-      any = false;
-      lines.push_back(std::move(fields));
-      fields.clear();
-    } else if (c != '\r') {
-      field += c;
-      any = true;
-    }
-  }
-  return lines;
 }
 
 TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
@@ -161,7 +129,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_EQ(theta.ColCount(), 10);
   EXPECT_EQ(theta.VisibleRowCount(), 100);
   for (const char* name : {"vd_phi_sort_3.csv", "vd_theta_sort_4.csv"}) {
-    const auto lines = CsvLines(test::ReadFile(out / name));
+    const auto lines = test::ParseCsv(test::ReadFile(out / name));
     ASSERT_GT(lines.size(), 10u) << name;
     for (const auto& fields : lines) ASSERT_EQ(fields.size(), 20u) << name;
     if (std::string(name) == "vd_phi_sort_3.csv") {
