@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -181,21 +182,40 @@ void TSentDictGroup::SentDictProgress(int progress, bool done) {
 
 namespace {
 
+// "Sentiment dict:" goes into the calculation parameters of the Gibbs LDA tab,
+// below the method and the device; without that group (a build without the
+// run controller) into a group of its own.
 void AddSentDictField(TMainFrm& frm) {
-  auto* group = Named(new QGroupBox(QStringLiteral("Sentiment")), "ldaSentDictGb");
-  auto* lay = new QHBoxLayout(group);
-  auto* label = new QLabel(QStringLiteral("Sentiment dict:"));
+  auto* label = Named(new QLabel(QStringLiteral("Sentiment dict:")), "ldaSentDictLb");
   auto* edit = Named(new QLineEdit, "ldaSentDictFe");
   label->setBuddy(edit);
-  lay->addWidget(label);
-  lay->addWidget(FileRow(edit, group, [edit, &frm] {
+  QWidget* row = FileRow(edit, &frm, [edit, &frm] {
     const QString f = AskOpenFile(&frm, QStringLiteral("Sentiment dict"), edit->text(),
                                   {QStringLiteral("Binary files (*.bin)")});
-    if (!f.isEmpty()) edit->setText(f);
-  }), 1);
+    if (!f.isEmpty()) edit->setText(f);  // ldaSentDictFeAfterDialog: the name follows below
+  });
   // The name the sentiment views use follows the field.
   QObject::connect(edit, &QLineEdit::textChanged, &frm,
                    [&frm](const QString& text) { frm.m_SentDicFileName = text.trimmed().toUtf8().toStdString(); });
+  auto* calc = frm.GibbsLdaTab()->findChild<QGroupBox*>(QStringLiteral("gldaCalcParamsGb"));
+  if (auto* grid = calc ? qobject_cast<QGridLayout*>(calc->layout()) : nullptr) {
+    // The spare height stays below the last row.
+    int r = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+      int row0 = 0, col = 0, rows = 0, cols = 0;
+      grid->getItemPosition(i, &row0, &col, &rows, &cols);
+      r = std::max(r, row0 + rows);
+    }
+    for (int i = 0; i < grid->rowCount(); ++i) grid->setRowStretch(i, 0);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(row, r, 1, 1, 3);
+    grid->setRowStretch(r + 1, 1);
+    return;
+  }
+  auto* group = Named(new QGroupBox(QStringLiteral("Sentiment")), "ldaSentDictGb");
+  auto* lay = new QHBoxLayout(group);
+  lay->addWidget(label);
+  lay->addWidget(row, 1);
   frm.GibbsLdaTab()->AddGroup(group);
 }
 
