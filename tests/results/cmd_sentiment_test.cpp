@@ -88,6 +88,13 @@ TEST_F(SentimentCommands, DictionaryPassesTopicTableAndTimeline) {
   r = RunCli("timeline " + Q(theta) + " --corpus " + Q(corpus) + " --topic 1 --count 100 --period month --csv " + Q(csv));
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(test::ReadFile(csv), "period;value\r\n01.12.2023;0,5\r\n01.01.2024;0,25\r\n");
+  // The picture, drawn by the chart program of the GUI build.
+  if (fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart")) {
+    const std::string png = dir.file("t.png");
+    r = RunCli("timeline " + Q(theta) + " --corpus " + Q(corpus) + " --topic 1 --count 100 --period month --png " + Q(png));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(test::ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  }
   // Quarters; a count of one row.
   r = RunCli("timeline " + Q(theta) + " --corpus " + Q(corpus) + " --topic 2 --count 1 --period quarter --csv " + Q(csv));
   ASSERT_EQ(r.code, 0) << r.output;
