@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -98,7 +99,7 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
   Form5->resize(1100, 640);
   Form5->sBitBtn3->click();
   ok = WritePositiveWords(sentimentList, positive) && ok;
-  Form5->words_number_export_edit->setText(QStringLiteral("30"));
+  Form5->words_number_export_edit->setText(QStringLiteral("200"));
   Form5->sBitBtn4->click();
   ok = shoot(Form5, QStringLiteral("Words with high probability - sentiment and colours")) && ok;
 
