@@ -113,18 +113,16 @@ bool PipelineSentiment(PipelineRun& run) {
   const SentimentPassResult pass = AddDocumentSentiment(names.thetaSort, d, run.clean.string());
   if (!pass.ok) return run.Fail("document sentiment: " + pass.error);
   std::vector<TopicSentiment> topics;
-  // The summary covers the documents a timeline scans: each topic's most probable ones.
-  if (!ReadTopicSentiment(names.thetaSort, kTimelineDocuments, topics, error)) return run.Fail(error);
+  // Every listed document counts, by its probability (as in the sorted-documents window).
+  if (!ReadTopicSentiment(names.thetaSort, -1, topics, error)) return run.Fail(error);
   const fs::path table = run.Out("topic_sentiment.csv");
   if (!WriteTopicSentimentCsv(table.string(), topics, error)) return run.Fail(error);
-  run.AddFile(table, "sentiment of every topic (its " + std::to_string(kTimelineDocuments) +
-                         " most probable documents; topic;positive;negative;documents)");
+  run.AddFile(table, "sentiment of every topic (topic;positive;negative;documents)");
   run.Progress(60);
 
   std::ostringstream head;
   head << "Sentiment: " << words << " dictionary words, " << pass.matched << " of " << pass.cells
-       << " document cells with a score; topic scores are the probability-weighted means of the "
-       << kTimelineDocuments << " most probable documents' scores";
+       << " document cells with a score; topic scores are the probability-weighted means of the documents' scores";
   run.Report(head.str());
   char buf[96];
   for (const TopicSentiment& t : topics) {
