@@ -43,7 +43,8 @@ public:
   void Report(const std::string& line);
   // Records the failure of the current step; always false.
   bool Fail(const std::string& text);
-  // Records a file written, with a short description.
+  // Records a file written, with a short description (a file recorded
+  // before gets the new description).
   void AddFile(const std::filesystem::path& p, const std::string& what);
   // A file name in the output folder.
   std::filesystem::path Out(const std::string& name) const;

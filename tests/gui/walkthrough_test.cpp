@@ -6,7 +6,8 @@
 // loaded into the Gibbs LDA tab and a run with a save step charts its ratios
 // and writes Phi and Theta beside the corpus; the result windows then show
 // the sorted words and documents, the text of a document, hide a row and
-// export what they show.
+// export what they show; a sentiment dictionary scores the sorted words and
+// documents and a month timeline charts a topic.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -54,6 +55,7 @@
 #include "models/cuda_run_sort.h"
 #include "results/fg_stream_data.h"
 #include "results/result_fixtures.h"
+#include "sentiment_walkthrough.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -387,6 +389,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   // --- the result windows, created as the program creates them at start-up,
   // their sorts run by the build's sorter and their save dialogs answered.
   WalkResultWindows();
+  if (HasFatalFailure()) return;
+
+  // --- sentiment dictionary, both sentiment passes and a month timeline.
+  test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));
 }
 
 }  // namespace

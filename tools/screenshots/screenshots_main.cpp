@@ -50,6 +50,7 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "sentiment_shots.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;
@@ -304,6 +305,10 @@ int main(int argc, char** argv) {
       Shoot(outDir, form4->windowTitle() + QStringLiteral(" text"), form4.get());
       model->dialogs().openCorpus = nullptr;
       model->dialogs().message = nullptr;
+      // The sentiment of the sorted words and documents, and a timeline.
+      if (!ShootSentimentWindows(*frm, fs::path(sample).parent_path() / "sentiment" / "ru.csv", work,
+                                 [&](QWidget* w, const QString& caption) { return Shoot(outDir, caption, w); }))
+        failed("sentiment windows");
     } else {
       failed("Gibbs LDA tab");
     }
