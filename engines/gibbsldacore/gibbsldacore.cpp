@@ -81,7 +81,10 @@ int32_t gibbsldaSetOption(const char* name, double value) {
       {"warm_start", &gibbslda::EngineOptions::warmStart, 0, 1},
       {"warm_sweeps", &gibbslda::EngineOptions::warmSweeps, 1, 1000},
       {"warm_share", &gibbslda::EngineOptions::warmShare, 2, 100000},
+      {"warm_share2", &gibbslda::EngineOptions::warmShare2, 0, 100000},
+      {"warm_sweeps2", &gibbslda::EngineOptions::warmSweeps2, 0, 1000},
       {"optimize_alpha", &gibbslda::EngineOptions::optimizeAlpha, 0, 1000000},
+      {"exact_max_k", &gibbslda::EngineOptions::exactMaxK, 1, 1000000},
   };
   for (const auto& s : settings) {
     if (std::strcmp(name, s.name) != 0) continue;

@@ -10,7 +10,6 @@ namespace gibbslda {
 
 namespace {
 
-constexpr int kExactMaxK = 8;              // exact sampling up to this many topics
 constexpr int64_t kMinBlockTokens = 4096;  // smaller blocks are not cut
 constexpr int kMaxBlocks = 64;             // so at most 64 threads find work
 constexpr int64_t kWarmMinSampleTokens = 100000;  // the warm start needs a sample this large
@@ -129,7 +128,7 @@ void Sampler::Allocate() {
     w.ndk.assign(K, 0);
     w.p.assign(K, 0.0);
     w.old.resize(m_maxBlockTokens);
-    if (!m_exact && !P.granlda) w.props.resize(maxLen);
+    if (!m_exact) w.props.resize(maxLen);
     w.alias.Reserve(K);
   }
   if (!m_exact) {
@@ -156,7 +155,7 @@ void Sampler::RandomStart() {
       w.rng.SeedStream(P.seed, kStart, 0, b);
       std::fill(w.nk.begin(), w.nk.end(), 0);
       for (int d = m_blocks[b].docBegin; d < m_blocks[b].docEnd; ++d) {
-        if (m_warmShare > 0 && !InSample(d)) continue;
+        if (!Active(d)) continue;
         for (int64_t i = m_docStart[d]; i < m_docStart[d + 1]; ++i) {
           const uint32_t wd = m_words[i];
           const int f = m_fixedOf[wd];
@@ -201,14 +200,14 @@ void Sampler::SampleBlock(Worker& w, int b, Phase phase, int sweep) {
   const int64_t t0 = m_docStart[blk.docBegin], t1 = m_docStart[blk.docEnd];
   std::memcpy(w.old.data(), &m_topics[t0], sizeof(uint32_t) * (t1 - t0));
   std::memcpy(w.nk.data(), m_gk.data(), sizeof(int64_t) * P.K);
-  w.rng.SeedStream(P.seed, phase, sweep, b);
+  w.rng.SeedStream(P.seed, phase + 8 * m_level, sweep, b);
   for (int d = blk.docBegin; d < blk.docEnd; ++d) {
     const int64_t begin = m_docStart[d];
     const int n = static_cast<int>(m_docStart[d + 1] - begin);
     if (n == 0) continue;
-    if (phase == kSample && !InSample(d)) continue;
+    if (phase == kSample && !Active(d)) continue;
     if (phase == kFill) {
-      if (InSample(d)) continue;
+      if (m_entryLevel[d] != m_level) continue;
       FillDocument(w, begin, n);
     } else if (P.granlda) {
       SampleGranulated(w, begin, n);
@@ -519,51 +518,75 @@ void Sampler::SampleGranulated(Worker& w, int64_t begin, int n) {
 // First topics of a document outside the warm-start sample, one token after
 // the other: a draw from the word's topics (the sweep's tables), then MH steps
 // that alternate document proposals (the tokens assigned before it, or the
-// prior) and word proposals against the current counts.
+// prior) and word proposals against the current counts. The word proposals
+// are drawn ahead, as in SampleDocument, so that their memory reads overlap.
 void Sampler::FillDocument(Worker& w, int64_t begin, int n) {
   const int K = P.K;
   uint32_t* zs = &m_topics[begin];
   const uint32_t* ws = &m_words[begin];
   int32_t* ndk = w.ndk.data();
+  int32_t* nwk = w.nwk.data();
   int64_t* nk = w.nk.data();
   const double* alpha = m_alpha.data();
-  for (int i = 0; i < n; ++i) {
-    const uint32_t wd = ws[i];
-    int32_t* nwk_w = &w.nwk[static_cast<size_t>(wd) * K];
-    const int f = m_fixedOf[wd];
-    uint32_t t;
-    if (f >= 0) {
-      t = DrawFixed(w, nwk_w, f);
-    } else if (m_exact) {
-      t = DrawExact(w, nwk_w);
-    } else {
-      Proposal prop;
-      DrawWordEntries(w, wd, prop);
-      ResolveWordEntries(prop);
-      t = prop.word[0];
+  auto assign = [&](int i, uint32_t t) {
+    zs[i] = t;
+    ++ndk[t];
+    ++nwk[static_cast<size_t>(ws[i]) * K + t];
+    ++nk[t];
+  };
+  if (m_exact) {
+    for (int i = 0; i < n; ++i) {
+      const int32_t* nwk_w = nwk + static_cast<size_t>(ws[i]) * K;
+      const int f = m_fixedOf[ws[i]];
+      assign(i, f >= 0 ? DrawFixed(w, nwk_w, f) : DrawExact(w, nwk_w));
+    }
+  } else {
+    Proposal* props = w.props.data();
+    for (int i = 0; i < n + 3 * kPipe; ++i) {
+      if (i < n) Prefetch(&m_wordTables[ws[i]]);
+      const int a = i - kPipe;
+      if (a >= 0 && a < n) {
+        DrawWordEntries(w, ws[a], props[a]);
+        for (int c = 0; c < m_steps; ++c)
+          if (props[a].word[c] < kPriorFlag) Prefetch(&m_alias[props[a].word[c]]);
+      }
+      const int j = i - 2 * kPipe;
+      if (j >= 0 && j < n) {
+        ResolveWordEntries(props[j]);
+        const int32_t* row = nwk + static_cast<size_t>(ws[j]) * K;
+        for (int c = 0; c < m_steps; ++c) Prefetch(row + props[j].word[c]);
+      }
+      const int q = i - 3 * kPipe;
+      if (q < 0) continue;
+      const uint32_t wd = ws[q];
+      const int32_t* nwk_w = nwk + static_cast<size_t>(wd) * K;
+      const int f = m_fixedOf[wd];
+      if (f >= 0) {
+        assign(q, DrawFixed(w, nwk_w, f));
+        continue;
+      }
+      const Proposal& prop = props[q];
       auto phi = [&](uint32_t k) { return (nwk_w[k] + P.beta) / (nk[k] + m_Vbeta); };
+      uint32_t t = prop.word[0];
       for (int c = 0; c < m_steps; ++c) {
-        // document proposal k ~ n_dk + alpha_k over the tokens before i: the
+        // document proposal k ~ n_dk + alpha_k over the tokens before q: the
         // acceptance is the ratio of the word parts
-        const double u = w.rng.Uniform() * (i + m_alphaSum);
-        const uint32_t k = u < i ? zs[std::min(static_cast<int>(u), i - 1)] : DrawFromAlpha(w.rng);
+        const double u = w.rng.Uniform() * (q + m_alphaSum);
+        const uint32_t k = u < q ? zs[std::min(static_cast<int>(u), q - 1)] : DrawFromAlpha(w.rng);
         if (k != t) {
-          const double a = phi(k), b = phi(t);
-          if (a >= b || w.rng.Uniform() * b < a) t = k;
+          const double x = phi(k), y = phi(t);
+          if (x >= y || w.rng.Uniform() * y < x) t = k;
         }
         if (c + 1 < m_steps) {
           const uint32_t k2 = prop.word[c + 1];
           if (k2 != t) {
-            const double a = ndk[k2] + alpha[k2], b = ndk[t] + alpha[t];
-            if (a >= b || w.rng.Uniform() * b < a) t = k2;
+            const double x = ndk[k2] + alpha[k2], y = ndk[t] + alpha[t];
+            if (x >= y || w.rng.Uniform() * y < x) t = k2;
           }
         }
       }
+      assign(q, t);
     }
-    zs[i] = t;
-    ++ndk[t];
-    ++nwk_w[t];
-    ++nk[t];
   }
   for (int i = 0; i < n; ++i) ndk[zs[i]] = 0;
 }
@@ -704,16 +727,33 @@ bool Sampler::StopRequested() {
 int Sampler::Run(const int32_t* lengths, const int32_t* const* docs, int nfixed, const GibbsFixedTopic* fixed) {
   const auto t0 = Clock::now();
   m_Vbeta = P.V * P.beta;
-  m_exact = P.K <= kExactMaxK;
+  m_exact = P.K <= P.opt.exactMaxK;
   m_steps = std::clamp(P.opt.mhSteps, 1, kMaxMHSteps);
   Load(lengths, docs, nfixed, fixed);
   MakeBlocks();
   P.T = std::clamp(P.T, 1, static_cast<int>(std::max<size_t>(m_blocks.size(), 1)));  // a thread per block at most
   Allocate();
   const int64_t tokens = m_docStart[P.M];
-  const int share = std::max(P.opt.warmShare, 1);
-  const bool warm = P.opt.warmStart && P.opt.warmSweeps > 0 && share >= 2 && tokens / share >= kWarmMinSampleTokens;
-  m_warmShare = warm ? share : 0;
+  // Warm start: the samples of its levels, if the first one is large enough.
+  std::vector<std::pair<int, int>> levels;  // (share, sweeps)
+  if (P.opt.warmStart && P.opt.warmSweeps > 0 && P.opt.warmShare >= 2) {
+    levels.emplace_back(P.opt.warmShare, P.opt.warmSweeps);
+    if (P.opt.warmShare2 >= 2 && P.opt.warmShare2 < P.opt.warmShare && P.opt.warmSweeps2 > 0)
+      levels.emplace_back(P.opt.warmShare2, P.opt.warmSweeps2);
+    int64_t first = 0;
+    for (int d = 0; d < P.M; d += P.opt.warmShare) first += m_docStart[d + 1] - m_docStart[d];
+    if (first < kWarmMinSampleTokens) levels.clear();
+  }
+  if (!levels.empty()) {
+    m_entryLevel.assign(P.M, static_cast<uint8_t>(levels.size()));
+    for (int d = 0; d < P.M; ++d)
+      for (size_t l = 0; l < levels.size(); ++l)
+        if (d % levels[l].first == 0) {
+          m_entryLevel[d] = static_cast<uint8_t>(l);
+          break;
+        }
+  }
+  m_level = 0;
   m_stats = GibbsRunStats{};
   m_stats.threads = P.T;
   m_stats.tokens = tokens;
@@ -729,16 +769,25 @@ int Sampler::Run(const int32_t* lengths, const int32_t* const* docs, int nfixed,
     if (m_stop) m_stop->WaitFor(std::chrono::milliseconds(0));  // consume the auto-reset signal
     return true;
   };
-  if (warm) {
-    for (int s = 1; s <= P.opt.warmSweeps; ++s) {
+  for (size_t l = 0; l < levels.size(); ++l) {
+    m_level = static_cast<int>(l);
+    if (l > 0) {
+      if (stopped()) return 1;
+      RunSweep(kFill, 0);  // the documents that join at this level
+    }
+    for (int s = 1; s <= levels[l].second; ++s) {
       if (stopped()) return 1;
       RunSweep(kSample, s);
     }
-    if (stopped()) return 1;
-    RunSweep(kFill, 0);
-    m_stats.warmSweeps = P.opt.warmSweeps;
+    m_stats.warmSweeps += levels[l].second;
   }
-  m_warmShare = 0;
+  if (!levels.empty()) {
+    if (stopped()) return 1;
+    m_level = static_cast<int>(levels.size());
+    RunSweep(kFill, 0);  // all other documents
+    m_entryLevel.clear();
+    m_level = 0;
+  }
   const auto t2 = Clock::now();
   m_stats.startSeconds = Seconds(t1, t2);
   m_stats.mergeSeconds = 0;

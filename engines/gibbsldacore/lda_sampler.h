@@ -1,6 +1,6 @@
 // The collapsed Gibbs sampler behind gibbsldaCalc.
 //
-// Sampling. For K <= kExactMaxK every token is drawn from its exact conditional
+// Sampling. For K <= exactMaxK (an option, 8 by default) every token is drawn from its exact conditional
 //   p(k) ~ (n_dk + alpha_k) (n_wk + beta) / (n_k + V beta).
 // For larger K each token runs a short Metropolis-Hastings chain that alternates
 // two O(1) proposals (as in LightLDA): the word proposal
@@ -56,7 +56,10 @@ struct EngineOptions {
   int warmStart = 1;      // 1: warm start on large corpora; 0: random start
   int warmSweeps = 25;    // sweeps on the sample
   int warmShare = 32;     // the sample: every warmShare-th document
+  int warmShare2 = 0;     // a second, larger sample (every warmShare2-th document too); 0: none
+  int warmSweeps2 = 0;    // sweeps on the second sample
   int optimizeAlpha = 0;  // sweeps between re-estimates of an asymmetric alpha; 0: alpha stays fixed
+  int exactMaxK = 8;      // exact (dense) sampling up to this many topics, MH above
 };
 
 struct RunParams {
@@ -135,7 +138,8 @@ private:
   void Send(int iteration);
   void Publish();
   bool StopRequested();
-  bool InSample(int d) const { return m_warmShare > 0 && d % m_warmShare == 0; }
+  // During the warm start: the documents of the current sample.
+  bool Active(int d) const { return m_entryLevel.empty() || m_entryLevel[d] <= m_level; }
   bool Allowed(int f, uint32_t k) const {
     const auto& set = m_fixedSets[f];
     for (int j = 0; j < set.count; ++j)
@@ -152,7 +156,10 @@ private:
   double m_Vbeta = 0;
   bool m_exact = false;
   int m_steps = 2;
-  int m_warmShare = 0;  // > 0 while the warm start runs or ran
+  // Warm start: the level at which each document joins (0 the first sample, 1
+  // the second, the last level all others); empty without a warm start.
+  std::vector<uint8_t> m_entryLevel;
+  int m_level = 0;
 
   // corpus
   std::vector<int64_t> m_docStart;  // M + 1
