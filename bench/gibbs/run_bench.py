@@ -2,6 +2,7 @@
 """Gibbs LDA engine benchmark against gensim and scikit-learn, in one run.
 
     run_bench.py --bin BUILD/bin --work DIR [--corpora synthetic,manpages] [--K 100] [--runs 3]
+                 [--synthetic-docs 25000] [--manpages-tokens 6000000]
                  [--gensim-passes 1,5] [--sklearn-iter 10] [--max-sweeps 120] [--seed 1]
                  [--skip-speed] [--skip-quality] [--skip-scaling]
 
@@ -146,8 +147,8 @@ class Scorer:
         self.df = np.asarray(self.xbin.sum(axis=0)).ravel()
         obs = [d[0::2] for d in test_docs]
         held = [d[1::2] for d in test_docs]
-        self.xo = to_csr(obs, v).tocoo()
-        self.xh = to_csr(held, v).tocoo()
+        self.xo = to_csr(obs, v)
+        self.xh = to_csr(held, v)
         self.fold_alpha = fold_alpha
         self.fold_iters = fold_iters
         self.ntest = len(test_docs)
@@ -179,28 +180,26 @@ class Scorer:
             npmi.append(s / pairs)
         return float(np.mean(umass)), float(np.mean(npmi))
 
-    @staticmethod
-    def _dots(theta, phi, rows, cols, chunk=40000):
-        out = np.empty(len(rows))
-        for a in range(0, len(rows), chunk):
-            r, c = rows[a:a + chunk], cols[a:a + chunk]
-            out[a:a + chunk] = np.einsum("ik,ki->i", theta[r], phi[:, c])
-        return out
-
     def perplexity(self, phi):
+        """Document completion: theta of each test document folded in by EM on its even positions with Phi
+        fixed (fold_iters steps, prior fold_alpha), then the perplexity of its odd positions."""
         phi = np.maximum(phi, 1e-12)
         phi = phi / phi.sum(axis=1, keepdims=True)
         k = phi.shape[0]
+        xo, xh = self.xo, self.xh
+        phi_t = np.ascontiguousarray(phi.T)
+        rows_o = np.repeat(np.arange(self.ntest), np.diff(xo.indptr))
+        cols_o = phi_t[xo.indices].astype(np.float32)  # fixed during the fold-in: gathered once
         theta = np.full((self.ntest, k), 1.0 / k)
-        r, c, x = self.xo.row, self.xo.col, self.xo.data
         for _ in range(self.fold_iters):
-            dots = self._dots(theta, phi, r, c)
-            ratio = sp.csr_matrix((x / dots, (r, c)), shape=(self.ntest, phi.shape[1]))
-            theta = theta * np.asarray(ratio @ phi.T) + self.fold_alpha
+            dots = np.einsum("ik,ik->i", theta.astype(np.float32)[rows_o], cols_o).astype(np.float64)
+            ratio = sp.csr_matrix((xo.data / dots, xo.indices, xo.indptr), shape=xo.shape)
+            theta = theta * (ratio @ phi_t) + self.fold_alpha
             theta /= theta.sum(axis=1, keepdims=True)
-        dots = self._dots(theta, phi, self.xh.row, self.xh.col)
-        ll = float(np.sum(self.xh.data * np.log(dots)))
-        return float(np.exp(-ll / self.xh.data.sum()))
+        rows_h = np.repeat(np.arange(self.ntest), np.diff(xh.indptr))
+        dots = np.einsum("ik,ik->i", theta[rows_h], phi_t[xh.indices])
+        ll = float(np.sum(xh.data * np.log(dots)))
+        return float(np.exp(-ll / xh.data.sum()))
 
     def all(self, phi):
         u, n = self.coherence(phi)
@@ -297,12 +296,14 @@ def prepare_corpora(args):
         train, test = os.path.join(d, "train.bags"), os.path.join(d, "test.bags")
         if not (os.path.exists(train) and os.path.exists(test)):
             if name == "synthetic":
-                subprocess.run([gen, "gen", train, "--docs", "25000", "--vocab", "20000", "--topics", "100",
+                docs = args.synthetic_docs
+                subprocess.run([gen, "gen", train, "--docs", str(docs), "--vocab", "20000", "--topics", "100",
                                 "--doclen", "200", "--seed", "1"], check=True)
-                subprocess.run([gen, "gen", test, "--docs", "2500", "--vocab", "20000", "--topics", "100",
-                                "--doclen", "200", "--seed", "2"], check=True)
+                subprocess.run([gen, "gen", test, "--docs", str(max(docs // 10, 1)), "--vocab", "20000", "--topics",
+                                "100", "--doclen", "200", "--seed", "2"], check=True)
             elif name == "manpages":
-                subprocess.run([sys.executable, os.path.join(HERE, "make_manpages_bags.py"), d], check=True)
+                subprocess.run([sys.executable, os.path.join(HERE, "make_manpages_bags.py"), d, "--max-tokens",
+                                str(args.manpages_tokens)], check=True)
             else:
                 sys.exit(f"unknown corpus {name}")
         corpora[name] = (train, test)
@@ -442,6 +443,10 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--corpora", default="synthetic,manpages")
     ap.add_argument("--K", type=int, default=100)
+    ap.add_argument("--synthetic-docs", type=int, default=25000,
+                    help="training documents of the generated corpus (200 tokens each; a tenth as many test documents)")
+    ap.add_argument("--manpages-tokens", type=int, default=6_000_000,
+                    help="at most this many tokens of manual pages (make_manpages_bags.py --max-tokens)")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--gensim-passes", default="1,5")
     ap.add_argument("--sklearn-iter", type=int, default=10)
