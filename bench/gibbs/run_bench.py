@@ -22,8 +22,9 @@ machine's English manual pages by make_manpages_bags.py):
      (document co-occurrence in the training bags, mean over topics).
   3. Engine quality curve: for each run (seed), one engine run that sends Phi
      after every sweep; each Phi is scored, which gives the first sweep whose
-     perplexity reaches each reference's median perplexity (and, for the
-     record, the first sweep reaching its median UMass).
+     perplexity reaches each reference's median perplexity. (UMass on the
+     training bags is not monotone in the sweeps and the engine passes every
+     reference's UMass after its first sweep, so it is reported, not chased.)
   4. Time to a quality: for each run and reference, a fresh engine run of
      exactly the sweeps found in 3, with nothing sent before the end; its time
      is the engine call (set-up, sweeps and the final matrices) without the

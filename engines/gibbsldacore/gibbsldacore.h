@@ -4,12 +4,13 @@
  *
  *   int32_t gibbsldaCalc(hwnd, stop, threads, alpha, beta, K, niters, savestep, twords,
  *                        M, V, lengths, docs, nfixed, fixed, granlda, granwnd)
- *     Fits latent Dirichlet allocation with symmetric priors alpha and beta to the M
+ *     Fits latent Dirichlet allocation with priors alpha and beta (symmetric, unless
+ *     the setting "optimize_alpha" below re-estimates alpha per topic) to the M
  *     documents (docs[d] holds lengths[d] word indices in 0 .. V-1) by collapsed Gibbs
  *     sampling on `threads` threads, for `niters` sweeps. Every `savestep` sweeps
  *     (savestep <= 0: never) and once at the end it sends to `hwnd`
  *       WM_LDADATAREADY, wParam = 1 | (iteration << 8), lParam = (double**) Theta rows
- *         (M rows of K values, (n_dk + alpha) / (n_d + K alpha), each row sums to 1),
+ *         (M rows of K values, (n_dk + alpha_k) / (n_d + sum alpha), each row sums to 1),
  *       WM_LDADATAREADY, wParam = 2 | (iteration << 8), lParam = (double**) Phi rows
  *         (K rows of V values, (n_kw + beta) / (n_k + V beta), each row sums to 1).
  *     The rows belong to the engine and are valid only while the receiver's `send`
@@ -46,17 +47,27 @@
  *     A setting of the next run (and every later one until set again). Returns 0,
  *     -1 for an unknown name, -2 for a value out of range. Names (defaults first):
  *       "mh_steps"        2     Metropolis-Hastings steps (word + document proposal)
- *                               per token, 1 .. 8 (K > 8 only);
- *       "warm_start"      1     on corpora of at least 3.2 M tokens... (see below);
- *                               0 starts from random topics;
- *       "warm_sweeps"     25    sweeps of the warm start on its sample (1 .. 1000);
- *       "warm_share"      32    the sample is every n-th document (2 .. 100000); the
- *                               warm start runs when the sample holds at least
- *                               100,000 tokens;
+ *                               per token, 1 .. 8 (used above exact_max_k topics);
+ *       "exact_max_k"     8     up to this many topics every token is drawn from its
+ *                               exact conditional instead (1 .. 1000000);
+ *       "warm_start"      1     1: a warm start on large corpora (below); 0: the
+ *                               sweeps start from random topics;
+ *       "warm_share"      32    the warm start's sample is every n-th document
+ *                               (2 .. 100000); it runs only when that sample holds
+ *                               at least 100,000 tokens (a corpus of about 3.2 M
+ *                               tokens at the default);
+ *       "warm_sweeps"     25    sweeps on the sample (1 .. 1000), after which the
+ *                               other documents' tokens get their first topics from
+ *                               the counts learned on it;
+ *       "warm_share2"     0     a second, larger sample (every n-th document, n below
+ *                               warm_share; 0: none) sampled "warm_sweeps2" sweeps
+ *       "warm_sweeps2"    0     (0 .. 1000) before the rest of the corpus joins;
  *       "optimize_alpha"  0     n > 0: from sweep 10 on, every n sweeps, alpha becomes
  *                               asymmetric, re-estimated from the topic counts of the
- *                               documents (Minka's fixed point); 0 keeps the given
- *                               symmetric alpha (what the program's tab expects).
+ *                               documents (Minka's fixed point, starting from the
+ *                               given alpha); 0 keeps the given symmetric alpha (what
+ *                               the program's tab expects unless asked otherwise).
+ *     The warm-start sweeps are not counted in niters and send nothing.
  *
  *   void gibbsldaGetRunStats(GibbsRunStats* stats)
  *     Timings of the last (or the running) call: set-up, warm start and sampling

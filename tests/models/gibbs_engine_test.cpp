@@ -78,7 +78,8 @@ struct RunArgs {
 
 // The engine's options are process-wide: every run sets all of them.
 const std::pair<const char*, double> kDefaultOptions[] = {
-    {"mh_steps", 2}, {"warm_start", 1}, {"warm_sweeps", 25}, {"warm_share", 32}, {"optimize_alpha", 0}};
+    {"mh_steps", 2},     {"warm_start", 1},   {"warm_sweeps", 25},    {"warm_share", 32},
+    {"warm_share2", 0},  {"warm_sweeps2", 0}, {"optimize_alpha", 0},  {"exact_max_k", 8}};
 
 int32_t RunEngine(const Corpus& c, const RunArgs& a, Received& r, Event* stop = nullptr,
             std::function<void(int kind, int iter)> onMessage = {}) {
