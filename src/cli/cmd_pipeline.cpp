@@ -121,7 +121,7 @@ Registrar reg([](CLI::App& root) {
   cmd->add_option("--iters", o->iters, "LDA Gibbs sweeps")->check(CLI::PositiveNumber)->capture_default_str();
   cmd->add_option("--seed", o->seed, "seed of the LDA engine (and of HDP)")->capture_default_str();
   cmd->add_option("--threads", o->threads,
-                  "threads of the vocabulary, stop-word and LDA steps (0 = one per processor; the LDA result depends on it)")
+                  "threads of the vocabulary, stop-word and LDA steps (0 = one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cmd->add_option("--alpha", o->alpha, "LDA alpha")->check(CLI::PositiveNumber)->capture_default_str();
