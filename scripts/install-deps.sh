@@ -16,6 +16,7 @@ packages=(
   xvfb xauth python3
   libshp-dev shapelib gdal-bin fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
+  ocl-icd-libopencl1 pocl-opencl-icd
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-gensim python3-sklearn python3-numpy manpages time
