@@ -62,7 +62,7 @@ void Run(const MapExportArgs& a) {
 
 Registrar registrar([](CLI::App& root) {
 #ifdef VARDEX_HAVE_MAP_RENDER
-  RegisterMapPngRenderer();  // for this command and the pipeline's map step
+  RegisterMapPngRenderer();  // --png draws with Qt, offscreen
 #endif
   auto a = std::make_shared<MapExportArgs>();
   auto* cmd = root.add_subcommand(

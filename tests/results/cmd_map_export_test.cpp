@@ -137,5 +137,23 @@ TEST_F(MapExportCommand, BadArgumentsChangeNothing) {
   EXPECT_EQ(test::ReadFile(map), before);
 }
 
+// The sample map beside the sample corpus is what its script writes with
+// shapelib's tools, byte for byte.
+TEST(SampleMap, IsWhatItsScriptWrites) {
+  namespace fs = std::filesystem;
+  const fs::path data = VARDEX_TEST_DATA_DIR;
+  test::TempDir dir;
+  const RunResult r = RunShell("'" + (data.parent_path() / "scripts" / "make-sample-map.sh").string() + "' '" +
+                               dir.path().string() + "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(data / "sample" / "map")) {
+    ++files;
+    EXPECT_EQ(test::ReadFile(e.path()), test::ReadFile(dir.path() / e.path().filename())) << e.path();
+  }
+  EXPECT_EQ(files, 6);
+  EXPECT_EQ(test::DbfRecordCount(dir.file("regions.dbf")), 11);
+}
+
 }  // namespace
 }  // namespace vardex
