@@ -20,17 +20,20 @@ QColor ToQColor(MapColor c) { return QColor(c.r, c.g, c.b); }
 
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Text with a white halo, centred on `at`.
-void DrawLabel(QPainter& p, const QPointF& at, const QString& text, const QFont& font) {
+// Text centred on `at`: dark with a light halo on light fills, light with a
+// dark halo on dark ones.
+void DrawLabel(QPainter& p, const QPointF& at, const QString& text, const QFont& font, MapColor fill) {
+  const bool darkFill = 0.299 * fill.r + 0.587 * fill.g + 0.114 * fill.b < 140;
   const QFontMetricsF fm(font);
   const QPointF origin(at.x() - fm.horizontalAdvance(text) / 2, at.y());
   QPainterPath path;
   path.addText(origin, font, text);
-  p.setPen(QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(darkFill ? QColor(40, 0, 0, 200) : QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap,
+                Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(20, 20, 20));
+  p.setBrush(darkFill ? QColor(255, 255, 255) : QColor(20, 20, 20));
   p.drawPath(path);
 }
 
@@ -198,8 +201,9 @@ QImage RenderMapPreview(const MapPreview& m, QSize size) {
     const double lineHeight = QFontMetricsF(nameFont).height();
     const int nameLines = static_cast<int>(lines.size()) - 1;
     double y = at.y() - (nameLines + 1) * lineHeight / 2 + QFontMetricsF(nameFont).ascent();
-    for (int i = 0; i < nameLines; ++i, y += lineHeight) DrawLabel(p, QPointF(at.x(), y), lines[i], nameFont);
-    DrawLabel(p, QPointF(at.x(), y), r.hasValue ? Utf8(r.valueText) : QStringLiteral("-"), valueFont);
+    const MapColor fill = MapScaleColor(r, m.maxValue);
+    for (int i = 0; i < nameLines; ++i, y += lineHeight) DrawLabel(p, QPointF(at.x(), y), lines[i], nameFont, fill);
+    DrawLabel(p, QPointF(at.x(), y), r.hasValue ? Utf8(r.valueText) : QStringLiteral("-"), valueFont, fill);
   }
   p.end();
   return image;
