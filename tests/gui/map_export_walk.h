@@ -19,6 +19,7 @@
 #include "gui/qqis_frm.h"
 #include "results/dbf_table.h"
 #include "results/map_export.h"
+#include "results/map_preview.h"
 
 namespace vardex::test {
 
@@ -67,6 +68,13 @@ inline void WalkMapExport(TMainFrm& frm, const std::filesystem::path& workDir) {
   int positive = 0;
   for (const std::string& v : values) positive += std::stod(v) > 0;
   EXPECT_EQ(positive, 10);
+  // The picture colours the ten regions and leaves the eleventh grey.
+  MapPreview preview;
+  std::string error;
+  ASSERT_TRUE(LoadMapPreview((mapDir / "regions.dbf").string(), kMapNameField, kMapValueField, preview, error)) << error;
+  int coloured = 0;
+  for (const MapPreviewRegion& r : preview.regions) coloured += !(MapScaleColor(r, preview.maxValue) == kMapNoValueColor);
+  EXPECT_EQ(coloured, 10);
 }
 
 }  // namespace vardex::test
