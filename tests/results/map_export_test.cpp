@@ -182,6 +182,28 @@ TEST_F(MapExport, FewDocumentsAndNoMatchingTable) {
   }
 }
 
+TEST_F(MapExport, ReadsUtf8TablesByTheirCodePageFile) {
+  // A desktop GIS writes UTF-8 names and says so in a .cpg file.
+  ASSERT_TRUE(test::WriteDbf(mapFile,
+                             {{"ID", 'N', 4, 0},
+                              {"CODE", 'C', 6, 0},
+                              {"NAME", 'C', 60, 0},
+                              {"NAME_EN", 'C', 20, 0},
+                              {"COUNTRY", 'C', 10, 0},
+                              {"VALUE", 'N', 8, 2}},
+                             {{"1", "RU-SVE", "Свердловская область", "Sverdlovsk", "Russia", "5"},
+                              {"2", "RU-TA", "Республика Татарстан", "Tatarstan", "Russia", "5"}}));
+  test::WriteFile(dir.file("regions.cpg"), "UTF-8\n");
+  ASSERT_TRUE(test::WriteDbf(matchFile, {{"DOC_NAME", 'C', 30, 0}, {"MAP_NAME", 'C', 40, 0}},
+                             {{"Казань", "Татарстан"}}));
+  test::WriteFile(dir.file("match.cpg"), "65001");
+  const MapExportResult r = ExportTopicToMap(theta, Params(100));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.identified, 2);
+  EXPECT_EQ(Values(), (std::vector<std::string>{"   12.50", "    1.00"}));
+  EXPECT_EQ(test::ReadDbfCell(mapFile, 1, 2), "Республика Татарстан");  // names untouched
+}
+
 TEST_F(MapExport, FailuresLeaveTheMapTableAlone) {
   const std::string before = test::ReadFile(mapFile);
   struct Case {
