@@ -20,6 +20,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Vocabulary and bag-of-words", PipelineVocabulary},
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
+    {"Sentiment and timelines", PipelineSentiment},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

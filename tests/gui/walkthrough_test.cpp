@@ -4,8 +4,9 @@
 // viewer and exported as LDA-C, and HDP runs on it from its tab until the
 // status bar reports the end of the calculations. Then the cleaned corpus is
 // loaded into the Gibbs LDA tab and a run with a save step charts its ratios
-// and writes Phi and Theta beside the corpus; the documents-topics window
-// puts the first topic onto the sample map.
+// and writes Phi and Theta beside the corpus; a sentiment dictionary scores
+// the sorted words and documents and a month timeline charts a topic; the
+// documents-topics window puts the first topic onto the sample map.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,6 +44,7 @@
 #include "prep/stop_words.h"
 #include "results/fg_stream_data.h"
 #include "map_export_walk.h"
+#include "sentiment_walkthrough.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -279,6 +281,9 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(phi.RowCount(), static_cast<int>(frm->m_ModelWordMap.size()));
   EXPECT_EQ(theta.ColCount(), 33);
   EXPECT_EQ(theta.RowCount(), 101);
+
+  // --- sentiment dictionary, both sentiment passes and a month timeline.
+  test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));
 
   // --- the first topic on the sample map from the documents-topics window.
   test::WalkMapExport(*frm, dir.path());
