@@ -7,7 +7,8 @@
 // and writes Phi and Theta beside the corpus; the result windows then show
 // the sorted words and documents, the text of a document, hide a row and
 // export what they show; a sentiment dictionary scores the sorted words and
-// documents and a month timeline charts a topic.
+// documents and a month timeline charts a topic; the documents-topics window
+// puts the first topic onto the sample map.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -55,6 +56,7 @@
 #include "models/cuda_run_sort.h"
 #include "results/fg_stream_data.h"
 #include "results/result_fixtures.h"
+#include "map_export_walk.h"
 #include "sentiment_walkthrough.h"
 #include "test_support.h"
 
@@ -393,6 +395,9 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
 
   // --- sentiment dictionary, both sentiment passes and a month timeline.
   test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));
+
+  // --- the first topic on the sample map from the documents-topics window.
+  test::WalkMapExport(*frm, dir.path());
 }
 
 }  // namespace
