@@ -20,6 +20,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Vocabulary and bag-of-words", PipelineVocabulary},
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
+    {"Topic stability", PipelineStability, PipelineStabilityEnabled},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

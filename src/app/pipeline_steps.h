@@ -28,6 +28,8 @@ bool PipelineStopWords(PipelineRun& run);   // pipeline_stopwords.cpp
 bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
+bool PipelineStability(PipelineRun& run);   // pipeline_stability.cpp
+bool PipelineStabilityEnabled(const PipelineOptions& o);
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);

@@ -93,7 +93,21 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 16u);
+  EXPECT_EQ(r.files.size(), 19u);
+  // Topic stability: every topic matched once with a topic of the run with the next seed.
+  ASSERT_EQ(r.stability.size(), 10u);
+  std::set<int> partners;
+  for (const auto& p : r.stability) {
+    partners.insert(p.topic2);
+    EXPECT_GE(p.similarity, 0.0);
+    EXPECT_LE(p.similarity, 100.0);
+    EXPECT_GE(p.jaccard, 0.0);
+    EXPECT_LE(p.jaccard, 1.0);
+  }
+  EXPECT_EQ(partners.size(), 10u);
+  for (const char* name : {"word_topics_seed1.csv", "word_topics_seed2.csv", "one_to_one.csv", "joint_dic.bin"})
+    EXPECT_TRUE(fs::exists(out / "stability" / name)) << name;
+  EXPECT_EQ(test::ReadFile(out / "stability" / "one_to_one.csv").rfind("topic1;topic2;similarity;jaccard\r\n", 0), 0u);
   // The document number of every LDA-C line, and HDP's topics by document number.
   const std::string ids = test::ReadFile(out / "corpus_clean.ids");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
@@ -118,6 +132,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   PipelineOptions again = o;
   again.outDir = (tmp.path() / "again").string();
   again.hdpIters = 0;
+  again.stability = false;
   PipelineResult r2 = RunPipeline(again);
   ASSERT_TRUE(r2.ok) << r2.error;
   ASSERT_EQ(r2.topics.size(), r.topics.size());
@@ -128,6 +143,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+  EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
 }
 
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
