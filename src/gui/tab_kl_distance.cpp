@@ -96,6 +96,7 @@ TKlDistanceTab::TKlDistanceTab(QWidget* parent)
   KLB_matrix->horizontalHeader()->hide();
   KLB_matrix->verticalHeader()->hide();
   KLB_matrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  KLB_matrix->setWordWrap(false);
   FastGrid_joint_Dic = new TFastGrid(content);
   FastGrid_joint_Dic->setObjectName(QStringLiteral("FastGrid_joint_Dic"));
 
@@ -238,6 +239,8 @@ void TKlDistanceTab::Button_run_distanceClick() {
     }
   }
   AutoSizeTable(KLB_matrix);
+  // The cells' own margins need a little more than the text widths.
+  KLB_matrix->resizeColumnsToContents();
   for (const TTopicMatch& m : r.matches) topic_Memo->appendPlainText(QString::fromStdString(FormatTopicMatch(m)));
   m_oneToOne = r.oneToOne;
   matching_Memo->clear();
