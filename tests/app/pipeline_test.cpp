@@ -10,6 +10,8 @@
 #include "corpus/binary_doc.h"
 #include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
+#include "results/result_fixtures.h"
+#include "results/result_grid.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -89,11 +91,32 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   const auto files = ListFiles(out);
   for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
                            "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
+                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
+                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 19u);
+  // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
+  // the points (and, with the chart program of the GUI build, the picture)
+  // of one month timeline per topic.
+  const bool pictures = fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart");
+  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv"})
+    EXPECT_TRUE(files.count(name)) << name;
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
+    if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
+  }
+  // The sorted Theta, rewritten with its scores, is listed once.
+  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
+  const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
+  EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
+  EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
+  // The sample's dates span 2023 and 2024; the months are dated in the
+  // user's short date format (en_US here).
+  const std::string points = test::ReadFile(out / "timeline_topic_1.csv");
+  EXPECT_EQ(points.rfind("period;value\r\n", 0), 0u);
+  EXPECT_GE(std::count(points.begin(), points.end(), '\n'), 2);
+  EXPECT_NE(points.find("/1/202"), std::string::npos) << points;
   // Topic stability: every topic matched once with a topic of the run with the next seed.
   ASSERT_EQ(r.stability.size(), 10u);
   std::set<int> partners;
@@ -128,6 +151,33 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
   EXPECT_FALSE(words.count(Utf8ToCp1251("посол")));
 
+  // The sorted Phi holds every word of the vocabulary in each of the ten
+  // topic columns, the sorted Theta every document; the first data line of
+  // the word export names a vocabulary word and a probability for every
+  // topic, the document export a document number.
+  TResultTable phi, theta;
+  ASSERT_TRUE(phi.Open((out / "vd_phi_sort_3.bin").string()));
+  ASSERT_TRUE(theta.Open((out / "vd_theta_sort_4.bin").string()));
+  EXPECT_EQ(phi.ColCount(), 10);
+  EXPECT_EQ(phi.VisibleRowCount(), r.vocabularyKept);
+  EXPECT_EQ(theta.ColCount(), 10);
+  EXPECT_EQ(theta.VisibleRowCount(), 100);
+  for (const char* name : {"vd_phi_sort_3.csv", "vd_theta_sort_4.csv"}) {
+    const auto lines = test::ParseCsv(test::ReadFile(out / name));
+    ASSERT_GT(lines.size(), 10u) << name;
+    for (const auto& fields : lines) ASSERT_EQ(fields.size(), 20u) << name;
+    if (std::string(name) == "vd_phi_sort_3.csv") {
+      EXPECT_EQ(lines[0][0], "1");
+      EXPECT_EQ(lines[0][1], "prob");
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      EXPECT_GT(std::stod(lines[1][1]), 0.001);
+    } else {
+      EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
+      const int doc = std::stoi(lines[1][0]);
+      EXPECT_TRUE(doc >= 1 && doc <= 100) << doc;
+    }
+  }
+
   // The same seed gives the same topics.
   PipelineOptions again = o;
   again.outDir = (tmp.path() / "again").string();
@@ -143,6 +193,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+  // Each topic's sentiment beside its words, and a line per timeline.
+  EXPECT_NE(report.find("Sentiment: "), std::string::npos);
+  EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
+  EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
   EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
 }
 
@@ -269,6 +323,29 @@ TEST(Pipeline, ALaterFailureLeavesTheFinishedFilesIntact) {
   TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
   EXPECT_EQ(clean.GetLDADocumentsBinaryCount(), 100);
   EXPECT_FALSE(fs::exists(tmp.path() / "out" / "corpus_clean_phi.bin"));
+}
+
+TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
+  // The programs' folder holds the English analyser but no sorter.
+  TempDir tmp;
+  const fs::path tools = tmp.path() / "tools";
+  fs::create_directories(tools);
+  fs::create_symlink(fs::path(VARDEX_BIN_DIR) / "porterstem", tools / "porterstem");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.lang = "en";
+  o.analyserDir = tools.string();
+  o.iters = 20;
+  PipelineResult r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Sorted results and exports");
+  EXPECT_NE(r.error.find("sorter could not be started"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find((tools / "fastcpusort").string()), std::string::npos) << r.error;
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "corpus_clean_theta.bin"));
+  for (const char* name : {"vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv", "vd_theta_sort_4.csv",
+                           "corpus_clean.ldac"})
+    EXPECT_FALSE(fs::exists(tmp.path() / "out" / name)) << name;
+  EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
 
 TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
