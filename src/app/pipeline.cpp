@@ -22,6 +22,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Gibbs LDA", PipelineLda},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
+    {"Topic stability", PipelineStability, PipelineStabilityEnabled},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

@@ -37,6 +37,8 @@ struct PipelineOptions {
   // lists of the languages found, from stopWordDir.
   std::vector<std::string> stopWordFiles;
   std::string stopWordDir;  // folder of ru.txt / en.txt
+  // Runs LDA a second time with seed + 1 and matches the topics of both runs.
+  bool stability = true;
   int hdpIters = 100;
   uint32_t hdpSeed = 1;
   int topWords = 10;
@@ -75,6 +77,13 @@ struct PipelineResult {
   // LDA
   int ldaDocuments = 0, ldaVocabulary = 0, ldaIterations = 0;
   std::vector<std::vector<PipelineTopicWord>> topics;
+  // Topic stability: the one-to-one matching of the LDA topics with those of
+  // the run with seed + 1 (similarity in percent, Jaccard index of the top words).
+  struct StabilityPair {
+    int topic1 = 0, topic2 = 0;
+    double similarity = 0, jaccard = 0;
+  };
+  std::vector<StabilityPair> stability;
   // LDA-C
   int ldacLines = 0;
   // HDP

@@ -30,6 +30,8 @@ bool PipelineResults(PipelineRun& run);     // pipeline_results.cpp
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
 bool PipelineSentiment(PipelineRun& run);   // pipeline_sentiment.cpp
+bool PipelineStability(PipelineRun& run);   // pipeline_stability.cpp
+bool PipelineStabilityEnabled(const PipelineOptions& o);
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);

@@ -134,6 +134,8 @@ Registrar reg([](CLI::App& root) {
       ->capture_default_str();
   cmd->add_option("--top-words", o->topWords, "words shown per topic")->check(CLI::PositiveNumber)->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
+  cmd->add_flag("!--no-stability", o->stability,
+                "skip the second LDA run (seed + 1) that measures how stable the topics are");
   cmd->callback([o, folder, csv] {
     if (folder->count() + csv->count() != 1) {
       Fail("Give exactly one source: --folder DIR or --csv FILE");

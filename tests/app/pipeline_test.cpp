@@ -107,7 +107,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u));
+  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
@@ -117,6 +117,20 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_EQ(points.rfind("period;value\r\n", 0), 0u);
   EXPECT_GE(std::count(points.begin(), points.end(), '\n'), 2);
   EXPECT_NE(points.find("/1/202"), std::string::npos) << points;
+  // Topic stability: every topic matched once with a topic of the run with the next seed.
+  ASSERT_EQ(r.stability.size(), 10u);
+  std::set<int> partners;
+  for (const auto& p : r.stability) {
+    partners.insert(p.topic2);
+    EXPECT_GE(p.similarity, 0.0);
+    EXPECT_LE(p.similarity, 100.0);
+    EXPECT_GE(p.jaccard, 0.0);
+    EXPECT_LE(p.jaccard, 1.0);
+  }
+  EXPECT_EQ(partners.size(), 10u);
+  for (const char* name : {"word_topics_seed1.csv", "word_topics_seed2.csv", "one_to_one.csv", "joint_dic.bin"})
+    EXPECT_TRUE(fs::exists(out / "stability" / name)) << name;
+  EXPECT_EQ(test::ReadFile(out / "stability" / "one_to_one.csv").rfind("topic1;topic2;similarity;jaccard\r\n", 0), 0u);
   // The document number of every LDA-C line, and HDP's topics by document number.
   const std::string ids = test::ReadFile(out / "corpus_clean.ids");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
@@ -168,6 +182,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   PipelineOptions again = o;
   again.outDir = (tmp.path() / "again").string();
   again.hdpIters = 0;
+  again.stability = false;
   PipelineResult r2 = RunPipeline(again);
   ASSERT_TRUE(r2.ok) << r2.error;
   ASSERT_EQ(r2.topics.size(), r.topics.size());
@@ -182,6 +197,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Sentiment: "), std::string::npos);
   EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
   EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
+  EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
 }
 
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {

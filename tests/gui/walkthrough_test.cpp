@@ -8,7 +8,8 @@
 // the sorted words and documents, the text of a document, hide a row and
 // export what they show; a sentiment dictionary scores the sorted words and
 // documents and a month timeline charts a topic; the documents-topics window
-// puts the first topic onto the sample map.
+// puts the first topic onto the sample map; Phi of the run and of a second
+// run are exported and compared on the comparison tab.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -59,6 +60,7 @@
 #include "map_export_walk.h"
 #include "sentiment_walkthrough.h"
 #include "test_support.h"
+#include "walkthrough_compare.h"
 
 namespace vardex {
 namespace {
@@ -398,6 +400,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
 
   // --- the first topic on the sample map from the documents-topics window.
   test::WalkMapExport(*frm, dir.path());
+  if (HasFatalFailure()) return;
+
+  // --- two runs compared on the tab "Kullback-Leibler Distance, Jaccard index".
+  WalkThroughCompareTwoRuns(*frm, dir.path());
 }
 
 }  // namespace
