@@ -73,8 +73,7 @@ bool ReadDocumentLengths(const std::string& corpusFile, int M, std::vector<doubl
 
 std::string TopicColumnName(int k) { return "Col_Topic" + std::to_string(k); }
 
-bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile, const std::string& corpusFile,
-                       TopicModel& model, std::string& error) {
+bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::string& error) {
   TopicModel m;
   TFGStreamData phi;
   if (!phi.OpenDataFile(phiFile, true)) {
@@ -111,7 +110,19 @@ bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile,
     std::copy(col.begin(), col.end(), row.begin());
     NormalizeDistribution(row);  // the file holds single floats: sums drift from 1
   }
-  phi.CloseDataFile();
+  m.shares = SharesFromMasses(std::vector<double>(static_cast<size_t>(K), 0.0));
+  m.phiFile = phiFile;
+  m.description = std::to_string(K) + " topics, " + std::to_string(m.V) + " words (" +
+                  fs::path(phiFile).filename().string() + ")";
+  model = std::move(m);
+  return true;
+}
+
+bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile, const std::string& corpusFile,
+                       TopicModel& model, std::string& error) {
+  TopicModel m;
+  if (!LoadPhiTopicModel(phiFile, m, error)) return false;
+  const int K = m.K;
 
   TFGStreamData theta;
   if (!theta.OpenDataFile(thetaFile, true)) {

@@ -22,6 +22,10 @@ namespace vardex {
 bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile, const std::string& corpusFile,
                        TopicModel& model, std::string& error);
 
+// Only the Phi file: words and topics, every topic an equal share (for
+// listings that need no shares).
+bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::string& error);
+
 // The final snapshot in `folder`; words named by `wordListFile` (line w - 1
 // for LDA-C word w; without a readable list words are shown as numbers).
 // LDA-C word 0 (identifiers outside the word map) is left out of the words.
