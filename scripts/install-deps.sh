@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
   xvfb xauth python3
   desktop-file-utils appstream dpkg-dev
+  ocl-icd-libopencl1 pocl-opencl-icd
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-gensim python3-sklearn python3-numpy manpages time

@@ -589,6 +589,15 @@ bool TFGStreamData::WriteColumnText(int aCol, int firstRow, const char* cells, s
   return WriteCells(aCol, firstRow, fgcText, cells, count, static_cast<size_t>(ColumnWidth(aCol)));
 }
 
+bool TFGStreamData::WriteColumnText(int aCol, int firstRow, const std::vector<std::string>& texts) {
+  if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != fgcText) return false;
+  const size_t width = static_cast<size_t>(ColumnWidth(aCol));
+  std::vector<char> cells(texts.size() * width, 0);
+  for (size_t i = 0; i < texts.size(); ++i)
+    std::memcpy(cells.data() + i * width, texts[i].data(), std::min(texts[i].size(), width));
+  return WriteColumnText(aCol, firstRow, cells.data(), texts.size());
+}
+
 bool TFGStreamData::WriteData(std::string_view colName, int aRow, std::string_view data) {
   int c = GetColByName(colName);
   return c >= 0 && WriteText(c, aRow, data);

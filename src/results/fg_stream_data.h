@@ -179,6 +179,8 @@ public:
   // width (count x width bytes, each text zero-padded), in one write in the
   // column-major layout. Same failures as above.
   bool WriteColumnText(int aCol, int firstRow, const char* cells, size_t count);
+  // The same from texts, each cut or zero-padded to the column's width.
+  bool WriteColumnText(int aCol, int firstRow, const std::vector<std::string>& texts);
 
   // By column name (false when no column has that name).
   bool WriteData(std::string_view colName, int aRow, std::string_view data);

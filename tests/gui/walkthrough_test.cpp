@@ -2,7 +2,9 @@
 // sample folder is imported on the preparation tab (step 1), gets its
 // vocabulary (step 2.2) and loses its stop words (step 3), is opened in the
 // viewer and exported as LDA-C, and HDP runs on it from its tab until the
-// status bar reports the end of the calculations.
+// status bar reports the end of the calculations. Then the cleaned corpus is
+// loaded into the Gibbs LDA tab and a run with a save step charts its ratios
+// and writes Phi and Theta beside the corpus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +24,10 @@
 #include "app/pipeline.h"
 #include "corpus/binary_doc.h"
 #include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/ratio_chart.h"
+#include "gui/gibbs_lda_page.h"
+#include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_lemmatization.h"
 #include "gui/tab_status_bar.h"
@@ -33,6 +40,7 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -228,6 +236,47 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
     EXPECT_TRUE(tab->hdpTopicsLb->text().contains(QStringLiteral("sample.lex")));
     EXPECT_GT(tab->hdpTopicsGrid->rowCount(), 0);
   }
+
+  // --- the Gibbs LDA tab: the cleaned corpus loaded into the model data (the
+  // call the open dialog makes), then a run with a save step.
+  ShowPage(frm->GibbsLdaTab());
+  TModelTabs* model = ModelTabs(*frm);
+  TGibbsLdaPage* lda = GibbsLdaPage(*frm);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(lda, nullptr);
+  model->dialogs().openCorpus = [&](QWidget*) { return QString::fromStdString(clean); };
+  model->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    messages.push_back(title + ": " + text);
+  };
+  QTest::mouseClick(Find<QToolButton>("sSpeedButton9"), Qt::LeftButton);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_EQ(Label("Label_nuber_doc"), QStringLiteral("Number of documents: 100"));
+  EXPECT_EQ(Label("Label_nuber_uniwords"), QStringLiteral("Number of words in documents: ") +
+                                               QString::number(frm->m_ModelWordMap.size()));
+  EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Documents as bag of words are loaded"));
+  EXPECT_EQ(Label("sStatusBar2Panel1"), QStringLiteral("File name: sample_clean.vdlda"));
+  SetField("KEd", "10");
+  SetField("nitersEd", "100");
+  SetField("savestepEd", "25");
+  SetField("alphaEd", "0.1");
+  QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+  EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Calculating in progress..."));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 60000));
+  EXPECT_TRUE(Label("sStatusBar2Panel0").startsWith(QStringLiteral("Status: Calculation completed (")))
+      << Label("sStatusBar2Panel0").toStdString();
+  EXPECT_EQ(Label("sStatusBar4Panel0"), Label("sStatusBar2Panel0"));
+  // Iterations 25, 50, 75 and 100: a Theta and a Phi point each.
+  ASSERT_EQ(lda->Chart()->Count(1), 4);
+  ASSERT_EQ(lda->Chart()->Count(2), 4);
+  EXPECT_EQ(lda->Chart()->Points(1).back().x, 100.0);
+  for (const auto& p : lda->Chart()->Points(1)) EXPECT_GT(p.y, 0.0);
+  TFGStreamData phi, theta;
+  ASSERT_TRUE(phi.OpenDataFile(dir.file("sample_clean_phi.bin"), true));
+  ASSERT_TRUE(theta.OpenDataFile(dir.file("sample_clean_theta.bin"), true));
+  EXPECT_EQ(phi.ColCount(), 11);
+  EXPECT_EQ(phi.RowCount(), static_cast<int>(frm->m_ModelWordMap.size()));
+  EXPECT_EQ(theta.ColCount(), 33);
+  EXPECT_EQ(theta.RowCount(), 101);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // Starts the program's main window as vardex does, walks the main job
 // through the real controls (step 1 on the sample folder, step 2.2, the
 // stop-word list and step 3, the viewer with an LDA-C export, an HDP run
-// from its tab) and saves a PNG of every tab into OUTDIR. The work files go
-// into OUTDIR/work. The window is 1280 x 860, or, with --fit-screen, the
-// first size the program gives it on the screen it runs on (a 1024 x 768
-// screen in scripts/screenshots.sh's second pass).
+// from its tab, the cleaned corpus loaded into the Gibbs LDA tab and a short
+// multiple-topics simulation on it) and saves a PNG of every tab into OUTDIR.
+// The work files go into OUTDIR/work. The window is 1280 x 860, or, with
+// --fit-screen, the first size the program gives it on the screen it runs on
+// (a 1024 x 768 screen in scripts/screenshots.sh's second pass).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QCheckBox>
+#include <QToolButton>
 #include <QThread>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +31,8 @@
 #include "app/pipeline.h"
 #include "crc32lib.h"
 #include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_lemmatization.h"
 #include "gui/viewer_controller.h"
@@ -223,10 +228,39 @@ int main(int argc, char** argv) {
       failed("HDP tab");
     }
 
+    // The Gibbs LDA tab: the cleaned corpus, a sweep over 4 to 12 topics with
+    // a save step, its ratio chart and quality chart.
+    if (TModelTabs* model = ModelTabs(*frm); model && ShowPage(frm->GibbsLdaTab())) {
+      model->dialogs().openCorpus = [&](QWidget*) { return QString::fromStdString(clean); };
+      model->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+        Status(title.toUtf8().constData(), text);
+      };
+      if (auto* load = Find<QToolButton>("sSpeedButton9")) load->click();
+      Status("Model data", Label("Label_nuber_doc") + QStringLiteral(", ") + Label("Label_nuber_uniwords"));
+      SetField("nitersEd", "300");
+      SetField("savestepEd", "20");
+      SetField("KEd", "4");
+      SetField("MultTopicsEndEd", "12");
+      SetField("MultTopicsStepEd", "1");
+      SetField("alphaEd", "0.1");
+      SetField("alphaToEd", "0.1");
+      SetField("MultTopicsOutFileEd", (work / "sweep.vdlda").string());
+      if (auto* cb = Find<QCheckBox>("MultTopicsCb")) cb->setChecked(true);
+      if (auto* run = Find<QToolButton>("Run_Button")) run->click();
+      if (!WaitFor([&] { return !frm->EngineRunning(); }, 300000)) failed("Gibbs LDA");
+      frm->ApplyIdleRules();
+      Status("Gibbs LDA", Label("sStatusBar2Panel0"));
+      Shoot(outDir, pages->tabText(pages->currentIndex()));
+      model->dialogs().openCorpus = nullptr;
+      model->dialogs().message = nullptr;
+    } else {
+      failed("Gibbs LDA tab");
+    }
+
     // The other tabs as they are.
     for (int i = 0; i < pages->count(); ++i) {
       QWidget* page = pages->widget(i);
-      if (page == frm->LemmatizationTab() || page == frm->HdpTab() ||
+      if (page == frm->LemmatizationTab() || page == frm->HdpTab() || page == frm->GibbsLdaTab() ||
           (Viewer() && page->isAncestorOf(Viewer()->vbfGrid)))
         continue;
       pages->setCurrentIndex(i);
