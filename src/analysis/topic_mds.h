@@ -23,4 +23,17 @@ struct MdsResult {
 // and reflection).
 MdsResult ClassicalMds(const std::vector<double>& distances, int count, int dims = 2);
 
+// Metric MDS: the classical result refined by stress majorization (SMACOF,
+// unit weights) until the stress falls by less than a part in 1e9 or after
+// maxIterations Guttman transforms. Where classical MDS must squeeze many
+// nearly equidistant points (topics that share few words) into two
+// dimensions, some land on top of each other; the refinement spreads them
+// so that distances on the map follow the given ones more closely. Same
+// matrix, same picture (no random start). Eigenvalues are the classical ones.
+MdsResult MetricMds(const std::vector<double>& distances, int count, int dims = 2, int maxIterations = 500);
+
+// Normalized stress of a configuration: sqrt(sum (d_ij - D_ij)^2 / sum D_ij^2)
+// over the pairs i < j (0: the distances are met exactly).
+double MdsStress(const std::vector<double>& distances, const MdsResult& mds);
+
 }  // namespace vardex

@@ -155,16 +155,38 @@ std::vector<RankedWord> TopWordsByRelevance(const TopicModel& m, const std::vect
   return top;
 }
 
-TopicOverview BuildTopicOverview(const TopicModel& m, int threads) {
+const char* TopicMapLayoutName(TopicMapLayout layout) {
+  return layout == TopicMapLayout::Metric ? "metric" : "classical";
+}
+
+bool ParseTopicMapLayout(const std::string& text, TopicMapLayout& layout) {
+  if (text == "classical") {
+    layout = TopicMapLayout::Classical;
+  } else if (text == "metric") {
+    layout = TopicMapLayout::Metric;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void PlaceTopics(TopicOverview& o, TopicMapLayout layout) {
+  const int K = static_cast<int>(std::lround(std::sqrt(static_cast<double>(o.distances.size()))));
+  const MdsResult mds = layout == TopicMapLayout::Metric ? MetricMds(o.distances, K, 2) : ClassicalMds(o.distances, K, 2);
+  o.layout = layout;
+  o.x.assign(static_cast<size_t>(K), 0.0);
+  o.y.assign(static_cast<size_t>(K), 0.0);
+  for (int k = 0; k < K && !mds.coords.empty(); ++k) {
+    o.x[static_cast<size_t>(k)] = mds.coords[static_cast<size_t>(k) * 2];
+    o.y[static_cast<size_t>(k)] = mds.coords[static_cast<size_t>(k) * 2 + 1];
+  }
+  o.stress = MdsStress(o.distances, mds);
+}
+
+TopicOverview BuildTopicOverview(const TopicModel& m, int threads, TopicMapLayout layout) {
   TopicOverview o;
   o.distances = JensenShannonDistances(m.phi, m.K, m.V, threads);
-  const MdsResult mds = ClassicalMds(o.distances, m.K, 2);
-  o.x.resize(static_cast<size_t>(m.K));
-  o.y.resize(static_cast<size_t>(m.K));
-  for (int k = 0; k < m.K; ++k) {
-    o.x[static_cast<size_t>(k)] = mds.coords.empty() ? 0.0 : mds.coords[static_cast<size_t>(k) * 2];
-    o.y[static_cast<size_t>(k)] = mds.coords.empty() ? 0.0 : mds.coords[static_cast<size_t>(k) * 2 + 1];
-  }
+  PlaceTopics(o, layout);
   o.wordProb = OverallWordProbabilities(m);
   return o;
 }

@@ -40,10 +40,20 @@ struct RankedWord {
   double pw = 0;          // p(w)
 };
 
+// How the map places the topics: classical MDS of their distances, or
+// metric MDS (the classical placement refined by stress majorization, which
+// keeps nearly equidistant topics from landing on top of each other).
+enum class TopicMapLayout { Classical, Metric };
+// "classical" / "metric", and back (false for any other text).
+const char* TopicMapLayoutName(TopicMapLayout layout);
+bool ParseTopicMapLayout(const std::string& text, TopicMapLayout& layout);
+
 // What the map and the listings show, computed once per model.
 struct TopicOverview {
   std::vector<double> distances;  // K x K Jensen-Shannon distances
-  std::vector<double> x, y;       // K map coordinates (classical MDS of the distances)
+  TopicMapLayout layout = TopicMapLayout::Classical;
+  std::vector<double> x, y;       // K map coordinates (MDS of the distances by `layout`)
+  double stress = 0;              // normalized stress of the placement (0: distances kept exactly)
   std::vector<double> wordProb;   // V overall word probabilities p(w)
 };
 
@@ -77,7 +87,10 @@ std::vector<RankedWord> TopWordsByRelevance(const TopicModel& m, const std::vect
                                             double lambda, int n);
 
 // Distances, map coordinates and p(w) of a model.
-TopicOverview BuildTopicOverview(const TopicModel& m, int threads = 0);
+TopicOverview BuildTopicOverview(const TopicModel& m, int threads = 0,
+                                 TopicMapLayout layout = TopicMapLayout::Classical);
+// Places the topics of an overview anew (its distances stay).
+void PlaceTopics(TopicOverview& o, TopicMapLayout layout);
 
 // The relevance weight the overview starts with.
 constexpr double kDefaultRelevanceLambda = 0.6;

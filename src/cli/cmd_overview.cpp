@@ -5,7 +5,6 @@
 //   vardex-cli overview PHI.bin THETA.bin CORPUS.vdlda --out-dir DIR [--lambda 0.6]
 //   vardex-cli overview --hdp FOLDER [--word-list FILE.lex] --out-dir DIR
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -13,17 +12,16 @@
 #include "analysis/topic_model_files.h"
 #include "analysis/topic_overview.h"
 #include "analysis/topic_overview_export.h"
+#include "analysis/topic_overview_files.h"
 #include "cli/command_registry.h"
 #include "models/hdp_results.h"
 
 #ifdef VARDEX_HAVE_RENDER
-#include "render/offscreen_gui.h"
 #include "render/topic_map_painter.h"
 #endif
 
 namespace vardex::cli {
 namespace {
-namespace fs = std::filesystem;
 
 struct OverviewArgs {
   std::string phi, theta, corpus;
@@ -32,6 +30,7 @@ struct OverviewArgs {
   double lambda = kDefaultRelevanceLambda;
   int words = 10;
   int width = 1000, height = 800;
+  std::string layout = "classical";
 };
 
 void Run(const OverviewArgs& a) {
@@ -47,28 +46,23 @@ void Run(const OverviewArgs& a) {
       return Fail("overview needs PHI.bin THETA.bin CORPUS.vdlda (or --hdp FOLDER)");
     if (!LoadLdaTopicModel(a.phi, a.theta, a.corpus, m, error)) return Fail(error);
   }
-  std::error_code ec;
-  fs::create_directories(a.outDir, ec);
-  if (!fs::is_directory(a.outDir)) return Fail("cannot create the output folder " + a.outDir);
-
-  const TopicOverview o = BuildTopicOverview(m);
-  const std::string labelsFile = TopicLabelsFileFor(m.phiFile);
-  const std::vector<std::string> labels = ReadTopicLabels(labelsFile, m.K);
-  if (TopicLabelsOlderThan(labelsFile, m.phiFile))
-    std::cerr << "Note: " << labelsFile << " is older than " << m.phiFile
+  TopicOverviewFilesOptions options;
+  if (!ParseTopicMapLayout(a.layout, options.layout)) return Fail("--layout must be classical or metric");
+  options.lambda = a.lambda;
+  options.topWords = a.words;
+  options.width = a.width;
+  options.height = a.height;
+  TopicOverviewFiles files;
+  if (!WriteTopicOverviewFiles(m, a.outDir, options, files, error)) return Fail(error);
+  const TopicOverview& o = files.overview;
+  const std::vector<std::string>& labels = files.labels;
+  if (files.labelsStale)
+    std::cerr << "Note: " << TopicLabelsFileFor(m.phiFile) << " is older than " << m.phiFile
               << "; its labels may name the topics of an earlier run\n";
 
-  const std::string csv = (fs::path(a.outDir) / "topics.csv").string();
-  if (!WriteTopicsCsv(csv, m, o, labels, a.lambda, a.words, error)) return Fail(error);
-#ifdef VARDEX_HAVE_RENDER
-  EnsureGuiApplication();
-  TopicMapData map = MakeTopicMapData(m, o, labels);
-  map.title = QStringLiteral("Topic map: %1 topics").arg(m.K);
-  const std::string png = (fs::path(a.outDir) / "map.png").string();
-  if (!SaveTopicMapPng(png, map, QSize(a.width, a.height), -1, error)) return Fail(error);
-#endif
-
   std::cout << "Topic overview: " << m.description << "\n";
+  std::cout << "Map: " << TopicMapLayoutName(o.layout) << " MDS of the Jensen-Shannon distances, stress "
+            << CsvNumber(o.stress, 3) << "\n";
   std::cout << "Topic  Share   Label and most relevant words (lambda " << CsvNumber(a.lambda, 2) << ")\n";
   char buf[64];
   for (int k = 0; k < m.K; ++k) {
@@ -80,13 +74,17 @@ void Run(const OverviewArgs& a) {
     line.pop_back();
     std::cout << line << "\n";
   }
-  std::cout << "Wrote " << csv << "\n";
-#ifdef VARDEX_HAVE_RENDER
-  std::cout << "Wrote " << png << "\n";
-#else
-  Fail("this vardex-cli was built without Qt and cannot draw map.png");
-#endif
+  std::cout << "Wrote " << files.csvFile << "\n";
+  if (!files.mapFile.empty())
+    std::cout << "Wrote " << files.mapFile << "\n";
+  else
+    Fail("this vardex-cli was built without Qt and cannot draw map.png");
 }
+
+#ifdef VARDEX_HAVE_RENDER
+// map.png of this command and of the pipeline's overview.
+const bool kMapPainterInstalled = (InstallTopicMapPictureWriter(), true);
+#endif
 
 Registrar registrar([](CLI::App& root) {
   auto a = std::make_shared<OverviewArgs>();
@@ -106,6 +104,10 @@ Registrar registrar([](CLI::App& root) {
       ->check(CLI::Range(1, 1000));
   cmd->add_option("--width", a->width, "Width of map.png in pixels (default 1000)")->check(CLI::Range(200, 10000));
   cmd->add_option("--height", a->height, "Height of map.png in pixels (default 800)")->check(CLI::Range(200, 10000));
+  cmd->add_option("--layout", a->layout,
+                  "Placement of the topics: classical (MDS of the distances, default) or metric (refined by stress "
+                  "majorization, so that nearly equidistant topics do not overlap)")
+      ->check(CLI::IsMember({"classical", "metric"}));
   cmd->callback([a] { Run(*a); });
 });
 

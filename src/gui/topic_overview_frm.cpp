@@ -1,5 +1,6 @@
 #include "gui/topic_overview_frm.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,6 +66,10 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   SourceLbl = new QLabel(this);
   SourceLbl->setObjectName(QStringLiteral("SourceLbl"));
   SourceLbl->setWordWrap(true);
+  LayoutCb = new QComboBox(this);
+  LayoutCb->setObjectName(QStringLiteral("LayoutCb"));
+  LayoutCb->addItem(QStringLiteral("Classical MDS"), static_cast<int>(TopicMapLayout::Classical));
+  LayoutCb->addItem(QStringLiteral("Metric MDS"), static_cast<int>(TopicMapLayout::Metric));
   MapView = new TTopicMapView(this);
   MapView->setObjectName(QStringLiteral("MapView"));
   MapView->ToolTipText = [this](int k) { return TopicToolTip(k); };
@@ -109,8 +114,17 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   StatusLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   // Left: map over the list of topics. Right: slider, label, bars.
+  auto* mapBox = new QWidget(this);
+  auto* ml = new QVBoxLayout(mapBox);
+  ml->setContentsMargins(0, 0, 0, 0);
+  auto* layoutRow = new QHBoxLayout;
+  layoutRow->addWidget(new QLabel(QStringLiteral("Map:"), mapBox));
+  layoutRow->addWidget(LayoutCb);
+  layoutRow->addStretch(1);
+  ml->addLayout(layoutRow);
+  ml->addWidget(MapView, 1);
   auto* left = new QSplitter(Qt::Vertical, this);
-  left->addWidget(MapView);
+  left->addWidget(mapBox);
   left->addWidget(TopicsGrid);
   left->setStretchFactor(0, 3);
   left->setStretchFactor(1, 2);
@@ -154,6 +168,9 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   });
   connect(LambdaSlider, &QSlider::sliderReleased, this, &TTopicOverviewFrm::ApplyLambda);
   LambdaLbl->setText(QStringLiteral("\u03bb = %1").arg(m_lambda, 0, 'f', 2));
+  connect(LayoutCb, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (!m_filling && i >= 0) SetLayout(static_cast<TopicMapLayout>(LayoutCb->itemData(i).toInt()));
+  });
   connect(MapView, &TTopicMapView::TopicClicked, this, &TTopicOverviewFrm::SelectTopic);
   connect(TopicsGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (!m_filling && row >= 0) SelectTopic(row);
@@ -170,7 +187,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(ExportCsvBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::ExportCsvBtnClick);
   for (QWidget* w : {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn),
                      static_cast<QWidget*>(ExportCsvBtn), static_cast<QWidget*>(LabelEd),
-                     static_cast<QWidget*>(LambdaSlider)})
+                     static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
     w->setEnabled(false);
 }
 
@@ -188,17 +205,43 @@ void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   SourceLbl->setText(source);
   SourceLbl->setToolTip(QStringLiteral("Topics: %1\nLabels: %2")
                             .arg(QString::fromStdString(m_model.phiFile), QString::fromStdString(m_labelsFile)));
-  TopicMapData map = MakeTopicMapData(m_model, m_overview, m_labels);
-  MapView->SetData(std::move(map));
+  {
+    m_filling = true;
+    QSignalBlocker block(LayoutCb);
+    LayoutCb->setCurrentIndex(LayoutCb->findData(static_cast<int>(m_overview.layout)));
+    m_filling = false;
+  }
+  ShowMap();
   FillTopicsGrid();
   const bool any = m_model.K > 0;
   for (QWidget* w : {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn),
                      static_cast<QWidget*>(ExportCsvBtn), static_cast<QWidget*>(LabelEd),
-                     static_cast<QWidget*>(LambdaSlider)})
+                     static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
     w->setEnabled(any);
   m_selected = -1;
   SelectTopic(any ? 0 : -1);
   ShowStatus(QString());
+}
+
+void TTopicOverviewFrm::ShowMap() {
+  const int selected = MapView->Selected();
+  MapView->SetData(MakeTopicMapData(m_model, m_overview, m_labels));
+  MapView->SetSelected(selected < m_model.K ? selected : -1);
+  LayoutCb->setToolTip(QStringLiteral(
+      "How the topics are placed by their Jensen\u2013Shannon distances: classical MDS, or metric MDS, which refines "
+      "it so that topics at nearly equal distances do not land on top of each other.\nStress of this placement: %1 "
+      "(0: the map keeps the distances exactly)")
+                           .arg(m_overview.stress, 0, 'f', 3));
+}
+
+void TTopicOverviewFrm::SetLayout(TopicMapLayout layout) {
+  if (layout == m_overview.layout || m_model.K == 0) return;
+  PlaceTopics(m_overview, layout);
+  {
+    QSignalBlocker block(LayoutCb);
+    LayoutCb->setCurrentIndex(LayoutCb->findData(static_cast<int>(layout)));
+  }
+  ShowMap();
 }
 
 void TTopicOverviewFrm::FillTopicsGrid() {
@@ -312,11 +355,7 @@ bool TTopicOverviewFrm::SetLabel(int k, const QString& text) {
     QSignalBlocker block(LabelEd);
     LabelEd->setText(stored);
   }
-  TopicMapData map = MapView->Data();
-  if (static_cast<size_t>(k) < map.labels.size()) map.labels[static_cast<size_t>(k)] = stored;
-  const int selected = MapView->Selected();
-  MapView->SetData(std::move(map));
-  MapView->SetSelected(selected);
+  ShowMap();
   RefreshBars();
   ShowStatus(QStringLiteral("Label of topic %1 saved in %2").arg(k + 1).arg(QString::fromStdString(m_labelsFile)));
   return true;

@@ -14,6 +14,7 @@
 
 #include "analysis/topic_overview.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +54,8 @@ public:
   double Lambda() const { return m_lambda; }
   // Moves the slider (0..1 in steps of 0.01) and ranks the words anew.
   void SetLambda(double lambda);
+  // Places the topics anew (the combo box "Map:").
+  void SetLayout(TopicMapLayout layout);
   // Names topic k (from 0) and saves the labels file; false (with the reason
   // shown) when it cannot be written.
   bool SetLabel(int k, const QString& label);
@@ -65,6 +68,7 @@ public:
   QString TopicToolTip(int k) const;
 
   QLabel* SourceLbl = nullptr;            // what the model is, and a note on stale labels
+  QComboBox* LayoutCb = nullptr;          // "Classical MDS", "Metric MDS"
   TTopicMapView* MapView = nullptr;
   QTableWidget* TopicsGrid = nullptr;     // Topic, Share, Label (editable), Top words
   QSlider* LambdaSlider = nullptr;        // 0..100: lambda in hundredths
@@ -82,6 +86,7 @@ private:
   void RefreshTopWords();
   void FillTopicsGrid();
   void ShowStatus(const QString& text, bool error = false);
+  void ShowMap();
 
   TopicModel m_model;
   TopicOverview m_overview;

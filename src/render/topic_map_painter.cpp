@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "analysis/topic_overview_files.h"
+#include "render/offscreen_gui.h"
 #include "render/picture_file.h"
 
 namespace vardex {
@@ -35,6 +37,7 @@ TopicMapData MakeTopicMapData(const TopicModel& m, const TopicOverview& o, const
   d.x = o.x;
   d.y = o.y;
   d.shares = m.shares;
+  d.layout = o.layout;
   d.labels.resize(static_cast<size_t>(m.K));
   for (int k = 0; k < m.K && static_cast<size_t>(k) < labels.size(); ++k)
     d.labels[static_cast<size_t>(k)] = QString::fromStdString(labels[static_cast<size_t>(k)]);
@@ -121,8 +124,12 @@ void PaintTopicMap(QPainter& p, const QRectF& area, const TopicMapData& data, in
   if (o.x() >= plot.left() && o.x() <= plot.right()) p.drawLine(QPointF(o.x(), plot.top()), QPointF(o.x(), plot.bottom()));
   p.setFont(PixelFont(base, 11));
   p.setPen(QColor(150, 150, 150));
-  p.drawText(QRectF(plot.right() - 44, o.y() + 2, 40, 14), Qt::AlignRight | Qt::AlignTop, QStringLiteral("PC1"));
-  p.drawText(QRectF(o.x() + 4, plot.top() + 2, 40, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("PC2"));
+  // Classical MDS axes are principal coordinates; a metric placement has no such meaning.
+  const bool principal = data.layout == TopicMapLayout::Classical;
+  p.drawText(QRectF(plot.right() - 54, o.y() + 2, 50, 14), Qt::AlignRight | Qt::AlignTop,
+             principal ? QStringLiteral("PC1") : QStringLiteral("Dim 1"));
+  p.drawText(QRectF(o.x() + 4, plot.top() + 2, 50, 14), Qt::AlignLeft | Qt::AlignTop,
+             principal ? QStringLiteral("PC2") : QStringLiteral("Dim 2"));
 
   if (data.size() == 0) {
     p.setPen(Qt::black);
@@ -160,7 +167,9 @@ void PaintTopicMap(QPainter& p, const QRectF& area, const TopicMapData& data, in
   p.setPen(QColor(90, 90, 90));
   p.drawText(QRectF(area.left() + kPadding, area.bottom() - kFootHeight, area.width() - 2 * kPadding, kFootHeight),
              Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Circle area: share of the tokens; distance: Jensen\u2013Shannon distance of the topics' words (classical MDS)"));
+             QStringLiteral("Circle area: share of the tokens; distance: Jensen\u2013Shannon distance of the topics' words "
+                            "(%1 MDS)")
+                 .arg(QLatin1String(TopicMapLayoutName(data.layout))));
   p.restore();
 }
 
@@ -172,6 +181,16 @@ bool SaveTopicMapPng(const std::string& file, const TopicMapData& data, QSize si
     PaintTopicMap(p, QRectF(QPointF(0, 0), QSizeF(size)), data, selected, -1);
   }
   return SavePngAtomically(image, file, error);
+}
+
+void InstallTopicMapPictureWriter() {
+  SetTopicMapPictureWriter([](const TopicModel& m, const TopicOverview& o, const std::vector<std::string>& labels,
+                              const std::string& file, int width, int height, std::string& error) {
+    EnsureGuiApplication();
+    TopicMapData map = MakeTopicMapData(m, o, labels);
+    map.title = QStringLiteral("Topic map: %1 topics").arg(m.K);
+    return SaveTopicMapPng(file, map, QSize(width, height), -1, error);
+  });
 }
 
 }  // namespace vardex

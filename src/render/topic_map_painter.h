@@ -21,6 +21,7 @@ struct TopicMapData {
   std::vector<double> shares;   // token shares
   std::vector<QString> labels;  // topic labels (empty: none)
   QString title;                // drawn above the map (may be empty)
+  TopicMapLayout layout = TopicMapLayout::Classical;  // named below the map
   int size() const { return static_cast<int>(x.size()); }
 };
 TopicMapData MakeTopicMapData(const TopicModel& m, const TopicOverview& o, const std::vector<std::string>& labels);
@@ -54,5 +55,10 @@ void PaintTopicMap(QPainter& p, const QRectF& area, const TopicMapData& data, in
 // name and renamed. False, with the reason in error, when it cannot be
 // written.
 bool SaveTopicMapPng(const std::string& file, const TopicMapData& data, QSize size, int selected, std::string& error);
+
+// Makes this painter the map painter of the overview files
+// (analysis/topic_overview_files.h), titled "Topic map: K topics"; it runs Qt
+// offscreen when the program has no application object.
+void InstallTopicMapPictureWriter();
 
 }  // namespace vardex

@@ -3,6 +3,7 @@
 // MDS (up to rotation and reflection), token shares and relevance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -116,6 +117,46 @@ TEST(TopicOverview, MdsOfTopicDistancesAndDegenerateSizes) {
   EXPECT_NEAR(PlaneDistance(two, 0, 1), 1.0, 1e-12);
   EXPECT_EQ(two.coords[1], 0.0);
   EXPECT_EQ(two.coords[3], 0.0);
+}
+
+TEST(TopicOverview, MetricMdsSpreadsNearlyEquidistantTopicsAndKeepsAPlaneExact) {
+  // Two groups of five (two languages of five themes): 0.9 apart within a
+  // group, 1 across. No plane holds these distances; metric MDS must come
+  // closer than the classical placement and keep every pair well apart.
+  const int n = 10;
+  std::vector<double> d(n * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) d[static_cast<size_t>(i) * n + j] = i == j ? 0 : (i / 5 == j / 5 ? 0.9 : 1.0);
+  const MdsResult classical = ClassicalMds(d, n, 2);
+  const MdsResult metric = MetricMds(d, n, 2);
+  EXPECT_LT(MdsStress(d, metric), MdsStress(d, classical));
+  double closest = 1e9;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) closest = std::min(closest, PlaneDistance(metric, i, j));
+  EXPECT_GT(closest, 0.25);
+  EXPECT_EQ(MetricMds(d, n, 2).coords, metric.coords);  // no random start
+
+  // Distances a plane holds: the refinement keeps them.
+  const double pts[5][2] = {{0, 0}, {3, 0}, {3, 1}, {0, 1}, {1, 0.25}};
+  std::vector<double> e(25);
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) e[static_cast<size_t>(i) * 5 + j] = std::hypot(pts[i][0] - pts[j][0], pts[i][1] - pts[j][1]);
+  const MdsResult exact = MetricMds(e, 5, 2);
+  EXPECT_LT(MdsStress(e, exact), 1e-9);
+  EXPECT_NEAR(PlaneDistance(exact, 0, 2), std::hypot(3, 1), 1e-9);
+
+  // The overview places its topics by either layout from the same distances.
+  TopicOverview o = BuildTopicOverview(TwoTopics(), 1, TopicMapLayout::Metric);
+  EXPECT_EQ(o.layout, TopicMapLayout::Metric);
+  EXPECT_NEAR(std::hypot(o.x[0] - o.x[1], o.y[0] - o.y[1]), o.distances[1], 1e-9);
+  PlaceTopics(o, TopicMapLayout::Classical);
+  EXPECT_EQ(o.layout, TopicMapLayout::Classical);
+  EXPECT_NEAR(std::hypot(o.x[0] - o.x[1], o.y[0] - o.y[1]), o.distances[1], 1e-9);
+  EXPECT_NEAR(o.stress, 0, 1e-12);
+  TopicMapLayout layout = TopicMapLayout::Classical;
+  EXPECT_TRUE(ParseTopicMapLayout("metric", layout));
+  EXPECT_EQ(layout, TopicMapLayout::Metric);
+  EXPECT_FALSE(ParseTopicMapLayout("tsne", layout));
 }
 
 TEST(TopicOverview, SharesWeighTopicsByDocumentLength) {

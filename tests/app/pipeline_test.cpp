@@ -93,7 +93,13 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 16u);
+  EXPECT_EQ(r.files.size(), 17u);
+  // The overview of the LDA run: a heading and one line per topic (this
+  // program has no map painter, so there is no map.png).
+  const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
+  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
+  EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
+  EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
   // The document number of every LDA-C line, and HDP's topics by document number.
   const std::string ids = test::ReadFile(out / "corpus_clean.ids");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);

@@ -42,6 +42,7 @@
 #include "prep/stop_words.h"
 #include "results/fg_stream_data.h"
 #include "test_support.h"
+#include "topic_overview_walk.h"
 
 namespace vardex {
 namespace {
@@ -277,6 +278,9 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(phi.RowCount(), static_cast<int>(frm->m_ModelWordMap.size()));
   EXPECT_EQ(theta.ColCount(), 33);
   EXPECT_EQ(theta.RowCount(), 101);
+
+  // --- the topic overview of the run.
+  WalkTopicOverviewOfTheRun(10);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "topic_overview_shots.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
       frm->ApplyIdleRules();
       Status("Gibbs LDA", Label("sStatusBar2Panel0"));
       Shoot(outDir, pages->tabText(pages->currentIndex()));
+      ShootTopicOverview(outDir, g_shot, Settle);
       model->dialogs().openCorpus = nullptr;
       model->dialogs().message = nullptr;
     } else {
