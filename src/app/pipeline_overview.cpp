@@ -1,7 +1,8 @@
 // The topic overview of the Gibbs LDA run: the model read back from its Phi
 // and Theta files and the cleaned corpus, written as overview/topics.csv
-// (shares, map coordinates, most relevant words) and overview/map.png (the
-// topic map, when the program can paint: analysis/topic_overview_files.h).
+// (shares, map coordinates, most relevant words), overview/map.png and
+// overview/map_metric.png (the topic map placed by classical and by metric
+// MDS, when the program can paint: analysis/topic_overview_files.h).
 #include <cstdio>
 
 #include "analysis/topic_model_files.h"
@@ -25,10 +26,20 @@ bool PipelineTopicOverview(PipelineRun& run) {
   if (!WriteTopicOverviewFiles(m, run.Out("overview").string(), options, files, error)) return run.Fail(error);
   run.Progress(100);
   run.AddFile(files.csvFile, "topic overview: share, map position and most relevant words of every LDA topic");
-  if (!files.mapFile.empty())
-    run.AddFile(files.mapFile, "topic map: topics placed by their Jensen-Shannon distances, circle area = share");
-  else
+  if (!files.mapFile.empty()) {
+    run.AddFile(files.mapFile, "topic map: topics placed by classical MDS of their Jensen-Shannon distances, circle "
+                               "area = share");
+    // The same map placed by metric MDS, where topics that share few words
+    // (the themes of one language) do not land on top of each other.
+    TopicOverview metric = files.overview;
+    PlaceTopics(metric, TopicMapLayout::Metric);
+    const std::string png = run.Out("overview/map_metric.png").string();
+    if (!GetTopicMapPictureWriter()(m, metric, files.labels, png, options.width, options.height, error))
+      return run.Fail(error);
+    run.AddFile(png, "topic map placed by metric MDS");
+  } else {
     run.Note("The topic map (overview/map.png) is not drawn: this program was built without Qt.");
+  }
 
   run.Report("Topic overview: " + std::to_string(m.K) + " topics, " + std::to_string(m.tokens) +
              " tokens; shares and most relevant words (lambda " + CsvNumber(options.lambda, 1) + "):");
