@@ -23,6 +23,7 @@
 #include "gui/file_dialogs.h"
 #include "gui/main_frm.h"
 #include "gui/topic_overview_views.h"
+#include "gui/window_fit.h"
 
 namespace vardex {
 namespace {
@@ -61,7 +62,7 @@ TTopicOverviewFrm* EnsureTopicOverviewFrm() {
 TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TopicOverviewFrm"));
   setWindowTitle(QString::fromLatin1(kCaption));
-  resize(1180, 760);
+  FitToScreen(this);  // the main window's size, or the screen less the frame on a small one
 
   SourceLbl = new QLabel(this);
   SourceLbl->setObjectName(QStringLiteral("SourceLbl"));
