@@ -21,6 +21,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
     {"Topic overview", PipelineTopicOverview},
+    {"Sentiment and timelines", PipelineSentiment},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

@@ -29,6 +29,7 @@ bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
 bool PipelineTopicOverview(PipelineRun& run);  // pipeline_overview.cpp
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
+bool PipelineSentiment(PipelineRun& run);   // pipeline_sentiment.cpp
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);

@@ -57,9 +57,6 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
   AvgDistBtn = MakeButton("AvgDistBtn", QStringLiteral("word-doc data"), this);
   doc_topic_distr = MakeButton("doc_topic_distr", QStringLiteral("Topic Distribution"), this);
   for (QPushButton* b : {Button_non_lem_doc_save, AvgDistBtn, doc_topic_distr}) b->hide();
-  // The sentiment and timeline views bring these commands.
-  SentAnalysisBtn->setEnabled(false);
-  sBitBtn1->setEnabled(false);
   StatusLbl = new QLabel(this);
   StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
 
@@ -91,6 +88,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(OrigTextMemo, 1);
   layout->addLayout(fields);
   layout->addLayout(buttons);
+  BuildTopicSentiment(layout);
   layout->addWidget(StatusLbl);
 
   connect(fgDataGrid, &TFastGrid::OnSelChanged, this, &TForm4::fgDataGridSelChanged);
@@ -99,6 +97,8 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(Button_non_lem_doc_save, &QPushButton::clicked, this, &TForm4::Button_non_lem_doc_saveClick);
   connect(AvgDistBtn, &QPushButton::clicked, this, &TForm4::AvgDistBtnClick);
   connect(doc_topic_distr, &QPushButton::clicked, this, &TForm4::doc_topic_distrClick);
+  connect(SentAnalysisBtn, &QPushButton::clicked, this, &TForm4::SentAnalysisBtnClick);
+  connect(sBitBtn1, &QPushButton::clicked, this, &TForm4::sBitBtn1Click);
   m_GraphFrm = nullptr;
   m_PrevCol = -1;
   m_PrevRow = -1;
@@ -120,6 +120,7 @@ bool TForm4::BindFile(const std::string& fileName) {
   m_PrevCol = -1;
   m_PrevRow = -1;
   OrigTextMemo->clear();
+  ClearTopicSentiment();
   const bool ok = fgDataGrid->SetDataFile(fileName);
   InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
@@ -221,6 +222,7 @@ void TForm4::WordsDocsEnded() {
 }
 
 void TForm4::doc_topic_distrClick() {
+  if (Form1) Form1->ClearSeries();
   if (Form1) Form1->setWindowTitle(QStringLiteral("Topic distribution according to documents"));
   ExportGrid(this, fgDataGrid, {}, {}, 0, -2, 0, StatusLbl);
   if (Form1) Form1->show();

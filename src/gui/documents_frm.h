@@ -2,15 +2,21 @@
 // per topic, its documents from the most to the least probable
 // ("number:probability"), the original text of the focused document, the
 // document exports (layouts 1, 3 and 2) and the "word-doc data" export. The
-// sentiment and timeline commands (SentAnalysisBtn, sBitBtn1) are added by
-// the sentiment and timeline views; until then they stay disabled.
+// sentiment and timeline commands (SentAnalysisBtn, sBitBtn1) and the topic
+// sentiment summary live in sentiment_commands.cpp.
 #pragma once
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "results/sentiment_views.h"
+
+class QGroupBox;
 class QLabel;
+class QTableWidget;
+class QVBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,11 +64,24 @@ public:
   void Button_non_lem_doc_saveClick();
   void AvgDistBtnClick();
   void doc_topic_distrClick();
+  // "Sent analysis", "Graphics..." and the topic sentiment summary
+  // (sentiment_commands.cpp).
+  void SentAnalysisBtnClick();
+  void sBitBtn1Click();
+  void TopicSentSaveBtnClick();
+  void ShowTopicSentiment();
+  void ClearTopicSentiment();
+
+  QGroupBox* TopicSentGb = nullptr;         // "Topic sentiment", shown after "Sent analysis"
+  QTableWidget* TopicSentGrid = nullptr;    // topic, positive, negative, documents
+  QPushButton* TopicSentSaveBtn = nullptr;  // "Topic sentiment to CSV..."
+  std::vector<TopicSentiment> m_topicSent;
 
 protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  void BuildTopicSentiment(QVBoxLayout* layout);
   void ExportDocuments(int mode, bool withCorpus);
   void WordsDocsEnded();
 };

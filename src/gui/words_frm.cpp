@@ -43,8 +43,7 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
   sBitBtn1 = MakeButton("sBitBtn1", QStringLiteral("Topic Distribution"), this);
   SaveToExcelBtnOff->hide();
   sBitBtn1->hide();
-  // The sentiment and timeline views bring these commands.
-  for (QPushButton* b : {sBitBtn3, sBitBtn4, ShowGraphFrmBtn}) b->setEnabled(false);
+  ShowGraphFrmBtn->setEnabled(false);  // only for a Phi of the document dates
   StatusLbl = new QLabel(this);
   StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
 
@@ -62,6 +61,9 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(sBitBtn2, &QPushButton::clicked, this, [this] { SaveToExcelBtnClick(sBitBtn2); });
   connect(SaveToExcelBtnOff, &QPushButton::clicked, this, [this] { SaveToExcelBtnClick(SaveToExcelBtnOff); });
   connect(sBitBtn1, &QPushButton::clicked, this, &TForm5::sBitBtn1Click);
+  connect(sBitBtn3, &QPushButton::clicked, this, &TForm5::sBitBtn3Click);
+  connect(sBitBtn4, &QPushButton::clicked, this, &TForm5::sBitBtn4Click);
+  connect(ShowGraphFrmBtn, &QPushButton::clicked, this, &TForm5::ShowGraphFrmBtnClick);
   m_GraphFrm = nullptr;
   Form5 = this;
 }
@@ -104,6 +106,7 @@ void TForm5::SaveToExcelBtnClick(QObject* sender) {
 }
 
 void TForm5::sBitBtn1Click() {
+  if (Form1) Form1->ClearSeries();
   if (Form1) Form1->setWindowTitle(QStringLiteral("Topic distribution according to words"));
   ExportGrid(this, fgDataGrid, {}, {}, 0, -2, 0, StatusLbl);
   if (Form1) Form1->show();

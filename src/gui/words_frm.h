@@ -1,8 +1,9 @@
 // The sorted-words window "Words with high probability": one column per
 // topic, its words from the most to the least probable ("word:probability"),
 // and the word exports (layouts 6 and 4). The sentiment, colour and timeline
-// commands of this window (sBitBtn3, sBitBtn4, ShowGraphFrmBtn) are added by
-// the timeline and sentiment views; until then they stay disabled.
+// commands (sBitBtn3, sBitBtn4, ShowGraphFrmBtn) live in
+// sentiment_commands.cpp; "Graphics..." is enabled only for an extra Phi
+// matrix whose modality is the document date field.
 #pragma once
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,10 @@ public:
   // sBitBtn2 (tag 1: layout 6) and SaveToExcelBtnOff (tag 0: layout 4).
   void SaveToExcelBtnClick(QObject* sender);
   void sBitBtn1Click();
+  // "Sentiment", "Colors...", "Graphics..." (sentiment_commands.cpp).
+  void sBitBtn3Click();
+  void sBitBtn4Click();
+  void ShowGraphFrmBtnClick();
 
 protected:
   void closeEvent(QCloseEvent* e) override;

@@ -93,13 +93,32 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 17u);
   // The overview of the LDA run: a heading and one line per topic (this
   // program has no map painter, so there is no map.png).
   const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
   EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
   EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
   EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
+  // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
+  // the points (and, with the chart program of the GUI build, the picture)
+  // of one month timeline per topic.
+  const bool pictures = fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart");
+  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv"})
+    EXPECT_TRUE(files.count(name)) << name;
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
+    if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
+  }
+  EXPECT_EQ(r.files.size(), 17u + 3u + 10u + (pictures ? 10u : 0u));
+  const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
+  EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
+  EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
+  // The sample's dates span 2023 and 2024; the months are dated in the
+  // user's short date format (en_US here).
+  const std::string points = test::ReadFile(out / "timeline_topic_1.csv");
+  EXPECT_EQ(points.rfind("period;value\r\n", 0), 0u);
+  EXPECT_GE(std::count(points.begin(), points.end(), '\n'), 2);
+  EXPECT_NE(points.find("/1/202"), std::string::npos) << points;
   // The document number of every LDA-C line, and HDP's topics by document number.
   const std::string ids = test::ReadFile(out / "corpus_clean.ids");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
@@ -134,6 +153,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+  // Each topic's sentiment beside its words, and a line per timeline.
+  EXPECT_NE(report.find("Sentiment: "), std::string::npos);
+  EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
+  EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
 }
 
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {

@@ -4,7 +4,8 @@
 // viewer and exported as LDA-C, and HDP runs on it from its tab until the
 // status bar reports the end of the calculations. Then the cleaned corpus is
 // loaded into the Gibbs LDA tab and a run with a save step charts its ratios
-// and writes Phi and Theta beside the corpus.
+// and writes Phi and Theta beside the corpus; a sentiment dictionary scores
+// the sorted words and documents and a month timeline charts a topic.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
 #include "results/fg_stream_data.h"
+#include "sentiment_walkthrough.h"
 #include "test_support.h"
 #include "topic_overview_walk.h"
 
@@ -281,6 +283,9 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
 
   // --- the topic overview of the run.
   WalkTopicOverviewOfTheRun(10);
+
+  // --- sentiment dictionary, both sentiment passes and a month timeline.
+  test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "sentiment_shots.h"
 #include "topic_overview_shots.h"
 
 namespace fs = std::filesystem;
@@ -101,13 +102,13 @@ bool ShowPage(QWidget* page) {
 }
 
 int g_shot = 0;
-bool Shoot(const fs::path& outDir, const QString& caption) {
+bool Shoot(const fs::path& outDir, const QString& caption, QWidget* window = nullptr) {
   QString name = caption.toLower();
   for (QChar& c : name)
     if (!c.isLetterOrNumber()) c = QLatin1Char('_');
   const fs::path file = outDir / (std::to_string(++g_shot) + "_" + name.toStdString() + ".png");
   Settle();
-  const bool ok = g_frm->grab().save(QString::fromStdString(file.string()));
+  const bool ok = (window ? window : g_frm)->grab().save(QString::fromStdString(file.string()));
   std::fprintf(stderr, "%s %s\n", ok ? "saved" : "cannot save", file.string().c_str());
   return ok;
 }
@@ -255,6 +256,10 @@ int main(int argc, char** argv) {
       ShootTopicOverview(outDir, g_shot, Settle);
       model->dialogs().openCorpus = nullptr;
       model->dialogs().message = nullptr;
+      // The sentiment of the sorted words and documents, and a timeline.
+      if (!ShootSentimentWindows(*frm, fs::path(sample).parent_path() / "sentiment" / "ru.csv", work,
+                                 [&](QWidget* w, const QString& caption) { return Shoot(outDir, caption, w); }))
+        failed("sentiment windows");
     } else {
       failed("Gibbs LDA tab");
     }

@@ -1,0 +1,121 @@
+// The sentiment part of the walk-through, after a Gibbs LDA run on the
+// sample: the Russian word list of data/sentiment becomes a dictionary
+// through the group of the preparation tab (which also fills the field of
+// the Gibbs LDA tab), both sorted windows run their sentiment pass, and the
+// timeline window of the sorted documents draws a month timeline of a topic
+// from the dates of metadata field 1.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "gui/documents_frm.h"
+#include "gui/fast_grid.h"
+#include "gui/graph_frm.h"
+#include "gui/main_frm.h"
+#include "gui/result_sort_commands.h"
+#include "gui/result_window_support.h"
+#include "gui/sent_dict_group.h"
+#include "gui/tab_gibbs_lda.h"
+#include "gui/words_frm.h"
+#include "platform/format_settings.h"
+#include "results/sentiment_views.h"
+
+namespace vardex::test {
+
+inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile) {
+  // The result windows, as the program creates them at start.
+  std::unique_ptr<TForm4> form4(Form4 ? nullptr : new TForm4);
+  std::unique_ptr<TForm5> form5(Form5 ? nullptr : new TForm5);
+  const TResultDialogs saved = ResultDialogs();
+  std::vector<QString> shown;
+  ResultDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    shown.push_back(title + ": " + text);
+  };
+  struct Restore {
+    const TResultDialogs& saved;
+    ~Restore() { ResultDialogs() = saved; }
+  } restore{saved};
+  ResultSortCommands()->SetSorterProgram(std::string(VARDEX_BIN_DIR) + "/fastcpusort");
+
+  // --- the dictionary.
+  TSentDictGroup* group = SentDictGroup(frm);
+  ASSERT_NE(group, nullptr);
+  group->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    shown.push_back(title + ": " + text);
+  };
+  group->csbdInpFileFe->setText(QString::fromStdString(std::string(VARDEX_TEST_DATA_DIR) + "/sentiment/ru.csv"));
+  group->csbdOutFileFe->setText(QString::fromStdString(dictFile));
+  group->csbdInpLang->setCurrentIndex(0);  // "Russian (UTF)", as the sample was lemmatized
+  QTest::mouseClick(group->csbdRunBtn, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frm.m_StemmingBusy; }, 60000));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], QStringLiteral("Info: Process completed successfully."));
+  auto* field = frm.GibbsLdaTab()->findChild<QLineEdit*>(QStringLiteral("ldaSentDictFe"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text().toStdString(), dictFile);
+  EXPECT_EQ(frm.SentDicFileName(), dictFile);
+  shown.clear();
+
+  // --- word sentiment on the sorted Phi.
+  auto sortAndWait = [&](const char* button) {
+    QTest::mouseClick(frm.GibbsLdaTab()->findChild<QToolButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    return QTest::qWaitFor([] { return ResultSortCommands()->m_CudaRunSort() == nullptr; }, 30000);
+  };
+  ASSERT_TRUE(sortAndWait("Word_Button"));
+  QTest::mouseClick(Form5->sBitBtn3, Qt::LeftButton);
+  EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
+  EXPECT_TRUE(Form5->m_bSentOK);
+  EXPECT_TRUE(SortedFileHasScores(frm.m_TmpFilePhiSortName));
+  int scoredWords = 0;
+  for (int c = 0; c < Form5->fgDataGrid->ColCount(); ++c)
+    for (int r = 0; r < 50; ++r) {
+      const std::string cell = Form5->fgDataGrid->GetDataVisible(c, r);
+      scoredWords += cell.size() > 3 && cell.compare(cell.size() - 3, 3, ": 0") != 0 ? 1 : 0;
+    }
+  EXPECT_GT(scoredWords, 0);  // words of the list among the topics' top words
+
+  // --- document sentiment on the sorted Theta, and the topics' summary.
+  ASSERT_TRUE(sortAndWait("DocTopicsSort_Button"));
+  QTest::mouseClick(Form4->SentAnalysisBtn, Qt::LeftButton);
+  EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
+  EXPECT_TRUE(Form4->m_bSentOK);
+  auto* summary = Form4->findChild<QTableWidget*>(QStringLiteral("TopicSentGrid"));
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->rowCount(), Form4->fgDataGrid->ColCount());
+  double positive = 0;
+  for (int t = 0; t < summary->rowCount(); ++t) positive += summary->item(t, 1)->text().toDouble();
+  EXPECT_GT(positive, 0);
+
+  // --- the month timeline of topic 1 over the sample's dates (day-first
+  // with points, as a Russian user writes them; the numbers keep the point
+  // the sorter wrote).
+  FormatSettings user = SystemFormatSettings();
+  const FormatSettings before = user;
+  user.dateSeparator = '.';
+  user.shortDateFormat = "dd.MM.yyyy";
+  SetSystemFormatSettings(user);
+  QTest::mouseClick(Form4->sBitBtn1, Qt::LeftButton);
+  auto* graph = qobject_cast<TGraphFrm*>(Form4->m_GraphFrm.data());
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->isVisible());
+  graph->TimePeriodCb->setCurrentIndex(1);  // "Month"
+  graph->DateFieldCb->setCurrentIndex(1);   // "Field 1", the sample's dates
+  QTest::mouseClick(graph->sBitBtn1, Qt::LeftButton);
+  SetSystemFormatSettings(before);
+  EXPECT_GT(graph->LastResult().dated, 0) << graph->StatusLbl->text().toStdString();
+  EXPECT_GT(graph->Series1->count(), 1);
+  double mass = 0;
+  for (int i = 0; i < graph->Series1->count(); ++i) mass += graph->Series1->at(i).y();
+  EXPECT_GT(mass, 0);
+  graph->close();
+}
+
+}  // namespace vardex::test
