@@ -14,6 +14,7 @@ packages=(
   hunspell-ru libhunspell-dev apertium-rus-ukr lttoolbox lttoolbox-dev
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
   xvfb xauth python3
+  libshp-dev shapelib gdal-bin fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   ocl-icd-libopencl1 pocl-opencl-icd
 )

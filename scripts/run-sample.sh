@@ -6,7 +6,9 @@
 # which imports and lemmatizes the texts (mystem for the Russian files,
 # porterstem for the English ones), builds the vocabulary, removes the stop
 # words of data/stopwords, runs the Gibbs LDA engine (10 topics: five themes
-# in two languages), writes the LDA-C file and runs HDP on it. It prints the
+# in two languages), sorts its Phi and Theta with fastcpusort and exports the
+# most probable words and documents of every topic (vd_phi_sort_3.csv,
+# vd_theta_sort_4.csv), writes the LDA-C file and runs HDP on it. It prints the
 # counts of every step, the top words of every topic and the files written.
 #   scripts/run-sample.sh [output folder] [extra pipeline options]
 set -euo pipefail

@@ -2,8 +2,8 @@
 # Pictures of the program without a display of your own: starts the main
 # window under Xvfb, walks the main job on the bundled sample corpus through
 # the real controls (step 1, step 2.2, stop words, step 3, the viewer with an
-# LDA-C export, an HDP run, a Gibbs LDA multiple-topics simulation) and saves
-# a PNG of every tab.
+# LDA-C export, an HDP run, a Gibbs LDA multiple-topics simulation, one model
+# in the four result windows) and saves a PNG of every tab and result window.
 #   scripts/screenshots.sh [output folder, default out/screenshots]
 # Builds the program first when it has not been built (scripts/build.sh).
 set -euo pipefail

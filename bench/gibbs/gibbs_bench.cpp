@@ -4,15 +4,23 @@
 //       writes a corpus drawn from an LDA model with K well-separated topics
 //       (each topic puts 90% of its mass on its own V/K words) and alpha 0.1.
 //   gibbs_bench run IN.bags -K N --iters N [--threads N] [--alpha X] [--beta X]
-//       [--savestep N] [--seed N] [--snapshots PREFIX] [--granulate W]
-//       runs libgibbsldacore.so (from this program's folder) and prints the
-//       figures; with --snapshots, every received Phi is written to
-//       PREFIX.<iteration>.phi (float32, K x V) and listed with the engine's
-//       elapsed time (set-up and sampling, not the sends).
+//       [--savestep N] [--seed N] [--snapshots PREFIX] [--phi-out FILE]
+//       [--granulate W] [--option NAME=VALUE ...]
+//       runs libgibbsldacore.so (from this program's folder) on the bags, held
+//       in memory as the program holds its model data, and prints the figures:
+//       call_wall_s and call_cpu_s are the engine call without the time spent
+//       in the receiver's handler (which writes the files below). With
+//       --snapshots, every received Phi is written to PREFIX.<iteration>.phi
+//       (float32, K x V) and listed with the engine's elapsed time at that
+//       sweep (set-up, warm start and sampling, not the sends); --phi-out writes
+//       the final Phi the same way. --option passes a setting to
+//       gibbsldaSetOption.
 //
 // Bag file: a text file, first line "M V", then one line per document with its
 // word indices separated by spaces.
 #include <sys/resource.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <cmath>
@@ -84,6 +92,22 @@ const char* Arg(int argc, char** argv, const char* name, const char* def) {
   return def;
 }
 
+std::vector<std::string> Args(int argc, char** argv, const char* name) {
+  std::vector<std::string> out;
+  for (int i = 0; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == name) out.push_back(argv[i + 1]);
+  return out;
+}
+
+void WritePhi(const std::string& name, double* const* rows, int K, int V) {
+  std::vector<float> buf(static_cast<size_t>(V));
+  std::ofstream f(name, std::ios::binary);
+  for (int k = 0; k < K; ++k) {
+    for (int w = 0; w < V; ++w) buf[w] = static_cast<float>(rows[k][w]);
+    f.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
+  }
+}
+
 int Generate(int argc, char** argv) {
   const std::string out = argv[2];
   const int M = std::atoi(Arg(argc, argv, "--docs", "20000"));
@@ -137,6 +161,7 @@ int Run(int argc, char** argv) {
   const uint64_t seed = std::strtoull(Arg(argc, argv, "--seed", "1"), nullptr, 10);
   const int gran = std::atoi(Arg(argc, argv, "--granulate", "0"));
   const std::string snap = Arg(argc, argv, "--snapshots", "");
+  const std::string phiOut = Arg(argc, argv, "--phi-out", "");
 
   TGibbsEngineBinding engine;
   if (engine.Load() != 0) {
@@ -144,6 +169,14 @@ int Run(int argc, char** argv) {
     return 1;
   }
   engine.SetSeed(seed);
+  for (const std::string& o : Args(argc, argv, "--option")) {
+    const auto eq = o.find('=');
+    const int rc = eq == std::string::npos ? -1 : engine.SetOption(o.substr(0, eq).c_str(), std::atof(o.c_str() + eq + 1));
+    if (rc != 0) {
+      std::cerr << "option " << o << " refused (" << rc << ")\n";
+      return 2;
+    }
+  }
   std::vector<int32_t> lens(bags.M);
   std::vector<const int32_t*> ptrs(bags.M);
   int64_t tokens = 0;
@@ -153,48 +186,59 @@ int Run(int argc, char** argv) {
     tokens += lens[d];
   }
   const double rssBefore = CurrentRssMiB();
-  double cpuStart = 0, cpuInHandlers = 0;
+  double cpuBefore = 0, cpuInHandlers = 0, wallInHandlers = 0;
+  int lastIteration = -1;
   MessageQueue queue([&](const Message& m) -> intptr_t {
-    if (m.msg != WM_LDADATAREADY || (m.wParam & 0xFF) != 2 || snap.empty()) return 0;
+    if (m.msg != WM_LDADATAREADY || (m.wParam & 0xFF) != 2) return 0;
     const double c0 = CpuSeconds();
+    const auto w0 = std::chrono::steady_clock::now();
     const int it = static_cast<int>(m.wParam >> 8);
-    TGibbsEngineBinding::RunStats st;
-    engine.GetRunStats(st);
+    lastIteration = it;
     const auto* rows = reinterpret_cast<double* const*>(m.lParam);
-    const std::string name = snap + "." + std::to_string(it) + ".phi";
-    std::vector<float> buf(static_cast<size_t>(bags.V));
-    std::ofstream f(name, std::ios::binary);
-    for (int k = 0; k < K; ++k) {
-      for (int w = 0; w < bags.V; ++w) buf[w] = static_cast<float>(rows[k][w]);
-      f.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
+    const bool final = it == iters;
+    if (!snap.empty()) {
+      TGibbsEngineBinding::RunStats st;
+      engine.GetRunStats(st);
+      const std::string name = snap + "." + std::to_string(it) + ".phi";
+      WritePhi(name, rows, K, bags.V);
+      // engine time so far: set-up, warm start and the sweeps up to this one;
+      // engine CPU: everything since the call minus the time spent in this handler
+      std::printf("snapshot %d %.4f %.4f %s\n", it, st.setupSeconds + st.startSeconds + st.samplingSeconds,
+                  c0 - cpuBefore - cpuInHandlers, name.c_str());
+      std::fflush(stdout);
     }
-    // engine CPU so far: everything since the call minus the time spent in this handler
-    std::printf("snapshot %d %.4f %.4f %s\n", it, st.setupSeconds + st.samplingSeconds,
-                c0 - cpuStart - cpuInHandlers, name.c_str());
-    std::fflush(stdout);
+    if (final && !phiOut.empty()) WritePhi(phiOut, rows, K, bags.V);
     cpuInHandlers += CpuSeconds() - c0;
+    wallInHandlers += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     return 0;
   });
   Event stop;
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  cpuBefore = CpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
-  cpuStart = CpuSeconds();
   const int32_t rc = engine.Calc(queue.Target(), &stop, threads, alpha, beta, K, iters, savestep, 100, bags.M,
                                  bags.V, lens.data(), ptrs.data(), 0, nullptr, gran ? 1 : 0, gran);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const double cpu = CpuSeconds() - cpuStart - cpuInHandlers;
+  const double cpu = CpuSeconds() - cpuBefore - cpuInHandlers;
   TGibbsEngineBinding::RunStats st;
   engine.GetRunStats(st);
   const double tps = st.tokens * static_cast<double>(st.iterations) / st.samplingSeconds;
   std::printf("result %d\n", rc);
-  std::printf("docs %d vocab %d tokens %lld K %d threads %d iterations %d\n", bags.M, bags.V,
-              static_cast<long long>(tokens), K, st.threads, st.iterations);
-  std::printf("setup_s %.3f sampling_s %.3f send_s %.3f wall_s %.3f\n", st.setupSeconds, st.samplingSeconds,
-              st.sendSeconds, wall);
+  std::printf("docs %d vocab %d tokens %lld K %d threads %d iterations %d blocks %d warm_sweeps %d\n", bags.M, bags.V,
+              static_cast<long long>(tokens), K, st.threads, st.iterations, st.blocks, st.warmSweeps);
+  std::printf("setup_s %.3f start_s %.3f sampling_s %.3f merge_s %.3f send_s %.3f\n", st.setupSeconds,
+              st.startSeconds, st.samplingSeconds, st.mergeSeconds, st.sendSeconds);
+  // The call as a caller sees it, without the handler's own work.
+  std::printf("call_wall_s %.4f call_cpu_s %.4f handler_wall_s %.4f load1 %.2f\n", wall - wallInHandlers, cpu,
+              wallInHandlers, load[0]);
   std::printf("s_per_iter %.4f tokens_per_s %.0f tokens_per_s_per_thread %.0f\n",
               st.samplingSeconds / std::max(1, st.iterations), tps, tps / std::max(1, st.threads));
-  // Per CPU-second: the rate of one thread, whatever else the machine runs.
-  std::printf("cpu_s %.3f tokens_per_cpu_s %.0f\n", cpu, st.tokens * static_cast<double>(st.iterations) / cpu);
+  // Per CPU-second of the sweeps: the rate of one thread, whatever else the machine runs.
+  std::printf("cpu_s %.3f sampling_cpu_s %.3f tokens_per_cpu_s %.0f\n", cpu, st.samplingCpuSeconds,
+              st.tokens * static_cast<double>(st.iterations) / std::max(1e-9, st.samplingCpuSeconds));
   std::printf("rss_before_MiB %.1f peak_rss_MiB %.1f\n", rssBefore, PeakRssMiB());
+  (void)lastIteration;
   return rc == 0 ? 0 : 1;
 }
 

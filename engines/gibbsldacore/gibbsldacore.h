@@ -4,12 +4,13 @@
  *
  *   int32_t gibbsldaCalc(hwnd, stop, threads, alpha, beta, K, niters, savestep, twords,
  *                        M, V, lengths, docs, nfixed, fixed, granlda, granwnd)
- *     Fits latent Dirichlet allocation with symmetric priors alpha and beta to the M
+ *     Fits latent Dirichlet allocation with priors alpha and beta (symmetric, unless
+ *     the setting "optimize_alpha" below re-estimates alpha per topic) to the M
  *     documents (docs[d] holds lengths[d] word indices in 0 .. V-1) by collapsed Gibbs
  *     sampling on `threads` threads, for `niters` sweeps. Every `savestep` sweeps
  *     (savestep <= 0: never) and once at the end it sends to `hwnd`
  *       WM_LDADATAREADY, wParam = 1 | (iteration << 8), lParam = (double**) Theta rows
- *         (M rows of K values, (n_dk + alpha) / (n_d + K alpha), each row sums to 1),
+ *         (M rows of K values, (n_dk + alpha_k) / (n_d + sum alpha), each row sums to 1),
  *       WM_LDADATAREADY, wParam = 2 | (iteration << 8), lParam = (double**) Phi rows
  *         (K rows of V values, (n_kw + beta) / (n_k + V beta), each row sums to 1).
  *     The rows belong to the engine and are valid only while the receiver's `send`
@@ -31,8 +32,8 @@
  *     own list). granwnd < 1 is read as 1.
  *     twords (the number of top words per topic) is accepted for compatibility; the
  *     engine writes no files.
- *     The same seed (gibbsldaSetSeed), data, parameters and thread count give
- *     identical matrices.
+ *     The same seed (gibbsldaSetSeed), options, data and parameters give bit-identical
+ *     matrices on any number of threads.
  *
  *   void gibbsldaVersion(uint32_t* versionMS, uint32_t* versionLS)
  *     The engine's version 2.0.0.1 as the two 32-bit halves of a file version:
@@ -42,9 +43,36 @@
  *     Seed of the random generators of the next run (and every later one until set
  *     again). Default 20240601.
  *
+ *   int32_t gibbsldaSetOption(const char* name, double value)
+ *     A setting of the next run (and every later one until set again). Returns 0,
+ *     -1 for an unknown name, -2 for a value out of range. Names (defaults first):
+ *       "mh_steps"        2     Metropolis-Hastings steps (word + document proposal)
+ *                               per token, 1 .. 8 (used above exact_max_k topics);
+ *       "exact_max_k"     8     up to this many topics every token is drawn from its
+ *                               exact conditional instead (1 .. 1000000);
+ *       "warm_start"      1     1: a warm start on large corpora (below); 0: the
+ *                               sweeps start from random topics;
+ *       "warm_share"      32    the warm start's sample is every n-th document
+ *                               (2 .. 100000); it runs only when that sample holds
+ *                               at least 100,000 tokens (a corpus of about 3.2 M
+ *                               tokens at the default);
+ *       "warm_sweeps"     25    sweeps on the sample (1 .. 1000), after which the
+ *                               other documents' tokens get their first topics from
+ *                               the counts learned on it;
+ *       "warm_share2"     0     a second, larger sample (every n-th document, n below
+ *                               warm_share; 0: none) sampled "warm_sweeps2" sweeps
+ *       "warm_sweeps2"    0     (0 .. 1000) before the rest of the corpus joins;
+ *       "optimize_alpha"  0     n > 0: from sweep 10 on, every n sweeps, alpha becomes
+ *                               asymmetric, re-estimated from the topic counts of the
+ *                               documents (Minka's fixed point, starting from the
+ *                               given alpha); 0 keeps the given symmetric alpha (what
+ *                               the program's tab expects unless asked otherwise).
+ *     The warm-start sweeps are not counted in niters and send nothing.
+ *
  *   void gibbsldaGetRunStats(GibbsRunStats* stats)
- *     Timings of the last (or the running) call: set-up time, sampling time, sweeps
- *     done and the number of sampled tokens per sweep.
+ *     Timings of the last (or the running) call: set-up, warm start and sampling
+ *     time (the figures of a sweep are updated before its matrices are sent),
+ *     sweeps done and the number of sampled tokens per sweep.
  */
 #ifndef VARDEX_GIBBSLDACORE_H
 #define VARDEX_GIBBSLDACORE_H
@@ -69,8 +97,13 @@ typedef struct GibbsRunStats {
   double samplingSeconds;  /* sweeps, including the merges of the shared counts */
   double sendSeconds;      /* building the matrices and the receivers' handlers */
   int32_t iterations;      /* sweeps done */
-  int32_t threads;
+  int32_t threads;         /* threads used (at most one per block) */
   int64_t tokens;          /* tokens sampled per sweep */
+  double startSeconds;     /* the warm start (0 without one) */
+  double mergeSeconds;     /* part of samplingSeconds: shared counts, proposal tables, copies */
+  int32_t blocks;          /* document blocks of the corpus */
+  int32_t warmSweeps;      /* sweeps of the warm start on its sample */
+  double samplingCpuSeconds; /* CPU time of the process during the sweeps (all threads) */
 } GibbsRunStats;
 
 GIBBSLDA_EXPORT int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int threads,
@@ -81,6 +114,7 @@ GIBBSLDA_EXPORT int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* 
 GIBBSLDA_EXPORT void gibbsldaVersion(uint32_t* versionMS, uint32_t* versionLS);
 GIBBSLDA_EXPORT void gibbsldaSetSeed(uint64_t seed);
 GIBBSLDA_EXPORT void gibbsldaGetRunStats(GibbsRunStats* stats);
+GIBBSLDA_EXPORT int32_t gibbsldaSetOption(const char* name, double value);
 
 typedef int32_t (*gibbsldaCalcFn)(const VdNotifyTarget*, vardex::Event*, int, double, double, int, int,
                                   int, int, int, int, const int32_t*, const int32_t* const*, int,
@@ -88,6 +122,7 @@ typedef int32_t (*gibbsldaCalcFn)(const VdNotifyTarget*, vardex::Event*, int, do
 typedef void (*gibbsldaVersionFn)(uint32_t*, uint32_t*);
 typedef void (*gibbsldaSetSeedFn)(uint64_t);
 typedef void (*gibbsldaGetRunStatsFn)(GibbsRunStats*);
+typedef int32_t (*gibbsldaSetOptionFn)(const char*, double);
 }
 
 static_assert(sizeof(GibbsFixedTopic) == 24, "fixed-topic records are 24 bytes");

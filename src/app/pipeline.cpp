@@ -21,6 +21,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
     {"Topic overview", PipelineTopicOverview},
+    {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
@@ -46,7 +47,16 @@ bool PipelineRun::Fail(const std::string& text) {
   return false;
 }
 
-void PipelineRun::AddFile(const fs::path& p, const std::string& what) { r.files.emplace_back(p.string(), what); }
+void PipelineRun::AddFile(const fs::path& p, const std::string& what) {
+  // A file a later step rewrites keeps its place in the list, with the later
+  // description.
+  for (auto& [file, description] : r.files)
+    if (file == p.string()) {
+      description = what;
+      return;
+    }
+  r.files.emplace_back(p.string(), what);
+}
 
 fs::path PipelineRun::Out(const std::string& name) const { return fs::path(o.outDir) / name; }
 

@@ -1,7 +1,7 @@
 // The whole analysis in one run, without the GUI: import and lemmatization of
 // a folder or CSV source, vocabulary and bag-of-words, stop-word removal, a
-// seeded Gibbs LDA run through the engine library, the LDA-C export and an
-// HDP run. Every step writes its own file into one output folder and leaves
+// seeded Gibbs LDA run through the engine library, the sorted Phi and Theta
+// with their word and document exports, the LDA-C export and an HDP run. Every step writes its own file into one output folder and leaves
 // the files of the steps before it untouched when it fails.
 //
 // Mixed folders: with language "auto", every ".txt" file of a folder is
@@ -40,7 +40,8 @@ struct PipelineOptions {
   int hdpIters = 100;
   uint32_t hdpSeed = 1;
   int topWords = 10;
-  // Where the programs live (empty: the defaults of the analyser runs and
+  // Where the programs live (the analysers and the sorter; empty: the
+  // defaults of the analyser runs, ExecutableDir()/fastcpusort and
   // ExecutableDir()/libgibbsldacore.so).
   std::string analyserDir;
   std::string engineFile;

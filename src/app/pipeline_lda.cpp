@@ -63,6 +63,8 @@ bool PipelineLda(PipelineRun& run) {
   Observer obs(run);
   const TLdaBatchResult r = RunLdaBatch(b, obs);
   if (!r.ok) return run.Fail(r.error);
+  run.phi = r.phiFile;
+  run.theta = r.thetaFile;
   run.AddFile(r.phiFile, "Phi: topic-word probabilities (column data file)");
   run.AddFile(r.thetaFile, "Theta: document-topic probabilities (column data file)");
 

@@ -30,6 +30,7 @@ public:
   std::filesystem::path corpus;                 // step 1: texts, lemmas, metadata
   std::filesystem::path vocab;                  // step 2.2: with word map and bags of words
   std::filesystem::path clean;                  // step 3: without the stop words
+  std::filesystem::path phi, theta;             // the LDA step's column data files
   std::filesystem::path ldac;                   // the LDA-C export of `clean`
   std::vector<TWordAndFreq> wordMap;            // word map of `clean`
 
@@ -42,7 +43,8 @@ public:
   void Report(const std::string& line);
   // Records the failure of the current step; always false.
   bool Fail(const std::string& text);
-  // Records a file written, with a short description.
+  // Records a file written, with a short description (a file recorded
+  // before gets the new description).
   void AddFile(const std::filesystem::path& p, const std::string& what);
   // A file name in the output folder.
   std::filesystem::path Out(const std::string& name) const;

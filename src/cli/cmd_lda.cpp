@@ -1,7 +1,7 @@
 // vardex-cli lda IN.vdlda --topics K --iters N --savestep S --alpha A --beta B --threads T --seed S
 //                [--method lda|islda|granulate] [--window W] [--fixed-table FILE | --fixed-csv FILE]
 //                [--sweep-topics FROM:TO:STEP] [--sweep-alpha FROM:TO:STEP] [--sweep-beta FROM:TO:STEP]
-//                [--template FILE.vdlda] [--report FILE.csv]
+//                [--template FILE.vdlda] [--report FILE.csv] [--optimize-alpha N]
 // The Gibbs LDA tab without its window: loads the corpus into the model data
 // (deleting the old result files of that corpus), runs the run controller and
 // writes <corpus>_phi.bin and <corpus>_theta.bin beside the corpus, a sweep's
@@ -164,6 +164,11 @@ Registrar reg([](CLI::App& root) {
   cmd->add_option("--report", o->report,
                   "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;perplexity;seconds); "
                   "holds 10 % of the documents out of training");
+  cmd->add_option("--optimize-alpha", b.optimizeAlpha,
+                  "re-estimate an asymmetric alpha every N sweeps from sweep 10 on, starting from --alpha "
+                  "(Minka's fixed point; 0 = keep the symmetric --alpha)")
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
   cmd->add_option("--top", b.topWords, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
   cmd->add_option("--engine", b.engineFile, "engine library to load instead of the one beside the program");
   cmd->callback([o] { RunLda(*o); });

@@ -1,5 +1,5 @@
 // vardex-cli lda-engine IN.vdlda -K N --iters N --alpha X --beta X --threads N --seed N
-//                       [--fixed FILE] [--granulate W] [--savestep N] [--top N]
+//                       [--fixed FILE] [--granulate W] [--savestep N] [--top N] [--optimize-alpha N]
 // Runs the Gibbs LDA engine (libgibbsldacore.so beside the program) on the
 // bag-of-words section of a corpus and prints the top words of every topic,
 // the time per iteration and the tokens sampled per second.
@@ -30,7 +30,7 @@ namespace {
 
 struct LdaEngineOptions {
   std::string in, fixed, engine;
-  int K = 40, iters = 100, threads = 0, granulate = 0, savestep = 0, top = 10;
+  int K = 40, iters = 100, threads = 0, granulate = 0, savestep = 0, top = 10, optimizeAlpha = 0;
   double alpha = 0.5, beta = 0.1;
   unsigned long long seed = 1;
 };
@@ -183,6 +183,11 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   });
   Event stop;
   engine.SetSeed(o.seed);
+  const int optionRc = engine.SetOption("optimize_alpha", o.optimizeAlpha);
+  if (optionRc != 0 && o.optimizeAlpha != 0) {
+    Fail("This engine cannot optimise alpha.");
+    return;
+  }
   const int32_t rc = engine.Calc(queue.Target(), &stop, threads, o.alpha, o.beta, o.K, o.iters, o.savestep, 100, M,
                                  V, lengths.data(), ptrs.data(), static_cast<int>(fixed.size()),
                                  fixed.empty() ? nullptr : fixed.data(), o.granulate > 0 ? 1 : 0,
@@ -206,8 +211,10 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   }
   TGibbsEngineBinding::RunStats st;
   if (engine.GetRunStats(st) && st.iterations > 0 && st.samplingSeconds > 0) {
-    std::printf("Iterations: %d\nThreads: %d\nSet-up: %.3f s\nTime per iteration: %.4f s\n", st.iterations,
-                st.threads, st.setupSeconds, st.samplingSeconds / st.iterations);
+    std::printf("Iterations: %d\nThreads: %d\nSet-up: %.3f s\n", st.iterations, st.threads, st.setupSeconds);
+    if (st.warmSweeps > 0)
+      std::printf("Warm start (%d sweeps on a sample of the documents): %.3f s\n", st.warmSweeps, st.startSeconds);
+    std::printf("Time per iteration: %.4f s\n", st.samplingSeconds / st.iterations);
     std::printf("Tokens per second: %.0f\n", static_cast<double>(st.tokens) * st.iterations / st.samplingSeconds);
   } else {
     std::printf("Iterations: %d\n", lastIteration);
@@ -228,7 +235,7 @@ Registrar reg([](CLI::App& root) {
   cmd->add_option("--threads", o->threads, "sampling threads (0 = one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  cmd->add_option("--seed", o->seed, "random seed (same seed, data, parameters and threads: same result)")
+  cmd->add_option("--seed", o->seed, "random seed (same seed, data and parameters: same result on any thread count)")
       ->capture_default_str();
   cmd->add_option("--fixed", o->fixed,
                   "ISLDA seed words: a text file (UTF-8), one word per line followed by up to five topic "
@@ -242,6 +249,11 @@ Registrar reg([](CLI::App& root) {
       ->capture_default_str();
   cmd->add_option("--savestep", o->savestep, "report progress every N sweeps (0 = only at the end)")
       ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmd->add_option("--optimize-alpha", o->optimizeAlpha,
+                  "re-estimate an asymmetric alpha every N sweeps from sweep 10 on (Minka's fixed point; "
+                  "0 = keep the symmetric --alpha)")
+      ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
   cmd->add_option("--top", o->top, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
   cmd->add_option("--engine", o->engine, "engine library to load instead of the one beside the program");

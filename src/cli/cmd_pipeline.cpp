@@ -103,7 +103,8 @@ Registrar reg([](CLI::App& root) {
   auto o = std::make_shared<PipelineOptions>();
   CLI::App* cmd = root.add_subcommand(
       "pipeline",
-      "The whole analysis: import, vocabulary, stop words, Gibbs LDA, LDA-C export and HDP, into one folder");
+      "The whole analysis: import, vocabulary, stop words, Gibbs LDA, sorted results and their exports, LDA-C export "
+      "and HDP, into one folder");
   auto* folder = cmd->add_option("--folder", o->folder, "folder of .txt files (with an optional metadata.csv)");
   auto* csv = cmd->add_option("--csv", o->csv, "CSV file: header, then text;field1;...;field20 per line");
   folder->excludes(csv);
@@ -120,7 +121,7 @@ Registrar reg([](CLI::App& root) {
   cmd->add_option("--iters", o->iters, "LDA Gibbs sweeps")->check(CLI::PositiveNumber)->capture_default_str();
   cmd->add_option("--seed", o->seed, "seed of the LDA engine (and of HDP)")->capture_default_str();
   cmd->add_option("--threads", o->threads,
-                  "threads of the vocabulary, stop-word and LDA steps (0 = one per processor; the LDA result depends on it)")
+                  "threads of the vocabulary, stop-word and LDA steps (0 = one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cmd->add_option("--alpha", o->alpha, "LDA alpha")->check(CLI::PositiveNumber)->capture_default_str();
@@ -132,7 +133,7 @@ Registrar reg([](CLI::App& root) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cmd->add_option("--top-words", o->topWords, "words shown per topic")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem and porterstem programs");
+  cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
   cmd->callback([o, folder, csv] {
     if (folder->count() + csv->count() != 1) {
       Fail("Give exactly one source: --folder DIR or --csv FILE");

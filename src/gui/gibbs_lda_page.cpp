@@ -234,8 +234,23 @@ QWidget* TGibbsLdaPage::BuildCalcParams() {
   oclDevListCb->setVisible(false);
   lay->addWidget(oclDevListLb, 3, 0);
   lay->addWidget(oclDevListCb, 3, 1, 1, 2);
+  // Beside the tab's fixed alpha: off unless asked for.
+  gldaOptimizeAlphaCb =
+      Named(new QCheckBox(QStringLiteral("Optimise asymmetric alpha every")), "gldaOptimizeAlphaCb");
+  gldaOptimizeAlphaCb->setToolTip(
+      QStringLiteral("From iteration 10 on, every given number of iterations, the engine re-estimates one alpha per "
+                     "topic from the topic counts of the documents (Minka's fixed point), starting from the Alpha "
+                     "field; off, every topic keeps the Alpha field"));
+  gldaOptimizeAlphaSe = Named(new QSpinBox, "gldaOptimizeAlphaSe");
+  gldaOptimizeAlphaSe->setRange(1, 1000);
+  gldaOptimizeAlphaSe->setValue(10);
+  gldaOptimizeAlphaSe->setSuffix(QStringLiteral(" iterations"));
+  gldaOptimizeAlphaSe->setEnabled(false);
+  connect(gldaOptimizeAlphaCb, &QCheckBox::toggled, gldaOptimizeAlphaSe, &QSpinBox::setEnabled);
+  lay->addWidget(gldaOptimizeAlphaCb, 4, 0, 1, 2);
+  lay->addWidget(gldaOptimizeAlphaSe, 4, 2);
   lay->setColumnStretch(3, 1);
-  lay->setRowStretch(4, 1);
+  lay->setRowStretch(5, 1);
   return g;
 }
 
@@ -291,6 +306,7 @@ TGibbsLdaControls TGibbsLdaPage::ReadControls() const {
   c.LDAMethodCb = LDAMethodCb->currentIndex();
   c.gldaWindowSe = gldaWindowSe->value();
   c.holdOut = gldaHoldOutCb->isChecked();
+  c.optimizeAlpha = gldaOptimizeAlphaCb->isChecked() ? gldaOptimizeAlphaSe->value() : 0;
   return c;
 }
 

@@ -1,6 +1,7 @@
 // The tab "Gibbs LDA sampling": the run parameters (gldaParamsGb), the
 // calculation parameters (gldaCalcParamsGb: threads, method, topic fixing,
-// Granulate LDA window, OpenCL device), "Run simulation" / "Stop simulation"
+// Granulate LDA window, OpenCL device, the optional re-estimated asymmetric
+// alpha), "Run simulation" / "Stop simulation"
 // on the tab's toolbar, the ratio chart with its text export and, beside it,
 // the quality chart of the finished runs with the quality report. The run
 // itself is TGibbsLdaController (models/gibbs_lda_controller.h); at start the
@@ -83,6 +84,8 @@ public:
   QPushButton* ISLDAFixTopicsBtn = nullptr;
   QLabel* gldaWindowLb = nullptr;
   QSpinBox* gldaWindowSe = nullptr;
+  QCheckBox* gldaOptimizeAlphaCb = nullptr;  // asymmetric alpha re-estimated every gldaOptimizeAlphaSe sweeps
+  QSpinBox* gldaOptimizeAlphaSe = nullptr;
   QLabel* oclDevListLb = nullptr;
   QComboBox* oclDevListCb = nullptr;
   QToolButton* Run_Button = nullptr;

@@ -47,6 +47,7 @@ int TGibbsEngineBinding::Load(const std::filesystem::path& file) {
   }
   m_seed = m_lib.Function<SeedFn>("gibbsldaSetSeed");
   m_stats = m_lib.Function<StatsFn>("gibbsldaGetRunStats");
+  m_option = m_lib.Function<OptionFn>("gibbsldaSetOption");
   m_error.clear();
   m_status = kGibbsEngineBound;
   return m_status;
@@ -56,6 +57,7 @@ void TGibbsEngineBinding::Unload() {
   m_calc = nullptr;
   m_seed = nullptr;
   m_stats = nullptr;
+  m_option = nullptr;
   m_lib.Unload();
   m_status = kGibbsEngineUnknown;
 }
@@ -75,6 +77,11 @@ bool TGibbsEngineBinding::SetSeed(uint64_t seed) const {
   return true;
 }
 
+int TGibbsEngineBinding::SetOption(const char* name, double value) const {
+  if (!IsBound() || !m_option) return -3;
+  return m_option(name, value);
+}
+
 bool TGibbsEngineBinding::GetRunStats(RunStats& stats) const {
   if (!IsBound() || !m_stats) return false;
   RawStats raw{};
@@ -85,6 +92,11 @@ bool TGibbsEngineBinding::GetRunStats(RunStats& stats) const {
   stats.iterations = raw.iterations;
   stats.threads = raw.threads;
   stats.tokens = raw.tokens;
+  stats.startSeconds = raw.startSeconds;
+  stats.mergeSeconds = raw.mergeSeconds;
+  stats.blocks = raw.blocks;
+  stats.warmSweeps = raw.warmSweeps;
+  stats.samplingCpuSeconds = raw.samplingCpuSeconds;
   return true;
 }
 

@@ -64,12 +64,18 @@ public:
 
   // Seed of the engine's next run; false when the engine lacks this export.
   bool SetSeed(uint64_t seed) const;
+  // A named setting of the engine's next runs (gibbsldaSetOption): 0 set, -1
+  // unknown name, -2 value out of range, -3 the engine lacks this export.
+  int SetOption(const char* name, double value) const;
 
   // Timings of the engine's last run (when it offers them).
   struct RunStats {
     double setupSeconds = 0, samplingSeconds = 0, sendSeconds = 0;
     int32_t iterations = 0, threads = 0;
     int64_t tokens = 0;
+    double startSeconds = 0, mergeSeconds = 0;  // warm start; merges within samplingSeconds
+    int32_t blocks = 0, warmSweeps = 0;
+    double samplingCpuSeconds = 0;  // CPU time of the process during the sweeps
   };
   bool GetRunStats(RunStats& stats) const;
 
@@ -85,8 +91,12 @@ private:
     double setupSeconds, samplingSeconds, sendSeconds;
     int32_t iterations, threads;
     int64_t tokens;
+    double startSeconds, mergeSeconds;
+    int32_t blocks, warmSweeps;
+    double samplingCpuSeconds;
   };
   using StatsFn = void (*)(RawStats*);
+  using OptionFn = int32_t (*)(const char*, double);
 
   DynamicLibrary m_lib;
   int m_status = kGibbsEngineUnknown;
@@ -95,6 +105,7 @@ private:
   CalcFn m_calc = nullptr;
   SeedFn m_seed = nullptr;
   StatsFn m_stats = nullptr;
+  OptionFn m_option = nullptr;
 };
 
 // The process-wide binding the main window uses.

@@ -139,6 +139,15 @@ bool TGibbsLdaController::Run_ButtonClick() {
   l.alpha = alpha;
   l.beta = beta;
 
+  // The engine's settings hold for every later run: the switch is set on each run.
+  if (c.optimizeAlpha < 0) return Fail();
+  const int optionRc = m_engine.SetOption("optimize_alpha", c.optimizeAlpha);
+  if (optionRc == -2) return Fail();
+  if (optionRc != 0 && c.optimizeAlpha > 0) {  // an engine without the setting runs only with a fixed alpha
+    view.ShowWarning(kNoAlphaOptimisationMessage);
+    return Fail();
+  }
+
   TModelRunSetup setup;
   setup.K = K;
   setup.alpha = alpha;

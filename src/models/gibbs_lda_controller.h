@@ -31,6 +31,10 @@ struct TGibbsLdaControls {
   // choice (0: the engine keeps its own seed).
   bool holdOut = false;
   uint64_t seed = 0;
+  // Beside the tab's fixed alpha: n > 0 lets the engine re-estimate an
+  // asymmetric alpha every n sweeps (from the tab's alpha as its start); 0
+  // keeps the symmetric alpha of the field.
+  int optimizeAlpha = 0;
 
   // The field defaults with the active decimal separator.
   static TGibbsLdaControls Defaults();
@@ -38,6 +42,7 @@ struct TGibbsLdaControls {
 
 inline constexpr uint64_t kDefaultHeldOutSeed = 20240601;
 inline constexpr char kInvalidTemplateMessage[] = "Invalid template file name for multiple results.";
+inline constexpr char kNoAlphaOptimisationMessage[] = "This engine cannot optimise alpha.";
 
 class TGibbsLdaController {
 public:

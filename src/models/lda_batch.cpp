@@ -170,6 +170,7 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
   c.gldaWindowSe = o.window;
   c.seed = o.seed;
   c.holdOut = o.holdOut;
+  c.optimizeAlpha = o.optimizeAlpha;
   c.MultTopicsCb = o.Sweep();
   if (c.MultTopicsCb) {
     for (const auto* r : {&o.sweepTopics})

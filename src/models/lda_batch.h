@@ -36,6 +36,7 @@ struct TLdaBatchOptions {
   std::optional<TSweepRange> sweepTopics, sweepAlpha, sweepBeta;
   std::string templateFile;  // sweep copies; default: the corpus name
   bool holdOut = false;      // hold out 10 % of the documents for the quality figures
+  int optimizeAlpha = 0;     // re-estimate an asymmetric alpha every n sweeps (0: alpha stays fixed)
   std::string engineFile;    // default: libgibbsldacore.so beside the program
   int topWords = 10;
   bool Sweep() const { return sweepTopics || sweepAlpha || sweepBeta; }

@@ -10,6 +10,8 @@
 #include "corpus/binary_doc.h"
 #include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
+#include "results/result_fixtures.h"
+#include "results/result_grid.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -89,7 +91,8 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   const auto files = ListFiles(out);
   for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
                            "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
+                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
+                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
@@ -109,7 +112,8 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
-  EXPECT_EQ(r.files.size(), 17u + 3u + 10u + (pictures ? 10u : 0u));
+  // The sorted Theta, rewritten with its scores, is listed once.
+  EXPECT_EQ(r.files.size(), 17u + 4u + 2u + 10u + (pictures ? 10u : 0u));
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
@@ -138,6 +142,33 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_TRUE(words.count("telescop"));
   EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
   EXPECT_FALSE(words.count(Utf8ToCp1251("посол")));
+
+  // The sorted Phi holds every word of the vocabulary in each of the ten
+  // topic columns, the sorted Theta every document; the first data line of
+  // the word export names a vocabulary word and a probability for every
+  // topic, the document export a document number.
+  TResultTable phi, theta;
+  ASSERT_TRUE(phi.Open((out / "vd_phi_sort_3.bin").string()));
+  ASSERT_TRUE(theta.Open((out / "vd_theta_sort_4.bin").string()));
+  EXPECT_EQ(phi.ColCount(), 10);
+  EXPECT_EQ(phi.VisibleRowCount(), r.vocabularyKept);
+  EXPECT_EQ(theta.ColCount(), 10);
+  EXPECT_EQ(theta.VisibleRowCount(), 100);
+  for (const char* name : {"vd_phi_sort_3.csv", "vd_theta_sort_4.csv"}) {
+    const auto lines = test::ParseCsv(test::ReadFile(out / name));
+    ASSERT_GT(lines.size(), 10u) << name;
+    for (const auto& fields : lines) ASSERT_EQ(fields.size(), 20u) << name;
+    if (std::string(name) == "vd_phi_sort_3.csv") {
+      EXPECT_EQ(lines[0][0], "1");
+      EXPECT_EQ(lines[0][1], "prob");
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      EXPECT_GT(std::stod(lines[1][1]), 0.001);
+    } else {
+      EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
+      const int doc = std::stoi(lines[1][0]);
+      EXPECT_TRUE(doc >= 1 && doc <= 100) << doc;
+    }
+  }
 
   // The same seed gives the same topics.
   PipelineOptions again = o;
@@ -282,6 +313,29 @@ TEST(Pipeline, ALaterFailureLeavesTheFinishedFilesIntact) {
   TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
   EXPECT_EQ(clean.GetLDADocumentsBinaryCount(), 100);
   EXPECT_FALSE(fs::exists(tmp.path() / "out" / "corpus_clean_phi.bin"));
+}
+
+TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
+  // The programs' folder holds the English analyser but no sorter.
+  TempDir tmp;
+  const fs::path tools = tmp.path() / "tools";
+  fs::create_directories(tools);
+  fs::create_symlink(fs::path(VARDEX_BIN_DIR) / "porterstem", tools / "porterstem");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.lang = "en";
+  o.analyserDir = tools.string();
+  o.iters = 20;
+  PipelineResult r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Sorted results and exports");
+  EXPECT_NE(r.error.find("sorter could not be started"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find((tools / "fastcpusort").string()), std::string::npos) << r.error;
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "corpus_clean_theta.bin"));
+  for (const char* name : {"vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv", "vd_theta_sort_4.csv",
+                           "corpus_clean.ldac"})
+    EXPECT_FALSE(fs::exists(tmp.path() / "out" / name)) << name;
+  EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
 
 TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {

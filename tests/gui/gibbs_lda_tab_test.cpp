@@ -252,6 +252,40 @@ TEST_F(GibbsLdaTabTest, RunWithASaveStepChartsWritesFilesAndReports) {
   EXPECT_EQ(page->Chart()->Count(1), 1);
 }
 
+// The asymmetric alpha is off by default; switched on it changes the result,
+// and switched off again the next run is the plain one again (the engine keeps
+// its settings between runs, so every run sets the switch).
+TEST_F(GibbsLdaTabTest, OptimisedAlphaSwitch) {
+  Open();
+  auto* cb = Find<QCheckBox>("gldaOptimizeAlphaCb");
+  auto* every = Find<QSpinBox>("gldaOptimizeAlphaSe");
+  EXPECT_FALSE(cb->isChecked());
+  EXPECT_FALSE(every->isEnabled());
+  EXPECT_EQ(page->ReadControls().optimizeAlpha, 0);
+  const std::string corpus = dir.file("c.vdlda");
+  test::WriteLdaCorpus(corpus);
+  LoadCorpus(corpus);
+  page->KEd->setText("4");
+  page->nitersEd->setText("20");
+  page->savestepEd->setText("0");
+  auto run = [&] {
+    QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+    EXPECT_TRUE(WaitIdle());
+    EXPECT_TRUE(Text("sStatusBar2Panel0").startsWith("Status: Calculation completed ("));
+    return test::ReadFile(dir.file("c_theta.bin"));
+  };
+  const std::string fixed = run();
+  cb->setChecked(true);
+  EXPECT_TRUE(every->isEnabled());
+  every->setValue(2);
+  EXPECT_EQ(page->ReadControls().optimizeAlpha, 2);
+  const std::string optimised = run();
+  EXPECT_FALSE(optimised == fixed);
+  cb->setChecked(false);
+  EXPECT_TRUE(run() == fixed);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndARunRewrites) {
   Open();
   auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();

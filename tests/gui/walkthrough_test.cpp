@@ -4,14 +4,18 @@
 // viewer and exported as LDA-C, and HDP runs on it from its tab until the
 // status bar reports the end of the calculations. Then the cleaned corpus is
 // loaded into the Gibbs LDA tab and a run with a save step charts its ratios
-// and writes Phi and Theta beside the corpus; a sentiment dictionary scores
-// the sorted words and documents and a month timeline charts a topic.
+// and writes Phi and Theta beside the corpus; the result windows then show
+// the sorted words and documents, the text of a document, hide a row and
+// export what they show; a sentiment dictionary scores the sorted words and
+// documents and a month timeline charts a topic; the documents-topics window
+// puts the first topic onto the sample map.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QGroupBox>
@@ -25,7 +29,15 @@
 #include "app/pipeline.h"
 #include "corpus/binary_doc.h"
 #include "gui/main_frm.h"
+#include "gui/docs_topic_distr_frm.h"
+#include "gui/documents_frm.h"
+#include "gui/fast_grid.h"
 #include "gui/model_tabs.h"
+#include "gui/result_sort_commands.h"
+#include "gui/result_window_support.h"
+#include "gui/topic_chart_frm.h"
+#include "gui/word_topic_frm.h"
+#include "gui/words_frm.h"
 #include "gui/ratio_chart.h"
 #include "gui/gibbs_lda_page.h"
 #include "gui/tab_gibbs_lda.h"
@@ -41,7 +53,10 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "models/cuda_run_sort.h"
 #include "results/fg_stream_data.h"
+#include "results/result_fixtures.h"
+#include "map_export_walk.h"
 #include "sentiment_walkthrough.h"
 #include "test_support.h"
 #include "topic_overview_walk.h"
@@ -100,9 +115,102 @@ protected:
     return n;
   }
 
+  void WalkResultWindows();
+
   test::TempDir dir;
   std::unique_ptr<TMainFrm> frm;
 };
+
+// The model's results in the four result windows, after the Gibbs LDA run of
+// the cleaned sample (10 topics): both sorted windows, the text of a focused
+// document, a hidden row and two exports.
+void WalkThrough::WalkResultWindows() {
+  struct RestoreDialogs {
+    TResultDialogs saved = ResultDialogs();
+    ~RestoreDialogs() { ResultDialogs() = saved; }
+  } restore;
+  QString saveAnswer;
+  std::vector<QString> shown;
+  ResultDialogs().save = [&](QWidget*) { return saveAnswer; };
+  ResultDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    shown.push_back(title + ": " + text);
+  };
+  auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
+  auto form3 = std::make_unique<TForm3>();
+  auto form4 = std::make_unique<TForm4>();
+  auto form5 = std::make_unique<TForm5>();
+  auto form1 = std::make_unique<TForm1>();
+  TResultSortCommands* commands = ResultSortCommands();
+  ASSERT_NE(commands, nullptr);
+  commands->SetSorterProgram(VARDEX_BIN_DIR "/fastcpusort");
+  const int words = static_cast<int>(frm->m_ModelWordMap.size());
+  auto sorted = [commands] { return QTest::qWaitFor([commands] { return commands->m_CudaRunSort() == nullptr; }, 60000); };
+
+  // The most probable words: every word of the model in each topic column.
+  // A window wide enough for the whole tool bar of the tab (narrower, the
+  // result commands move into its overflow menu).
+  frm->resize(1280, 860);
+  QApplication::processEvents();
+  for (const char* name : {"Word_Button", "DocTopicsSort_Button", "TD_view_But"})
+    ASSERT_TRUE(Find<QToolButton>(name)->isVisible()) << name;
+  QTest::mouseClick(Find<QToolButton>("Word_Button"), Qt::LeftButton);
+  ASSERT_TRUE(sorted());
+  ASSERT_TRUE(form5->isVisible());
+  EXPECT_TRUE(frm->m_PhiSortValid);
+  ASSERT_EQ(form5->fgDataGrid->ColCount(), 10);
+  EXPECT_EQ(form5->fgDataGrid->ShownRowCount(), words);
+  const std::string topWord = form5->fgDataGrid->GetDataVisible(0, 0);
+  EXPECT_NE(topWord.find(':'), std::string::npos) << topWord;
+
+  // The most probable documents, and the text of the focused one.
+  QTest::mouseClick(Find<QToolButton>("DocTopicsSort_Button"), Qt::LeftButton);
+  ASSERT_TRUE(sorted());
+  ASSERT_TRUE(form4->isVisible());
+  EXPECT_TRUE(frm->m_ThetaSortValid);
+  ASSERT_EQ(form4->fgDataGrid->ColCount(), 10);
+  ASSERT_EQ(form4->fgDataGrid->ShownRowCount(), 100);
+  form4->fgDataGrid->SetFocusedCell(2, 0);
+  const std::string cell = form4->fgDataGrid->GetDataVisible(2, 0);
+  const int doc = std::atoi(cell.c_str());
+  ASSERT_TRUE(doc >= 1 && doc <= 100) << cell;
+  std::string orig, meta;
+  {
+    TBinaryDoc corpusDoc(frm->m_CurrLDABinFile, false);
+    ASSERT_TRUE(corpusDoc.GetOrigDocument(doc - 1, orig, meta));
+  }
+  ASSERT_FALSE(orig.empty());
+  EXPECT_EQ(form4->OrigTextMemo->toPlainText().toStdString(), Cp1251ToUtf8(orig));
+
+  // The raw Theta: row 2 (document 2) hidden by its button.
+  QTest::mouseClick(Find<QToolButton>("TD_view_But"), Qt::LeftButton);
+  ASSERT_TRUE(docsTopic->isVisible());
+  TFastGrid* grid = docsTopic->fgDocsTopicDist;
+  ASSERT_EQ(grid->ShownRowCount(), 101);  // the heading row and the documents
+  grid->SetFocusedCell(0, 2);
+  const std::string hiddenId = grid->GetDataVisible(0, 2);
+  EXPECT_FALSE(docsTopic->OrigTextMemo->toPlainText().isEmpty());
+  QTest::mouseClick(docsTopic->button_hide_row, Qt::LeftButton);
+  EXPECT_EQ(grid->ShownRowCount(), 100);
+  EXPECT_NE(grid->GetDataVisible(0, 2), hiddenId);
+
+  // Two exports: the sorted documents' numbers and probabilities, and the
+  // raw Theta as shown (without the hidden document).
+  saveAnswer = QString::fromStdString(dir.file("sorted_docs.csv"));
+  QTest::mouseClick(form4->button_matrix_XLS, Qt::LeftButton);
+  auto rows = test::ParseCsv(test::ReadFile(saveAnswer.toStdString()));
+  ASSERT_EQ(rows.size(), 101u);  // header and 100 rows
+  for (const auto& row : rows) ASSERT_EQ(row.size(), 20u);
+  EXPECT_EQ(rows[1][4], std::to_string(doc));
+  saveAnswer = QString::fromStdString(dir.file("documents_topics.csv"));
+  QTest::mouseClick(docsTopic->sSpeedButton5, Qt::LeftButton);
+  rows = test::ParseCsv(test::ReadFile(saveAnswer.toStdString()));
+  ASSERT_GT(rows.size(), 90u);
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 33u);
+    EXPECT_NE(row[0], hiddenId);
+  }
+  EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
+}
 
 TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   const std::string corpus = dir.file("sample.vdlda");
@@ -281,11 +389,19 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(theta.ColCount(), 33);
   EXPECT_EQ(theta.RowCount(), 101);
 
+  // --- the result windows, created as the program creates them at start-up,
+  // their sorts run by the build's sorter and their save dialogs answered.
+  WalkResultWindows();
+  if (HasFatalFailure()) return;
+
   // --- the topic overview of the run.
   WalkTopicOverviewOfTheRun(10);
 
   // --- sentiment dictionary, both sentiment passes and a month timeline.
   test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));
+
+  // --- the first topic on the sample map from the documents-topics window.
+  test::WalkMapExport(*frm, dir.path());
 }
 
 }  // namespace

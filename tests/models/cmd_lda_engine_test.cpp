@@ -87,6 +87,18 @@ TEST(CmdLdaEngine, PrintsTopicsAndSpeed) {
   }
   EXPECT_NE(out.find("Time per iteration: "), std::string::npos) << out;
   EXPECT_NE(out.find("Tokens per second: "), std::string::npos) << out;
+  // With an asymmetric alpha re-estimated every 5 sweeps, the topics stay apart.
+  std::string out2;
+  ASSERT_EQ(RunCli(corpus + " -K 4 --iters 60 --alpha 0.1 --beta 0.01 --seed 3 --top 5 --optimize-alpha 5", out2), 0)
+      << out2;
+  for (int k = 1; k <= 4; ++k) {
+    const std::string line = LineStarting(out2, "Topic " + std::to_string(k) + ":");
+    ASSERT_FALSE(line.empty()) << out2;
+    const std::string first = line.substr(line.find(':') + 2, 2);
+    size_t count = 0;
+    for (size_t at = line.find(first + "w"); at != std::string::npos; at = line.find(first + "w", at + 1)) ++count;
+    EXPECT_EQ(count, 5u) << line;
+  }
 }
 
 TEST(CmdLdaEngine, Failures) {
@@ -102,6 +114,9 @@ TEST(CmdLdaEngine, Failures) {
       {old + " -K 4", "This file has old format; it is not supported."},
       {good + " -K 4 --fixed " + dir.file("bad.txt"), "\"x\" is not a topic number from 0 to 4."},
       {good + " -K 4 --engine " + dir.file("none.so"), "Error on loading GIBBS LDA DLL: file not found."},
+      {good + " -K 4 --optimize-alpha 5 --engine " + std::string(VARDEX_TEST_FIXTURE_DIR) +
+           "/libengine_fixture_v2001.so",
+       "This engine cannot optimise alpha."},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -107,6 +107,46 @@ TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
   EXPECT_TRUE(Has(out, "Report: " + dir.file("q.csv") + " (6 runs)")) << out;
 }
 
+// The engine's contract seen through the tab's run: the same seed gives the
+// same Phi and Theta files on any thread count, with or without a re-estimated
+// asymmetric alpha (which does change the result).
+TEST(CmdLda, SameFilesOnAnyThreadCount) {
+  test::TempDir dir;
+  const std::string corpus = dir.file("c.vdlda");
+  test::LdaCorpusSpec spec;
+  spec.documents = 400;  // 24,000 tokens: several document blocks
+  spec.length = 60;
+  spec.topics = 6;
+  test::WriteLdaCorpus(corpus, spec);
+  std::string fixedAlpha;
+  for (const char* optimise : {"0", "2"}) {
+    SCOPED_TRACE(std::string("--optimize-alpha ") + optimise);
+    std::string phi, theta;
+    for (const char* threads : {"1", "3", "8"}) {
+      SCOPED_TRACE(std::string("--threads ") + threads);
+      std::string out;
+      ASSERT_EQ(RunCli(corpus + " --topics 6 --iters 16 --savestep 0 --alpha 0.1 --beta 0.01 --seed 5 --threads " +
+                           threads + " --optimize-alpha " + optimise,
+                       out),
+                0)
+          << out;
+      const std::string p = test::ReadFile(dir.file("c_phi.bin")), t = test::ReadFile(dir.file("c_theta.bin"));
+      ASSERT_FALSE(p.empty());
+      if (phi.empty()) {
+        phi = p;
+        theta = t;
+      } else {
+        EXPECT_TRUE(p == phi);  // byte for byte
+        EXPECT_TRUE(t == theta);
+      }
+    }
+    if (fixedAlpha.empty())
+      fixedAlpha = theta;
+    else
+      EXPECT_FALSE(theta == fixedAlpha);
+  }
+}
+
 TEST(CmdLda, IsldaFromTheExchangeCsv) {
   test::TempDir dir;
   const std::string corpus = dir.file("c.vdlda");
@@ -139,6 +179,8 @@ TEST(CmdLda, Failures) {
        "Invalid template file name for multiple results."},
       {good + " --topics 0", "Status: Invalid parameters"},
       {good + " --fixed-csv " + dir.file("bad.csv"), "Line 3 of "},
+      {good + " --optimize-alpha 5 --engine " + std::string(VARDEX_TEST_FIXTURE_DIR) + "/libengine_fixture_v2001.so",
+       "This engine cannot optimise alpha."},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -3,7 +3,9 @@
 // through the real controls (step 1 on the sample folder, step 2.2, the
 // stop-word list and step 3, the viewer with an LDA-C export, an HDP run
 // from its tab, the cleaned corpus loaded into the Gibbs LDA tab and a short
-// multiple-topics simulation on it) and saves a PNG of every tab into OUTDIR.
+// multiple-topics simulation on it, then one model of 10 topics shown in the
+// four result windows) and saves a PNG of every tab and of those windows
+// into OUTDIR.
 // The work files go into OUTDIR/work. The window is 1280 x 860, or, with
 // --fit-screen, the first size the program gives it on the screen it runs on
 // (a 1024 x 768 screen in scripts/screenshots.sh's second pass).
@@ -30,8 +32,16 @@
 #include "app/log.h"
 #include "app/pipeline.h"
 #include "crc32lib.h"
+#include "models/cuda_run_sort.h"
+#include "gui/docs_topic_distr_frm.h"
+#include "gui/documents_frm.h"
+#include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/model_tabs.h"
+#include "gui/result_sort_commands.h"
+#include "gui/topic_chart_frm.h"
+#include "gui/word_topic_frm.h"
+#include "gui/words_frm.h"
 #include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_lemmatization.h"
@@ -142,6 +152,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vardex"));
     auto frm = std::make_unique<TMainFrm>();
     g_frm = frm.get();
+    // The result windows, created after the main window as the program does.
+    auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
+    auto form3 = std::make_unique<TForm3>();
+    auto form4 = std::make_unique<TForm4>();
+    auto form5 = std::make_unique<TForm5>();
+    auto form1 = std::make_unique<TForm1>();
     if (!fitScreen) frm->resize(1280, 860);
     frm->show();
     if (!WaitFor([&] { return frm->FirstActivationDone(); }, 10000)) std::fprintf(stderr, "no first activation\n");
@@ -253,6 +269,42 @@ int main(int argc, char** argv) {
       frm->ApplyIdleRules();
       Status("Gibbs LDA", Label("sStatusBar2Panel0"));
       Shoot(outDir, pages->tabText(pages->currentIndex()));
+
+      // One model of 10 topics and its four result windows, filled by the
+      // tab's result commands (the sorts run by fastcpusort).
+      if (auto* cb = Find<QCheckBox>("MultTopicsCb")) cb->setChecked(false);
+      SetField("KEd", "10");
+      SetField("nitersEd", "300");
+      SetField("savestepEd", "100");
+      if (auto* run = Find<QToolButton>("Run_Button")) run->click();
+      if (!WaitFor([&] { return !frm->EngineRunning(); }, 300000)) failed("Gibbs LDA model");
+      frm->ApplyIdleRules();
+      Status("Gibbs LDA model", Label("sStatusBar2Panel0"));
+      TResultSortCommands* commands = ResultSortCommands();
+      auto sortDone = [&] { return WaitFor([&] { return commands->m_CudaRunSort() == nullptr; }, 120000); };
+      struct Window {
+        const char* command;
+        QWidget* window;
+        bool sorts;
+      };
+      for (const Window& w : {Window{"TD_view_But", docsTopic.get(), false}, Window{"TW_view_But", form3.get(), false},
+                              Window{"Word_Button", form5.get(), true},
+                              Window{"DocTopicsSort_Button", form4.get(), true}}) {
+        if (commands == nullptr) break;
+        if (auto* b = Find<QToolButton>(w.command)) b->click();
+        if (w.sorts && !sortDone()) failed(w.command);
+        if (!w.window->isVisible()) {
+          failed(w.command);
+          continue;
+        }
+        w.window->resize(1000, 640);
+        Shoot(outDir, w.window->windowTitle().trimmed(), w.window);
+      }
+      if (commands == nullptr) failed("result commands missing");
+      // The text of the most probable document of the first topic.
+      form4->fgDataGrid->SetFocusedCell(0, 0);
+      Shoot(outDir, form4->windowTitle() + QStringLiteral(" text"), form4.get());
+      // The topic overview of the same model, in both map placements.
       ShootTopicOverview(outDir, g_shot, Settle);
       model->dialogs().openCorpus = nullptr;
       model->dialogs().message = nullptr;
@@ -273,6 +325,11 @@ int main(int argc, char** argv) {
       pages->setCurrentIndex(i);
       Shoot(outDir, pages->tabText(i));
     }
+    form1.reset();
+    form5.reset();
+    form4.reset();
+    form3.reset();
+    docsTopic.reset();
     frm.reset();
   }
   CloseLog();
