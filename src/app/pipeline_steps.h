@@ -26,6 +26,7 @@ bool PipelineImport(PipelineRun& run);      // pipeline_import.cpp
 bool PipelineVocabulary(PipelineRun& run);  // pipeline_vocabulary.cpp
 bool PipelineStopWords(PipelineRun& run);   // pipeline_stopwords.cpp
 bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
+bool PipelineTopicOverview(PipelineRun& run);  // pipeline_overview.cpp
 bool PipelineResults(PipelineRun& run);     // pipeline_results.cpp
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp

@@ -96,6 +96,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
+  // The overview of the LDA run: a heading and one line per topic (this
+  // program has no map painter, so there is no map.png).
+  const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
+  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
+  EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
+  EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
@@ -107,7 +113,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
+  EXPECT_EQ(r.files.size(), 17u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);

@@ -61,6 +61,7 @@
 #include "sentiment_walkthrough.h"
 #include "test_support.h"
 #include "walkthrough_compare.h"
+#include "topic_overview_walk.h"
 
 namespace vardex {
 namespace {
@@ -394,6 +395,9 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   // their sorts run by the build's sorter and their save dialogs answered.
   WalkResultWindows();
   if (HasFatalFailure()) return;
+
+  // --- the topic overview of the run.
+  WalkTopicOverviewOfTheRun(10);
 
   // --- sentiment dictionary, both sentiment passes and a month timeline.
   test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));

@@ -55,6 +55,7 @@
 #include "results/result_export.h"
 #include "results/result_grid.h"
 #include "sentiment_shots.h"
+#include "topic_overview_shots.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;
@@ -307,6 +308,8 @@ int main(int argc, char** argv) {
       // The text of the most probable document of the first topic.
       form4->fgDataGrid->SetFocusedCell(0, 0);
       Shoot(outDir, form4->windowTitle() + QStringLiteral(" text"), form4.get());
+      // The topic overview of the same model, in both map placements.
+      ShootTopicOverview(outDir, g_shot, Settle);
       model->dialogs().openCorpus = nullptr;
       model->dialogs().message = nullptr;
       // The sentiment of the sorted words and documents, and a timeline.
