@@ -116,9 +116,12 @@ TEST_F(ArtmDicts, WritesTheDictionaryFileAndTheExtendedRecords) {
   WriteCorpus(corpus,
               {{{"alpha", "beta"}, {{3, "Москва"}, {5, "15.03.2015 10:00"}, {7, "Иван Петров, Иван"}}},
                {{}, {{3, "Тверь"}, {5, "01.01.2001"}, {7, "Никто"}}},  // no words: not in the copy
-               {{"beta"}, {{3, "  Москва "}, {5, "2015-03-15"}, {7, ""}}},
+               {{"beta"}, {{3, "  Москва "}, {5, "2015-03-15 12:00:00"}, {7, ""}}},
                {{"alpha"}, {{3, "Казань"}, {7, "Петров"}}}},
               {"alpha", "beta"});
+  // The date field is not lemmatized: both dates normalise to 15.03.2015 (a date
+  // without a time in year-month-day order stays as it is: NormalizeDate reads
+  // that order only with a time).
   const ArtmDictResult r = Build({3, 5, 7}, 5);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.corpusCopy, dir.file("c_bigartm.vdlda"));
