@@ -4,19 +4,20 @@
 // Data. Every document becomes a list of entries (row, count): rows 0 .. V-1
 // are the words, then the rows of dictionary 1, 2, ... (one modality each).
 // Phi is held as R rows of Kp floats (Kp = K rounded up to 8, the padding
-// zero), Theta as M rows of Kp floats. Besides the document-major entries
+// zero), Theta as M rows of Kp floats (twice: the old and the next). Besides the document-major entries
 // every row keeps the list of its entries (document, ratio) in document
 // order.
 //
 // One iteration, with Phi and Theta of the previous one:
 //   1. per document: p_dw = sum_t phi_wt theta_td for each entry; the entry's
-//      ratio n_dw / p_dw goes to its place in the row lists (with
-//      document_passes > 1, Theta is first refined that many times - 1 with Phi fixed);
+//      ratio n_dw / p_dw goes to its place in the row lists, and the next
+//      theta_td ~ theta_td * sum_w weight_m ratio phi_wt, plus the Theta
+//      regularizers, clamped at 0 and normalised, into a second Theta (with
+//      document_passes > 1, Theta is first refined that many times - 1 with
+//      Phi fixed);
 //   2. per row: n_wt = phi_wt * sum over its entries of ratio * theta_td, plus
 //      the Phi regularizers; clamped at 0; column sums per modality;
-//   3. per document: theta_td ~ theta_td * sum_w weight_m ratio phi_wt, plus the
-//      Theta regularizers, clamped at 0 and normalised;
-//   4. per row: phi_wt = n_wt / (column sum of its modality).
+//   3. per row: phi_wt = n_wt / (column sum of its modality).
 // Each step reads only what the previous steps wrote and every sum runs in a
 // fixed order: documents and rows are cut into blocks that depend on the
 // data alone, partial sums of blocks are added in block order. So the result
@@ -40,6 +41,7 @@ namespace {
 constexpr int kMaxThreads = 64;
 constexpr int kMaxDictionaries = 5;
 constexpr uint64_t kDefaultSeed = 1;
+constexpr int kSeedCandidates = 16;  // documents looked at for each topic's start
 
 std::mutex g_statsMutex;
 BigArtmRunStats g_stats{};
@@ -78,7 +80,8 @@ struct Ctx {
   const float* modWeight = nullptr;    // per modality
   const float* phi = nullptr;          // R x Kp
   float* nwt = nullptr;                // R x Kp
-  float* theta = nullptr;              // M x Kp
+  float* theta = nullptr;              // M x Kp, of the iteration before
+  float* thetaNext = nullptr;          // M x Kp, being made
   const float* addPhi = nullptr;       // modalities x Kp: smoothing (+) and sparsing (-)
   const float* addTheta = nullptr;     // Kp
   const float* addEth = nullptr;       // Kp, for ethnonym rows
@@ -90,65 +93,92 @@ struct Ctx {
   int modalities = 1;
 };
 
+// Two lanes of eight partial sums, so that consecutive multiply-adds do not
+// wait for each other; the order of the additions is fixed.
 inline float Dot(const float* a, const float* b, int Kp) {
-  float s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  for (int t = 0; t < Kp; t += 8)
+  float s[16] = {};
+  int t = 0;
+  for (; t + 16 <= Kp; t += 16)
+    for (int j = 0; j < 16; ++j) s[j] += a[t + j] * b[t + j];
+  for (; t < Kp; t += 8)
     for (int j = 0; j < 8; ++j) s[j] += a[t + j] * b[t + j];
-  return ((s[0] + s[4]) + (s[1] + s[5])) + ((s[2] + s[6]) + (s[3] + s[7]));
+  float r[8];
+  for (int j = 0; j < 8; ++j) r[j] = s[j] + s[j + 8];
+  return ((r[0] + r[4]) + (r[1] + r[5])) + ((r[2] + r[6]) + (r[3] + r[7]));
 }
 
 inline void Axpy(float* acc, float r, const float* x, int Kp) {
   for (int t = 0; t < Kp; ++t) acc[t] += r * x[t];
 }
 
-// theta ~ max(theta * acc + add, 0), normalised; without the regularizer when
-// it removes everything; unchanged when nothing is left at all.
-inline void UpdateTheta(float* th, const float* acc, const float* add, int K, float* tmp) {
+// out ~ max(theta * acc + add, 0), normalised; without the regularizer when
+// it removes everything; theta itself when nothing is left at all.
+inline void UpdateTheta(const float* th, const float* acc, const float* add, int K, float* out) {
   double s = 0;
   for (int t = 0; t < K; ++t) {
     const float v = std::max(th[t] * acc[t] + add[t], 0.0f);
-    tmp[t] = v;
+    out[t] = v;
     s += v;
   }
   if (!(s > 0)) {
     s = 0;
-    for (int t = 0; t < K; ++t) s += (tmp[t] = th[t] * acc[t]);
+    for (int t = 0; t < K; ++t) s += (out[t] = th[t] * acc[t]);
   }
-  if (!(s > 0) || !std::isfinite(s)) return;
+  if (!(s > 0) || !std::isfinite(s)) {
+    std::copy(th, th + K, out);
+    return;
+  }
   const float inv = static_cast<float>(1.0 / s);
-  for (int t = 0; t < K; ++t) th[t] = tmp[t] * inv;
+  for (int t = 0; t < K; ++t) out[t] *= inv;
 }
 
-// Step 1 for the documents d0 .. d1-1; adds the words' log-likelihood and count.
-ARTM_KERNEL void RatioBlock(const Ctx& c, int d0, int d1, float* scratch, double* ll, double* n) {
+// Step 1 for the documents d0 .. d1-1: the entries' ratios into the row
+// lists, the documents' next Theta into thetaNext; adds the words'
+// log-likelihood and count.
+ARTM_KERNEL void EStepBlock(const Ctx& c, int d0, int d1, float* scratch, double* ll, double* n) {
   const int Kp = c.Kp;
   float* acc = scratch;
   float* tmp = scratch + Kp;
   double sumLl = 0, sumN = 0;
   for (int d = d0; d < d1; ++d) {
     const int64_t b = c.docStart[d], e = c.docStart[d + 1];
-    if (b == e) continue;
     float* th = c.theta + static_cast<size_t>(d) * Kp;
+    float* next = c.thetaNext + static_cast<size_t>(d) * Kp;
+    if (b == e) {
+      std::copy(th, th + Kp, next);
+      continue;
+    }
     for (int pass = 1; pass < c.passes; ++pass) {
       std::fill(acc, acc + Kp, 0.0f);
       for (int64_t i = b; i < e; ++i) {
         const float* f = c.phi + static_cast<size_t>(c.eRow[i]) * Kp;
         const float p = Dot(f, th, Kp);
-        if (p > 0) Axpy(acc, c.modWeight[c.rowMod[c.eRow[i]]] * c.eCount[i] / p, f, Kp);
+        if (p > 0) Axpy(acc, c.modWeight[c.rowMod[c.eRow[i]]] * (c.eCount[i] / p), f, Kp);
       }
       UpdateTheta(th, acc, c.addTheta, c.K, tmp);
+      std::copy(tmp, tmp + c.K, th);
     }
+    std::fill(acc, acc + Kp, 0.0f);
     for (int64_t i = b; i < e; ++i) {
       const uint32_t row = c.eRow[i];
       if (i + 4 < e) __builtin_prefetch(c.phi + static_cast<size_t>(c.eRow[i + 4]) * Kp);
-      const float p = Dot(c.phi + static_cast<size_t>(row) * Kp, th, Kp);
+      const float* f = c.phi + static_cast<size_t>(row) * Kp;
+      const float p = Dot(f, th, Kp);
+      if (!(p > 0)) {
+        c.lRatio[c.ePos[i]] = 0.0f;
+        continue;
+      }
       const float cnt = c.eCount[i];
-      c.lRatio[c.ePos[i]] = p > 0 ? cnt / p : 0.0f;
-      if (row < c.V && p > 0) {
+      const float ratio = cnt / p;
+      c.lRatio[c.ePos[i]] = ratio;
+      Axpy(acc, c.modWeight[c.rowMod[row]] * ratio, f, Kp);
+      if (row < c.V) {
         sumLl += cnt * std::log(static_cast<double>(p));
         sumN += cnt;
       }
     }
+    std::fill(next, next + Kp, 0.0f);
+    UpdateTheta(th, acc, c.addTheta, c.K, next);
   }
   *ll = sumLl;
   *n = sumN;
@@ -189,26 +219,7 @@ ARTM_KERNEL void CountBlock(const Ctx& c, int64_t r0, int64_t r1, int m, float* 
   }
 }
 
-// Step 3 for the documents d0 .. d1-1.
-ARTM_KERNEL void ThetaBlock(const Ctx& c, int d0, int d1, float* scratch) {
-  const int Kp = c.Kp;
-  float* acc = scratch;
-  float* tmp = scratch + Kp;
-  for (int d = d0; d < d1; ++d) {
-    const int64_t b = c.docStart[d], e = c.docStart[d + 1];
-    if (b == e) continue;
-    std::fill(acc, acc + Kp, 0.0f);
-    for (int64_t i = b; i < e; ++i) {
-      const uint32_t row = c.eRow[i];
-      if (i + 4 < e) __builtin_prefetch(c.phi + static_cast<size_t>(c.eRow[i + 4]) * Kp);
-      const float ratio = c.lRatio[c.ePos[i]];
-      if (ratio != 0) Axpy(acc, c.modWeight[c.rowMod[row]] * ratio, c.phi + static_cast<size_t>(row) * Kp, Kp);
-    }
-    UpdateTheta(c.theta + static_cast<size_t>(d) * Kp, acc, c.addTheta, c.K, tmp);
-  }
-}
-
-// Step 4 for the rows r0 .. r1-1 (in place in nwt).
+// Step 3 for the rows r0 .. r1-1 (in place in nwt).
 ARTM_KERNEL void NormaliseBlock(const Ctx& c, int64_t r0, int64_t r1, const float* inv) {
   const int Kp = c.Kp;
   for (int64_t r = r0; r < r1; ++r) {
@@ -253,6 +264,13 @@ private:
   void Initialise();
   void Iterate(double& perplexity);
   void Send(int iteration);
+  // Entries of document d in the words modality (they come first: rows are in order).
+  int64_t WordEntries(int d) const {
+    int64_t i = m_docStart[static_cast<size_t>(d)];
+    const int64_t e = m_docStart[static_cast<size_t>(d) + 1];
+    while (i < e && m_eRow[static_cast<size_t>(i)] < V) ++i;
+    return i - m_docStart[static_cast<size_t>(d)];
+  }
   bool Stopped() {
     if (m_stopped.load(std::memory_order_relaxed)) return true;
     if (m_call.stop && m_call.stop->IsSet()) {
@@ -277,7 +295,7 @@ private:
   std::vector<uint32_t> m_lDoc;
   std::vector<float> m_lRatio;
   std::vector<uint8_t> m_rowMod;
-  std::vector<float> m_phi, m_nwt, m_theta;
+  std::vector<float> m_phi, m_nwt, m_theta, m_thetaNext;
   std::vector<float> m_weights, m_addPhi, m_addTheta, m_addEth, m_decTau;
   std::vector<uint8_t> m_isEth, m_decTopics, m_decMods;
   std::vector<int> m_docBlocks;  // block starts, + end
@@ -333,6 +351,12 @@ bool Fit::Load(std::string& error) {
 
   // Entries: the distinct rows of each document with their counts, in row order.
   m_docStart.assign(static_cast<size_t>(M) + 1, 0);
+  {
+    int64_t total = 0;
+    for (int d = 0; d < M; ++d) total += in.docs[d] ? std::max(0, in.lengths[d]) : 0;
+    m_eRow.reserve(static_cast<size_t>(total));
+    m_eCount.reserve(static_cast<size_t>(total));
+  }
   std::vector<int64_t> rowCount(static_cast<size_t>(R), 0);
   std::vector<int32_t> lastDoc(static_cast<size_t>(R), -1);
   std::vector<int64_t> slot(static_cast<size_t>(R), 0);
@@ -478,24 +502,99 @@ void Fit::Blocks() {
   }
 }
 
+// The start: Theta uniform; each topic's Phi (in every modality) the counts
+// of a document of its own (picked from the seed), plus random values that
+// together weigh about five times as much as the document, so that topics
+// start apart and still can move. Every value follows from the seed and the
+// data alone.
 void Fit::Initialise() {
   m_phi.assign(static_cast<size_t>(R) * Kp, 0.0f);
   m_nwt.assign(static_cast<size_t>(R) * Kp, 0.0f);
   m_theta.assign(static_cast<size_t>(M) * Kp, 0.0f);
+  m_thetaNext.assign(static_cast<size_t>(M) * Kp, 0.0f);
   const float uniform = 1.0f / static_cast<float>(K);
   for (int d = 0; d < M; ++d) std::fill_n(&m_theta[static_cast<size_t>(d) * Kp], K, uniform);
-  // Random start of Phi: each value from the seed and its place alone.
+
   const uint64_t base = Mix(m_seed ^ 0x5851F42D4C957F2Dull);
-  std::vector<double> sums(static_cast<size_t>(D + 1) * Kp, 0.0);
+  const int mods = D + 1;
+  // The documents of the topics, picked like k-means++ seeds: of a few
+  // random documents with words, the one least like those picked before.
+  std::vector<int> seedDoc(static_cast<size_t>(K), -1);
+  {
+    std::vector<int> candidates;
+    for (int d = 0; d < M; ++d)
+      if (WordEntries(d) > 0) candidates.push_back(d);
+    std::vector<double> norm(static_cast<size_t>(M), 0.0);
+    auto docNorm = [&](int d) {
+      double n = 0;
+      for (int64_t i = m_docStart[static_cast<size_t>(d)]; i < m_docStart[static_cast<size_t>(d)] + WordEntries(d); ++i)
+        n += double{m_eCount[static_cast<size_t>(i)]} * m_eCount[static_cast<size_t>(i)];
+      return std::sqrt(n);
+    };
+    // Cosine of the words of two documents (entries are in row order).
+    auto cosine = [&](int a, int b) {
+      int64_t i = m_docStart[static_cast<size_t>(a)], j = m_docStart[static_cast<size_t>(b)];
+      const int64_t ie = i + WordEntries(a), je = j + WordEntries(b);
+      double dot = 0;
+      while (i < ie && j < je) {
+        if (m_eRow[static_cast<size_t>(i)] < m_eRow[static_cast<size_t>(j)]) ++i;
+        else if (m_eRow[static_cast<size_t>(i)] > m_eRow[static_cast<size_t>(j)]) ++j;
+        else dot += double{m_eCount[static_cast<size_t>(i++)]} * m_eCount[static_cast<size_t>(j++)];
+      }
+      return dot / (norm[static_cast<size_t>(a)] * norm[static_cast<size_t>(b)]);
+    };
+    uint64_t draw = base;
+    std::vector<int> picked;
+    for (int t = 0; t < K && !candidates.empty(); ++t) {
+      int best = -1;
+      double bestSim = 2;
+      for (int c = 0; c < kSeedCandidates; ++c) {
+        const int d = candidates[static_cast<size_t>(Mix(++draw) % candidates.size())];
+        if (norm[static_cast<size_t>(d)] == 0) norm[static_cast<size_t>(d)] = docNorm(d);
+        double sim = 0;
+        for (int q : picked) sim = std::max(sim, q == d ? 2.0 : cosine(d, q));
+        if (sim < bestSim) {
+          bestSim = sim;
+          best = d;
+        }
+      }
+      seedDoc[static_cast<size_t>(t)] = best;
+      picked.push_back(best);
+    }
+  }
+  // Scale of the random part of (modality, topic): ten times the document's
+  // tokens there over the modality's rows (random values average one half).
+  std::vector<double> scale(static_cast<size_t>(mods) * Kp, 1.0);
+  for (int t = 0; t < K; ++t) {
+    const int d = seedDoc[static_cast<size_t>(t)];
+    if (d < 0) continue;
+    std::vector<double> cnt(static_cast<size_t>(mods), 0.0);
+    for (int64_t i = m_docStart[static_cast<size_t>(d)]; i < m_docStart[static_cast<size_t>(d) + 1]; ++i)
+      cnt[m_rowMod[m_eRow[static_cast<size_t>(i)]]] += m_eCount[static_cast<size_t>(i)];
+    for (int m = 0; m < mods; ++m) {
+      const int64_t rows = m_modStart[static_cast<size_t>(m) + 1] - m_modStart[static_cast<size_t>(m)];
+      if (cnt[static_cast<size_t>(m)] > 0 && rows > 0)
+        scale[static_cast<size_t>(m) * Kp + t] = 10.0 * cnt[static_cast<size_t>(m)] / static_cast<double>(rows);
+    }
+  }
   for (int64_t r = 0; r < R; ++r) {
     const int m = m_rowMod[static_cast<size_t>(r)];
     for (int t = 0; t < K; ++t) {
       const uint64_t h = Mix(base ^ Mix(static_cast<uint64_t>(r) * 0x100000001B3ull + static_cast<uint64_t>(t)));
-      const float v = static_cast<float>((h >> 40) + 1) * 0x1.0p-24f;
-      m_phi[static_cast<size_t>(r) * Kp + t] = v;
-      sums[static_cast<size_t>(m) * Kp + t] += v;
+      const double u = static_cast<double>((h >> 40) + 1) * 0x1.0p-24;
+      m_phi[static_cast<size_t>(r) * Kp + t] = static_cast<float>(u * scale[static_cast<size_t>(m) * Kp + t]);
     }
   }
+  for (int t = 0; t < K; ++t) {
+    const int d = seedDoc[static_cast<size_t>(t)];
+    if (d < 0) continue;
+    for (int64_t i = m_docStart[static_cast<size_t>(d)]; i < m_docStart[static_cast<size_t>(d) + 1]; ++i)
+      m_phi[static_cast<size_t>(m_eRow[static_cast<size_t>(i)]) * Kp + t] += m_eCount[static_cast<size_t>(i)];
+  }
+  std::vector<double> sums(static_cast<size_t>(mods) * Kp, 0.0);
+  for (int64_t r = 0; r < R; ++r)
+    for (int t = 0; t < K; ++t)
+      sums[static_cast<size_t>(m_rowMod[static_cast<size_t>(r)]) * Kp + t] += m_phi[static_cast<size_t>(r) * Kp + t];
   for (int64_t r = 0; r < R; ++r) {
     const int m = m_rowMod[static_cast<size_t>(r)];
     for (int t = 0; t < K; ++t)
@@ -508,6 +607,8 @@ void Fit::Iterate(double& perplexity) {
   Ctx& c = m_ctx;
   c.phi = m_phi.data();
   c.nwt = m_nwt.data();
+  c.theta = m_theta.data();
+  c.thetaNext = m_thetaNext.data();
   const int nDoc = static_cast<int>(m_docBlocks.size()) - 1;
   const int nRow = static_cast<int>(m_rowBlocks.size());
   std::vector<std::vector<float>> scratch(static_cast<size_t>(T), std::vector<float>(static_cast<size_t>(2 * Kp)));
@@ -515,7 +616,8 @@ void Fit::Iterate(double& perplexity) {
 
   std::vector<double> ll(static_cast<size_t>(nDoc), 0.0), cnt(static_cast<size_t>(nDoc), 0.0);
   RunBlocks(T, nDoc, [&](int b, int t) {
-    RatioBlock(c, m_docBlocks[static_cast<size_t>(b)], m_docBlocks[static_cast<size_t>(b) + 1], scratch[static_cast<size_t>(t)].data(), &ll[static_cast<size_t>(b)], &cnt[static_cast<size_t>(b)]);
+    EStepBlock(c, m_docBlocks[static_cast<size_t>(b)], m_docBlocks[static_cast<size_t>(b) + 1],
+               scratch[static_cast<size_t>(t)].data(), &ll[static_cast<size_t>(b)], &cnt[static_cast<size_t>(b)]);
   }, stop);
   if (Stopped()) return;
   double sumLl = 0, sumN = 0;
@@ -529,11 +631,6 @@ void Fit::Iterate(double& perplexity) {
   RunBlocks(T, nRow, [&](int b, int t) {
     const RowBlock& rb = m_rowBlocks[static_cast<size_t>(b)];
     CountBlock(c, rb.r0, rb.r1, rb.mod, scratch[static_cast<size_t>(t)].data(), &sums[static_cast<size_t>(b) * Kp]);
-  }, stop);
-  if (Stopped()) return;
-
-  RunBlocks(T, nDoc, [&](int b, int t) {
-    ThetaBlock(c, m_docBlocks[static_cast<size_t>(b)], m_docBlocks[static_cast<size_t>(b) + 1], scratch[static_cast<size_t>(t)].data());
   }, stop);
   if (Stopped()) return;
 
@@ -552,6 +649,7 @@ void Fit::Iterate(double& perplexity) {
     NormaliseBlock(c, rb.r0, rb.r1, &inv[static_cast<size_t>(rb.mod) * Kp]);
   }, [] { return false; });  // never left half done: Phi must stay whole
   m_phi.swap(m_nwt);
+  m_theta.swap(m_thetaNext);
 }
 
 void Fit::Send(int iteration) {
@@ -616,7 +714,6 @@ int32_t Fit::Run(std::string& error) {
   c.lRatio = m_lRatio.data();
   c.rowMod = m_rowMod.data();
   c.modWeight = m_weights.data();
-  c.theta = m_theta.data();
   c.addPhi = m_addPhi.data();
   c.addTheta = m_addTheta.data();
   c.addEth = m_addEth.data();

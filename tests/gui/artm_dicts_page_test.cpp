@@ -72,9 +72,9 @@ TEST_F(ArtmDictsPageTest, ASixthCheckUnchecksTheTopmostOther) {
   Check(1);
   EXPECT_EQ(Checked(), (std::vector<int>{1, 5, 9, 11, 14}));
   Check(20);
-  EXPECT_EQ(Checked(), (std::vector<int>{1, 9, 11, 14, 20}));
+  EXPECT_EQ(Checked(), (std::vector<int>{5, 9, 11, 14, 20}));
   page->dbaFieldsListLb->item(8)->setCheckState(Qt::Unchecked);  // unchecking touches nothing else
-  EXPECT_EQ(Checked(), (std::vector<int>{1, 11, 14, 20}));
+  EXPECT_EQ(Checked(), (std::vector<int>{5, 11, 14, 20}));
 }
 
 TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
