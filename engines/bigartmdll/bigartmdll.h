@@ -48,10 +48,11 @@
  *   void bigartmGetRunStats(BigArtmRunStats* stats)
  *     Figures of the last (or the running) call.
  *
- * C++ entry (for the program's run controller and vardex-cli): bigartm::Run below
+ * C++ entries (for the program's run controller and vardex-cli): bigartm::Run below
  * takes the same data with UTF-8 strings, optional dictionary sizes, ethnonym indices
  * where -1 marks a word not in the corpus, and a thread count and seed that take
- * precedence over the command text.
+ * precedence over the command text; bigartm::RunDocuments takes the loaded model
+ * documents themselves.
  */
 #ifndef VARDEX_BIGARTMDLL_H
 #define VARDEX_BIGARTMDLL_H
@@ -120,6 +121,27 @@ struct RunInput {
 // results and messages. error (may be null) receives the reason of a failure.
 BIGARTM_EXPORT int32_t Run(const VdNotifyTarget* target, vardex::Event* stop, const std::string& command, int K,
                            int niters, int savestep, const RunInput& input, std::string* error = nullptr);
+
+// Run on the model data as the load leaves it: any sequence of documents with
+// `words` (contiguous int32 indices: words, then the dictionary blocks) and
+// `wlen` (their number). `extras` gives the dictionaries, ethnonyms, thread
+// count and seed; its M, V and arrays are filled here.
+template <typename Documents>
+int32_t RunDocuments(const VdNotifyTarget* target, vardex::Event* stop, const std::string& command, int K, int niters,
+                     int savestep, int32_t V, const Documents& docs, RunInput extras = {},
+                     std::string* error = nullptr) {
+  std::vector<int32_t> lengths;
+  std::vector<const int32_t*> words;
+  for (const auto& d : docs) {
+    lengths.push_back(static_cast<int32_t>(d.wlen));
+    words.push_back(d.words.data());
+  }
+  extras.M = static_cast<int32_t>(lengths.size());
+  extras.V = V;
+  extras.lengths = lengths.data();
+  extras.docs = words.data();
+  return Run(target, stop, command, K, niters, savestep, extras, error);
+}
 
 }  // namespace bigartm
 

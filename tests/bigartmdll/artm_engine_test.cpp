@@ -392,6 +392,25 @@ TEST(ArtmEngine, CppEntryTakesSizesSeedAndMissingEthnonyms) {
     for (int a = 4; a < 10; ++a) EXPECT_EQ(authors[static_cast<size_t>(t)][static_cast<size_t>(a)], 0.0);
   EXPECT_EQ(bigartm::Run(col.Target(), nullptr, "nonsense", 3, 4, 0, in, &error), BIGARTM_BAD_COMMAND);
   EXPECT_NE(error.find("line 1"), std::string::npos);
+
+  // The same run on documents as the model data load keeps them.
+  struct LoadedDocument {
+    std::vector<int32_t> words;
+    std::string rawstr;
+    int32_t wlen = 0;
+  };
+  std::vector<LoadedDocument> loaded;
+  for (const auto& d : c.docs) loaded.push_back({d, {}, static_cast<int32_t>(d.size())});
+  Collector again(c.M(), 3, sizes);
+  bigartm::RunInput extras;
+  extras.dictNames = in.dictNames;
+  extras.dictSizes = in.dictSizes;
+  extras.ethnonyms = in.ethnonyms;
+  extras.seed = 12;
+  extras.threads = 2;
+  ASSERT_EQ(bigartm::RunDocuments(again.Target(), nullptr, "ethnonyms smooth 1", 3, 4, 0, c.V, loaded, extras),
+            BIGARTM_OK);
+  EXPECT_EQ(again.got.last, col.got.last);
 }
 
 }  // namespace
