@@ -362,6 +362,7 @@ bool Fit::Load(std::string& error) {
   std::vector<int64_t> slot(static_cast<size_t>(R), 0);
   std::vector<std::pair<uint32_t, float>> local;
   for (int d = 0; d < M; ++d) {
+    if ((d & 4095) == 0 && Stopped()) return false;
     const int32_t* p = in.docs[d];
     const int len = p ? in.lengths[d] : 0;
     local.clear();
@@ -696,7 +697,11 @@ int32_t Fit::Run(std::string& error) {
   else if (m_set.threads) T = *m_set.threads;
   else T = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   T = std::clamp(T, 1, kMaxThreads);
-  if (!Load(error)) return BIGARTM_BAD_ARGUMENTS;
+  if (!Load(error)) {
+    if (!Stopped()) return BIGARTM_BAD_ARGUMENTS;
+    if (m_call.stop) m_call.stop->WaitFor(std::chrono::milliseconds(0));  // consume the auto-reset signal
+    return BIGARTM_STOPPED;
+  }
   Regularizers();
   Blocks();
   Initialise();

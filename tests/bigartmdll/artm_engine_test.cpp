@@ -227,6 +227,47 @@ TEST(ArtmEngine, BitIdenticalAtEveryThreadCount) {
   EXPECT_NE(other.got.last.at(2), runs[0].last.at(2));
 }
 
+TEST(ArtmEngine, RegularizersDoWhatTheySay) {
+  Corpus c = Planted(4, 80, 300, 8, 6, false);
+  auto zeros = [](const std::vector<double>& row) {
+    return std::count(row.begin(), row.end(), 0.0);
+  };
+  auto overlap = [](const Matrix& phi, int K) {  // summed min(phi_t, phi_s) over the topic pairs
+    double o = 0;
+    for (int t = 0; t < K; ++t)
+      for (int u = t + 1; u < K; ++u)
+        for (size_t w = 0; w < phi[0].size(); ++w)
+          o += std::min(phi[static_cast<size_t>(t)][w], phi[static_cast<size_t>(u)][w]);
+    return o;
+  };
+  Outcome plain = Calc(c, 4, 20, 0, "seed 2\nbackground_topics 1");
+  Outcome sparse = Calc(c, 4, 20, 0, "seed 2\nbackground_topics 1\nsparse_phi 0.5 topics=subject");
+  Outcome smooth = Calc(c, 4, 20, 0, "seed 2\nbackground_topics 1\nsmooth_phi 50 topics=background");
+  Outcome decor = Calc(c, 4, 20, 0, "seed 2\nbackground_topics 1\ndecorrelate_phi 2000 topics=subject");
+  Outcome thetaSparse = Calc(c, 4, 20, 0, "seed 2\nsparse_theta 2");
+  for (const Outcome* o : {&plain, &sparse, &smooth, &decor, &thetaSparse}) ASSERT_EQ(o->rc, BIGARTM_OK) << LastError();
+  const Matrix& p = plain.got.last.at(2);
+  // Sparsing zeroes many subject words, and only in subject topics.
+  EXPECT_EQ(zeros(p[0]) + zeros(p[1]) + zeros(p[2]), 0);
+  EXPECT_GT(zeros(sparse.got.last.at(2)[0]) + zeros(sparse.got.last.at(2)[1]) + zeros(sparse.got.last.at(2)[2]), 100);
+  EXPECT_EQ(zeros(sparse.got.last.at(2)[3]), 0);
+  // Smoothing flattens the background topic towards uniform.
+  auto spread = [](const std::vector<double>& row) {
+    return *std::max_element(row.begin(), row.end()) - *std::min_element(row.begin(), row.end());
+  };
+  EXPECT_LT(spread(smooth.got.last.at(2)[3]), spread(p[3]) / 2);
+  // Decorrelation pulls the subject topics apart.
+  Matrix subjectPlain(p.begin(), p.begin() + 3), subjectDecor(decor.got.last.at(2).begin(), decor.got.last.at(2).begin() + 3);
+  EXPECT_LT(overlap(subjectDecor, 3), overlap(subjectPlain, 3));
+  // Sparsing Theta leaves documents with fewer topics.
+  auto thetaZeros = [&](const Matrix& theta) {
+    long n = 0;
+    for (const auto& row : theta) n += zeros(row);
+    return n;
+  };
+  EXPECT_GT(thetaZeros(thetaSparse.got.last.at(1)), thetaZeros(plain.got.last.at(1)) + c.M());
+}
+
 TEST(ArtmEngine, SendsEverySavestepAndAtTheEnd) {
   Corpus c = Planted(3, 30, 50, 4, 2, true);
   Outcome r = Calc(c, 3, 7, 3, "", {"Field 1", "Field 4"});
