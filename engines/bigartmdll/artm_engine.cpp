@@ -4,9 +4,9 @@
 // Data. Every document becomes a list of entries (row, count): rows 0 .. V-1
 // are the words, then the rows of dictionary 1, 2, ... (one modality each).
 // Phi is held as R rows of Kp floats (Kp = K rounded up to 8, the padding
-// zero), Theta as M rows of Kp floats (twice: the old and the next). Besides the document-major entries
-// every row keeps the list of its entries (document, ratio) in document
-// order.
+// zero), Theta as M rows of Kp floats (twice: the old and the next). Besides
+// the document-major entries every row keeps the list of its entries
+// (document, ratio) in document order.
 //
 // One iteration, with Phi and Theta of the previous one:
 //   1. per document: p_dw = sum_t phi_wt theta_td for each entry; the entry's
@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -228,16 +229,49 @@ ARTM_KERNEL void NormaliseBlock(const Ctx& c, int64_t r0, int64_t r1, const floa
   }
 }
 
-// Runs fn(block, thread) for blocks 0 .. n-1 on T threads; blocks are taken in
-// turn, so any thread may run any block. Stops taking blocks once stop() is true.
+// An array whose elements start undefined: large arrays that are written in
+// full before they are read are not cleared first (on big runs clearing
+// costs as much as an iteration).
+template <typename T>
+class RawArray {
+public:
+  void Reset(size_t n) {
+    m_data.reset(n ? new T[n] : nullptr);
+    m_size = n;
+  }
+  void Release() { Reset(0); }
+  T* data() { return m_data.get(); }
+  const T* data() const { return m_data.get(); }
+  size_t size() const { return m_size; }
+  T& operator[](size_t i) { return m_data[i]; }
+  const T& operator[](size_t i) const { return m_data[i]; }
+  void swap(RawArray& o) noexcept {
+    m_data.swap(o.m_data);
+    std::swap(m_size, o.m_size);
+  }
+
+private:
+  std::unique_ptr<T[]> m_data;
+  size_t m_size = 0;
+};
+
+// Runs fn(block, thread) for blocks 0 .. n-1 on T threads; runs of
+// consecutive blocks are taken in turn, so any thread may run any block (the
+// results do not depend on which). Runs keep the threads' writes to the row
+// lists apart (neighbouring documents write neighbouring ratios). Stops
+// taking blocks once stop() is true.
 template <typename Fn, typename Stop>
 void RunBlocks(int T, int n, Fn&& fn, Stop&& stop) {
+  const int run = std::max(1, n / (8 * std::max(T, 1)));
   std::atomic<int> next{0};
   auto work = [&](int t) {
     for (;;) {
-      const int b = next.fetch_add(1);
-      if (b >= n || stop()) return;
-      fn(b, t);
+      const int b0 = next.fetch_add(run);
+      if (b0 >= n) return;
+      for (int b = b0; b < std::min(n, b0 + run); ++b) {
+        if (stop()) return;
+        fn(b, t);
+      }
     }
   };
   const int workers = std::min(T, n);
@@ -293,9 +327,9 @@ private:
   std::vector<float> m_eCount;
   std::vector<int64_t> m_rowStart;
   std::vector<uint32_t> m_lDoc;
-  std::vector<float> m_lRatio;
+  RawArray<float> m_lRatio;       // written by every E-step before it is read
   std::vector<uint8_t> m_rowMod;
-  std::vector<float> m_phi, m_nwt, m_theta, m_thetaNext;
+  RawArray<float> m_phi, m_nwt, m_theta, m_thetaNext;
   std::vector<float> m_weights, m_addPhi, m_addTheta, m_addEth, m_decTau;
   std::vector<uint8_t> m_isEth, m_decTopics, m_decMods;
   std::vector<int> m_docBlocks;  // block starts, + end
@@ -409,7 +443,7 @@ bool Fit::Load(std::string& error) {
   for (int64_t r = 0; r < R; ++r) m_rowStart[static_cast<size_t>(r) + 1] = m_rowStart[static_cast<size_t>(r)] + rowCount[static_cast<size_t>(r)];
   const size_t nnz = m_eRow.size();
   m_lDoc.resize(nnz);
-  m_lRatio.assign(nnz, 0.0f);
+  m_lRatio.Reset(nnz);
   m_ePos.resize(nnz);
   std::vector<int64_t>& fill = rowCount;  // reused as the fill position of each row
   for (int64_t r = 0; r < R; ++r) fill[static_cast<size_t>(r)] = m_rowStart[static_cast<size_t>(r)];
@@ -509,12 +543,16 @@ void Fit::Blocks() {
 // start apart and still can move. Every value follows from the seed and the
 // data alone.
 void Fit::Initialise() {
-  m_phi.assign(static_cast<size_t>(R) * Kp, 0.0f);
-  m_nwt.assign(static_cast<size_t>(R) * Kp, 0.0f);
-  m_theta.assign(static_cast<size_t>(M) * Kp, 0.0f);
-  m_thetaNext.assign(static_cast<size_t>(M) * Kp, 0.0f);
+  m_phi.Reset(static_cast<size_t>(R) * Kp);
+  m_nwt.Reset(static_cast<size_t>(R) * Kp);  // written in full by every iteration
+  m_theta.Reset(static_cast<size_t>(M) * Kp);
+  m_thetaNext.Reset(static_cast<size_t>(M) * Kp);
   const float uniform = 1.0f / static_cast<float>(K);
-  for (int d = 0; d < M; ++d) std::fill_n(&m_theta[static_cast<size_t>(d) * Kp], K, uniform);
+  for (int d = 0; d < M; ++d) {
+    float* th = &m_theta[static_cast<size_t>(d) * Kp];
+    std::fill_n(th, K, uniform);
+    std::fill(th + K, th + Kp, 0.0f);
+  }
 
   const uint64_t base = Mix(m_seed ^ 0x5851F42D4C957F2Dull);
   const int mods = D + 1;
@@ -525,42 +563,56 @@ void Fit::Initialise() {
     std::vector<int> candidates;
     for (int d = 0; d < M; ++d)
       if (WordEntries(d) > 0) candidates.push_back(d);
-    std::vector<double> norm(static_cast<size_t>(M), 0.0);
-    auto docNorm = [&](int d) {
+    auto words = [&](int d) {  // first and end entry of the document's words
+      const int64_t first = m_docStart[static_cast<size_t>(d)];
+      return std::pair<int64_t, int64_t>(first, first + WordEntries(d));
+    };
+    auto norm = [&](int d) {
       double n = 0;
-      for (int64_t i = m_docStart[static_cast<size_t>(d)]; i < m_docStart[static_cast<size_t>(d)] + WordEntries(d); ++i)
-        n += double{m_eCount[static_cast<size_t>(i)]} * m_eCount[static_cast<size_t>(i)];
+      const auto [i0, i1] = words(d);
+      for (int64_t i = i0; i < i1; ++i) n += double{m_eCount[static_cast<size_t>(i)]} * m_eCount[static_cast<size_t>(i)];
       return std::sqrt(n);
     };
-    // Cosine of the words of two documents (entries are in row order).
-    auto cosine = [&](int a, int b) {
-      int64_t i = m_docStart[static_cast<size_t>(a)], j = m_docStart[static_cast<size_t>(b)];
-      const int64_t ie = i + WordEntries(a), je = j + WordEntries(b);
-      double dot = 0;
-      while (i < ie && j < je) {
-        if (m_eRow[static_cast<size_t>(i)] < m_eRow[static_cast<size_t>(j)]) ++i;
-        else if (m_eRow[static_cast<size_t>(i)] > m_eRow[static_cast<size_t>(j)]) ++j;
-        else dot += double{m_eCount[static_cast<size_t>(i++)]} * m_eCount[static_cast<size_t>(j++)];
-      }
-      return dot / (norm[static_cast<size_t>(a)] * norm[static_cast<size_t>(b)]);
-    };
+    // The picked documents by word, for the cosines of a candidate with all of them.
+    std::vector<std::vector<std::pair<int32_t, float>>> pickedWith(static_cast<size_t>(V));
+    std::vector<double> pickedNorm, dot(static_cast<size_t>(K), 0.0);
+    std::vector<int32_t> touched;
+    std::vector<char> isPicked(static_cast<size_t>(M), 0);
     uint64_t draw = base;
-    std::vector<int> picked;
     for (int t = 0; t < K && !candidates.empty(); ++t) {
       int best = -1;
-      double bestSim = 2;
+      double bestSim = 3, bestNorm = 0;
       for (int c = 0; c < kSeedCandidates; ++c) {
         const int d = candidates[static_cast<size_t>(Mix(++draw) % candidates.size())];
-        if (norm[static_cast<size_t>(d)] == 0) norm[static_cast<size_t>(d)] = docNorm(d);
+        const double nd = norm(d);
         double sim = 0;
-        for (int q : picked) sim = std::max(sim, q == d ? 2.0 : cosine(d, q));
+        if (isPicked[static_cast<size_t>(d)]) {
+          sim = 2;
+        } else {
+          touched.clear();
+          const auto [i0, i1] = words(d);
+          for (int64_t i = i0; i < i1; ++i)
+            for (const auto& [q, cq] : pickedWith[m_eRow[static_cast<size_t>(i)]]) {
+              if (dot[static_cast<size_t>(q)] == 0) touched.push_back(q);
+              dot[static_cast<size_t>(q)] += double{m_eCount[static_cast<size_t>(i)]} * cq;
+            }
+          for (int32_t q : touched) {
+            sim = std::max(sim, dot[static_cast<size_t>(q)] / (nd * pickedNorm[static_cast<size_t>(q)]));
+            dot[static_cast<size_t>(q)] = 0;
+          }
+        }
         if (sim < bestSim) {
           bestSim = sim;
           best = d;
+          bestNorm = nd;
         }
       }
       seedDoc[static_cast<size_t>(t)] = best;
-      picked.push_back(best);
+      isPicked[static_cast<size_t>(best)] = 1;
+      pickedNorm.push_back(bestNorm);
+      const auto [i0, i1] = words(best);
+      for (int64_t i = i0; i < i1; ++i)
+        pickedWith[m_eRow[static_cast<size_t>(i)]].emplace_back(t, m_eCount[static_cast<size_t>(i)]);
     }
   }
   // Scale of the random part of (modality, topic): ten times the document's
@@ -580,6 +632,7 @@ void Fit::Initialise() {
   }
   for (int64_t r = 0; r < R; ++r) {
     const int m = m_rowMod[static_cast<size_t>(r)];
+    std::fill(&m_phi[static_cast<size_t>(r) * Kp + K], &m_phi[static_cast<size_t>(r) * Kp] + Kp, 0.0f);
     for (int t = 0; t < K; ++t) {
       const uint64_t h = Mix(base ^ Mix(static_cast<uint64_t>(r) * 0x100000001B3ull + static_cast<uint64_t>(t)));
       const double u = static_cast<double>((h >> 40) + 1) * 0x1.0p-24;
@@ -657,14 +710,14 @@ void Fit::Send(int iteration) {
   const VdNotifyTarget* target = m_call.target;
   if (!target) return;
   const uintptr_t iterBits = static_cast<uintptr_t>(iteration) << 8;
-  std::vector<double> buf;
+  RawArray<double> buf;
   std::vector<double*> rows;
   auto parallelRange = [&](int64_t n, auto&& fn) {
     const int workers = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(T, n / 1024 + 1)));
     RunBlocks(workers, workers, [&](int b, int) { fn(n * b / workers, n * (b + 1) / workers); }, [] { return false; });
   };
   // Theta: M rows of K.
-  buf.assign(static_cast<size_t>(M) * K, 0.0);
+  buf.Reset(static_cast<size_t>(M) * K);
   parallelRange(M, [&](int64_t d0, int64_t d1) {
     for (int64_t d = d0; d < d1; ++d)
       for (int t = 0; t < K; ++t) buf[static_cast<size_t>(d) * K + t] = m_theta[static_cast<size_t>(d) * Kp + t];
@@ -676,7 +729,7 @@ void Fit::Send(int iteration) {
   for (int m = 0; m <= D; ++m) {
     const int64_t r0 = m_modStart[static_cast<size_t>(m)], S = m_modStart[static_cast<size_t>(m) + 1] - r0;
     if (m > 0 && S == 0) continue;
-    buf.assign(static_cast<size_t>(K) * static_cast<size_t>(S), 0.0);
+    buf.Reset(static_cast<size_t>(K) * static_cast<size_t>(S));
     parallelRange(S, [&](int64_t w0, int64_t w1) {
       for (int64_t w = w0; w < w1; ++w)
         for (int t = 0; t < K; ++t)
