@@ -2,7 +2,8 @@
 # Installs every Debian package Vardex needs to build, test and run.
 # Idempotent: does nothing when all packages are present. Run as root (or with sudo).
 #   scripts/install-deps.sh          build + test dependencies
-#   scripts/install-deps.sh --bench  also the comparison tools used by bench/
+#   scripts/install-deps.sh --bench  also the comparison tools used by bench/ and the Russian
+#                                    texts tools/mystem/russian_texts.py reads
 set -euo pipefail
 
 packages=(
@@ -12,10 +13,13 @@ packages=(
   libgsl-dev libstemmer-dev
   hunspell-ru libhunspell-dev apertium-rus-ukr lttoolbox lttoolbox-dev
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
-  xvfb xauth
+  xvfb xauth python3
+  desktop-file-utils appstream dpkg-dev
+  ocl-icd-libopencl1 pocl-opencl-icd
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(python3-gensim python3-sklearn python3-numpy manpages time)
+  packages+=(python3-gensim python3-sklearn python3-numpy manpages time
+             manpages-ru debian-faq-ru developers-reference-ru fortunes-ru)
 fi
 
 missing=()

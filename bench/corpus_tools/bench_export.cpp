@@ -5,14 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
-#include <random>
 #include <tuple>
 #include <string>
 #include <vector>
 
-#include "corpus/binary_doc.h"
-#include "corpus/word_id.h"
+#include "generated_corpus.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/word_map_index.h"
@@ -37,33 +34,9 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const std::string corpus = (dir / "big.vdlda").string();
 
-  const int vocabulary = 50000;
-  std::vector<TWordAndFreq> wordMap;
-  std::vector<uint32_t> ids;
-  for (int w = 0; w < vocabulary; ++w) {
-    std::string word = "w" + std::to_string(w);
-    ids.push_back(WordId(word));
-    wordMap.push_back(MakeWordAndFreq(ids.back(), 1, word, 0.0));
-  }
-
   auto t0 = std::chrono::steady_clock::now();
-  {
-    TBinaryDoc w(corpus, true);
-    for (int d = 0; d < docs; ++d) w.AddDocuments(d, "o", "l", nullptr, 0);
-  }
-  {
-    TBinaryDoc r(corpus, false);
-    std::mt19937 rng(1);
-    std::vector<uint32_t> bag(static_cast<size_t>(words));
-    for (int d = 0; d < docs; ++d) {
-      for (auto& id : bag) {
-        double u = std::uniform_real_distribution<double>(0, 1)(rng);
-        id = ids[static_cast<size_t>(std::pow(static_cast<double>(vocabulary), u)) - 1];
-      }
-      r.AddLDADocumentBinary(bag.data(), words, d);
-    }
-    r.AddLDAWordmapBinary(wordMap.data(), vocabulary);
-  }
+  bench::GenerateCorpus(corpus, docs, words, false);
+  const std::vector<TWordAndFreq> wordMap = bench::GeneratedWordMap();
   std::printf("generated %d documents x %d words (%.0f MB) in %.1f s\n", docs, words, Megabytes(corpus), Seconds(t0));
 
   NullProgress progress;

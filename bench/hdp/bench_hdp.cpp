@@ -1,51 +1,69 @@
-// Sweep speed and peak memory of the HDP sampler, and wall time against
-// gensim's HdpModel on the same LDA-C file, in one run.
+// Time to the same held-out perplexity, kestrel's Gibbs sampler against
+// gensim's HdpModel (online variational HDP, Debian's /usr/bin/python3), with
+// the peak memory of both; several runs each, medians.
 //
-//   bench_hdp [--docs N] [--length L] [--topics K] [--sweeps S] [--no-gensim] [--dir DIR]
+// A generated corpus with planted topics is split into training documents
+// and held-out documents (every tenth). Each side trains on the same file and
+// its topics are scored along the way by one measure (heldout.py: document
+// completion perplexity). The target of a run is the final perplexity of the
+// side that ends worse, so both reach it; the figure is the training time
+// (wall and CPU, scoring excluded) each side needed to get there. Every run
+// is a child process, so its peak resident memory is its own.
+//
+//   bench_hdp [--docs N] [--length L] [--topics K] [--sweeps S] [--every E]
+//             [--runs R] [--gensim-passes P] [--block B] [--no-gensim] [--dir DIR]
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hdp/hdp_corpus.h"
-#include "hdp/hdp_output.h"
 #include "hdp/hdp_sampler.h"
 
 using namespace vardex::hdp;
-using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 namespace {
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+struct Point {
+  double wall = 0, cpu = 0, perplexity = 0;
+};
 
-long PeakRssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
+struct RunResult {
+  std::vector<Point> points;
+  double peakMb = 0;
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-long CurrentRssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
 }
 
-// Topics of 200 words each over a vocabulary with 20% background words; every
-// document mixes three topics. Written as LDA-C with identifiers from 1.
-void Generate(const std::string& path, int docs, int length, int topics, unsigned seed) {
+// Topics of 200 words each over a vocabulary with background words; every
+// document mixes three topics. Every tenth document goes to the held-out file.
+int Generate(const std::string& train, const std::string& heldout, int docs, int length, int topics, unsigned seed) {
   const int wordsPerTopic = 200;
   const int background = topics * wordsPerTopic / 4;
   std::mt19937_64 gen(seed);
@@ -53,8 +71,9 @@ void Generate(const std::string& path, int docs, int length, int topics, unsigne
       pickBackground(0, background - 1);
   std::uniform_real_distribution<double> unit(0, 1);
   std::gamma_distribution<double> g(0.5, 1.0);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::vector<int> counts(static_cast<size_t>(topics * wordsPerTopic + background + 1), 0);
+  std::FILE* f[2] = {std::fopen(train.c_str(), "wb"), std::fopen(heldout.c_str(), "wb")};
+  const int vocab = topics * wordsPerTopic + background + 1;
+  std::vector<int> counts(static_cast<size_t>(vocab), 0);
   std::vector<int> touched;
   for (int d = 0; d < docs; ++d) {
     int t[3] = {pickTopic(gen), pickTopic(gen), pickTopic(gen)};
@@ -68,108 +87,222 @@ void Generate(const std::string& path, int docs, int length, int topics, unsigne
       } else {
         double u = unit(gen) * sum;
         int k = u < w[0] ? 0 : (u < w[0] + w[1] ? 1 : 2);
-        // Zipf-like inside the topic: low ranks are frequent.
         int r = static_cast<int>(wordsPerTopic * std::pow(unit(gen), 2.0));
         if (r >= wordsPerTopic) r = wordsPerTopic - 1;
         word = 1 + t[k] * wordsPerTopic + r;
       }
       if (counts[word]++ == 0) touched.push_back(word);
     }
-    std::fprintf(f, "%zu ", touched.size());
+    std::FILE* out = f[d % 10 == 9 ? 1 : 0];
+    std::fprintf(out, "%zu ", touched.size());
     for (int word : touched) {
-      std::fprintf(f, "%d:%d ", word, counts[word]);
+      std::fprintf(out, "%d:%d ", word, counts[word]);
       counts[word] = 0;
     }
-    std::fputs("\r\n", f);
+    std::fputs("\r\n", out);
   }
-  std::fclose(f);
+  std::fclose(f[0]);
+  std::fclose(f[1]);
+  return vocab;
+}
+
+// The child of a kestrel run: sweeps, dumping its topics every `every` sweeps.
+int KestrelChild(const std::string& train, const std::string& dir, int run, int sweeps, int every, int vocab) {
+  gsl_rng* rng = gsl_rng_alloc(gsl_rng_taus);
+  gsl_rng_set(rng, static_cast<unsigned long>(run));
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  const auto w0 = std::chrono::steady_clock::now();
+  const double c0 = CpuSeconds();
+  double excludedWall = 0, excludedCpu = 0;
+  Corpus corpus;
+  corpus.Read(train, 0, devnull);
+  const double eta = 0.01;
+  HdpSampler sampler(eta, 1.0, 1.0, std::max(corpus.size_vocab, vocab), rng);
+  sampler.SetupDocStates(corpus);
+  sampler.Sweep(false, false);
+  std::ofstream points(dir + "/kestrel_r" + std::to_string(run) + ".points");
+  for (int i = 1; i <= sweeps; ++i) {
+    sampler.Sweep(true, true);
+    sampler.Likelihood();
+    sampler.Compact();
+    if (i % every != 0 && i != sweeps) continue;
+    const auto d0 = std::chrono::steady_clock::now();
+    const double dc0 = CpuSeconds();
+    const std::string file = dir + "/kestrel_r" + std::to_string(run) + "_s" + std::to_string(i) + ".topics";
+    {
+      std::ofstream out(file);
+      out << "eta: " << eta << "\n";
+      const auto rows = sampler.state().TopicRows();
+      std::vector<int> dense(static_cast<size_t>(sampler.state().size_vocab), 0);
+      for (const auto& row : rows) {
+        for (const WordTopic& e : row) dense[static_cast<size_t>(e.topic)] = e.count;
+        for (size_t w = 0; w < dense.size(); ++w) out << (w ? " " : "") << dense[w];
+        out << "\n";
+        for (const WordTopic& e : row) dense[static_cast<size_t>(e.topic)] = 0;
+      }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() - excludedWall;
+    const double cpu = CpuSeconds() - c0 - excludedCpu;
+    excludedWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - d0).count();
+    excludedCpu += CpuSeconds() - dc0;
+    points << wall << " " << cpu << " " << file << " " << sampler.state().num_topics << "\n";
+    points.flush();
+  }
+  gsl_rng_free(rng);
+  return 0;
+}
+
+// Runs a child and waits for it; its peak resident memory in MB.
+template <class Fn>
+double RunChild(Fn fn) {
+  std::fflush(nullptr);  // the child must not write the parent's buffered output again
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int rc = fn();
+    std::fflush(nullptr);
+    _exit(rc);
+  }
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  if (std::FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The first point at or below the target.
+const Point* Reach(const std::vector<Point>& points, double target) {
+  for (const Point& p : points)
+    if (p.perplexity <= target) return &p;
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int docs = 20000, length = 150, topics = 50, sweeps = 10, gensimPasses = 1;
+  int docs = 11000, length = 100, topics = 50, sweeps = 100, every = 5, runs = 3, gensimPasses = 1, block = 1000;
   bool gensim = true;
-  std::string dir = (std::filesystem::temp_directory_path() / "vardex-bench-hdp").string();
+  std::string dir = (fs::temp_directory_path() / "vardex-bench-hdp").string();
   for (int i = 1; i < argc; ++i) {
     auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
     if (!std::strcmp(argv[i], "--docs")) docs = std::atoi(next());
     else if (!std::strcmp(argv[i], "--length")) length = std::atoi(next());
     else if (!std::strcmp(argv[i], "--topics")) topics = std::atoi(next());
     else if (!std::strcmp(argv[i], "--sweeps")) sweeps = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--every")) every = std::max(1, std::atoi(next()));
+    else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(next()));
     else if (!std::strcmp(argv[i], "--gensim-passes")) gensimPasses = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--block")) block = std::atoi(next());
     else if (!std::strcmp(argv[i], "--no-gensim")) gensim = false;
     else if (!std::strcmp(argv[i], "--dir")) dir = next();
   }
-  std::filesystem::create_directories(dir);
-  const std::string ldac = dir + "/bench.ldac";
-  Generate(ldac, docs, length, topics, 12345);
-  std::printf("corpus: %d documents x %d tokens, %d generating topics, file %s (%.1f MB)\n", docs, length, topics,
-              ldac.c_str(), std::filesystem::file_size(ldac) / 1e6);
-  const long rssBefore = CurrentRssKb();
+  fs::create_directories(dir);
+  const std::string train = dir + "/train.ldac", heldout = dir + "/heldout.ldac";
+  const int vocab = Generate(train, heldout, docs, length, topics, 12345);
+  std::printf("corpus: %d documents x %d tokens (%d held out), %d planted topics, V = %d\n", docs, length, docs / 10,
+              topics, vocab);
+  std::printf("load average at start: %s\n", LoadAverage().c_str());
+  const std::string evaluator = std::string("/usr/bin/python3 ") + BENCH_HDP_SCRIPT_DIR + "/heldout.py";
 
-  const auto tRun0 = Clock::now();
-  gsl_rng* rng = gsl_rng_alloc(gsl_rng_taus);
-  gsl_rng_set(rng, 1);
-  Corpus corpus;
-  std::FILE* devnull = std::fopen("/dev/null", "w");
-  const auto tRead0 = Clock::now();
-  corpus.Read(ldac, 0, devnull);
-  const auto tRead1 = Clock::now();
-  const double tokens = corpus.num_total_words;
-  std::printf("read: %.3f s, %d documents, V = %d, %.0f tokens\n", Seconds(tRead0, tRead1), corpus.num_docs,
-              corpus.size_vocab, tokens);
-
-  HdpSampler sampler(0.01, 1.0, 1.0, corpus.size_vocab, rng);
-  sampler.SetupDocStates(corpus);
-  auto t0 = Clock::now();
-  sampler.Sweep(false, false);
-  auto t1 = Clock::now();
-  std::printf("initial sweep: %.3f s (%.2f M tokens/s), K = %d\n", Seconds(t0, t1), tokens / Seconds(t0, t1) / 1e6,
-              sampler.state().num_topics);
-  double sweepTotal = 0, frameTotal = 0;
-  for (int i = 1; i <= sweeps; ++i) {
-    const auto a = Clock::now();
-    sampler.Sweep(true, true);
-    const auto b = Clock::now();
-    const double L = sampler.Likelihood();
-    sampler.Compact();
-    sampler.SampleGamma(1.0, 1.0);
-    sampler.SampleAlpha(1.0, 1.0);
-    const auto c = Clock::now();
-    sweepTotal += Seconds(a, b);
-    frameTotal += Seconds(a, c);
-    std::printf("sweep %2d: %.3f s sweep (%.2f M tokens/s), %.3f s with likelihood/compaction/hyper, K = %d, "
-                "L/token = %.4f\n",
-                i, Seconds(a, b), tokens / Seconds(a, b) / 1e6, Seconds(a, c), sampler.state().num_topics,
-                L / tokens);
+  std::vector<RunResult> kestrel(static_cast<size_t>(runs)), other(static_cast<size_t>(runs));
+  for (int r = 1; r <= runs; ++r) {
+    RunResult& k = kestrel[static_cast<size_t>(r - 1)];
+    k.peakMb = RunChild([&] { return KestrelChild(train, dir, r, sweeps, every, vocab); });
+    std::ifstream pts(dir + "/kestrel_r" + std::to_string(r) + ".points");
+    std::vector<std::pair<Point, std::string>> list;
+    std::string files;
+    Point p;
+    std::string file;
+    int K = 0;
+    while (pts >> p.wall >> p.cpu >> file >> K) {
+      list.emplace_back(p, file);
+      files += " " + file;
+    }
+    std::istringstream scores(Capture(evaluator + " " + heldout + " " + std::to_string(vocab) + files));
+    std::map<std::string, double> byFile;
+    std::string f;
+    double value;
+    while (scores >> f >> value) byFile[f] = value;
+    for (auto& [point, name] : list) {
+      point.perplexity = byFile.count(name) ? byFile[name] : NAN;
+      k.points.push_back(point);
+      fs::remove(name);
+    }
+    const Point& last = k.points.back();
+    std::printf("kestrel run %d: %d sweeps, %.1f s wall, %.1f s CPU, held-out perplexity %.2f, peak %.1f MB\n", r,
+                sweeps, last.wall, last.cpu, last.perplexity, k.peakMb);
+    if (!gensim) continue;
+    RunResult& g = other[static_cast<size_t>(r - 1)];
+    const std::string out = dir + "/gensim_r" + std::to_string(r) + ".txt";
+    const std::string script = std::string(BENCH_HDP_SCRIPT_DIR) + "/gensim_hdp.py";
+    g.peakMb = RunChild([&] {
+      std::freopen(out.c_str(), "w", stdout);
+      const std::string v = std::to_string(vocab), passes = std::to_string(gensimPasses),
+                        b = std::to_string(block), seed = std::to_string(r);
+      execl("/usr/bin/python3", "python3", script.c_str(), train.c_str(), heldout.c_str(), v.c_str(), passes.c_str(),
+            b.c_str(), seed.c_str(), static_cast<char*>(nullptr));
+      return 127;
+    });
+    std::ifstream gin(out);
+    std::string tag;
+    while (gin >> tag >> p.wall >> p.cpu >> p.perplexity)
+      if (tag == "point") g.points.push_back(p);
+    if (g.points.empty()) {
+      std::printf("gensim run %d: no result (is python3-gensim installed? scripts/install-deps.sh --bench)\n", r);
+      gensim = false;
+      continue;
+    }
+    std::printf("gensim  run %d: %d pass(es), %.1f s wall, %.1f s CPU, held-out perplexity %.2f, peak %.1f MB\n", r,
+                gensimPasses, g.points.back().wall, g.points.back().cpu, g.points.back().perplexity, g.peakMb);
   }
-  HdpState& st = sampler.state();
-  st.num_docs = sampler.num_docs();
-  st.doc_states = &sampler.doc_states();
-  const auto w0 = Clock::now();
-  WriteSnapshot(st, dir + "/final", true);
-  const auto w1 = Clock::now();
-  const auto tRun1 = Clock::now();
-  std::printf("final snapshot: %.3f s\n", Seconds(w0, w1));
-  std::printf("RESULT kestrel_tokens_per_second_per_sweep %.0f\n", tokens * sweeps / sweepTotal);
-  std::printf("RESULT kestrel_tokens_per_second_full_iteration %.0f\n", tokens * sweeps / frameTotal);
-  std::printf("RESULT kestrel_peak_rss_mb %.1f (process before the run: %.1f)\n", PeakRssKb() / 1024.0,
-              rssBefore / 1024.0);
-  std::printf("RESULT kestrel_wall_seconds %.3f (read + initial sweep + %d iterations + final snapshot)\n",
-              Seconds(tRun0, tRun1), sweeps);
-  gsl_rng_free(rng);
-  std::fclose(devnull);
 
-  if (gensim) {
-    const std::string cmd = std::string("/usr/bin/python3 ") + BENCH_HDP_GENSIM_SCRIPT + " " + ldac + " " +
-                            std::to_string(gensimPasses);
-    const auto g0 = Clock::now();
-    const int rc = std::system(cmd.c_str());
-    const auto g1 = Clock::now();
-    std::printf("RESULT gensim_wall_seconds %.3f (exit %d; HdpModel, %d pass(es) of online VB, T = 150)\n",
-                Seconds(g0, g1), rc, gensimPasses);
-    std::printf("RESULT ratio gensim_wall / kestrel_wall = %.2f\n", Seconds(g0, g1) / Seconds(tRun0, tRun1));
+  std::vector<double> kPeak, gPeak, kWall, kCpu, gWall, gCpu, targets, kFinal, gFinal;
+  for (int r = 0; r < runs; ++r) {
+    const RunResult& k = kestrel[static_cast<size_t>(r)];
+    kPeak.push_back(k.peakMb);
+    kFinal.push_back(k.points.back().perplexity);
+    if (!gensim) continue;
+    const RunResult& g = other[static_cast<size_t>(r)];
+    gPeak.push_back(g.peakMb);
+    gFinal.push_back(g.points.back().perplexity);
+    const double target = std::max(k.points.back().perplexity, g.points.back().perplexity);
+    targets.push_back(target);
+    const Point* kp = Reach(k.points, target);
+    const Point* gp = Reach(g.points, target);
+    kWall.push_back(kp ? kp->wall : NAN);
+    kCpu.push_back(kp ? kp->cpu : NAN);
+    gWall.push_back(gp ? gp->wall : NAN);
+    gCpu.push_back(gp ? gp->cpu : NAN);
+    std::printf("run %d: target perplexity %.2f reached by kestrel after %.1f s wall / %.1f s CPU, by gensim after "
+                "%.1f s wall / %.1f s CPU\n",
+                r + 1, target, kWall.back(), kCpu.back(), gWall.back(), gCpu.back());
+  }
+  std::printf("load average at end: %s\n", LoadAverage().c_str());
+  std::printf("RESULT kestrel_final_perplexity_median %.2f\n", Median(kFinal));
+  std::printf("RESULT kestrel_peak_rss_mb_median %.1f\n", Median(kPeak));
+  if (gensim && !targets.empty()) {
+    std::printf("RESULT gensim_final_perplexity_median %.2f\n", Median(gFinal));
+    std::printf("RESULT gensim_peak_rss_mb_median %.1f\n", Median(gPeak));
+    std::printf("RESULT time_to_target_wall_median kestrel %.1f s, gensim %.1f s, ratio gensim/kestrel %.1f\n",
+                Median(kWall), Median(gWall), Median(gWall) / Median(kWall));
+    std::printf("RESULT time_to_target_cpu_median kestrel %.1f s, gensim %.1f s, ratio gensim/kestrel %.1f\n",
+                Median(kCpu), Median(gCpu), Median(gCpu) / Median(kCpu));
   }
   return 0;
 }

@@ -83,6 +83,8 @@ struct PipelineResult {
 
   // The files written, in order, with a short description each.
   std::vector<std::pair<std::string, std::string>> files;
+  // The report lines of the steps that ran (UTF-8), in order.
+  std::vector<std::string> report;
 };
 
 // How the run reports while it works (all calls come from the calling thread).
@@ -90,6 +92,9 @@ struct PipelineObserver {
   std::function<void(int step, int steps, const std::string& title)> onStep;
   std::function<void(int percent)> onProgress;
   std::function<void(const std::string& text)> onNote;  // warnings and side notes
+  // Each line of the report as soon as its step has ended (the step's counts,
+  // then its elapsed time).
+  std::function<void(const std::string& line)> onReport;
 };
 
 // Counts the Cyrillic and Latin letters of a text (UTF-8 when utf, else
@@ -104,7 +109,10 @@ bool LoadStopWordFile(const std::string& file, std::vector<std::string>& words);
 // Runs every step; stops at the first failing one.
 PipelineResult RunPipeline(const PipelineOptions& options, const PipelineObserver& observer = {});
 
-// The text a person reads: the counts of the steps, the topics and the files.
+// The text a person reads: the report lines of the steps, then the files
+// written and the failure, if any (FormatPipelineTail alone gives the last
+// two, for a caller that printed the lines as they came).
 std::string FormatPipelineReport(const PipelineResult& result, const PipelineOptions& options);
+std::string FormatPipelineTail(const PipelineResult& result, const PipelineOptions& options);
 
 }  // namespace vardex

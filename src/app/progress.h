@@ -6,6 +6,10 @@
 
 namespace vardex {
 
+// The error text of a step that was stopped before its end (its partial
+// output is removed).
+inline constexpr const char* kStoppedText = "Stopped before the end: nothing was written";
+
 class IProgress {
 public:
   virtual ~IProgress() = default;

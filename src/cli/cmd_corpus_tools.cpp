@@ -44,6 +44,7 @@ void ReportExport(const BowExportResult& r, const std::string& out) {
   std::cout << "Exported " << r.documents << " documents (" << r.fullLines << " lines with words, "
             << r.lines - r.fullLines << " empty) -> " << out << "\n";
   if (!r.lexFile.empty()) std::cout << "Word list -> " << r.lexFile << "\n";
+  if (!r.idsFile.empty()) std::cout << "Document number of each line -> " << r.idsFile << "\n";
 }
 
 Registrar filterWords([](CLI::App& root) {

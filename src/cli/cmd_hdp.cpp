@@ -84,6 +84,14 @@ int RunHdp(const HdpOptions& o) {
     Fail("cannot open the input file " + o.input);
     return ExitCode();
   }
+  // An input a run cannot use is refused before anything is written.
+  {
+    char reason[512] = {};
+    if (hdpCheckInput(o.input.c_str(), reason, sizeof reason) < 1) {
+      Fail("cannot use " + o.input + " as input: " + reason);
+      return ExitCode();
+    }
+  }
   if (::stat(o.output.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     Fail("the output folder " + o.output + " does not exist");
     return ExitCode();
@@ -136,6 +144,11 @@ int RunHdp(const HdpOptions& o) {
   if (!stopRequested) ::sigaction(SIGINT, &old, nullptr);
   hdpFreeInference();
   tail.Drain();
+  char why[512] = {};
+  if (hdpLastError(why, sizeof why) > 0) {
+    Fail(std::string("the HDP run ended early after ") + std::to_string(finish.wParam) + " sweeps: " + why);
+    return ExitCode();
+  }
   if (finish.lParam == 2) {
     std::cout << "Calculations terminated by user after " << finish.wParam << " sweeps; results in "
               << o.output << "\n";

@@ -14,6 +14,7 @@
 #include "cli/cli_progress.h"
 #include "cli/command_registry.h"
 #include "prep/import.h"
+#include "prep/import_source.h"
 
 namespace vardex::cli {
 namespace {
@@ -52,6 +53,17 @@ void RunImport(const ImportOptions& o) {
       return;
     }
   }
+  // A source that cannot give a single document is refused before the
+  // result file is touched.
+  {
+    const std::string src = o.folder.empty() ? o.csv : o.folder;
+    const ImportSourceCheck check =
+        CheckImportSource(src, o.folder.empty() ? ImportSourceKind::CsvFile : ImportSourceKind::Folder);
+    if (!check.ok) {
+      Fail(ImportSourceRefusalText(src, check));
+      return;
+    }
+  }
   std::error_code ec;
   if (!std::filesystem::exists(AnalyserPath(stemid), ec))
     std::cerr << "Warning: analyser not found: " << AnalyserPath(stemid).string() << "\n";
@@ -83,7 +95,11 @@ void RunImport(const ImportOptions& o) {
       return;
     }
     done = true;
-    closed = writer->Finish();
+    // Only a step that wrote documents gives the corpus its name.
+    if (worker->ErrorText().empty() && writer->Written() > 0)
+      closed = writer->Finish();
+    else
+      writer->Discard();
   };
   auto started = std::chrono::steady_clock::now();
   worker->Start();
@@ -99,9 +115,7 @@ void RunImport(const ImportOptions& o) {
   const std::string error = worker->ErrorText();
   worker.reset();
   if (!error.empty()) {
-    std::error_code rmec;
-    std::filesystem::remove(o.out, rmec);  // nothing was written into it
-    Fail(error);
+    Fail(error);  // nothing was written
     return;
   }
   const int written = writer->Written();
@@ -109,12 +123,13 @@ void RunImport(const ImportOptions& o) {
   std::cout << "Documents missing: " << (st.documents - written) << "\n";
   if (st.unreadableFiles > 0) std::cout << "Unreadable files: " << st.unreadableFiles << "\n";
   std::cout << "Bad records: " << st.badRecords << "\n";
+  for (const auto& note : ImportSummaryNotes(st)) std::cout << "  " << note << "\n";
   std::cout << "Result file: " << o.out << "\n";
   std::cout << "Elapsed: " << seconds << " s\n";
   if (!closed || writer->WriteErrors() > 0) {
     Fail("Cannot write the result file " + o.out);
   } else if (written == 0) {
-    Fail("No document was written: the result file is not a valid corpus");
+    Fail("No document was written: no result file was created");
   }
 }
 

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "cli/command_registry.h"
-#include "corpus/binary_doc.h"
+#include "corpus/word_id.h"
+#include "corpus_tools/word_map_index.h"
 #include "corpus/word_and_freq.h"
-#include "crc32lib.h"
+#include "models/model_data.h"
 #include "models/gibbs_engine_binding.h"
 #include "platform/codepage.h"
 #include "platform/event.h"
@@ -35,69 +35,27 @@ struct LdaEngineOptions {
   unsigned long long seed = 1;
 };
 
+// The model data as the model tabs load it (models/model_data.h).
 struct ModelData {
-  std::vector<std::vector<int32_t>> docs;  // word-map indices; -1 for an identifier not in the map
+  std::vector<TldaDocument> docs;  // word-map indices (identifiers not in the map left unconverted)
   std::vector<TWordAndFreq> wordmap;
   long long unknownIds = 0;
   long long tokens = 0;
 };
 
-// The bag-of-words of a corpus with every word identifier replaced by the index
-// of the first word-map entry that has it.
-bool LoadModelData(const std::string& file, ModelData& data, std::string& error) {
-  try {
-    TBinaryDoc doc(file, false);
-    const int B = doc.GetLDADocumentsBinaryCount();
-    if (B <= 0) {
-      error = "This file has old format; it is not supported.";
-      return false;
-    }
-    data.docs.assign(B, {});
-    std::vector<uint32_t> ids;
-    int docid = 0, size = 0;
-    for (int r = 0; r < B; ++r) {
-      const bool ok = r == 0 ? doc.GetLDADocumentBinaryFirst(docid, size) : doc.GetLDADocumentBinaryNext(docid, size);
-      if (!ok || docid < 0 || docid >= B) {
-        error = "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").";
-        return false;
-      }
-      ids.resize(size);
-      if (!doc.GetLDADocumentBinary(ids.data(), size)) {
-        error = "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").";
-        return false;
-      }
-      auto& words = data.docs[docid];
-      words.assign(ids.begin(), ids.end());  // identifiers for now
-    }
-    const int W = doc.GetLDAWordmapBinarySize();
-    data.wordmap.resize(W);
-    if (W > 0 && !doc.GetLDAWordmapBinary(data.wordmap.data(), W)) {
-      error = "The word map of " + file + " cannot be read.";
-      return false;
-    }
-    if (W == 0) {
-      error = "The corpus " + file + " has no word map.";
-      return false;
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
+bool LoadModelData(const std::string& file, int threads, ModelData& data, std::string& error) {
+  NullProgress progress;
+  const TModelReadResult r = ReadModelData(file, threads, data.docs, data.wordmap, progress);
+  if (!r.ok()) {
+    error = r.error;
     return false;
   }
-  std::unordered_map<uint32_t, int32_t> index;
-  index.reserve(data.wordmap.size() * 2);
-  for (size_t i = 0; i < data.wordmap.size(); ++i) index.emplace(data.wordmap[i].wfuID, static_cast<int32_t>(i));
-  for (auto& words : data.docs) {
-    for (auto& w : words) {
-      auto it = index.find(static_cast<uint32_t>(w));
-      if (it == index.end()) {
-        w = -1;
-        ++data.unknownIds;
-      } else {
-        w = it->second;
-      }
-    }
-    data.tokens += static_cast<long long>(words.size());
+  if (data.wordmap.empty()) {
+    error = "The corpus " + file + " has no word map.";
+    return false;
   }
+  data.unknownIds = r.unknownIds;
+  data.tokens = r.tokens;
   return true;
 }
 
@@ -113,8 +71,7 @@ bool ReadFixedTopics(const std::string& file, const ModelData& data, int K, std:
     error = "Cannot open file " + file;
     return false;
   }
-  std::unordered_map<uint32_t, int32_t> index;
-  for (size_t i = 0; i < data.wordmap.size(); ++i) index.emplace(data.wordmap[i].wfuID, static_cast<int32_t>(i));
+  const WordMapIndex index(data.wordmap);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -151,13 +108,13 @@ bool ReadFixedTopics(const std::string& file, const ModelData& data, int K, std:
     }
     if (!any) continue;
     const std::string cp = Utf8ToCp1251(word);
-    auto it = index.find(crc32get(0, cp.data(), cp.size()));
-    if (it == index.end()) {
+    const int32_t at = index.Find(WordId(cp));
+    if (at < 0) {
       std::cerr << "Warning: " << file << ", line " << lineNo << ": the word \"" << word
                 << "\" is not in the word map; skipped.\n";
       continue;
     }
-    rec.word = it->second;
+    rec.word = at;
     out.push_back(rec);
   }
   return true;
@@ -173,7 +130,8 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   ModelData data;
   std::string error;
   const auto tLoad = std::chrono::steady_clock::now();
-  if (!LoadModelData(o.in, data, error)) {
+  const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!LoadModelData(o.in, threads, data, error)) {
     Fail(error);
     return;
   }
@@ -188,7 +146,7 @@ void RunLdaEngine(const LdaEngineOptions& o) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - tLoad).count();
   std::cout << "Documents: " << M << "\nWords in the word map: " << V << "\nTokens: " << data.tokens << "\n";
   if (data.unknownIds > 0)
-    std::cout << "Word identifiers not in the word map (not sampled): " << data.unknownIds << "\n";
+    std::cout << "Word identifiers not in the word map (left unconverted): " << data.unknownIds << "\n";
   if (!fixed.empty()) std::cout << "Fixed words: " << fixed.size() << "\n";
   std::printf("Loading: %.3f s\n", loadSeconds);
   std::fflush(stdout);
@@ -196,10 +154,9 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   std::vector<int32_t> lengths(M);
   std::vector<const int32_t*> ptrs(M);
   for (int d = 0; d < M; ++d) {
-    lengths[d] = static_cast<int32_t>(data.docs[d].size());
-    ptrs[d] = data.docs[d].data();
+    lengths[d] = data.docs[d].wlen;
+    ptrs[d] = data.docs[d].words.data();
   }
-  const int threads = o.threads > 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::vector<std::pair<double, int>>> topWords;  // per topic, of the last Phi
   int lastIteration = -1;
   const auto tRun = std::chrono::steady_clock::now();

@@ -16,9 +16,10 @@ struct MergeOptions {
 
 void RunMerge(const MergeOptions& o) {
   TMergeCheck check = CheckMergeSources(o.in);
+  for (const auto& name : check.missing) std::cerr << "Warning: " << MergeMissingFileText(name) << "\n";
   for (const auto& name : check.invalid) std::cerr << "Warning: " << MergeInvalidFormatText(name) << "\n";
-  if (!check.invalid.empty()) {
-    Fail("nothing merged: " + std::to_string(check.invalid.size()) + " invalid file(s)");
+  if (!check.Ok()) {
+    Fail("nothing merged: " + std::to_string(check.missing.size() + check.invalid.size()) + " unusable file(s)");
     return;
   }
   NullProgress progress;

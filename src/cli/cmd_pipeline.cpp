@@ -3,8 +3,9 @@
 //   [--alpha A] [--beta B] [--stopwords FILE]... [--hdp-iters N] [--top-words N]
 // The whole analysis of a folder or CSV source: import and lemmatization,
 // vocabulary, stop words, a seeded Gibbs LDA run, the LDA-C export and an HDP
-// run, every file in one output folder. Progress on standard error, the
-// counts, the topics and the files written on standard output.
+// run, every file in one output folder. Progress on standard error; the
+// counts and topics of each step on standard output as soon as the step ends,
+// with its elapsed time, then the files written.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,22 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The default stop-word lists: $VARDEX_DATA_DIR/stopwords, then a
-// "stopwords" or "data/stopwords" folder beside the program or up to two
-// levels above it (a build tree inside the source tree).
-std::string FindStopWordDir() {
-  std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("VARDEX_DATA_DIR"); env && *env) candidates.push_back(fs::path(env) / "stopwords");
-  fs::path dir = ExecutableDir();
-  for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    candidates.push_back(dir / "stopwords");
-    candidates.push_back(dir / "data" / "stopwords");
-  }
-  std::error_code ec;
-  for (const auto& c : candidates)
-    if (fs::exists(c / "ru.txt", ec) || fs::exists(c / "en.txt", ec)) return c.string();
-  return {};
-}
+// The default stop-word lists: the "stopwords" folder of the program's
+// shared files ($VARDEX_DATA_DIR, a build tree or an installed tree).
+std::string FindStopWordDir() { return FindDataFile("stopwords").string(); }
 
 void RunPipelineCommand(PipelineOptions o) {
   o.stopWordDir = FindStopWordDir();
@@ -77,6 +65,22 @@ void RunPipelineCommand(PipelineOptions o) {
       std::cerr << "  " << percent << "%\n";
     }
   };
+  auto restoreStdout = [&] {
+    if (savedStdout < 0) return;
+    std::fflush(stdout);
+    ::dup2(savedStdout, 1);
+    ::close(savedStdout);
+    savedStdout = -1;
+  };
+  // The report goes out line by line as each step ends, so that a
+  // redirected run shows how far it got.
+  obs.onReport = [&](const std::string& line) {
+    restoreStdout();
+    if (tty && lastPercent >= 0) std::cerr << "\n";
+    if (tty) lastPercent = -1;
+    std::cout << line << "\n";
+    std::cout.flush();
+  };
   obs.onNote = [&](const std::string& text) {
     if (tty && lastPercent >= 0) std::cerr << "\n";
     std::cerr << "Warning: " << text << "\n";
@@ -84,17 +88,13 @@ void RunPipelineCommand(PipelineOptions o) {
   };
 
   PipelineResult r = RunPipeline(o, obs);
-  if (savedStdout >= 0) {
-    std::fflush(stdout);
-    ::dup2(savedStdout, 1);
-    ::close(savedStdout);
-  }
+  restoreStdout();
   if (tty && lastPercent >= 0) std::cerr << "\n";
   if (haveLog) {
     CloseLog();
     r.files.emplace_back((fs::path(o.outDir) / "log.txt").string(), "log of the steps");
   }
-  std::cout << FormatPipelineReport(r, o);
+  std::cout << FormatPipelineTail(r, o);
   std::cout.flush();
   if (!r.ok) Fail(r.failedStep + ": " + r.error);
 }

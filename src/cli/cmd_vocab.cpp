@@ -1,6 +1,8 @@
 // vardex-cli vocab IN [--out OUT] [--threads N] [--freq-csv FILE]
 // Step 2.2: word identifiers, frequencies, TF-IDF and the bag-of-words
-// section of a corpus; writes the word grid file "freq_calc.bin" as well.
+// section of a corpus; writes the word grid file "freq_calc.bin" as well,
+// beside the processed corpus unless --grid names another file.
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli_progress.h"
@@ -11,18 +13,21 @@ namespace vardex::cli {
 namespace {
 
 struct VocabOptions {
-  std::string in, out, freqCsv;
+  std::string in, out, freqCsv, grid;
   int threads = 0;
 };
 
 void RunVocab(const VocabOptions& o) {
   TStage2 stage(o.in, o.out, o.threads);
+  const std::string corpus = o.out.empty() ? o.in : o.out;
+  const std::string freqFile =
+      !o.grid.empty() ? o.grid : (std::filesystem::absolute(corpus).parent_path() / kFreqCalcFileName).string();
+  stage.SetGridFile(freqFile);
   stage.SetOnProgress(ExecutionPercentPrinter());
   if (!stage.Execute()) {
     Fail(stage.ErrorText());
     return;
   }
-  const std::string freqFile = FreqCalcFilePath().string();
   long long total = 0;
   if (!WriteFreqCalcFile(freqFile, stage.WordMap(), &total)) {
     Fail("Cannot write file " + freqFile);
@@ -48,6 +53,7 @@ Registrar reg([](CLI::App& root) {
   cmd->add_option("--threads", opts->threads, "counting threads (0 = one per processor)")
       ->check(CLI::NonNegativeNumber);
   cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
+  cmd->add_option("--grid", opts->grid, "the word grid file (default: freq_calc.bin beside the processed corpus)");
   cmd->callback([opts] { RunVocab(*opts); });
 });
 

@@ -226,14 +226,21 @@ int TBinaryDoc::GetDocumentCount() {
   return static_cast<int>(m_DocIdx.size());
 }
 
+// The part lies within the file. The size last seen is asked again only when
+// the part seems to lie beyond it (the file may have grown), so reading a
+// document costs no size query.
+bool TBinaryDoc::PartFits(int64_t offs, int64_t size) {
+  auto fits = [&](int64_t fsize) { return offs >= 0 && fsize >= 0 && offs <= fsize - size; };
+  return fits(WalkFileSize(false)) || fits(WalkFileSize(true));
+}
+
 bool TBinaryDoc::ReadPart(int64_t offs, int32_t size, std::string& out) {
   if (size < 0) return false;
   if (size == 0) {
     out.clear();
     return true;
   }
-  const int64_t fsize = FileSize();
-  if (offs < 0 || fsize < 0 || offs > fsize - size) return false;
+  if (!PartFits(offs, size)) return false;
   std::string tmp(static_cast<size_t>(size), '\0');
   if (!ReadAt(offs, tmp.data(), size)) return false;
   out = std::move(tmp);
@@ -257,8 +264,7 @@ bool TBinaryDoc::ReadMeta(const TBinaryDocIdxFile& rec, void* pdata, int& pdatal
       pdatalen = stored;
       return false;
     }
-    const int64_t fsize = FileSize();
-    if (rec.dataoffs < 0 || fsize < 0 || rec.dataoffs > fsize - stored) return false;
+    if (!PartFits(rec.dataoffs, stored)) return false;
     if (!ReadAt(rec.dataoffs, pdata, stored)) return false;
   }
   pdatalen = stored;
@@ -292,6 +298,19 @@ bool TBinaryDoc::GetOrigDocument(int docid, std::string& orig, std::string& meta
   const TBinaryDocIdxFile* rec = FindDoc(docid);
   if (rec == nullptr) return false;
   std::string text, data;
+  // AddDocuments writes the original text, the lemmatized text and the block
+  // back to back: when the lemmatized text between them is short, one read
+  // of the whole span is cheaper than two.
+  const int64_t origEnd = rec->origoffs + rec->origsize;
+  const int64_t gap = rec->dataoffs - origEnd;
+  const int64_t total = static_cast<int64_t>(rec->origsize) + gap + rec->datasize;
+  if (rec->origsize > 0 && rec->datasize > 0 && gap >= 0 && gap <= 4096 && total <= INT32_MAX) {
+    std::string span;
+    if (!ReadPart(rec->origoffs, static_cast<int32_t>(total), span)) return false;
+    orig = span.substr(0, static_cast<size_t>(rec->origsize));
+    meta = span.substr(static_cast<size_t>(rec->origsize + gap));
+    return true;
+  }
   if (!ReadPart(rec->origoffs, rec->origsize, text) || !ReadPart(rec->dataoffs, rec->datasize, data))
     return false;
   orig = std::move(text);
@@ -307,6 +326,16 @@ bool TBinaryDoc::GetLemDocument(int docid, std::string& doc, std::string& meta) 
   if (!ReadPart(rec->docoffs, rec->docsize, text) || !ReadPart(rec->dataoffs, rec->datasize, data))
     return false;
   doc = std::move(text);
+  meta = std::move(data);
+  return true;
+}
+
+bool TBinaryDoc::GetMetaData(int docid, std::string& meta) {
+  std::lock_guard<std::mutex> lock(m_FileCritSec);
+  const TBinaryDocIdxFile* rec = FindDoc(docid);
+  if (rec == nullptr) return false;
+  std::string data;
+  if (!ReadPart(rec->dataoffs, rec->datasize, data)) return false;
   meta = std::move(data);
   return true;
 }

@@ -86,6 +86,9 @@ public:
   // Convenience forms returning the metadata block as bytes (empty: none).
   bool GetOrigDocument(int docid, std::string& orig, std::string& meta);
   bool GetLemDocument(int docid, std::string& doc, std::string& meta);
+  // Only the metadata block of the first index record with this docid
+  // (empty: none); for readers that need no text.
+  bool GetMetaData(int docid, std::string& meta);
 
   // --- bag-of-words section (read mode; write mode: false / 0) ------------
   // The first call of an object cuts the file after the index (dropping any
@@ -122,6 +125,7 @@ private:
   bool WriteAt(int64_t offs, const void* buf, int64_t len);
   int64_t FileSize();
   const TBinaryDocIdxFile* FindDoc(int docid) const;
+  bool PartFits(int64_t offs, int64_t size);
   bool ReadPart(int64_t offs, int32_t size, std::string& out);
   bool ReadMeta(const TBinaryDocIdxFile& rec, void* pdata, int& pdatalen);
   bool ReadRecordHead(int& docid, int& size);
@@ -148,7 +152,7 @@ private:
   int64_t m_pos = 0;                // current position of the section readers
   std::vector<char> m_walkBuf;      // read-ahead block of the section walk
   int64_t m_walkStart = 0, m_walkLen = 0;
-  int64_t m_walkFileSize = -1;      // file size as last seen by the walk
+  int64_t m_walkFileSize = -1;      // file size as last seen by the walk and the document reads
   std::unordered_map<int32_t, size_t> m_firstByDocid;  // docid -> first index record
 };
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
+#include "platform/paths.h"
 #include "corpus_tools/word_map_index.h"
 
 namespace vardex {
@@ -80,11 +81,21 @@ std::string PelluxLexName(const std::string& termFile) {
   return p.string();
 }
 
+std::string LdacIdsName(const std::string& ldacFile) {
+  std::filesystem::path p(ldacFile);
+  if (p.extension() == ".ids") return ldacFile + ".ids";
+  p.replace_extension(".ids");
+  return p.string();
+}
+
 BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vector<TWordAndFreq>& wordMap,
                                  const std::string& outFile, BowExportFormat format, int threshold,
                                  IProgress& progress) {
   BowExportResult result;
-  bool createdOut = false, createdLex = false;
+  bool createdOut = false, createdLex = false, createdIds = false, renamedOut = false, renamedIds = false;
+  // Every file is written under a temporary name and renamed when whole.
+  const std::string tmpOut = TemporarySiblingName(outFile);
+  std::string tmpLex, tmpIds;
   try {
     progress.SetMaximum(100);
     if (corpusFile.empty()) throw std::runtime_error("no corpus has been opened");
@@ -93,9 +104,17 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
     const long long words = static_cast<long long>(wordMap.size());
     progress.SetMaximum(words + n);
 
-    FilePtr out(std::fopen(outFile.c_str(), "wb"));
+    FilePtr out(std::fopen(tmpOut.c_str(), "wb"));
     if (!out) throw std::runtime_error("cannot create " + outFile);
     createdOut = true;
+    FilePtr ids;
+    if (format == BowExportFormat::LdaC) {
+      result.idsFile = LdacIdsName(outFile);
+      tmpIds = TemporarySiblingName(result.idsFile);
+      ids.reset(std::fopen(tmpIds.c_str(), "wb"));
+      if (!ids) throw std::runtime_error("cannot create " + result.idsFile);
+      createdIds = true;
+    }
 
     WordMapIndex index(wordMap);
     std::vector<uint32_t> buffer(128000);
@@ -128,18 +147,30 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         line += "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size())
           throw std::runtime_error("cannot write " + outFile);
+        if (ids) {
+          std::string id;
+          AppendInt(id, docid);
+          id += "\r\n";
+          if (std::fwrite(id.data(), 1, id.size(), ids.get()) != id.size())
+            throw std::runtime_error("cannot write " + result.idsFile);
+        }
         ++result.lines;
       }
       if (i % 100 == 0) {
         progress.SetPosition(i + 1);
         progress.Pump();
+        if (progress.StopRequested()) throw std::runtime_error(kStoppedText);
       }
     }
     if (std::fclose(out.release()) != 0) throw std::runtime_error("cannot write " + outFile);
+    if (ids && std::fclose(ids.release()) != 0) throw std::runtime_error("cannot write " + result.idsFile);
 
-    if (format == BowExportFormat::Pellux) {
+    // The word list: Pellux's own, and for LDA-C the list that names the
+    // term indices of the file (read by the HDP tab to show topic words).
+    {
       result.lexFile = PelluxLexName(outFile);
-      FilePtr lex(std::fopen(result.lexFile.c_str(), "wb"));
+      tmpLex = TemporarySiblingName(result.lexFile);
+      FilePtr lex(std::fopen(tmpLex.c_str(), "wb"));
       if (!lex) throw std::runtime_error("cannot create " + result.lexFile);
       createdLex = true;
       for (size_t k = 0; k < wordMap.size(); ++k) {
@@ -149,18 +180,36 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         if (k % 100 == 0) {
           progress.SetPosition(n + static_cast<long long>(k));
           progress.Pump();
+          if (progress.StopRequested()) throw std::runtime_error(kStoppedText);
         }
       }
       if (std::fclose(lex.release()) != 0) throw std::runtime_error("cannot write " + result.lexFile);
     }
+    std::error_code ec;
+    if (createdIds) {
+      std::filesystem::rename(tmpIds, result.idsFile, ec);
+      if (ec) throw std::runtime_error("cannot write " + result.idsFile);
+      renamedIds = true;
+    }
+    std::filesystem::rename(tmpOut, outFile, ec);
+    if (ec) throw std::runtime_error("cannot write " + outFile);
+    renamedOut = true;
+    std::filesystem::rename(tmpLex, result.lexFile, ec);
+    if (ec) throw std::runtime_error("cannot write " + result.lexFile);
     result.ok = true;
   } catch (const std::exception& e) {
     result.ok = false;
     result.error = e.what();
-    // A half-written export is of no use to the program that reads it: remove it.
+    result.lexFile.clear();
+    // A half-written export is of no use to the program that reads it: nothing stays.
     std::error_code ec;
-    if (createdOut) std::filesystem::remove(outFile, ec);
-    if (createdLex) std::filesystem::remove(result.lexFile, ec);
+    if (createdOut) std::filesystem::remove(tmpOut, ec);
+    if (createdLex) std::filesystem::remove(tmpLex, ec);
+    if (createdIds) std::filesystem::remove(tmpIds, ec);
+    // A file renamed before a later one failed no longer belongs to a whole export.
+    if (renamedOut) std::filesystem::remove(outFile, ec);
+    if (renamedIds) std::filesystem::remove(result.idsFile, ec);
+    result.idsFile.clear();
   }
   return result;
 }

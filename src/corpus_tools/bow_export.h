@@ -6,6 +6,11 @@
 // Term indices are 1-based word-map positions (0 for an identifier the word
 // map lacks); pairs keep the order in which words first occur. Documents with
 // no words give no line, documents with 1..threshold words an empty line.
+// Both exports write the ".lex" word list beside the term file (for LDA-C it
+// names the term indices, so that HDP topics can be shown as words). Both
+// files are written under temporary names and renamed when whole; a failed
+// or stopped export (progress.StopRequested(), error kStoppedText) leaves
+// neither.
 #pragma once
 #include <string>
 #include <vector>
@@ -22,7 +27,8 @@ struct BowExportResult {
   int documents = 0;     // bag-of-words records read
   int lines = 0;         // lines written (full and empty)
   int fullLines = 0;     // lines holding pairs
-  std::string lexFile;   // Pellux: the word list written
+  std::string lexFile;   // the word list written
+  std::string idsFile;   // LDA-C: the document numbers of its lines
   std::string error;     // why it failed
 };
 
@@ -30,6 +36,13 @@ struct BowExportResult {
 // (appended when there is none). A term file that already ends in ".lex"
 // gets ".lex" appended, so the word list never overwrites the term lines.
 std::string PelluxLexName(const std::string& termFile);
+
+// The ".ids" list beside an LDA-C file (named like PelluxLexName): the
+// corpus document number of each line of the LDA-C file, one per line, CR LF.
+// Documents without words have no line in either file, so line i of the
+// LDA-C file (and document i of a program that reads it) is document
+// number line i of this list.
+std::string LdacIdsName(const std::string& ldacFile);
 
 // Streams the corpus document by document. The progress maximum becomes
 // words + documents; it is updated every 100 documents and words.

@@ -154,11 +154,38 @@ bool TFastGrid::SetDataFile(const std::string& fileName) {
 
 void TFastGrid::HideRow(int row) {
   if (!m_DataPresent || row < 0 || row >= static_cast<int>(m_RowsVisible.size())) return;
+  // The focus stays on the same visible position (now the next row); the
+  // view's own move of its current cell during the removal is not taken.
+  const QPoint focus = fFocusedCell;
+  m_settingFocus = true;
   m_model->beginRemoveRows({}, row, row);
   m_RowsVisible.erase(m_RowsVisible.begin() + row);
   fRowCount = std::max(1, static_cast<int>(m_RowsVisible.size()));
   m_model->endRemoveRows();
-  ClampFocus();
+  m_settingFocus = false;
+  if (focus.x() >= 0 || focus.y() >= 0) SetFocusedCell(focus.x(), focus.y());
+}
+
+void TFastGrid::HideRows(const std::vector<int>& rows) {
+  if (!m_DataPresent || rows.empty()) return;
+  std::vector<char> drop(m_RowsVisible.size(), 0);
+  bool any = false;
+  for (int r : rows) {
+    if (r >= 0 && r < static_cast<int>(m_RowsVisible.size())) {
+      drop[static_cast<size_t>(r)] = 1;
+      any = true;
+    }
+  }
+  if (!any) return;
+  m_model->beginResetModel();
+  size_t out = 0;
+  for (size_t i = 0; i < m_RowsVisible.size(); ++i)
+    if (!drop[i]) m_RowsVisible[out++] = m_RowsVisible[i];
+  m_RowsVisible.resize(out);
+  fRowCount = std::max(1, static_cast<int>(m_RowsVisible.size()));
+  m_model->endResetModel();
+  // The reset dropped the view's current cell: put the focus back (clamped).
+  if (fFocusedCell.x() >= 0 || fFocusedCell.y() >= 0) SetFocusedCell(fFocusedCell.x(), fFocusedCell.y());
 }
 
 void TFastGrid::ResetAllRows() {

@@ -84,6 +84,9 @@ public:
 
   // Removes visible row `row` (ignored outside the list).
   void HideRow(int row);
+  // Removes the given visible rows (indices into the current list, in any
+  // order; indices outside it are ignored) in one step.
+  void HideRows(const std::vector<int>& rows);
   // All data rows visible again, in file order.
   void ResetAllRows();
   // The data row shown in visible row `index` (-1 outside).

@@ -20,12 +20,14 @@
 
 #include "gui/frame_extension.h"
 #include "gui/notify_bridge.h"
+#include "gui/running_jobs.h"
 #include "gui/tab_bigartm.h"
 #include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_kl_distance.h"
 #include "gui/tab_lemmatization.h"
 #include "gui/tab_view_vdlda.h"
+#include "gui/window_fit.h"
 #include "platform/event.h"
 #include "platform/paths.h"
 
@@ -83,11 +85,13 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
   g_mainFrm = this;
   setObjectName(QStringLiteral("MainFrm"));
   setWindowTitle(QStringLiteral("Vardex"));
-  resize(1200, 800);
+  m_jobs = new TRunningJobs(this);
   m_bridge = new TNotifyBridge(
       [this](uint32_t msg, uintptr_t w, intptr_t l) { return DispatchMessage(msg, w, l); }, this);
   BuildPages();
   FormCreate();
+  // The first size fits the screen's available area.
+  FitToScreen(this);
 
   m_idleTimer = new QTimer(this);
   m_idleTimer->setInterval(kIdleIntervalMs);
@@ -114,6 +118,7 @@ void TMainFrm::BuildPages() {
     m_pages->addTab(page, page->Caption());
   }
   setCentralWidget(m_pages);
+  ShowAllTabs(m_pages);
 
   m_tabViewVdlda->AddBottomButton(MakeCloseProgramButton("sSpeedButton14", this, m_tabViewVdlda));
   m_tabGibbsLda->AddBottomButton(MakeCloseProgramButton("ExitAppBtn", this, m_tabGibbsLda));
@@ -196,10 +201,15 @@ void TMainFrm::FormActivate() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* e) {
+  // Running steps are stopped first (after the user agreed); the window
+  // closes itself again once they have ended.
+  if (!m_jobs->MayClose()) {
+    e->ignore();
+    return;
+  }
   FormClose();
   e->accept();
-  // The program ends with the main window, whatever other windows are open;
-  // running workers are not waited for.
+  // The program ends with the main window, whatever other windows are open.
   QCoreApplication::quit();
 }
 
@@ -222,6 +232,12 @@ void TMainFrm::FormDestroy() {
   }
   m_onDestroy.clear();
 }
+
+int TMainFrm::RegisterRunningJob(const QString& name, std::function<void()> stop, std::function<void()> cleanup) {
+  return m_jobs->Register(name, std::move(stop), std::move(cleanup));
+}
+
+void TMainFrm::RunningJobEnded(int id) { m_jobs->Ended(id); }
 
 void TMainFrm::RegisterMessageHandler(uint32_t msg, MessageHandler handler) {
   m_handlers[msg] = std::move(handler);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/run_state.h"
-#include "models/lda_params.h"
+#include "models/model_state.h"
 #include "platform/notify.h"
 
 class QTabWidget;
@@ -29,8 +29,11 @@ class TGibbsLdaTab;
 class TBigArtmTab;
 class THdpTab;
 class TKlDistanceTab;
+class TRunningJobs;
 
-class TMainFrm : public QMainWindow {
+// The model-tab state (model data, result files, engine worker, sweep) is
+// the base TModelState (models/model_state.h).
+class TMainFrm : public QMainWindow, public TModelState {
   Q_OBJECT
 public:
   // Product caption set at the first activation.
@@ -68,6 +71,11 @@ public:
   // The splash window, hidden and freed shortly after the first activation.
   void SetSplash(QWidget* splash) { m_splash = splash; }
 
+  // ---- Running steps (running_jobs.h): closing the window stops them ----
+  TRunningJobs& RunningJobs() const { return *m_jobs; }
+  int RegisterRunningJob(const QString& name, std::function<void()> stop, std::function<void()> cleanup);
+  void RunningJobEnded(int id);
+
   // ---- Run state and rules ----
   // The flags below plus the control values the idle rules read.
   RunState CurrentRunState() const;
@@ -85,26 +93,16 @@ public:
   std::vector<std::string> m_FileHistory;  // most recent first
   int m_FileHistoryMax = 10;
   bool m_bFirstActivated = true;
-  TLDA my_lda;
-
-  std::shared_ptr<Event> m_hStopEvent;     // stop event of the running engine
-  std::shared_ptr<void> m_hLDAThread;      // running LDA/BigARTM worker; empty when none runs
-  std::string m_CurrLDABinFile;            // corpus loaded into the model tabs
-  const std::string& CurrLDABinFile() const { return m_CurrLDABinFile; }
 
   bool m_StemmingBusy = false;             // a preparation step runs
   std::chrono::system_clock::time_point m_LemmStartTime{};
   std::vector<std::string> stop_words;
 
-  std::string m_TmpFilePhiName, m_TmpFileThetaName;
-  std::string m_TmpFilePhiSortName, m_TmpFileThetaSortName;
-  bool m_PhiSortValid = false, m_ThetaSortValid = false;
   std::string m_SentDicFileName;
   const std::string& SentDicFileName() const { return m_SentDicFileName; }
   std::vector<std::string> m_OpenCLDevList;
 
   bool m_vbfOpen = false;    // a corpus is open in the viewer tab
-  int m_gmtStarted = 0;      // a multi-topic sweep is in progress
   int m_datecol = -1;        // metadata column with the document dates
   int CurrLDADateCol() const { return m_datecol; }
   bool m_hdpRun = false;     // an HDP run is active
@@ -134,6 +132,7 @@ private:
   int m_lastTab = 0;
   bool m_restoringTab = false;
 
+  TRunningJobs* m_jobs = nullptr;
   TNotifyBridge* m_bridge = nullptr;
   std::map<uint32_t, MessageHandler> m_handlers;
   std::vector<std::function<void()>> m_onFirstActivation, m_onClose, m_onDestroy;

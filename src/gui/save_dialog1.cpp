@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <memory>
 
+#include "app/last_folder.h"
+#include "gui/file_dialogs.h"
+
 namespace vardex {
 
 QString SaveDialog1DefaultSuffix(int filterIndex) {
@@ -17,6 +20,7 @@ QFileDialog* CreateSaveDialog1(QWidget* parent, const QString& title, const QStr
   dlg->setFileMode(QFileDialog::AnyFile);
   dlg->setNameFilters(nameFilters);
   dlg->setDefaultSuffix(SaveDialog1DefaultSuffix(0));
+  dlg->setDirectory(DialogStartDir(fileName));
   if (!fileName.isEmpty()) dlg->selectFile(fileName);
   QObject::connect(dlg, &QFileDialog::filterSelected, dlg, [dlg, nameFilters](const QString& filter) {
     dlg->setDefaultSuffix(SaveDialog1DefaultSuffix(static_cast<int>(nameFilters.indexOf(filter))));
@@ -28,6 +32,7 @@ QString ExecSaveDialog1(QWidget* parent, const QString& title, const QStringList
                         const QString& fileName) {
   std::unique_ptr<QFileDialog> dlg(CreateSaveDialog1(parent, title, nameFilters, fileName));
   if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
+  RememberLastFolder(dlg->selectedFiles().first().toStdString());
   return dlg->selectedFiles().first();
 }
 

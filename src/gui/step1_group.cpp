@@ -13,7 +13,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <chrono>
+#include <filesystem>
 
+#include "app/log.h"
+#include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/notify_bridge.h"
@@ -22,6 +25,7 @@
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/import.h"
+#include "prep/import_source.h"
 
 namespace vardex {
 namespace {
@@ -83,8 +87,6 @@ TStep1Group::TStep1Group(TMainFrm& frm, QWidget* parent) : QGroupBox(parent), m_
 
   find_fils_Directory = edit("find_fils_Directory");
   find_fils_Directory->setMaxLength(255);
-  m_folderStart = QString::fromStdString(ExecutableDir().string());
-  find_fils_Directory->setProperty("initialDir", m_folderStart);
   label("Folder with original text files:", find_fils_Directory);
   grid->addWidget(FileRow(find_fils_Directory, "find_fils_DirectoryBtn", &TStep1Group::BrowseFolder), row++, 1, 1, 3);
 
@@ -150,27 +152,24 @@ QWidget* TStep1Group::FileRow(QLineEdit* edit, const char* buttonName, void (TSt
 }
 
 void TStep1Group::BrowseCsv() {
-  QString f = QFileDialog::getOpenFileName(this, QString(), st1FileWithTextsFe->text(), QString::fromLatin1(kCsvFilter));
+  QString f = AskOpenFile(this, QString(), st1FileWithTextsFe->text(), {QString::fromLatin1(kCsvFilter)});
   if (!f.isEmpty()) st1FileWithTextsFe->setText(f);
 }
 
 void TStep1Group::BrowseFolder() {
-  QString start = find_fils_Directory->text().isEmpty() ? m_folderStart : find_fils_Directory->text();
-  QString d = QFileDialog::getExistingDirectory(this, QString(), start);
+  QString d = AskFolder(this, QString(), find_fils_Directory->text());
   if (!d.isEmpty()) find_fils_Directory->setText(d.left(255));
 }
 
 void TStep1Group::BrowseResult() {
   // The dialog asks before an existing file is overwritten.
-  QFileDialog dlg(this, QString(), Filename_HTML->text(), QString::fromLatin1(kVdldaFilter));
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setDefaultSuffix(QStringLiteral("vdlda"));
-  if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-    Filename_HTML->setText(dlg.selectedFiles().first());
+  QString f = AskSaveFile(this, QString(), Filename_HTML->text(), {QString::fromLatin1(kVdldaFilter)},
+                          QStringLiteral("vdlda"));
+  if (!f.isEmpty()) Filename_HTML->setText(f);
 }
 
 void TStep1Group::BrowseTrash() {
-  QString f = QFileDialog::getOpenFileName(this, QString(), Filename_trash->text(), QString::fromLatin1(kTrashFilter));
+  QString f = AskOpenFile(this, QString(), Filename_trash->text(), {QString::fromLatin1(kTrashFilter)});
   if (!f.isEmpty()) Filename_trash->setText(f);
 }
 
@@ -186,21 +185,46 @@ void TStep1Group::code_pageChange(int index) {
   stem_param_Edit->setText(QString::fromLatin1(index == 0 ? kUtfParams : kAnsiParams));
 }
 
+void TStep1Group::SetStatus(const QString& text) {
+  TLemmStatusBar sb = LemmatizationStatusBar(m_frm);
+  if (sb.panel0) sb.panel0->setText(text);
+}
+
 void TStep1Group::Run_html_ButtonClick() {
   if (m_worker) return;  // one step at a time
   const QString csv = st1FileWithTextsFe->text();
   const QString folder = find_fils_Directory->text();
-  // Exactly one source and a result file; otherwise nothing happens.
-  if (csv.isEmpty() == folder.isEmpty()) return;
-  if (Filename_HTML->text().isEmpty()) return;
+  // Exactly one source and a result file; otherwise the step does not start
+  // and the status bar says what is missing.
+  if (csv.isEmpty() && folder.isEmpty()) {
+    SetStatus(QStringLiteral("Status: Step 1 needs a file with texts or a folder with text files"));
+    return;
+  }
+  if (!csv.isEmpty() && !folder.isEmpty()) {
+    SetStatus(QStringLiteral("Status: Step 1 needs either a file with texts or a folder, not both"));
+    return;
+  }
+  if (Filename_HTML->text().isEmpty()) {
+    SetStatus(QStringLiteral("Status: Step 1 needs a result file"));
+    return;
+  }
   const std::string result = WithDefaultExtension(Filename_HTML->text(), QStringLiteral("vdlda")).toStdString();
   const std::string trash = Filename_trash->text().toStdString();
 
-  // A named trash list that cannot be read stops the step before the result
-  // file is touched.
+  // A source that cannot give a single document, or a named trash list that
+  // cannot be read, stops the step before the result file is touched.
+  const std::string sourceName = csv.isEmpty() ? folder.toStdString() : csv.toStdString();
+  const ImportSourceCheck check =
+      CheckImportSource(sourceName, csv.isEmpty() ? ImportSourceKind::Folder : ImportSourceKind::CsvFile);
+  if (!check.ok) {
+    SetStatus(QStringLiteral("Status: Lematization was not started"));
+    ShowMessage(QStringLiteral("Error"), QString::fromStdString(ImportSourceRefusalText(sourceName, check)), true);
+    return;
+  }
   if (!Filename_trash->text().trimmed().isEmpty()) {
     std::vector<std::string> entries;
     if (!LoadTrashList(trash, entries)) {
+      SetStatus(QStringLiteral("Status: Lematization was not started"));
       ShowMessage(QStringLiteral("Error"),
                   QStringLiteral("Cannot read the file with trash data: ") + Filename_trash->text(), true);
       return;
@@ -211,13 +235,15 @@ void TStep1Group::Run_html_ButtonClick() {
   try {
     m_writer = std::make_unique<TImportCorpusWriter>(result);
   } catch (const std::exception& e) {
+    SetStatus(QStringLiteral("Status: Lematization was not started"));
     ShowMessage(QStringLiteral("Error"), QString::fromStdString(e.what()), true);
     return;
   }
   m_resultFile = result;
   m_lastWritten = 0;
+  m_stopped->store(false);
 
-  std::string source = csv.isEmpty() ? folder.toStdString() : csv.toStdString();
+  std::string source = sourceName;
   if (!folder.isEmpty() && source.back() != '/') source += '/';
   m_worker = TDelTagMystemAnsiThread::Create(source, stem_param_Edit->text().toStdString(), trash,
                                              code_page->currentIndex(), stem_enginecb->currentIndex());
@@ -233,6 +259,21 @@ void TStep1Group::Run_html_ButtonClick() {
                                        const TDocMetaData* md) {
     if (m_writer) m_writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
   };
+  // Closing the program meanwhile stops the step: no further documents, and
+  // the unfinished corpus (under its temporary name) is removed.
+  std::weak_ptr<TDelTagMystemAnsiThread> weakWorker = m_worker;
+  auto stopped = m_stopped;
+  const std::string tmp = m_writer->TempFileName();
+  m_job = m_frm.RegisterRunningJob(
+      QStringLiteral("Step 1: lemmatization into ") + QFileInfo(QString::fromStdString(result)).fileName(),
+      [weakWorker, stopped] {
+        stopped->store(true);
+        if (auto w = weakWorker.lock()) w->Cancel();
+      },
+      [tmp] {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+      });
   m_worker->Start();
   m_frm.m_StemmingBusy = true;
   m_frm.ApplyIdleRules();
@@ -250,31 +291,58 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
     setPanel(sb.panel0, QStringLiteral("Status: Lematization... ") + ElapsedSince(m_frm.m_LemmStartTime));
     return;
   }
-  // Done: closing the corpus writes its index.
-  bool closed = true;
+  // Done: only a step that wrote documents gives the corpus its name
+  // (closing it writes its index); otherwise nothing is left behind.
+  const std::string error = m_worker ? m_worker->ErrorText() : std::string();
+  const bool stopped = m_stopped->load();
+  bool closed = false;
   if (m_writer) {
     m_lastWritten = m_writer->Written();
-    closed = m_writer->Finish() && m_writer->WriteErrors() == 0;
+    if (!stopped && error.empty() && m_lastWritten > 0)
+      closed = m_writer->Finish() && m_writer->WriteErrors() == 0;
+    else
+      m_writer->Discard();
     m_writer.reset();
   }
-  const std::string error = m_worker ? m_worker->ErrorText() : std::string();
   m_worker.reset();
+  m_frm.RunningJobEnded(m_job);
+  m_job = 0;
   if (sb.gauge) sb.gauge->setValue(0);
-  setPanel(sb.panel0, QStringLiteral("Status: Lematization is finished (") + ElapsedSince(m_frm.m_LemmStartTime) +
-                          QStringLiteral(")"));
-  setPanel(sb.panel1, QStringLiteral("File name: ") + QFileInfo(QString::fromStdString(m_resultFile)).fileName());
   m_frm.ApplyIdleRules();
+  const QString elapsed = ElapsedSince(m_frm.m_LemmStartTime);
+  if (stopped) {
+    setPanel(sb.panel0, QStringLiteral("Status: Lematization was stopped (") + elapsed + QStringLiteral(")"));
+    setPanel(sb.panel1, QStringLiteral("File name:  "));
+    return;
+  }
   if (!error.empty()) {
+    setPanel(sb.panel0, QStringLiteral("Status: Lematization failed (") + elapsed + QStringLiteral(")"));
+    setPanel(sb.panel1, QStringLiteral("File name:  "));
     ShowMessage(QStringLiteral("Error"), QString::fromStdString(error), true);
-  } else if (!closed) {
+    return;
+  }
+  if (m_lastWritten == 0) {
+    setPanel(sb.panel0, QStringLiteral("Status: Lematization gave no document (") + elapsed + QStringLiteral(")"));
+    setPanel(sb.panel1, QStringLiteral("File name:  "));
+    std::string log = LogFilePath().string();
+    if (log.empty()) log = (WorkDir() / "log.txt").string();
+    ShowMessage(QStringLiteral("Warning"),
+                QStringLiteral("No document was lemmatized: no result file was written. See ") +
+                    QString::fromStdString(log) + QStringLiteral(" for the analyser errors."),
+                false);
+    return;
+  }
+  if (!closed) {
+    setPanel(sb.panel0, QStringLiteral("Status: Lematization failed (") + elapsed + QStringLiteral(")"));
+    setPanel(sb.panel1, QStringLiteral("File name:  "));
     ShowMessage(QStringLiteral("Error"),
                 QStringLiteral("Cannot write file ") + QString::fromStdString(m_resultFile), true);
-  } else if (m_lastWritten == 0) {
-    ShowMessage(QStringLiteral("Warning"),
-                QStringLiteral("No document was lemmatized: the result file holds no documents. "
-                               "See log.txt for the analyser errors."),
-                false);
+    return;
   }
+  setPanel(sb.panel0, QStringLiteral("Status: Lematization is finished (") + elapsed + QStringLiteral(")"));
+  setPanel(sb.panel1, QStringLiteral("File name: ") + QFileInfo(QString::fromStdString(m_resultFile)).fileName());
+  // Step 2.2 reads what step 1 wrote.
+  SetNextStepInput(&m_frm, "Filename_extraction", QString::fromStdString(m_resultFile));
 }
 
 namespace {

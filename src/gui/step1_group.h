@@ -61,6 +61,7 @@ private:
   void BrowseResult();
   void BrowseTrash();
   void ShowMessage(const QString& title, const QString& text, bool error);
+  void SetStatus(const QString& text);
 
   TMainFrm& m_frm;
   QLineEdit* st1FileWithTextsFe = nullptr;
@@ -71,12 +72,14 @@ private:
   QComboBox* stem_enginecb = nullptr;
   QComboBox* code_page = nullptr;
   QPushButton* Run_html_Button = nullptr;
-  QString m_folderStart;
 
   std::shared_ptr<TDelTagMystemAnsiThread> m_worker;  // DelTagMystemAnsiThread
   std::unique_ptr<TImportCorpusWriter> m_writer;      // AnsiBinaryDoc
   std::string m_resultFile;
   int m_lastWritten = 0;
+  int m_job = 0;  // the step's entry among the main window's running steps
+  // Set when the program's close stopped the step: its output is discarded.
+  std::shared_ptr<std::atomic<bool>> m_stopped = std::make_shared<std::atomic<bool>>(false);
   // Cleared when the group goes away: a worker still running then delivers nothing.
   std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -2,11 +2,17 @@
 // the run parameters, starts the kestrel library on an LDA-C file, offers a
 // stop, shows the progress in hdpSBar / hdpPBar and reports the end.
 #pragma once
+#include <QDateTime>
 #include <cstdint>
+#include <string>
 
 #include "gui/tab_page.h"
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QTableWidget;
+class QTimer;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -50,8 +56,21 @@ public:
   QPushButton* hdpStopBtn = nullptr;
   TTabStatusBar* hdpSBar = nullptr;
   QProgressBar* hdpPBar = nullptr;
+  QLabel* hdpSweepPanel = nullptr;       // last sweep of train.log: sweep, topics, likelihood
+  QGroupBox* hdpTopicsGb = nullptr;      // topics of the final snapshot, after a run
+  QLabel* hdpTopicsLb = nullptr;         // "Number of topics: K ..."
+  QTableWidget* hdpTopicsGrid = nullptr; // topic, tokens, most frequent words
+
+  static constexpr int kTopicWords = 10;
+  static constexpr int kLogPollMs = 500;
+
+  // Reads the last sweep line of the run's train.log into the status bar.
+  void ShowLastSweep();
+  // Shows the topics of the run's final snapshot; false when there is none.
+  bool ShowTopics();
 
 private:
+  static void RemoveFinalSnapshot(const std::string& folder, const QDateTime& since);
   bool IsRunning() const;
   void SetRunning(bool on);
   void ShowMessage(const QString& title, const QString& text, bool error);
@@ -61,6 +80,11 @@ private:
   TMainFrm* m_frm = nullptr;
   bool m_runFallback = false;  // the run flag when no main window is attached
   bool m_marquee = false;
+  QTimer* m_logTimer = nullptr;
+  QDateTime m_runStart;
+  QString m_inFile, m_outFolder;  // of the current (or last) run
+  int m_maxIter = 0;
+  int m_job = 0;  // entry among the main window's running steps
 };
 
 }  // namespace vardex

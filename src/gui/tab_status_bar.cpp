@@ -30,7 +30,23 @@ TTabStatusBar::TTabStatusBar(const QString& name, const QString& gaugeName, QWid
   }
 }
 
-QLabel* TTabStatusBar::Panel(int index) const { return index >= 0 && index < 2 ? m_panels[index] : nullptr; }
+QLabel* TTabStatusBar::AddPanel(int minimumWidth, int stretch) {
+  auto* lay = static_cast<QHBoxLayout*>(layout());
+  auto* panel = new QLabel(this);
+  panel->setObjectName(objectName() + QStringLiteral("Panel") + QString::number(PanelCount()));
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setMinimumWidth(minimumWidth);
+  // Before the gauge, after the panels added so far.
+  lay->insertWidget(PanelCount(), panel, stretch);
+  m_extra.push_back(panel);
+  return panel;
+}
+
+QLabel* TTabStatusBar::Panel(int index) const {
+  if (index >= 0 && index < 2) return m_panels[index];
+  if (index >= 2 && index < PanelCount()) return m_extra[static_cast<size_t>(index - 2)];
+  return nullptr;
+}
 
 void TTabStatusBar::SetPanelText(int index, const QString& text) {
   if (QLabel* p = Panel(index)) p->setText(text);

@@ -8,6 +8,7 @@
 //   bar->SetPanelText(0, QStringLiteral("Status: Calculations completed"));
 #pragma once
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -21,6 +22,11 @@ public:
   explicit TTabStatusBar(const QString& name, const QString& gaugeName = {}, QWidget* parent = nullptr,
                          int panel0Width = 290, int panel1Width = 200);
 
+  // Adds panel 2, 3, ... (named <name>Panel<index>, empty at first) before
+  // the gauge, for status texts beyond the two fixed panels.
+  QLabel* AddPanel(int minimumWidth = 120, int stretch = 1);
+  int PanelCount() const { return static_cast<int>(m_extra.size()) + 2; }
+
   QLabel* Panel(int index) const;
   void SetPanelText(int index, const QString& text);
   QString PanelText(int index) const;
@@ -28,6 +34,7 @@ public:
 
 private:
   QLabel* m_panels[2] = {nullptr, nullptr};
+  std::vector<QLabel*> m_extra;
   QProgressBar* m_gauge = nullptr;
 };
 

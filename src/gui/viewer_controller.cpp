@@ -1,8 +1,11 @@
 #include "gui/viewer_controller.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,12 +24,18 @@
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/corpus_viewer.h"
+#include "app/last_folder.h"
+#include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/tab_status_bar.h"
 #include "gui/tab_view_vdlda.h"
 #include "gui/wait_frm.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace vardex {
 namespace {
@@ -41,6 +50,35 @@ const FrameExtension kViewer("viewer", [](TMainFrm& frm) {
   auto* viewer = new TViewerController(frm);
   viewer->setParent(frm.ViewVdldaTab());
 });
+
+// The wait dialog's progress, stopped also by the program's close.
+class StoppableProgress final : public IProgress {
+public:
+  explicit StoppableProgress(std::shared_ptr<std::atomic<bool>> stop) : m_stop(std::move(stop)) {}
+  void SetText(const std::string& text) override { m_wait.SetText(text); }
+  void SetMaximum(long long maximum) override { m_wait.SetMaximum(maximum); }
+  void SetPosition(long long position) override { m_wait.SetPosition(position); }
+  void Pump() override { m_wait.Pump(); }
+  bool StopRequested() const override { return m_stop->load() || m_wait.StopRequested(); }
+
+private:
+  WaitDialogProgress m_wait;
+  std::shared_ptr<std::atomic<bool>> m_stop;
+};
+
+// Longest text a cell's tool tip shows; the double-click window shows all.
+constexpr int kToolTipChars = 2000;
+
+QString CellToolTip(const QString& text) {
+  if (text.isEmpty()) return {};
+  QString shown = text.left(kToolTipChars);
+  // Rich text, so that long lines wrap instead of running off the screen.
+  QString tip = QStringLiteral("<p style='white-space:pre-wrap'>") + shown.toHtmlEscaped() + QStringLiteral("</p>");
+  if (text.size() > kToolTipChars)
+    tip += QStringLiteral("<p><i>... (") + QString::number(text.size()) +
+           QStringLiteral(" characters; double-click the cell to read all of it)</i></p>");
+  return tip;
+}
 
 QPushButton* Button(const char* name, const QString& caption, const QString& hint = {}) {
   auto* b = new QPushButton(caption);
@@ -149,7 +187,103 @@ void TViewerController::BuildControls() {
 
   StatusBar = new TTabStatusBar(QStringLiteral("vbfStatusBar"));
   page->SetStatusBar(StatusBar);
+  // The number of documents of the corpus shown.
+  vbfDocCountPanel = StatusBar->AddPanel(140);
   ClearGrid();
+
+  // The mouse wheel and the keyboard move the nine rows through the corpus;
+  // a double-click shows the whole text of a cell.
+  vbfGrid->installEventFilter(this);
+  vbfGrid->viewport()->installEventFilter(this);
+  connect(vbfGrid, &QTableWidget::cellDoubleClicked, this, &TViewerController::ShowCellText);
+}
+
+bool TViewerController::ScrollRows(int delta) {
+  if (!m_viewer->IsOpen() || delta == 0) return false;
+  const int before = vbfGridScroll->value();
+  vbfGridScroll->setValue(std::clamp(before + delta, vbfGridScroll->minimum(), vbfGridScroll->maximum()));
+  return vbfGridScroll->value() != before;
+}
+
+bool TViewerController::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == vbfGrid->viewport() && e->type() == QEvent::Wheel) {
+    auto* we = static_cast<QWheelEvent*>(e);
+    // One notch (120) moves as many rows as the desktop's wheel setting.
+    m_wheelRest += we->angleDelta().y();
+    const int notches = m_wheelRest / 120;
+    m_wheelRest -= notches * 120;
+    ScrollRows(-notches * QApplication::wheelScrollLines());
+    return true;
+  }
+  if (watched == vbfGrid && e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const int row = vbfGrid->currentRow();
+    const int col = std::max(0, vbfGrid->currentColumn());
+    switch (ke->key()) {
+      case Qt::Key_Down:
+        // Within the page the current cell moves; at its edge the page does.
+        if (row < kGridRows - 1 && row >= 0) return false;
+        ScrollRows(1);
+        return true;
+      case Qt::Key_Up:
+        if (row > 0) return false;
+        ScrollRows(-1);
+        return true;
+      case Qt::Key_PageDown:
+        ScrollRows(kGridRows);
+        return true;
+      case Qt::Key_PageUp:
+        ScrollRows(-kGridRows);
+        return true;
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        if (!(ke->modifiers() & Qt::ControlModifier)) return false;
+        ScrollRows(ke->key() == Qt::Key_Home ? -vbfGridScroll->maximum() - 1 : vbfGridScroll->maximum() + 1);
+        vbfGrid->setCurrentCell(ke->key() == Qt::Key_Home ? 0 : kGridRows - 1, col);
+        return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (row >= 0) ShowCellText(row, col);
+        return true;
+      default:
+        return false;
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void TViewerController::ShowCellText(int row, int column) {
+  QTableWidgetItem* item = vbfGrid->item(row, column);
+  if (!item || item->text().isEmpty()) return;
+  // One read-only window, reused for every cell.
+  if (!m_cellWindow) {
+    m_cellWindow = new QDialog(&m_frm);
+    m_cellWindow->setObjectName(QStringLiteral("vbfCellTextFrm"));
+    m_cellWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* lay = new QVBoxLayout(m_cellWindow);
+    auto* text = new QPlainTextEdit(m_cellWindow);
+    text->setObjectName(QStringLiteral("vbfCellTextMm"));
+    text->setReadOnly(true);
+    lay->addWidget(text);
+    auto* close = new QPushButton(QStringLiteral("Close"), m_cellWindow);
+    close->setObjectName(QStringLiteral("vbfCellTextCloseBtn"));
+    connect(close, &QPushButton::clicked, m_cellWindow, &QDialog::close);
+    lay->addWidget(close, 0, Qt::AlignRight);
+    m_cellWindow->resize(640, 480);
+  }
+  const QString header = vbfGrid->horizontalHeaderItem(column) ? vbfGrid->horizontalHeaderItem(column)->text() : QString();
+  m_cellWindow->setWindowTitle(QStringLiteral("Document ") + vbfGrid->item(row, 0)->text() + QStringLiteral(" - ") +
+                               header);
+  m_cellWindow->findChild<QPlainTextEdit*>(QStringLiteral("vbfCellTextMm"))->setPlainText(item->text());
+  m_cellWindow->show();
+  m_cellWindow->raise();
+  m_cellWindow->activateWindow();
+}
+
+void TViewerController::SetCellText(int row, int column, const QString& text) {
+  QTableWidgetItem* item = vbfGrid->item(row, column);
+  item->setText(text);
+  item->setToolTip(CellToolTip(text));
 }
 
 bool TViewerController::IsOpen() const { return m_viewer->IsOpen(); }
@@ -181,6 +315,7 @@ bool TViewerController::OpenCorpus(const QString& fileName) {
   m_fileVerOk = m_viewer->FileVersionOk();
   m_wordMap = m_viewer->WordMap();
   m_frm.m_vbfOpen = true;
+  RememberLastFolder(m_fileName);
   {
     QSignalBlocker block(vbfGridScroll);
     vbfGridScroll->setRange(0, m_viewer->ScrollMax());
@@ -189,13 +324,21 @@ bool TViewerController::OpenCorpus(const QString& fileName) {
   vbfGridScrollChange();
   StatusBar->SetPanelText(0, QStringLiteral("Status: file is loaded"));
   StatusBar->SetPanelText(1, QStringLiteral("File name: ") + QFileInfo(fileName).fileName());
+  vbfDocCountPanel->setText(QStringLiteral("Documents: ") + QString::number(m_viewer->DocumentCount()));
   return true;
 }
 
 void TViewerController::CloseCorpus() {
+  const bool wasOpen = m_viewer->IsOpen();
   m_viewer->Close();
   m_frm.m_vbfOpen = false;
   if (vbfGrid) ClearGrid();
+  // The status goes with the corpus; the file name stays, because the
+  // exports still work on the last opened corpus.
+  if (wasOpen && StatusBar) {
+    StatusBar->SetPanelText(0, QStringLiteral("Status:"));
+    vbfDocCountPanel->clear();
+  }
 }
 
 void TViewerController::vbfGridScrollChange() {
@@ -205,11 +348,11 @@ void TViewerController::vbfGridScrollChange() {
   for (int r = 0; r < kGridRows; ++r) {
     const ViewerRow& row = page[static_cast<size_t>(r)];
     vbfGrid->item(r, 0)->setText(QString::number(row.documentId));
-    vbfGrid->item(r, 1)->setText(FromCp1251(row.original));
-    vbfGrid->item(r, 2)->setText(FromCp1251(row.lemmatized));
+    SetCellText(r, 1, FromCp1251(row.original));
+    SetCellText(r, 2, FromCp1251(row.lemmatized));
     // Rows without a document, and documents without metadata, show no fields.
     for (int f = 0; f < kMetaFieldCount; ++f)
-      vbfGrid->item(r, 3 + f)->setText(row.hasDocument ? FromCp1251(row.fields[static_cast<size_t>(f)]) : QString());
+      SetCellText(r, 3 + f, row.hasDocument ? FromCp1251(row.fields[static_cast<size_t>(f)]) : QString());
   }
   vbfGrid->setUpdatesEnabled(true);
 }
@@ -236,51 +379,113 @@ bool TViewerController::ReadThreshold(int& t) {
   return ok;
 }
 
+void TViewerController::SetStatus(const QString& text) { StatusBar->SetPanelText(0, text); }
+
+int TViewerController::RegisterJob(const QString& name, const std::string& outFile,
+                                   const std::shared_ptr<std::atomic<bool>>& stop) {
+  std::vector<std::string> outs{outFile};
+  if (!outFile.empty()) outs.push_back(PelluxLexName(outFile));
+  return m_frm.RegisterRunningJob(name, [stop] { stop->store(true); }, [outs] {
+    for (const auto& f : outs) RemoveTemporarySiblings(f);
+  });
+}
+
 bool TViewerController::FilterByWords() {
-  if (!m_viewer->IsOpen()) return false;
+  if (!m_viewer->IsOpen()) {
+    SetStatus(QStringLiteral("Status: Filter by words needs a file loaded to view"));
+    return false;
+  }
   std::vector<std::string> lines;
   const QString text = vbfWordsMm->toPlainText();
   if (!text.isEmpty())
     for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(ToCp1251(line));
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  const std::string out = FilteredCorpusName(m_fileName, "_ww.vdlda");
+  const int job = RegisterJob(QStringLiteral("Filter by words into ") + QFileInfo(QString::fromStdString(out)).fileName(),
+                              out, stop);
   CorpusFilterResult r;
   {
     WaitDialogScope wait(QStringLiteral("Filtering..."));
-    WaitDialogProgress progress;
+    StoppableProgress progress(stop);
     r = FilterCorpusByWords(m_fileName, m_wordMap, lines, progress);
   }
-  if (!r.ok) ShowWarning(QStringLiteral("Error on saving LDA file: ") + QString::fromUtf8(r.error));
+  m_frm.RunningJobEnded(job);
+  ReportFilter(r, stop->load());
   return r.ok;
 }
 
 bool TViewerController::ExcludeShortDocs() {
-  if (!m_viewer->IsOpen()) return false;
+  if (!m_viewer->IsOpen()) {
+    SetStatus(QStringLiteral("Status: Exclude short docs needs a file loaded to view"));
+    return false;
+  }
   int t = 0;
   if (!ReadThreshold(t)) {
     ShowWarning(QStringLiteral("Error on saving LDA file: '") + vbfWordsThresEd->text() +
                 QStringLiteral("' is not a valid integer value"));
     return false;
   }
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  const std::string out = FilteredCorpusName(m_fileName, "_we.vdlda");
+  const int job = RegisterJob(QStringLiteral("Exclude short docs into ") + QFileInfo(QString::fromStdString(out)).fileName(),
+                              out, stop);
   CorpusFilterResult r;
   {
     WaitDialogScope wait(QStringLiteral("Excluding empty docs..."));
-    WaitDialogProgress progress;
+    StoppableProgress progress(stop);
     r = ExcludeShortDocuments(m_fileName, m_wordMap, t, progress);
   }
-  if (!r.ok) ShowWarning(QStringLiteral("Error on saving LDA file: ") + QString::fromUtf8(r.error));
+  m_frm.RunningJobEnded(job);
+  ReportFilter(r, stop->load());
   return r.ok;
+}
+
+void TViewerController::ReportFilter(const CorpusFilterResult& r, bool stoppedByClose) {
+  if (stoppedByClose) {
+    SetStatus(QStringLiteral("Status: Filtering was stopped"));
+    return;
+  }
+  if (!r.ok) {
+    ShowWarning(QStringLiteral("Error on saving LDA file: ") + QString::fromUtf8(r.error));
+    return;
+  }
+  SetStatus(QStringLiteral("Status: ") + QString::number(r.keptDocuments) + QStringLiteral(" of ") +
+            QString::number(r.sourceDocuments) + QStringLiteral(" documents written to ") +
+            QFileInfo(QString::fromStdString(r.outFile)).fileName());
+  RememberLastFolder(r.outFile);
 }
 
 bool TViewerController::ExportBagOfWordsTo(const QString& outFile, int format) {
   int t = 0;
   BowExportResult r;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
   if (ReadThreshold(t)) {
-    // Both exports show the same wait text.
-    WaitDialogScope wait(QStringLiteral("Export to Pellux..."));
-    WaitDialogProgress progress;
-    r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress);
+    const int job = RegisterJob(QStringLiteral("Export into ") + QFileInfo(outFile).fileName(), ToPath(outFile), stop);
+    {
+      // Both exports show the same wait text.
+      WaitDialogScope wait(QStringLiteral("Export to Pellux..."));
+      StoppableProgress progress(stop);
+      r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress);
+    }
+    m_frm.RunningJobEnded(job);
   }
-  if (!r.ok) ShowWarning(QStringLiteral("Error on export."));
-  return r.ok;
+  if (stop->load()) {
+    SetStatus(QStringLiteral("Status: Export was stopped"));
+    return false;
+  }
+  if (!r.ok) {
+    ShowWarning(QStringLiteral("Error on export."));
+    return false;
+  }
+  SetStatus(QStringLiteral("Status: ") + QString::number(r.lines) + QStringLiteral(" lines written to ") +
+            QFileInfo(outFile).fileName() + QStringLiteral(", words to ") +
+            QFileInfo(QString::fromStdString(r.lexFile)).fileName());
+  // The HDP tab reads an LDA-C export next.
+  if (static_cast<BowExportFormat>(format) == BowExportFormat::LdaC)
+    SetNextStepInput(&m_frm, "hdpInFileFne", outFile);
+  else
+    RememberLastFolder(ToPath(outFile));
+  return true;
 }
 
 bool TViewerController::ExportToLdaC(const QString& outFile) {
@@ -292,14 +497,12 @@ bool TViewerController::ExportToPellux(const QString& outFile) {
 }
 
 void TViewerController::buttn_to_view_vdldaClick() {
-  QString f = QFileDialog::getOpenFileName(&m_frm, QStringLiteral("Load vdlda file"), QString(),
-                                           QStringLiteral(" (*.vdlda)"));
+  QString f = AskOpenFile(&m_frm, QStringLiteral("Load vdlda file"), QString(), {QStringLiteral(" (*.vdlda)")});
   if (!f.isEmpty()) OpenCorpus(f);
 }
 
 void TViewerController::load_word_list_buttonClick() {
-  QString f = QFileDialog::getOpenFileName(&m_frm, QStringLiteral("Load list of words from file"), QString(),
-                                           QStringLiteral(" (*.txt)"));
+  QString f = AskOpenFile(&m_frm, QStringLiteral("Load list of words from file"), QString(), {QStringLiteral(" (*.txt)")});
   if (!f.isEmpty()) LoadWordList(f);
 }
 
@@ -307,19 +510,14 @@ void TViewerController::sBitBtn3Click() { FilterByWords(); }
 void TViewerController::vbfSaveNonEmptyBtnClick() { ExcludeShortDocs(); }
 
 void TViewerController::ExportToLDA_CBtnClick() {
-  QFileDialog dlg(&m_frm, QString(), QString(), QStringLiteral("Files of LDA-C format (*.ldac)"));
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setDefaultSuffix(QStringLiteral("ldac"));
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  ExportToLdaC(dlg.selectedFiles().first());
+  const QString f = AskSaveFile(&m_frm, QString(), QString(), {QStringLiteral("Files of LDA-C format (*.ldac)")},
+                                QStringLiteral("ldac"));
+  if (!f.isEmpty()) ExportToLdaC(f);
 }
 
 void TViewerController::ExportToPelluxBtnClick() {
-  QFileDialog dlg(&m_frm);
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  ExportToPellux(dlg.selectedFiles().first());
+  const QString f = AskSaveFile(&m_frm, QString(), QString(), {}, QString(), false);
+  if (!f.isEmpty()) ExportToPellux(f);
 }
 
 }  // namespace vardex

@@ -6,13 +6,17 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "corpus/word_and_freq.h"
+#include "corpus_tools/corpus_filters.h"
 
 class QComboBox;
+class QDialog;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,6 +54,7 @@ public:
   const std::string& m_vbfbindocfn() const { return m_fileName; }
   bool m_vbfFileVerOK() const { return m_fileVerOk; }
   int m_vbfWMs() const { return static_cast<int>(m_wordMap.size()); }
+  const std::vector<TWordAndFreq>& m_vbfWMArray() const { return m_wordMap; }
   QString LastMessage() const { return m_lastMessage; }
 
   // ---- handlers ----
@@ -61,14 +66,27 @@ public:
   void ExportToLDA_CBtnClick();
   void ExportToPelluxBtnClick();
 
+  // Moves the nine rows by `delta` documents (clamped); true when they moved.
+  bool ScrollRows(int delta);
+  // The read-only window with the whole text of a cell (double-click, Enter).
+  void ShowCellText(int row, int column);
+
   QTableWidget* vbfGrid = nullptr;
   QScrollBar* vbfGridScroll = nullptr;
   QPlainTextEdit* vbfWordsMm = nullptr;
   QComboBox* filtColumnCb = nullptr;
   QLineEdit* vbfWordsThresEd = nullptr;
   TTabStatusBar* StatusBar = nullptr;
+  QLabel* vbfDocCountPanel = nullptr;  // "Documents: N" beside the two fixed panels
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+  void SetCellText(int row, int column, const QString& text);
+  void SetStatus(const QString& text);
+  int RegisterJob(const QString& name, const std::string& outFile, const std::shared_ptr<std::atomic<bool>>& stop);
+  void ReportFilter(const CorpusFilterResult& r, bool stoppedByClose);
   void BuildControls();
   void ClearGrid();
   bool ReadThreshold(int& t);
@@ -81,6 +99,8 @@ private:
   bool m_fileVerOk = false;
   std::vector<TWordAndFreq> m_wordMap;  // m_vbfWMArray
   QString m_lastMessage;
+  QDialog* m_cellWindow = nullptr;
+  int m_wheelRest = 0;  // wheel angle not yet turned into rows
 };
 
 // The viewer of the running main window (nullptr before it is built).

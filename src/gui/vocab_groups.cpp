@@ -14,9 +14,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "app/last_folder.h"
 #include "gui/fast_grid.h"
+#include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/notify_bridge.h"
@@ -24,6 +27,7 @@
 #include "gui/tab_lemmatization.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/paths.h"
 #include "prep/merge.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
@@ -48,14 +52,15 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
   return lines;
 }
 
+// The dialogs start in the folder of the last file chosen (file_dialogs.h).
 QString DefaultOpen(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix) {
   QFileDialog dlg(parent, title);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setNameFilters(filters);
   dlg.setDefaultSuffix(suffix);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first();
+  const QStringList chosen = RunFileDialog(dlg);
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 QString DefaultSave(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix) {
@@ -64,14 +69,16 @@ QString DefaultSave(QWidget* parent, const QString& title, const QStringList& fi
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setNameFilters(filters);
   dlg.setDefaultSuffix(suffix);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first();
+  const QStringList chosen = RunFileDialog(dlg);
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-// The gauge of the tab as the merge's progress.
+// The gauge of the tab as the merge's progress; a stop request (the
+// program's close) ends the merge at its next step.
 class GaugeProgress final : public IProgress {
 public:
-  explicit GaugeProgress(QProgressBar* gauge) : m_gauge(gauge) {}
+  GaugeProgress(QProgressBar* gauge, std::shared_ptr<std::atomic<bool>> stop) : m_gauge(gauge), m_stop(std::move(stop)) {}
+  bool StopRequested() const override { return m_stop && m_stop->load(); }
   void SetMaximum(long long maximum) override {
     m_shift = 0;
     while ((maximum >> m_shift) > 0x3FFFFFFF) ++m_shift;
@@ -84,6 +91,7 @@ public:
 
 private:
   QProgressBar* m_gauge;
+  std::shared_ptr<std::atomic<bool>> m_stop;
   int m_shift = 0;
 };
 
@@ -106,8 +114,7 @@ TVocabGroups::TVocabGroups(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
     dlg.setFileMode(QFileDialog::ExistingFiles);
     dlg.setNameFilters({QStringLiteral("Vardex files (*.vdlda)"), QStringLiteral("MS Excel files (*.csv)")});
     dlg.setDefaultSuffix(QStringLiteral("vdlda"));
-    if (dlg.exec() != QDialog::Accepted) return QStringList();
-    return dlg.selectedFiles();
+    return RunFileDialog(dlg);
   };
   m_dialogs.open = DefaultOpen;
   m_dialogs.save = DefaultSave;
@@ -319,23 +326,53 @@ void TVocabGroups::fmMergeBtnClick() {
   std::vector<std::string> files;
   for (const QString& line : MemoLines(fmFilesMemo))
     if (!line.trimmed().isEmpty()) files.push_back(line.toStdString());
-  if (files.empty()) return;
+  if (files.empty()) {
+    SetStatus(0, QStringLiteral("Status: Merging needs at least one input file"));
+    return;
+  }
+  const std::string out = fmOutfileFe->text().trimmed().toStdString();
+  if (out.empty()) {
+    SetStatus(0, QStringLiteral("Status: Merging needs a result file"));
+    return;
+  }
 
   TMergeCheck check = CheckMergeSources(files);
+  for (const auto& name : check.missing)
+    Message(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(MergeMissingFileText(name)));
   for (const auto& bad : check.invalid)
     Message(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(MergeInvalidFormatText(bad)));
-  if (!check.invalid.empty()) return;
+  if (!check.Ok()) {
+    SetStatus(0, QStringLiteral("Status: Nothing was merged"));
+    return;
+  }
 
-  GaugeProgress progress(sb.gauge);
+  // The merge runs on the GUI thread; closing the program meanwhile stops it
+  // at its next step and nothing of it is left.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  const int job = m_frm.RegisterRunningJob(
+      QStringLiteral("Merging into ") + QFileInfo(QString::fromStdString(out)).fileName(), [stop] { stop->store(true); },
+      [out] { RemoveTemporarySiblings(out); });
+  GaugeProgress progress(sb.gauge, stop);
   TMergeReport report;
   std::string error;
-  const std::string out = fmOutfileFe->text().trimmed().toStdString();
+  SetStatus(0, QStringLiteral("Status: Merging..."));
   bool ok = MergeCorpora(files, out, check.total, progress, report, error);
+  m_frm.RunningJobEnded(job);
   SetGauge(0);
+  if (stop->load()) {
+    SetStatus(0, QStringLiteral("Status: Merging was stopped"));
+    return;
+  }
   if (!ok) {
+    SetStatus(0, QStringLiteral("Status: Merging failed"));
     Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
     return;
   }
+  SetStatus(0, QStringLiteral("Status: Merging is finished (") + QString::number(report.documents) +
+                   QStringLiteral(" documents)"));
+  SetStatus(1, QStringLiteral("File name: ") + QFileInfo(QString::fromStdString(out)).fileName());
+  // Step 2.2 reads the merged corpus next.
+  SetNextStepInput(&m_frm, "Filename_extraction", QString::fromStdString(out));
   const std::string warning = MergeWarningText(report);
   if (!warning.empty()) Message(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(warning));
 }
@@ -344,7 +381,11 @@ void TVocabGroups::fmMergeBtnClick() {
 // Step 2.2
 
 void TVocabGroups::Run_clear_ButtonClick() {
-  if (Filename_extraction->text().isEmpty() || m_stage2) return;
+  if (m_stage2) return;
+  if (Filename_extraction->text().isEmpty()) {
+    SetStatus(0, QStringLiteral("Status: Step 2.2 needs a file for clearing"));
+    return;
+  }
   dic_string_grid->SetDataFile("");
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   SetGauge(0, 100);
@@ -358,6 +399,21 @@ void TVocabGroups::Run_clear_ButtonClick() {
     });
   });
   m_stage2 = stage;
+  // Closing the program meanwhile stops the step; its own failure path then
+  // cuts the partial bag-of-words section off (or removes the copy).
+  const std::string in = Filename_extraction->text().toStdString();
+  const std::string out = Filename_extraction_out->text().toStdString();
+  m_stage2Job = m_frm.RegisterRunningJob(
+      QStringLiteral("Step 2.2: word frequencies of ") + QFileInfo(Filename_extraction->text()).fileName(),
+      [stage] { stage->Cancel(); },
+      [in, out] {
+        // Still running at the deadline: a copy made for the run goes; an
+        // input processed in place cannot be taken from under the worker.
+        const bool copy = !out.empty() && QString::fromStdString(out).compare(QString::fromStdString(in),
+                                                                              Qt::CaseInsensitive) != 0;
+        std::error_code ec;
+        if (copy && !std::filesystem::equivalent(in, out, ec)) std::filesystem::remove(out, ec);
+      });
   m_frm.m_StemmingBusy = true;
   SetStatus(0, QStringLiteral("Status: Freq calculation..."));
   m_frm.ApplyIdleRules();
@@ -368,8 +424,15 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   SetGauge(progress);
   if (!done) return;
   std::shared_ptr<TStage2> stage = std::move(m_stage2);
+  m_frm.RunningJobEnded(m_stage2Job);
+  m_stage2Job = 0;
   m_frm.m_StemmingBusy = false;
   SetGauge(0);
+  if (stage && stage->Cancelled()) {
+    SetStatus(0, QStringLiteral("Status: Freq calculation was stopped"));
+    m_frm.ApplyIdleRules();
+    return;
+  }
   if (!stage || stage->Failed()) {
     SetStatus(0, QStringLiteral("Status: Freq calculation failed"));
     m_frm.ApplyIdleRules();
@@ -391,8 +454,17 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   dic_string_grid->SetHeaderText(2, "TF-IDF");
   total_word_count->setText(QStringLiteral("Total word number: ") + QString::number(total));
   unic_word_number->setText(QStringLiteral("Number of unic words: ") + QString::number(exitcode));
+  if (stage->WordMap().empty()) {
+    // A corpus without documents: nothing was counted, nothing to go on with.
+    SetStatus(0, QStringLiteral("Status: Freq calculation found no document in ") +
+                     QFileInfo(QString::fromStdString(stage->WorkFileName())).fileName());
+    m_frm.ApplyIdleRules();
+    return;
+  }
   SetStatus(0, QStringLiteral("Status:  Freq calculation is finished (") + Elapsed() + QStringLiteral(")"));
   m_frm.ApplyIdleRules();
+  // Step 3 reads the corpus that now holds the bag-of-words.
+  SetNextStepInput(&m_frm, "Stage3_InFileNameEd", QString::fromStdString(stage->WorkFileName()));
 }
 
 void TVocabGroups::button_searchClick() {
@@ -503,7 +575,12 @@ void TVocabGroups::Button_stop_word_clearClick() { stop_words_memo->clear(); }
 // Step 3
 
 void TVocabGroups::Stage3_RunBtnClick() {
-  if (Stage3_InFileNameEd->text().isEmpty() || Stage3_OutFileNameEd->text().isEmpty() || m_stage3) return;
+  if (m_stage3) return;
+  if (Stage3_InFileNameEd->text().isEmpty() || Stage3_OutFileNameEd->text().isEmpty()) {
+    SetStatus(0, Stage3_InFileNameEd->text().isEmpty() ? QStringLiteral("Status: Step 3 needs a file for clearing")
+                                                       : QStringLiteral("Status: Step 3 needs an output file"));
+    return;
+  }
   SetGauge(0, 100);
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   auto stage = std::make_shared<TStage3>(Stage3_InFileNameEd->text().toStdString(),
@@ -516,6 +593,12 @@ void TVocabGroups::Stage3_RunBtnClick() {
     });
   });
   m_stage3 = stage;
+  // Closing the program meanwhile stops the step; its output is written under
+  // a temporary name, which its failure path (or the cleanup) removes.
+  const std::string out = Stage3_OutFileNameEd->text().toStdString();
+  m_stage3Job = m_frm.RegisterRunningJob(
+      QStringLiteral("Step 3: removing stop words into ") + QFileInfo(Stage3_OutFileNameEd->text()).fileName(),
+      [stage] { stage->Cancel(); }, [out] { RemoveTemporarySiblings(out); });
   m_frm.m_StemmingBusy = true;
   SetStatus(0, QStringLiteral("Status: Removing stop words..."));
   m_frm.ApplyIdleRules();
@@ -526,9 +609,15 @@ void TVocabGroups::Stage3Progress(int progress, bool done) {
   SetGauge(progress);
   if (!done) return;
   std::shared_ptr<TStage3> stage = std::move(m_stage3);
+  m_frm.RunningJobEnded(m_stage3Job);
+  m_stage3Job = 0;
   m_frm.m_StemmingBusy = false;
   SetGauge(0);
   m_frm.ApplyIdleRules();
+  if (stage && stage->Cancelled()) {
+    SetStatus(0, QStringLiteral("Status: Stop words removing was stopped"));
+    return;
+  }
   if (!stage || stage->Failed()) {
     SetStatus(0, QStringLiteral("Status: Stop words removing failed"));
     Message(QMessageBox::Critical, QStringLiteral("Error"),
@@ -536,6 +625,7 @@ void TVocabGroups::Stage3Progress(int progress, bool done) {
     return;
   }
   SetStatus(0, QStringLiteral("Status:  Stop words removing is finished (") + Elapsed() + QStringLiteral(")"));
+  RememberLastFolder(Stage3_OutFileNameEd->text().toStdString());
 }
 
 namespace {

@@ -127,6 +127,7 @@ private:
   bool m_merging = false;
   std::shared_ptr<TStage2> m_stage2;
   std::shared_ptr<TStage3> m_stage3;
+  int m_stage2Job = 0, m_stage3Job = 0;  // entries among the main window's running steps
   std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 

@@ -1,5 +1,7 @@
 #include "hdp/hdp_corpus.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <limits>
 
@@ -88,6 +90,96 @@ void Corpus::Release() {
   read_problem.clear();
 }
 
+namespace {
+
+// What a scan of an LDA-C file found.
+struct ScanResult {
+  int64_t docs = 0;
+  int64_t vocab = 0;
+  int64_t totalWords = 0;
+  long long problemAt = -1;  // byte offset of the token that stopped the scan, or -1
+  std::string why;
+};
+
+// Reads the documents of an LDA-C stream one by one and hands each complete
+// one to onDoc (which may take its arrays). Stops at the end of the file or
+// at the first token that cannot be read; a document cut short is not given.
+template <class OnDoc>
+ScanResult ScanLdaC(std::FILE* f, int32_t word_offset, OnDoc&& onDoc) {
+  ScanResult r;
+  ByteReader in(f);
+  Document doc;
+  for (;;) {
+    while (IsSpace(in.Peek())) in.Skip();
+    if (in.Peek() == EOF) break;  // the normal end of the corpus
+    long long docStart = in.Offset();
+    int64_t n = 0;
+    if (ReadInt(in, false, n, r.why) != Scan::Ok) {
+      r.problemAt = docStart;
+      break;
+    }
+    if (n < 0) {
+      r.why = "a negative entry count";
+      r.problemAt = docStart;
+      break;
+    }
+    doc.words.clear();
+    doc.counts.clear();
+    int64_t docTotal = 0;
+    int64_t docVocab = r.vocab;
+    bool ok = true;
+    for (int64_t i = 0; i < n && ok; ++i) {
+      int64_t word = 0, count = 0;
+      while (IsSpace(in.Peek())) in.Skip();
+      long long pairAt = in.Offset();
+      ok = false;
+      if (ReadInt(in, false, word, r.why) != Scan::Ok) {
+        r.problemAt = pairAt;
+      } else if (in.Peek() != ':') {
+        r.why = "a word identifier not followed by a colon";
+        r.problemAt = in.Offset();
+      } else {
+        in.Skip();
+        if (ReadInt(in, true, count, r.why) != Scan::Ok) {
+          r.problemAt = pairAt;
+        } else {
+          word -= word_offset;
+          if (word < 0) {
+            r.why = "a negative word identifier";
+          } else if (word >= std::numeric_limits<int32_t>::max()) {
+            r.why = "a word identifier too large for the vocabulary size";
+          } else if (count < 0) {
+            r.why = "a negative count";
+          } else if (docTotal + count > std::numeric_limits<int32_t>::max() ||
+                     r.totalWords + docTotal + count > std::numeric_limits<int32_t>::max()) {
+            r.why = "more tokens than 32 bits can count";
+          } else {
+            ok = true;
+          }
+          if (!ok) r.problemAt = pairAt;
+        }
+      }
+      if (!ok) break;
+      doc.words.push_back(static_cast<int32_t>(word));
+      doc.counts.push_back(static_cast<int32_t>(count));
+      docTotal += count;
+      if (word >= docVocab) docVocab = word + 1;
+    }
+    if (!ok) break;  // a document cut short is not kept
+    doc.length = static_cast<int32_t>(n);
+    doc.total = static_cast<int32_t>(docTotal);
+    doc.id = static_cast<int32_t>(r.docs);
+    r.totalWords += docTotal;
+    r.vocab = docVocab;
+    ++r.docs;
+    onDoc(doc);
+    if (r.docs >= static_cast<int64_t>(std::numeric_limits<int32_t>::max())) break;
+  }
+  return r;
+}
+
+}  // namespace
+
 bool Corpus::Read(const std::string& path, int32_t word_offset, std::FILE* out) {
   Release();
   if (!out) out = stdout;
@@ -97,83 +189,22 @@ bool Corpus::Read(const std::string& path, int32_t word_offset, std::FILE* out) 
     return false;
   }
   std::fprintf(out, "Reading data from %s.\n", path.c_str());
-
-  ByteReader in(f);
-  int64_t vocab = 0;
-  int64_t totalWords = 0;
-  std::string why;
-  long long problemAt = -1;
-  for (;;) {
-    while (IsSpace(in.Peek())) in.Skip();
-    if (in.Peek() == EOF) break;  // the normal end of the corpus
-    long long docStart = in.Offset();
-    int64_t n = 0;
-    if (ReadInt(in, false, n, why) != Scan::Ok) {
-      problemAt = docStart;
-      break;
-    }
-    if (n < 0) {
-      why = "a negative entry count";
-      problemAt = docStart;
-      break;
-    }
-    auto doc = std::make_unique<Document>();
-    int64_t docTotal = 0;
-    int64_t docVocab = vocab;
-    bool ok = true;
-    for (int64_t i = 0; i < n && ok; ++i) {
-      int64_t word = 0, count = 0;
-      while (IsSpace(in.Peek())) in.Skip();
-      long long pairAt = in.Offset();
-      ok = false;
-      if (ReadInt(in, false, word, why) != Scan::Ok) {
-        problemAt = pairAt;
-      } else if (in.Peek() != ':') {
-        why = "a word identifier not followed by a colon";
-        problemAt = in.Offset();
-      } else {
-        in.Skip();
-        if (ReadInt(in, true, count, why) != Scan::Ok) {
-          problemAt = pairAt;
-        } else {
-          word -= word_offset;
-          if (word < 0) {
-            why = "a negative word identifier";
-          } else if (word >= std::numeric_limits<int32_t>::max()) {
-            why = "a word identifier too large for the vocabulary size";
-          } else if (count < 0) {
-            why = "a negative count";
-          } else if (docTotal + count > std::numeric_limits<int32_t>::max() ||
-                     totalWords + docTotal + count > std::numeric_limits<int32_t>::max()) {
-            why = "more tokens than 32 bits can count";
-          } else {
-            ok = true;
-          }
-          if (!ok) problemAt = pairAt;
-        }
-      }
-      if (!ok) break;
-      doc->words.push_back(static_cast<int32_t>(word));
-      doc->counts.push_back(static_cast<int32_t>(count));
-      docTotal += count;
-      if (word >= docVocab) docVocab = word + 1;
-    }
-    if (!ok) break;  // a document cut short is not kept
-    doc->length = static_cast<int32_t>(n);
-    doc->total = static_cast<int32_t>(docTotal);
-    doc->id = static_cast<int32_t>(docs.size());
-    totalWords += docTotal;
-    vocab = docVocab;
-    docs.push_back(std::move(doc));
-    if (docs.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) break;
-  }
+  const ScanResult r = ScanLdaC(f, word_offset, [this](Document& d) {
+    auto kept = std::make_unique<Document>();
+    kept->id = d.id;
+    kept->words = std::move(d.words);
+    kept->counts = std::move(d.counts);
+    kept->length = d.length;
+    kept->total = d.total;
+    docs.push_back(std::move(kept));
+  });
   std::fclose(f);
 
   num_docs = static_cast<int32_t>(docs.size());
-  size_vocab = static_cast<int32_t>(vocab);
-  num_total_words = static_cast<int32_t>(totalWords);
-  if (problemAt >= 0) {
-    read_problem = "reading stopped at byte " + std::to_string(problemAt) + " of the input: " + why +
+  size_vocab = static_cast<int32_t>(r.vocab);
+  num_total_words = static_cast<int32_t>(r.totalWords);
+  if (r.problemAt >= 0) {
+    read_problem = "reading stopped at byte " + std::to_string(r.problemAt) + " of the input: " + r.why +
                    "; the run uses the " + std::to_string(num_docs) + " documents read before it";
     std::fprintf(out, "%s.\n", read_problem.c_str());
   }
@@ -182,6 +213,42 @@ bool Corpus::Read(const std::string& path, int32_t word_offset, std::FILE* out) 
   std::fprintf(out, "number of total words : %d\n", num_total_words);
   std::fflush(out);
   return true;
+}
+
+LdaCCheck CheckLdaCFile(const std::string& path) {
+  LdaCCheck c;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    c.reason = "the file does not exist";
+    return c;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    c.reason = "it is a folder, not a file";
+    return c;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    c.reason = "the file cannot be opened";
+    return c;
+  }
+  const ScanResult r = ScanLdaC(f, 0, [](Document&) {});
+  std::fclose(f);
+  c.documents = static_cast<int32_t>(r.docs);
+  c.words = static_cast<int32_t>(r.totalWords);
+  c.vocabulary = static_cast<int32_t>(r.vocab);
+  if (r.problemAt == 0) {
+    c.reason = "it is not an LDA-C file (" + r.why + " at its first byte)";
+  } else if (r.problemAt > 0) {
+    c.reason = "it is not a valid LDA-C file: " + r.why + " at byte " + std::to_string(r.problemAt) + ", after " +
+               std::to_string(r.docs) + " documents";
+  } else if (r.docs == 0) {
+    c.reason = "it holds no documents";
+  } else if (r.totalWords == 0) {
+    c.reason = "its documents hold no words";
+  } else {
+    c.ok = true;
+  }
+  return c;
 }
 
 }  // namespace vardex::hdp

@@ -33,4 +33,17 @@ struct Corpus {
   bool Read(const std::string& path, int32_t word_offset = 0, std::FILE* out = nullptr);
 };
 
+// Whether a run on an LDA-C file can give a model: the file is read as a
+// run reads it, without keeping it. Refused (ok false, reason set) when it
+// does not exist or cannot be opened, when reading stops before its end (not
+// an LDA-C file, or a damaged one), or when it holds no document or no word.
+struct LdaCCheck {
+  bool ok = false;
+  int32_t documents = 0;   // documents read
+  int32_t words = 0;       // tokens of those documents
+  int32_t vocabulary = 0;  // largest word identifier + 1
+  std::string reason;      // why a run cannot use it ("it is not an LDA-C file (...)")
+};
+LdaCCheck CheckLdaCFile(const std::string& path);
+
 }  // namespace vardex::hdp

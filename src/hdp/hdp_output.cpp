@@ -146,4 +146,16 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
   return ok;
 }
 
+bool WriteDocumentTopics(const HdpSampler& sampler, const std::string& path) {
+  TextOut out;
+  if (!out.Open(path)) return false;
+  for (int32_t d = 0; d < sampler.num_docs(); ++d) {
+    const std::vector<int32_t> topics = sampler.DocTopics(d);
+    out.Int(static_cast<long long>(topics.size()));
+    for (int32_t k : topics) out.Raw(" ", 1).Int(k).Raw(":", 1).Int(sampler.DocTopicCount(k, d));
+    out.Eol();
+  }
+  return out.Close();
+}
+
 }  // namespace vardex::hdp

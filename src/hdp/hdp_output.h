@@ -46,4 +46,9 @@ void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double g
 // file could not be written.
 bool WriteSnapshot(const HdpState& state, const std::string& base, bool with_table);
 
+// Writes the topics of every document in document order (doc_id): per line
+// the number of its topics, then " k:n" for each topic k with n tokens,
+// ascending, CR LF. False when the file cannot be written.
+bool WriteDocumentTopics(const HdpSampler& sampler, const std::string& path);
+
 }  // namespace vardex::hdp

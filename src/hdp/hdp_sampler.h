@@ -43,20 +43,55 @@ struct WordTopic {
   int32_t count;
 };
 
-// Log unsigned Stirling numbers of the first kind, log s(n, m), one row per
-// n, computed once and kept. -10000.0 stands for log 0.
+// Log unsigned Stirling numbers of the first kind, log s(n, m), as the
+// recurrence of the table draw computes them. -10000.0 stands for log 0.
+//
+// Memory stays bounded however long a document is. Rows up to `dense_limit`
+// are kept whole. Longer rows are kept only up to the column a table draw can
+// reach (column m of a row depends only on columns <= m of the row before,
+// so a cut row holds exactly the values of the whole one), and only every
+// `checkpoint_step`-th of them plus a few recently used ones; any other row
+// is recomputed from the checkpoint below it. The values are the same bits
+// as those of a full table.
 class StirlingCache {
 public:
   static constexpr double kLogZero = -10000.0;
-  StirlingCache() { m_rows.reserve(200); }
+  explicit StirlingCache(int dense_limit = 1024, int checkpoint_step = 32, int recent_rows = 32);
   double LogS(int n, int m);
-  // Row n (n + 1 entries), computing the missing rows first.
-  const double* Row(int n);
+  // Entries 0 .. min(width, n) of row n.
+  const double* Row(int n, int width);
+  const double* Row(int n) { return Row(n, n); }
+  // Rows kept whole (0 .. RowCount() - 1).
   int RowCount() const { return static_cast<int>(m_rows.size()); }
+  // Bytes held by the cached rows.
+  size_t MemoryBytes() const;
 
 private:
-  std::vector<std::vector<double>> m_rows;
+  // The row after `prev` (row i - 1), cut after column `width`.
+  static void NextRow(const std::vector<double>& prev, int i, int width, std::vector<double>& out);
+  void Widen(int width);
+  void ExtendCheckpoints(int n);
+
+  int m_denseLimit, m_step, m_recentMax;
+  std::vector<std::vector<double>> m_rows;         // rows 0 .. RowCount() - 1, whole
+  int m_width = 0;                                 // columns kept of the longer rows
+  std::vector<std::vector<double>> m_checkpoints;  // rows dense_limit + c * step, c >= 1
+  struct Recent {
+    int n = -1;
+    int width = -1;
+    uint64_t used = 0;
+    std::vector<double> row;
+  };
+  std::vector<Recent> m_recent;
+  uint64_t m_clock = 0;
+  std::vector<double> m_work[2];
 };
+
+// The number of tables of a topic with n tokens in a document: the terms of
+// the draw for m > TableDrawColumns(a, n) are exactly 0 in double precision,
+// so the draw needs only the first columns of the Stirling row. Returns n
+// when no such bound can be shown.
+int TableDrawColumns(double a, int n);
 
 // The topic-level model. The topic-word counts n_kw are kept per word (the
 // sorted topic lists of `word_topics`), which is what the token draw visits.
@@ -107,11 +142,14 @@ public:
   std::vector<DocState>& doc_states() { return m_doc_states; }
   const std::vector<DocState>& doc_states() const { return m_doc_states; }
   int capacity() const { return m_capacity; }
-  int32_t DocTopicCount(int k, int d) const { return m_dtc[Idx(d, k)]; }
-  int32_t DocTopicTables(int k, int d) const { return m_dtt[Idx(d, k)]; }
-  double DocTopicWeight(int k, int d) const { return m_dtw[Idx(d, k)]; }
+  int32_t DocTopicCount(int k, int d) const;
+  int32_t DocTopicTables(int k, int d) const;
+  double DocTopicWeight(int k, int d) const;
   double DocWeightSum(int d) const { return m_doc_weight_sum[d]; }
-  const std::vector<int32_t>& DocTopics(int d) const { return m_doc_topics[d]; }
+  // The topics with n_dk > 0, ascending.
+  std::vector<int32_t> DocTopics(int d) const;
+  // Bytes held by the per-document topic cells and the Stirling cache.
+  size_t CacheBytes() const;
   double Smooth(int k) const { return m_smooth[k]; }
   double SmoothSum() const { return m_smooth_sum; }
   // The map of the last compaction (old topic -> new topic or -1).
@@ -126,7 +164,20 @@ public:
   void UpdateToken(int32_t d, int32_t w, int32_t k, int32_t delta);
 
 private:
-  size_t Idx(int d, int k) const { return static_cast<size_t>(d) * m_capacity + k; }
+  // One topic of one document: n_dk, m_dk and n_dk / (n_k + V eta) as of the
+  // last change of n_dk. A document lists the topics with n_dk > 0 or m_dk >
+  // 0, ascending; a topic it does not list has all three at 0.
+  struct DocTopic {
+    double weight;
+    int32_t topic;
+    int32_t count;
+    int32_t tables;
+  };
+  using DocTopicList = std::vector<DocTopic>;
+  static DocTopicList::iterator Find(DocTopicList& list, int32_t k);
+  static const DocTopic* FindConst(const DocTopicList& list, int32_t k);
+  // Makes document d the one whose weights are spread over m_curWeight.
+  void Focus(int32_t d);
   void Grow(int new_capacity);
 
   HdpState m_state;
@@ -137,12 +188,13 @@ private:
 
   int32_t m_num_docs = 0;
   std::vector<DocState> m_doc_states;
-  // Per document and topic, stored document by document (stride capacity):
-  std::vector<int32_t> m_dtc;  // n_dk
-  std::vector<int32_t> m_dtt;  // m_dk
-  std::vector<double> m_dtw;   // n_dk / (n_k + V eta) as of the last change of n_dk
+  // Per document, its topics (memory follows the tokens, not D x topics).
+  std::vector<DocTopicList> m_doc_topics;
   std::vector<double> m_doc_weight_sum;
-  std::vector<std::vector<int32_t>> m_doc_topics;  // topics with n_dk > 0, ascending
+  // The weights of one document by topic (C slots, 0 where it has none), so
+  // that the word bucket reads them directly.
+  int32_t m_focus = -1;
+  std::vector<double> m_curWeight;
   std::vector<double> m_smooth;                    // C
   double m_smooth_sum = 0;
   StirlingCache m_stirling;

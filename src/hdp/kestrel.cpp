@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -49,6 +51,7 @@ struct HdpRunParams {
 struct Run {
   HdpRunParams params;
   uint32_t seed = 0;
+  bool docTopics = false;
   // Set when hdpFreeInference gives up waiting: the worker then ends at its
   // next document without writing or reporting anything more.
   std::atomic<bool> abandoned{false};
@@ -67,6 +70,13 @@ struct WorkerThread {
 };
 WorkerThread g_worker;
 std::optional<uint32_t> g_nextSeed;
+bool g_nextDocTopics = false;
+std::string g_lastError;  // why the last run ended without its complete results
+
+void SetLastError(const std::string& text) {
+  std::lock_guard lock(g_lock);
+  g_lastError = text;
+}
 
 struct RngDeleter {
   void operator()(gsl_rng* r) const { gsl_rng_free(r); }
@@ -86,7 +96,7 @@ void RunFrame(Run& run) {
     auto corpus = std::make_unique<Corpus>();
     corpus->Read(p.data_path, 0);
 
-    log.Open(folder + "/train.log");
+    if (!log.Open(folder + "/train.log")) throw std::runtime_error("cannot create " + folder + "/train.log");
     WriteLogHeader(log);
     if (!corpus->read_problem.empty()) {
       log.Str(corpus->read_problem).Eol();
@@ -126,7 +136,8 @@ void RunFrame(Run& run) {
         HdpState& state = sampler->state();
         state.num_docs = sampler->num_docs();
         state.doc_states = &sampler->doc_states();
-        WriteSnapshot(state, folder + name, false);
+        if (!WriteSnapshot(state, folder + name, false))
+          throw std::runtime_error("cannot write the snapshot files " + folder + name + ".*");
         if (run.abandoned.load()) break;
         VdSend(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), 0);
       }
@@ -136,18 +147,24 @@ void RunFrame(Run& run) {
     HdpState& state = sampler->state();
     state.num_docs = sampler->num_docs();
     state.doc_states = &sampler->doc_states();
-    WriteSnapshot(state, folder + "/final", true);
+    if (!WriteSnapshot(state, folder + "/final", true))
+      throw std::runtime_error("cannot write the snapshot files " + folder + "/final.*");
+    if (run.docTopics && !WriteDocumentTopics(*sampler, folder + "/final.doctopics"))
+      throw std::runtime_error("cannot write " + folder + "/final.doctopics");
+    if (!log.Close()) throw std::runtime_error("cannot write " + folder + "/train.log");
 
     corpus.reset();
     log.Close();
     sampler.reset();
     rng.reset();
   } catch (const std::bad_alloc&) {
+    SetLastError("not enough memory (after " + std::to_string(iter) + " sweeps)");
     if (log.IsOpen()) {
       log.Str("the run ended early: not enough memory").Eol();
       log.Close();
     }
   } catch (const std::exception& e) {
+    SetLastError(e.what());
     if (log.IsOpen()) {
       log.Str(std::string("the run ended early: ") + e.what()).Eol();
       log.Close();
@@ -211,6 +228,7 @@ extern "C" int32_t hdpStartInference(const char* data_path, const char* output_f
   p.stop.store(0);
   p.notify = notify;
   run->seed = g_nextSeed ? *g_nextSeed : static_cast<uint32_t>(std::time(nullptr));
+  run->docTopics = g_nextDocTopics;
 
   try {
     g_worker.thread = std::thread(Worker, run);
@@ -218,6 +236,8 @@ extern "C" int32_t hdpStartInference(const char* data_path, const char* output_f
     return -1;
   }
   g_nextSeed.reset();
+  g_nextDocTopics = false;
+  g_lastError.clear();
   g_run = std::move(run);
   return 0;
 }
@@ -253,4 +273,31 @@ extern "C" int32_t hdpSetNextSeed(uint32_t seed) {
   std::lock_guard lock(g_lock);
   g_nextSeed = seed;
   return 0;
+}
+
+extern "C" int32_t hdpCheckInput(const char* data_path, char* reason, int32_t reason_size) {
+  const LdaCCheck check = CheckLdaCFile(data_path ? data_path : "");
+  if (check.ok) return check.documents;
+  if (reason && reason_size > 0) {
+    const size_t n = std::min(check.reason.size(), static_cast<size_t>(reason_size - 1));
+    std::memcpy(reason, check.reason.data(), n);
+    reason[n] = '\0';
+  }
+  return -1;
+}
+
+extern "C" int32_t hdpSetNextDocTopics(int32_t on) {
+  std::lock_guard lock(g_lock);
+  g_nextDocTopics = on != 0;
+  return 0;
+}
+
+extern "C" int32_t hdpLastError(char* buf, int32_t size) {
+  std::lock_guard lock(g_lock);
+  if (buf && size > 0) {
+    const size_t n = std::min(g_lastError.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buf, g_lastError.data(), n);
+    buf[n] = '\0';
+  }
+  return static_cast<int32_t>(g_lastError.size());
 }

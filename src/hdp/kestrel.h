@@ -37,9 +37,28 @@ KESTREL_API int32_t hdpStopInference(void);
  * notices). The library is idle afterwards. Returns 0. */
 KESTREL_API int32_t hdpFreeInference(void);
 
+/* Reads the LDA-C file as a run would, without keeping it, and tells whether
+ * a run on it can give a model. Returns the number of documents (at least 1)
+ * when it can; -1 when it cannot: the file does not exist or cannot be
+ * opened, reading stops before its end (not an LDA-C file, or a damaged
+ * one), or it holds no document or no word. The reason is then written into
+ * `reason` (NUL-terminated, cut to reason_size bytes; may be null). */
+KESTREL_API int32_t hdpCheckInput(const char* data_path, char* reason, int32_t reason_size);
+
 /* Sets the random seed of the next accepted start (instead of the calendar
  * time), for reproducible runs. Applies to that one run only. Returns 0. */
 KESTREL_API int32_t hdpSetNextSeed(uint32_t seed);
+
+/* Makes the next accepted start also write "final.doctopics" beside the final
+ * snapshot: one line per document of the input, in input order, with the
+ * number of its topics followed by topic:tokens pairs (topics ascending).
+ * Applies to that one run only. Returns 0. */
+KESTREL_API int32_t hdpSetNextDocTopics(int32_t on);
+
+/* Copies the reason why the last run ended without its complete results
+ * ("" when it ended normally or none ran) into buf (at most size - 1 bytes
+ * and a terminating 0) and returns the length of the whole text. */
+KESTREL_API int32_t hdpLastError(char* buf, int32_t size);
 
 #ifdef __cplusplus
 }

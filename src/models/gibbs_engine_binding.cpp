@@ -13,6 +13,7 @@ int TGibbsEngineBinding::Load() { return Load(ExecutableDir() / kGibbsEngineFile
 
 int TGibbsEngineBinding::Load(const std::filesystem::path& file) {
   Unload();
+  m_attempted = true;
   m_status = kGibbsEngineUnknown;
   switch (m_lib.Load(file)) {
     case DynamicLibrary::Status::Loaded:

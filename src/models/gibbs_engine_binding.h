@@ -49,6 +49,8 @@ public:
   void Unload();
 
   int Status() const { return m_status; }
+  // Whether Load has been called at all (the program binds once at start).
+  bool LoadAttempted() const { return m_attempted; }
   bool IsBound() const { return m_status == kGibbsEngineBound && m_calc != nullptr; }
   // The loader's message of the last failed load (empty when none).
   const std::string& LoadError() const { return m_error; }
@@ -88,6 +90,7 @@ private:
 
   DynamicLibrary m_lib;
   int m_status = kGibbsEngineUnknown;
+  bool m_attempted = false;
   std::string m_error;
   CalcFn m_calc = nullptr;
   SeedFn m_seed = nullptr;

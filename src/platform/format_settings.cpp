@@ -314,14 +314,39 @@ std::string FormatLongTime(const DateTime& dt, const FormatSettings& fs) {
   return FormatDateTime(dt, fs.longTimeFormat, fs);
 }
 
+std::string DurationPattern(const FormatSettings& fs) {
+  const std::string& in = fs.longTimeFormat;
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  std::string out;
+  for (size_t i = 0; i < in.size();) {
+    const char c = in[i];
+    if (lower(c) == 'a' && i + 1 < in.size() && lower(in[i + 1]) == 'p') {
+      // The AM/PM marker goes, with the blanks that set it apart.
+      i += 2;
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      while (i < in.size() && in[i] == ' ') ++i;
+      continue;
+    }
+    if (c == 'h' || c == 'H') {
+      while (i < in.size() && (in[i] == 'h' || in[i] == 'H')) ++i;
+      out += "HH";
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out.empty() ? std::string("HH:mm:ss") : out;
+}
+
 std::string FormatElapsed(double seconds, const FormatSettings& fs) {
   if (!(seconds > 0)) seconds = 0;
-  long long total = static_cast<long long>(seconds);
+  const long long total = static_cast<long long>(seconds);
   DateTime dt;
-  dt.hour = static_cast<int>((total / 3600) % 24);
+  // Hours are not wrapped at a day: a run of 30 hours shows 30.
+  dt.hour = static_cast<int>(std::min<long long>(total / 3600, 999999));
   dt.minute = static_cast<int>((total / 60) % 60);
   dt.second = static_cast<int>(total % 60);
-  return FormatLongTime(dt, fs);
+  return FormatDateTime(dt, DurationPattern(fs), fs);
 }
 
 bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings& fs) {

@@ -59,7 +59,12 @@ std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const F
 // the result back.
 std::string FormatShortDate(const DateTime& dt, const FormatSettings& fs = SystemFormatSettings());
 std::string FormatLongTime(const DateTime& dt, const FormatSettings& fs = SystemFormatSettings());
-// An elapsed time in seconds shown as a time of day in the long time format.
+// The long time format as a 24-hour duration pattern: every hour field
+// becomes "HH" and the AM/PM marker is dropped ("h:mm:ss AP" gives
+// "HH:mm:ss"; "HH:mm:ss" stays).
+std::string DurationPattern(const FormatSettings& fs = SystemFormatSettings());
+// An elapsed time in seconds as a duration in that pattern: 12 s is
+// "00:00:12" on every locale; hours go past 24 instead of wrapping.
 std::string FormatElapsed(double seconds, const FormatSettings& fs = SystemFormatSettings());
 // Reads a date, optionally followed by a time ("hh:mm[:ss[.zzz]] [AM|PM]"), or a
 // time alone. The order of day, month and year comes from the short date

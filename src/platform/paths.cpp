@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -15,6 +17,13 @@ bool IsWritableDir(const fs::path& dir) {
   std::error_code ec;
   return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
 }
+
+// Where the installed layout (cmake/VardexInstall.cmake) and the build tree
+// (bin/ beside share/vardex) keep the shared files, seen from the programs.
+constexpr const char* kInstalledDataFromProgram = "../../share/vardex";
+constexpr const char* kBuildDataFromProgram = "../share/vardex";
+
+fs::path InstalledDataDir() { return (ExecutableDir() / kInstalledDataFromProgram).lexically_normal(); }
 }  // namespace
 
 fs::path ExecutableDir() {
@@ -48,14 +57,60 @@ fs::path WorkDir() {
   }
   if (const char* env = std::getenv("VARDEX_WORK_DIR"); env && *env) return fs::path(env);
   fs::path exe = ExecutableDir();
-  if (IsWritableDir(exe)) return exe;
-  return SettingsDir();
+  if (IsWritableDir(exe) && !RunsInstalled()) return exe;
+  // The log is opened before anything else has made the settings folder.
+  fs::path settings = SettingsDir();
+  std::error_code ec;
+  fs::create_directories(settings, ec);
+  return settings;
 }
 
 fs::path TempDir() {
   std::error_code ec;
   fs::path t = fs::temp_directory_path(ec);
   return ec ? fs::path("/tmp") : t;
+}
+
+std::string TemporarySiblingName(const std::string& fname) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path p(fname);
+  return (p.parent_path() / ("." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter++)))
+      .string();
+}
+
+void RemoveTemporarySiblings(const std::string& fname) {
+  const fs::path p(fname);
+  const std::string prefix = "." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-";
+  fs::path dir = p.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+  for (const auto& f : found) fs::remove(f, ec);
+}
+
+std::vector<fs::path> DataDirs() {
+  std::vector<fs::path> dirs;
+  if (const char* env = std::getenv("VARDEX_DATA_DIR"); env && *env) dirs.emplace_back(env);
+  const fs::path exe = ExecutableDir();
+  dirs.push_back(exe);
+  dirs.push_back(InstalledDataDir());
+  dirs.push_back((exe / kBuildDataFromProgram).lexically_normal());
+  return dirs;
+}
+
+fs::path FindDataFile(const fs::path& name) {
+  std::error_code ec;
+  for (const fs::path& dir : DataDirs())
+    if (fs::exists(dir / name, ec)) return dir / name;
+  return {};
+}
+
+bool RunsInstalled() {
+  std::error_code ec;
+  return fs::is_directory(InstalledDataDir(), ec);
 }
 
 }  // namespace vardex

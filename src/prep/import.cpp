@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "prep/csv_source.h"
+#include "prep/source_text.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -122,23 +125,121 @@ std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, st
   return out;
 }
 
+namespace {
+
+// Tags that separate blocks of text: they (and their closing tags) become a
+// space, so that the words on both sides stay apart. Other tags vanish.
+bool IsBlockTag(std::string_view tag) {
+  size_t b = 0;
+  while (b < tag.size() && (tag[b] == '/' || static_cast<unsigned char>(tag[b]) <= ' ')) ++b;
+  size_t e = b;
+  while (e < tag.size() && std::isalnum(static_cast<unsigned char>(tag[e]))) ++e;
+  std::string name(tag.substr(b, e - b));
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kBlock[] = {"p",  "div", "br", "li", "td", "th",    "tr",    "h1", "h2", "h3", "h4",
+                                       "h5", "h6",  "title", "table", "ul", "ol", "dd", "dt"};
+  for (const char* t : kBlock)
+    if (name == t) return true;
+  return false;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+void AppendCodePoint(std::string& out, char32_t cp, bool utf) {
+  if (cp == 0xA0) cp = ' ';  // no-break space: a space
+  if (cp == 0xAD) return;    // soft hyphen: removed
+  if (utf) {
+    AppendUtf8(out, cp);
+  } else {
+    const unsigned char b = CodePointToCp1251(cp);
+    out += b != 0 ? static_cast<char>(b) : '?';
+  }
+}
+
+// Decodes the entities &gt; &lt; &quot; &amp; &apos; &nbsp; (any letter case),
+// removes &shy; and decodes numeric entities (&#1055; &#x41F;). Anything
+// else that starts with "&" stays as it is.
+std::string DecodeEntities(std::string_view s, bool utf) {
+  if (s.find('&') == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] != '&') {
+      out += s[i++];
+      continue;
+    }
+    const size_t semi = s.find(';', i + 1);
+    if (semi == std::string_view::npos || semi - i > 12) {
+      out += s[i++];
+      continue;
+    }
+    const std::string_view name = s.substr(i + 1, semi - i - 1);
+    static const std::pair<const char*, char32_t> kNamed[] = {{"gt", '>'},   {"lt", '<'},     {"quot", '"'}, {"amp", '&'},
+                                                             {"apos", '\''}, {"nbsp", 0xA0}, {"shy", 0xAD}};
+    bool done = false;
+    for (const auto& [n, cp] : kNamed)
+      if (EqualsIgnoringCase(name, n)) {
+        AppendCodePoint(out, cp, utf);
+        done = true;
+        break;
+      }
+    if (!done && name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      char32_t cp = 0;
+      bool ok = !digits.empty() && digits.size() <= 7;
+      for (char c : digits) {
+        const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : hex && std::isxdigit(static_cast<unsigned char>(c))
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : -1;
+        if (v < 0) ok = false;
+        else cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
+      }
+      if (ok && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+        AppendCodePoint(out, cp, utf);
+        done = true;
+      }
+    }
+    if (done) {
+      i = semi + 1;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf) {
   std::string s;
   s.reserve(doc.size());
-  bool inMarkup = false;
-  for (char c : doc) {
-    if (c == '<') { inMarkup = true; continue; }
-    if (c == '>') { inMarkup = false; continue; }
-    if (inMarkup) continue;
+  for (size_t i = 0; i < doc.size();) {
+    const char c = doc[i];
+    if (c == '<') {
+      const size_t end = doc.find('>', i + 1);
+      const std::string_view tag = doc.substr(i + 1, (end == std::string_view::npos ? doc.size() : end) - i - 1);
+      if (IsBlockTag(tag)) s += ' ';
+      i = end == std::string_view::npos ? doc.size() : end + 1;
+      continue;
+    }
+    ++i;
     switch (c) {
-      case '\r': s += ' '; break;
-      case '\t': s += " \t"; break;
-      case '\n':
+      case '>':
       case '\0': break;
+      case '\r':
+      case '\n': s += ' '; break;
+      case '\t': s += " \t"; break;
       default: s += c;
     }
   }
-  s = ReplaceIgnoringCase(s, "&shy;", "", utf);
+  s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
     std::string_view e = TrimView(entry);
     if (!e.empty()) s = ReplaceIgnoringCase(s, e, " ", utf);
@@ -262,12 +363,14 @@ bool TDelTagMystemAnsiThread::WaitFinished(std::chrono::milliseconds timeout) {
 }
 
 bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text,
-                                               int reader_page, const std::string& params) {
+                                               int reader_page, const std::string& params, std::string orig) {
   WriteLog(std::string(kLogPrefix) + ": Try exec mystem docid=" + std::to_string(docid));
   auto mi = std::make_unique<TMystemInfo>();
   mi->docid = docid;
   mi->thrd_cnt = &m_mystem_thrd_cnt;
   mi->inst = std::move(text);
+  mi->orig = std::move(orig);
+  mi->hasOrig = true;
   mi->pdata = pdata;
   mi->pdatalen = static_cast<int32_t>(sizeof(TDocMetaData));
   mi->hprocess = std::make_unique<TChildProcess>();
@@ -360,9 +463,31 @@ void TDelTagMystemAnsiThread::FolderImport() {
       ReportProgress(false);
       continue;
     }
-    std::string text = CleanDocument(raw, file_trash, utf);
+    TSourceText text = PrepareFolderText(raw, file_trash, utf);
     raw.clear();
     raw.shrink_to_fit();
+    if (text.kind != TSourceKind::Text) {
+      const bool binary = text.kind == TSourceKind::Binary;
+      WriteLog(std::string(kLogPrefix) + ": " + file.string() + (binary ? " is binary" : " holds no text") +
+               ", skipped");
+      {
+        std::lock_guard lock(m_statsMutex);
+        ++(binary ? m_stats.binaryFiles : m_stats.emptyFiles);
+      }
+      ReportProgress(false);
+      continue;
+    }
+    if (text.recoded)
+      WriteLog(std::string(kLogPrefix) + ": " + file.string() + " read as " + (utf ? "Windows-1251" : "UTF-8"));
+    if (text.replaced > 0)
+      WriteLog(std::string(kLogPrefix) + ": " + file.string() + ": " + std::to_string(text.replaced) +
+               " characters Windows-1251 cannot hold");
+    {
+      std::lock_guard lock(m_statsMutex);
+      m_stats.recodedFiles += text.recoded ? 1 : 0;
+      m_stats.foldedChars += text.folded;
+      m_stats.replacedChars += text.replaced;
+    }
 
     // Metadata: by the numeric name before the first "." or by the whole name.
     const std::string name = Utf8ToCp1251(file.filename().string());
@@ -386,7 +511,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
     md = numeric ? m_metadata->GetDocMetaDataById(id) : m_metadata->GetDocMetaDataByStrId(name);
 
     JoinFinishedReaders(false);
-    StartDocumentRun(m_rawdocid, md, std::move(text), curent_page, m_mystempar);
+    StartDocumentRun(m_rawdocid, md, std::move(text.analysed), curent_page, m_mystempar, std::move(text.original));
     {
       std::lock_guard lock(m_statsMutex);
       ++m_stats.documents;
@@ -400,49 +525,65 @@ void TDelTagMystemAnsiThread::CsvImport() {
   // The CSV path converts the text to the 8-bit code page itself, so the
   // analyser gets no encoding option and its output is 8-bit text too.
   const std::string params = "-c -wl";
-  std::ifstream in(m_txtin, std::ios::binary);
-  if (!in) {
+  TCsvSourceReader reader(m_txtin);
+  if (!reader.IsOpen()) {
     WriteLog(std::string(kLogPrefix) + ": cannot open " + m_txtin);
     SetError("Cannot open the file with texts: " + m_txtin);
     return;
   }
-  std::error_code ec;
-  auto size = fs::file_size(m_txtin, ec);
-  m_fullsizekb = ec ? 0 : static_cast<int64_t>(size);
-  const bool utf = curent_page == kCodePageUtf;
+  m_fullsizekb = reader.Size();
+  const bool utfStep = curent_page == kCodePageUtf;
+  const bool utf8 = utfStep ? reader.ValidUtf8() : reader.NonAscii() && reader.ValidUtf8();
+  if (utf8 != utfStep) {
+    WriteLog(std::string(kLogPrefix) + ": " + m_txtin + " read as " + (utf8 ? "UTF-8" : "Windows-1251"));
+    std::lock_guard lock(m_statsMutex);
+    ++m_stats.recodedFiles;
+  }
+  WriteLog(std::string(kLogPrefix) + ": " + m_txtin + ": records end at " + (reader.CrLf() ? "CR LF" : "LF"));
 
-  int64_t count = 0;
-  std::string header = ReadCsvLine(in, true);
-  count += static_cast<int64_t>(header.size()) + 2;
-  for (;;) {
+  TCsvRecord rec;
+  bool header = true;
+  while (reader.Next(rec)) {
     if (m_cancelled) break;
-    std::string raw = ReadCsvLine(in, true);
-    if (raw.empty()) break;
-    const int64_t position = static_cast<int64_t>(in.tellg());
-    count += static_cast<int64_t>(raw.size()) + 2;
     if (m_fullsizekb > 0)
-      m_progress = std::min(100, static_cast<int>(std::lround(static_cast<double>(count) /
+      m_progress = std::min(100, static_cast<int>(std::lround(static_cast<double>(reader.Position()) /
                                                               static_cast<double>(m_fullsizekb) * 100.0)));
-    std::string record = utf ? Utf8ToCp1251(raw) : raw;
-    auto md = std::make_unique<TDocMetaData>();
-    std::string text;
-    if (!ParseCsvSourceRecord(record, m_rawdocid, text, *md)) {
+    if (header) {  // the first record is the header
+      header = false;
+      continue;
+    }
+    if (rec.error.empty() && rec.fields.size() < 2) rec.error = "no \";\" after the text";
+    if (!rec.error.empty()) {
+      // Named by the file position at the end of the record (at its LF).
+      const int64_t position = rec.terminated ? rec.end + 1 : rec.end;
       fs::path err = TempDir() / ("err_" + std::to_string(position) + ".txt");
       std::ofstream out(err, std::ios::binary | std::ios::trunc);
-      out.write(raw.data(), static_cast<std::streamsize>(raw.size()));
+      out.write(rec.raw.data(), static_cast<std::streamsize>(rec.raw.size()));
       out.close();
-      WriteLog(std::string(kLogPrefix) + ": bad record written to " + err.string() +
+      const std::string note = "line " + std::to_string(rec.line) + ": " + rec.error;
+      WriteLog(std::string(kLogPrefix) + ": bad record at " + note + ", written to " + err.string() +
                (out ? std::string() : std::string(" (write failed)")));
       std::lock_guard lock(m_statsMutex);
       ++m_stats.badRecords;
+      if (m_stats.badRecordNotes.size() < 100) m_stats.badRecordNotes.push_back(note);
       continue;
     }
-    raw.clear();
-    record.clear();
+    auto md = std::make_unique<TDocMetaData>();
+    md->id = m_rawdocid;
+    md->auth = std::to_string(m_rawdocid + 1);
+    for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
+      md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], utf8);
+    TSourceText text = PrepareCsvText(rec.fields[0], utf8);
+    rec = TCsvRecord{};
+    {
+      std::lock_guard lock(m_statsMutex);
+      m_stats.foldedChars += text.folded;
+      m_stats.replacedChars += text.replaced;
+    }
     const TDocMetaData* pmd = md.get();
     m_csvMeta.push_back(std::move(md));
     JoinFinishedReaders(false);
-    StartDocumentRun(m_rawdocid, pmd, std::move(text), kCodePageAnsi, params);
+    StartDocumentRun(m_rawdocid, pmd, std::move(text.analysed), kCodePageAnsi, params, std::move(text.original));
     {
       std::lock_guard lock(m_statsMutex);
       ++m_stats.documents;
@@ -452,10 +593,38 @@ void TDelTagMystemAnsiThread::CsvImport() {
   }
 }
 
+std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
+  std::vector<std::string> notes;
+  if (st.binaryFiles > 0) notes.push_back(std::to_string(st.binaryFiles) + " binary files skipped");
+  if (st.emptyFiles > 0) notes.push_back(std::to_string(st.emptyFiles) + " files without text skipped");
+  if (st.recodedFiles > 0)
+    notes.push_back(std::to_string(st.recodedFiles) + " sources read in the other encoding than the code page");
+  if (st.foldedChars > 0)
+    notes.push_back(std::to_string(st.foldedChars) + " letters with diacritics written as their base letters");
+  if (st.replacedChars > 0)
+    notes.push_back(std::to_string(st.replacedChars) + " characters Windows-1251 cannot hold stored as \"?\"");
+  for (const auto& n : st.badRecordNotes) notes.push_back("bad record at " + n);
+  if (st.badRecords > static_cast<int>(st.badRecordNotes.size()))
+    notes.push_back(std::to_string(st.badRecords - static_cast<int>(st.badRecordNotes.size())) +
+                    " more bad records (see the log)");
+  return notes;
+}
+
 // --- TImportCorpusWriter ---------------------------------------------------------------
 
 TImportCorpusWriter::TImportCorpusWriter(const std::string& fname)
-    : m_doc(std::make_unique<TBinaryDoc>(fname, true)) {}
+    : m_fname(fname), m_tmpName(TemporarySiblingName(fname)) {
+  m_doc = std::make_unique<TBinaryDoc>(m_tmpName, true);
+}
+
+TImportCorpusWriter::~TImportCorpusWriter() { Discard(); }
+
+void TImportCorpusWriter::Discard() {
+  if (!m_doc) return;
+  m_doc.reset();
+  std::error_code ec;
+  fs::remove(m_tmpName, ec);
+}
 
 void TImportCorpusWriter::OnMystemAnsiReady(int docid, std::string_view orig, std::string_view lem,
                                             const TDocMetaData* pdata) {
@@ -475,6 +644,12 @@ bool TImportCorpusWriter::Finish() {
   if (!m_doc) return true;
   bool ok = m_doc->Close();
   m_doc.reset();
+  std::error_code ec;
+  if (ok) {
+    fs::rename(m_tmpName, m_fname, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(m_tmpName, ec);
   return ok;
 }
 

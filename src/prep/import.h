@@ -30,11 +30,14 @@ namespace vardex {
 // False when the file cannot be read.
 bool LoadTrashList(const std::string& file, std::vector<std::string>& entries);
 
-// Cleans a document of a folder import: markup between "<" and ">" dropped,
-// CR -> space, TAB -> space + TAB, LF and NUL dropped, "&shy;" removed and
-// each trash entry replaced by one space (both ignoring letter case: Latin
-// and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then the
-// result trimmed of characters with codes 0-32. Other bytes stay as they are.
+// Cleans a document of a folder import: markup between "<" and ">" dropped
+// (a block tag - p, div, br, li, td, th, tr, h1-h6, title, table, ul, ol,
+// dd, dt, opening or closing - becomes a space, so words on both sides stay
+// apart), CR and LF -> space, TAB -> space + TAB, NUL dropped, the entities
+// &gt; &lt; &quot; &amp; &apos; &nbsp; and numeric ones decoded, "&shy;"
+// removed, and each trash entry replaced by one space (ignoring letter case:
+// Latin and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then
+// the result trimmed of characters with codes 0-32. Other bytes stay as they are.
 std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf);
 
 // Replaces every occurrence of what (ignoring letter case as above) by repl.
@@ -53,7 +56,17 @@ struct TImportStats {
   int unreadableFiles = 0;  // source ".txt" files that could not be read
   int badRecords = 0;       // CSV records written to err_<position>.txt
   int delivered = 0;        // results handed to the writer
+  int binaryFiles = 0;      // source files skipped as binary (NUL bytes in their first 8 KiB)
+  int emptyFiles = 0;       // source files skipped because nothing was left after cleaning
+  int recodedFiles = 0;     // sources read in the other encoding than the step's code page
+  long long foldedChars = 0;    // letters with diacritics written as their base letters
+  long long replacedChars = 0;  // characters Windows-1251 cannot hold (a space in the analysed text)
+  std::vector<std::string> badRecordNotes;  // "line N: reason" of the first bad CSV records
 };
+
+// The lines of the step's summary about what it skipped, recoded or
+// replaced (empty when there was nothing of the kind).
+std::vector<std::string> ImportSummaryNotes(const TImportStats& st);
 
 // The import worker.
 class TDelTagMystemAnsiThread : public std::enable_shared_from_this<TDelTagMystemAnsiThread> {
@@ -96,7 +109,7 @@ private:
   void CsvImport();
   // Starts the run of one document; false when the analyser did not start.
   bool StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text, int reader_page,
-                        const std::string& params);
+                        const std::string& params, std::string orig);
   void ReportProgress(bool done);
   void JoinFinishedReaders(bool all);
   void SetError(const std::string& text);
@@ -133,20 +146,33 @@ private:
 };
 
 // The writer's side of the step: the corpus file being written and the
-// result handler that adds each finished document to it.
+// result handler that adds each finished document to it. The corpus is
+// written under a temporary name in the result's folder and gets its name
+// only when Finish() has written its index, so a stopped, failed or
+// interrupted step never leaves a result file that opens as valid.
 class TImportCorpusWriter {
 public:
-  // Creates the corpus file (throws when it cannot be created).
+  // Creates the temporary corpus file (throws when it cannot be created).
   explicit TImportCorpusWriter(const std::string& fname);
+  // An unfinished file is discarded.
+  ~TImportCorpusWriter();
+  TImportCorpusWriter(const TImportCorpusWriter&) = delete;
+  TImportCorpusWriter& operator=(const TImportCorpusWriter&) = delete;
   // Adds one document with its metadata block (none when pdata is null).
   void OnMystemAnsiReady(int docid, std::string_view orig, std::string_view lem, const TDocMetaData* pdata);
-  // Writes the index and closes the file. False when a write failed.
+  // Writes the index, closes the file and gives it the result's name. False
+  // when a write or the renaming failed (nothing is left behind then).
   bool Finish();
+  // Closes and removes the unfinished file; no result file is created.
+  void Discard();
   int Written() const { return m_written; }
   int WriteErrors() const { return m_writeErrors; }
+  const std::string& FileName() const { return m_fname; }
+  const std::string& TempFileName() const { return m_tmpName; }
 
 private:
   std::unique_ptr<TBinaryDoc> m_doc;
+  std::string m_fname, m_tmpName;
   int m_written = 0;
   int m_writeErrors = 0;
 };

@@ -202,7 +202,7 @@ void TMystemAnsiThread::Execute() {
     if (fOnFailed) fOnFailed(mi.docid, why);
     return;
   }
-  m_origstr = ConvertOriginalText(mi.inst, code_page);
+  m_origstr = mi.hasOrig ? std::move(mi.orig) : ConvertOriginalText(mi.inst, code_page);
   m_ansistr = ConvertAnalyserOutput(mi.outst, code_page);
   mi.inst.clear();
   mi.inst.shrink_to_fit();

@@ -90,6 +90,8 @@ struct TMystemInfo {
   int32_t docid = 0;
   std::unique_ptr<TChildProcess> hprocess;  // the analyser and its two pipes
   std::string inst;                         // the document text to feed
+  std::string orig;                         // the original text, 8-bit, when given apart (hasOrig)
+  bool hasOrig = false;
   std::string outst;                        // the analyser output as received
   std::atomic<int>* thrd_cnt = nullptr;     // live reader count of the import
   const TDocMetaData* pdata = nullptr;      // metadata record, or none

@@ -12,6 +12,7 @@
 #include "corpus/meta_block.h"
 #include "corpus/metadata.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -22,6 +23,7 @@ bool IsCorpusSourceName(const std::string& name) {
 }
 
 std::string MergeInvalidFormatText(const std::string& name) { return "File " + name + " has an invalid format."; }
+std::string MergeMissingFileText(const std::string& name) { return "File " + name + " does not exist."; }
 
 bool ConvertOldMetaBlock(const std::string& block, std::string& converted) {
   const int64_t L = static_cast<int64_t>(block.size());
@@ -51,6 +53,11 @@ bool ConvertOldMetaBlock(const std::string& block, std::string& converted) {
 TMergeCheck CheckMergeSources(const std::vector<std::string>& files) {
   TMergeCheck check;
   for (const auto& name : files) {
+    std::error_code ec;
+    if (!fs::exists(name, ec)) {
+      check.missing.push_back(name);
+      continue;
+    }
     if (IsCorpusSourceName(name)) {
       try {
         TBinaryDoc doc(name, false);
@@ -115,9 +122,11 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
     }
   }
   progress.SetMaximum(total);
+  // Written under a temporary name; the output gets its name when complete.
+  const std::string tmp = TemporarySiblingName(out);
   std::unique_ptr<TBinaryDoc> output;
   try {
-    output = std::make_unique<TBinaryDoc>(out, true);
+    output = std::make_unique<TBinaryDoc>(tmp, true);
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -126,16 +135,18 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
     error = std::move(text);
     output.reset();
     std::error_code ec;
-    fs::remove(out, ec);
+    fs::remove(tmp, ec);
     return false;
   };
 
   int counter = 0;
+  // False when the caller asked to stop.
   auto step = [&](long long j) {
     if (j % 100 == 0) {
       progress.SetPosition(counter);
       progress.Pump();
     }
+    return !progress.StopRequested();
   };
 
   for (const auto& name : files) {
@@ -151,7 +162,7 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
         if (!output->AddDocuments(counter, orig, lem, ok ? buf.data() : nullptr, ok ? len : 0))
           return failed("Cannot write file " + out);
         ++counter;
-        step(j);
+        if (!step(j)) return failed(kStoppedText);
       }
       continue;
     }
@@ -207,13 +218,23 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
         return failed("Cannot write file " + out);
       }
       ++counter;
-      step(static_cast<long long>(j));
+      if (!step(static_cast<long long>(j))) {
+        ::close(fd);
+        return failed(kStoppedText);
+      }
     }
     ::close(fd);
   }
   report.documents = counter;
   if (!output->Close()) return failed("Cannot write file " + out);
   output.reset();
+  std::error_code ec;
+  fs::rename(tmp, out, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    error = "Cannot write file " + out;
+    return false;
+  }
   progress.SetPosition(0);
   return true;
 }

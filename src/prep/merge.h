@@ -21,6 +21,8 @@ bool IsCorpusSourceName(const std::string& name);
 
 // The warning shown for a source that cannot be merged.
 std::string MergeInvalidFormatText(const std::string& name);  // "File <name> has an invalid format."
+// The warning shown for a source that does not exist.
+std::string MergeMissingFileText(const std::string& name);  // "File <name> does not exist."
 
 // Converts an oldest-layout metadata block (only as many lengths as the
 // document has fields) to the current layout: the k lengths read until
@@ -31,13 +33,15 @@ bool ConvertOldMetaBlock(const std::string& block, std::string& converted);
 
 struct TMergeCheck {
   long long total = 0;                      // documents of all valid sources
-  std::vector<std::string> invalid;         // sources that cannot be merged, in list order
+  std::vector<std::string> missing;         // sources that do not exist, in list order
+  std::vector<std::string> invalid;         // sources that exist but cannot be merged, in list order
+  bool Ok() const { return missing.empty() && invalid.empty(); }
 };
 
-// The check pass: counts the documents and finds the invalid sources. A CSV
-// file is valid when it has a record 0 that reads whole with non-empty
-// original and lemmatized texts and a metadata block longer than 84 bytes; a
-// corpus file when it opens.
+// The check pass: counts the documents and finds the missing and the
+// invalid sources. A CSV file is valid when it has a record 0 that reads
+// whole with non-empty original and lemmatized texts and a metadata block
+// longer than 84 bytes; a corpus file when it opens.
 TMergeCheck CheckMergeSources(const std::vector<std::string>& files);
 
 struct TMergeReport {
@@ -54,8 +58,9 @@ std::string MergeWarningText(const TMergeReport& report);
 // The merge (the check pass must have found no invalid source). Progress:
 // maximum = the total, position = documents written, set with Pump() after
 // every source document whose number in its source is a multiple of 100.
-// Creates `out` (never one of the sources); on failure error tells why and a
-// partly written output is removed.
+// Creates `out` (never one of the sources) under a temporary name and gives
+// it its name when complete; on failure, or when progress.StopRequested()
+// turns true (error kStoppedText), error tells why and nothing is left.
 bool MergeCorpora(const std::vector<std::string>& files, const std::string& out, long long total,
                   IProgress& progress, TMergeReport& report, std::string& error);
 

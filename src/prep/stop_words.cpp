@@ -17,6 +17,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
 #include "platform/format_settings.h"
+#include "platform/paths.h"
 #include "results/fg_stream_data.h"
 
 namespace vardex {
@@ -141,12 +142,7 @@ bool TStage3::Execute() {
   m_removed = 0;
   m_wmKept = m_wmRemoved = 0;
 
-  fs::path out(outfname);
-  std::random_device rd;
-  std::string tmpName =
-      (out.parent_path() / ("." + out.filename().string() + ".part" + std::to_string(::getpid()) + "-" +
-                            std::to_string(rd() % 1000000)))
-          .string();
+  const std::string tmpName = TemporarySiblingName(outfname);
   bool ok = Run(tmpName);
   std::error_code ec;
   if (ok) {
@@ -168,6 +164,7 @@ bool TStage3::Run(const std::string& tmpName) {
   Report(0, false);
 
   std::error_code ec;
+  if (m_cancel.load()) return Fail(kStoppedText);
   if (!fs::exists(infname, ec)) return Fail("Cannot open corpus file " + infname + ": file not found");
   fs::copy_file(infname, tmpName, fs::copy_options::overwrite_existing, ec);
   if (ec) return Fail("Cannot copy file " + infname + " to " + outfname + ": " + ec.message());
@@ -192,6 +189,7 @@ bool TStage3::Run(const std::string& tmpName) {
   int done = 0;
   bool first = true;
   while (done < N) {
+    if (m_cancel.load()) return Fail(kStoppedText);
     batch.clear();
     size_t batchWords = 0;
     while (done + static_cast<int>(batch.size()) < N && static_cast<int>(batch.size()) < kBatchDocs &&
@@ -243,6 +241,7 @@ bool TStage3::Run(const std::string& tmpName) {
 
   // Word map: the input's entries without the stop words, unchanged otherwise.
   // (Without records the output stays an unchanged copy of the input.)
+  if (m_cancel.load()) return Fail(kStoppedText);
   const int W = N > 0 ? bindoc->GetLDAWordmapBinarySize() : 0;
   if (W > 0) {
     std::vector<TWordAndFreq> wm(static_cast<size_t>(W));

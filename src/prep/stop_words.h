@@ -3,6 +3,7 @@
 // writes a copy of a corpus whose bag-of-words documents and word map no
 // longer contain the listed words.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
   void Start();
   void Wait();
   bool Execute();
+  // From any thread: the run stops at its next batch of records and ends as
+  // a failure with kStoppedText; its temporary output is removed.
+  void Cancel() { m_cancel.store(true); }
+  bool Cancelled() const { return m_cancel.load(); }
 
   bool Failed() const { return m_failed; }
   const std::string& ErrorText() const { return m_error; }
@@ -82,6 +87,7 @@ private:
   int m_progress = -1;
   int m_docs = 0, m_wmKept = 0, m_wmRemoved = 0;
   long long m_removed = 0;
+  std::atomic<bool> m_cancel{false};
 };
 
 }  // namespace vardex

@@ -287,7 +287,7 @@ bool TStage2::Count(const std::string& fname) {
   const int64_t ldaOffs = writer->LDAOffset();
   {
     std::error_code ec;
-    fs::remove(FreqCalcFilePath(), ec);
+    fs::remove(m_gridFile.empty() ? FreqCalcFilePath() : fs::path(m_gridFile), ec);
   }
 
   const int alldocs = writer->GetDocumentCount();
@@ -399,7 +399,15 @@ bool TStage2::Count(const std::string& fname) {
   bool writeOk = true;
   int donedocs = 0;
   std::string writeError;
+  bool stopped = false;
   for (int k = 0; k < nchunks; ++k) {
+    if (m_cancel.load()) {
+      std::lock_guard lk(mu);
+      stopped = true;
+      abort = true;
+      cv.notify_all();
+      break;
+    }
     ChunkBags bags;
     {
       std::unique_lock lk(mu);
@@ -434,6 +442,11 @@ bool TStage2::Count(const std::string& fname) {
     cv.notify_all();
   }
   for (auto& th : workers) th.join();
+  if (stopped) {
+    writer.reset();
+    DropSection(fname, ldaOffs);
+    return Fail(kStoppedText);
+  }
   if (!threadError.empty() || !writeOk) {
     writer.reset();
     DropSection(fname, ldaOffs);
@@ -496,6 +509,12 @@ bool TStage2::Count(const std::string& fname) {
     if ((p & 4095) == 0) Report(static_cast<int>(std::lround(50.0 * static_cast<double>(p) / V + 50.0)), false);
   }
   if (V > 0) Report(100, false);
+  if (m_cancel.load()) {
+    writer.reset();
+    DropSection(fname, ldaOffs);
+    m_wordMap.clear();
+    return Fail(kStoppedText);
+  }
 
   if (!writer->AddLDAWordmapBinary(m_wordMap.data(), static_cast<int>(V))) {
     writer.reset();

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/progress.h"
 #include "corpus/word_and_freq.h"
 
 namespace vardex {
@@ -95,12 +96,19 @@ public:
   TStage2& operator=(const TStage2&) = delete;
 
   void SetOnProgress(TWordFreqCounterProgress handler) { fOnProgress = std::move(handler); }
+  // The word grid file that a recount makes stale and removes (default
+  // FreqCalcFilePath(), the program's own; vardex-cli keeps its grid elsewhere).
+  void SetGridFile(const std::string& file) { m_gridFile = file; }
   void Start();
   void Wait();
   // Runs the step; false on failure (ErrorText() tells why). A failure leaves
   // no bag-of-words section behind in a processed input and removes a copy
   // made for the run.
   bool Execute();
+  // From any thread: the run stops at its next chunk of documents and ends
+  // as a failure with kStoppedText (nothing of it is left behind).
+  void Cancel() { m_cancel.store(true); }
+  bool Cancelled() const { return m_cancel.load(); }
 
   bool Failed() const { return m_failed; }
   const std::string& ErrorText() const { return m_error; }
@@ -134,6 +142,8 @@ private:
   int m_docsWritten = 0;
   int m_lastPercent = -1;
   bool m_failed = false, m_reused = false;
+  std::atomic<bool> m_cancel{false};
+  std::string m_gridFile;
 };
 
 }  // namespace vardex

@@ -467,6 +467,43 @@ std::string TFGStreamData::GetDataVisible(int aCol, int aRow) const {
   return VisibleOfCell(type, buf, static_cast<size_t>(w), SystemFormatSettings());
 }
 
+void TFGStreamData::GetDataVisibleRange(int aCol, int firstRow, int count, std::string* out) const {
+  if (count <= 0) return;
+  for (int k = 0; k < count; ++k) out[k].clear();
+  const TFGColType type = ColumnGetType(aCol);
+  const int w = ColumnWidth(aCol);
+  if (type == fgcNone || w <= 0) return;
+  // Only the rows that lie in the file are read; the rest stay empty.
+  const int from = std::max(firstRow, 0);
+  const int to = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(firstRow) + count, m_dhHeader.RowCount));
+  if (from >= to) return;
+  const FormatSettings& fs = SystemFormatSettings();
+  if (m_dhHeader.RecSize < 0) {
+    for (int r = from; r < to; ++r) out[r - firstRow] = GetDataVisible(aCol, r);
+    return;
+  }
+  const size_t width = static_cast<size_t>(w);
+  const size_t perBlock = std::max<size_t>(1, (1u << 20) / width);
+  std::vector<char> buf;
+  for (int r0 = from; r0 < to;) {
+    const size_t n = std::min<size_t>(perBlock, static_cast<size_t>(to - r0));
+    buf.resize(n * width);
+    const int64_t off = GetCellOffset(aCol, r0);
+    if (off < 0 || !ReadBytes(off, buf.data(), buf.size(), width)) return;
+    for (size_t k = 0; k < n; ++k) {
+      const char* cell = buf.data() + k * width;
+      std::string& dst = out[static_cast<size_t>(r0 - firstRow) + k];
+      if (type == fgcText) {
+        const void* zero = std::memchr(cell, 0, width);
+        dst.assign(cell, zero ? static_cast<size_t>(static_cast<const char*>(zero) - cell) : width);
+      } else {
+        dst = VisibleOfCell(type, cell, width, fs);
+      }
+    }
+    r0 += static_cast<int>(n);
+  }
+}
+
 int TFGStreamData::GetNextFreeRow() {
   std::lock_guard lock(m_csCurrRow);
   return ++m_CurrRow;
@@ -545,6 +582,20 @@ bool TFGStreamData::WriteColumnFloat(int aCol, int firstRow, const float* data, 
 }
 bool TFGStreamData::WriteColumnDouble(int aCol, int firstRow, const double* data, size_t count) {
   return WriteCells(aCol, firstRow, fgcDouble, data, count, sizeof *data);
+}
+
+bool TFGStreamData::WriteColumnText(int aCol, int firstRow, const char* cells, size_t count) {
+  if (m_dhHeader.RecSize > 0) return false;
+  return WriteCells(aCol, firstRow, fgcText, cells, count, static_cast<size_t>(ColumnWidth(aCol)));
+}
+
+bool TFGStreamData::WriteColumnText(int aCol, int firstRow, const std::vector<std::string>& texts) {
+  if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != fgcText) return false;
+  const size_t width = static_cast<size_t>(ColumnWidth(aCol));
+  std::vector<char> cells(texts.size() * width, 0);
+  for (size_t i = 0; i < texts.size(); ++i)
+    std::memcpy(cells.data() + i * width, texts[i].data(), std::min(texts[i].size(), width));
+  return WriteColumnText(aCol, firstRow, cells.data(), texts.size());
 }
 
 bool TFGStreamData::WriteData(std::string_view colName, int aRow, std::string_view data) {

@@ -144,6 +144,11 @@ public:
   // process's number format (scientific beyond 8 integer digits); empty for
   // cells out of range and fgcNone columns.
   std::string GetDataVisible(int aCol, int aRow) const;
+  // GetDataVisible of rows firstRow .. firstRow + count - 1 of one column
+  // into out[0 .. count - 1] (assigned, so the strings keep their storage),
+  // with one read in the column-major layout (exports walk large files this
+  // way). Rows outside the file give empty texts.
+  void GetDataVisibleRange(int aCol, int firstRow, int count, std::string* out) const;
 
   // Claims the next free row: 0 on the first call after CreateNewDataFile.
   int GetNextFreeRow();
@@ -170,6 +175,12 @@ public:
   bool WriteColumnInt(int aCol, int firstRow, const int32_t* data, size_t count);
   bool WriteColumnFloat(int aCol, int firstRow, const float* data, size_t count);
   bool WriteColumnDouble(int aCol, int firstRow, const double* data, size_t count);
+  // Consecutive cells of one text column, already laid out at the column's
+  // width (count x width bytes, each text zero-padded), in one write in the
+  // column-major layout. Same failures as above.
+  bool WriteColumnText(int aCol, int firstRow, const char* cells, size_t count);
+  // The same from texts, each cut or zero-padded to the column's width.
+  bool WriteColumnText(int aCol, int firstRow, const std::vector<std::string>& texts);
 
   // By column name (false when no column has that name).
   bool WriteData(std::string_view colName, int aRow, std::string_view data);

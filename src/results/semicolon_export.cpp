@@ -52,12 +52,6 @@ bool SemicolonWriter::OpenAppend(const std::string& fileName) {
   return m_ok;
 }
 
-void SemicolonWriter::Put(std::string_view bytes) {
-  if (!m_file || !m_ok) return;
-  m_buf += bytes;
-  if (m_buf.size() >= (1u << 16)) Flush();
-}
-
 void SemicolonWriter::Flush() {
   if (!m_file || !m_ok || m_buf.empty()) return;
   if (std::fwrite(m_buf.data(), 1, m_buf.size(), m_file) != m_buf.size()) m_ok = false;
@@ -78,6 +72,18 @@ void SemicolonWriter::Header(std::string_view caption) {
 }
 
 void SemicolonWriter::Raw(std::string_view text) { Header(text); }
+
+void SemicolonWriter::Escaped(std::string_view text) {
+  if (!m_ok) return;
+  m_buf += '"';
+  for (size_t q; (q = text.find('"')) != std::string_view::npos; text.remove_prefix(q + 1)) {
+    m_buf.append(text.data(), q + 1);
+    m_buf += '"';
+  }
+  m_buf.append(text.data(), text.size());
+  m_buf += "\";";
+  if (m_buf.size() >= kBufferSize) Flush();
+}
 
 void SemicolonWriter::EndLine() { Put(kSemicolonLineEnd); }
 

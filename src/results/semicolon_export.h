@@ -46,6 +46,7 @@ public:
   void Value(std::string_view value);    // data-value field (with replacement)
   void Header(std::string_view caption);  // header field (as is)
   void Raw(std::string_view text);        // field without replacement
+  void Escaped(std::string_view text);    // field as it stands, a '"' doubled (CSV)
   void EndLine();                         // CR LF
 
   // True while no error happened since Create / OpenAppend.
@@ -54,8 +55,15 @@ public:
   bool Close();
 
 private:
-  void Put(std::string_view bytes);
+  // Appends to the buffer, written out in 64 KiB pieces (exports of
+  // millions of fields spend their time here, so it stays inline).
+  void Put(std::string_view bytes) {
+    if (!m_ok) return;
+    m_buf.append(bytes.data(), bytes.size());
+    if (m_buf.size() >= kBufferSize) Flush();
+  }
   void Flush();
+  static constexpr size_t kBufferSize = size_t{1} << 16;
 
   std::FILE* m_file = nullptr;
   bool m_ok = false;

@@ -42,14 +42,18 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TempDir tmp;
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
-  std::vector<std::string> steps;
-  int progressCalls = 0;
+  std::vector<std::string> steps, reported;
+  int progressCalls = 0, stepCount = 0;
   PipelineObserver obs;
   obs.onStep = [&](int step, int steps_, const std::string& title) {
-    EXPECT_EQ(steps_, 6);
+    if (stepCount == 0) stepCount = steps_;
+    EXPECT_EQ(steps_, stepCount);
     EXPECT_EQ(step, static_cast<int>(steps.size()) + 1);
     steps.push_back(title);
+    // Every step's lines come before the next step begins.
+    if (step > 1) EXPECT_NE(reported.back().find("time: "), std::string::npos) << title;
   };
+  obs.onReport = [&](const std::string& line) { reported.push_back(line); };
   obs.onProgress = [&](int p) {
     EXPECT_GE(p, 0);
     EXPECT_LE(p, 100);
@@ -57,8 +61,9 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   };
   PipelineResult r = RunPipeline(o, obs);
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
-  EXPECT_EQ(steps.size(), 6u);
-  EXPECT_GT(progressCalls, 6);
+  EXPECT_EQ(static_cast<int>(steps.size()), stepCount);
+  EXPECT_GT(progressCalls, stepCount);
+  EXPECT_EQ(reported, r.report);
 
   // The mixed folder is split by language and both analysers run.
   EXPECT_EQ(r.sourceFiles, 100);
@@ -84,11 +89,17 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   const auto files = ListFiles(out);
   for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
                            "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "corpus_clean.ldac", "hdp"})
+                           "topics.txt", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
-  EXPECT_EQ(r.files.size(), 13u);
+  EXPECT_EQ(r.files.size(), 16u);
+  // The document number of every LDA-C line, and HDP's topics by document number.
+  const std::string ids = test::ReadFile(out / "corpus_clean.ids");
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
+  const std::string table = test::ReadFile(out / "hdp" / "documents.csv");
+  EXPECT_EQ(table.rfind("document;tokens;topic;topic tokens;topics\r\n", 0), 0u);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 101);
   for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file;
 
   // The cleaned vocabulary holds none of the stop words, in the forms the
@@ -117,6 +128,63 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+}
+
+TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
+  // Russian help pages whose markup holds far more Latin letters than their
+  // text holds Cyrillic ones, English pages, and a binary file among them.
+  TempDir tmp;
+  const fs::path src = tmp.path() / "pages";
+  fs::create_directories(src);
+  const std::string head = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
+                           "<link rel=\"stylesheet\" type=\"text/css\" href=\"stylesheet-default.css\"></head><body>";
+  const char* russian[] = {"Каталог пакетов и модуль ядра", "Данные сервера и текущий каталог",
+                           "Настройка модуля и пакетов ядра"};
+  for (int i = 0; i < 3; ++i)
+    WriteFile(src / ("ru" + std::to_string(i) + ".txt"), head + "<p>" + russian[i] + "</p><table><tr><td>модуль</td><td>"
+                                                          "каталог</td></tr></table></body></html>");
+  WriteFile(src / "en0.txt", head + "<p>The kernel module and the package catalogue</p></body></html>");
+  WriteFile(src / "en1.txt", head + "<p>Server data in the current directory</p></body></html>");
+  WriteFile(src / "blob.txt", std::string("\x7F" "ELF\0\0\0\0binary", 14));
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = src.string();
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 2;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.russianFiles, 3);
+  EXPECT_EQ(r.englishFiles, 2);
+  EXPECT_EQ(r.analysers, "mystem + porterstem");
+  EXPECT_EQ(r.documents, 5);  // the binary file is skipped and reported
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("1 binary files skipped"), std::string::npos) << report;
+  TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
+  std::vector<TWordAndFreq> wm;
+  ASSERT_TRUE(ReadWordMap(clean, wm));
+  std::set<std::string> words;
+  for (const auto& e : wm) words.insert(GetWordText(e));
+  for (const char* w : {"модуль", "каталог", "данные", "текущий"}) EXPECT_TRUE(words.count(Utf8ToCp1251(w))) << w;
+  for (const char* w : {"http", "stylesheet", "css", "модулькаталог", "дать", "течь"})
+    EXPECT_FALSE(words.count(Utf8ToCp1251(w))) << w;
+}
+
+TEST(Pipeline, ACorpusOfBothLanguagesGetsBothStopWordLists) {
+  TempDir tmp;
+  WriteFile(tmp.path() / "texts.csv",
+            "text;author\nКошка и собака в доме;a\nThe cat and the dog in the house;b\n\"Собака, кошка; и дом\";c\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "texts.csv").string();
+  o.lang = "ru";  // one analyser, but the texts hold both languages
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.documents, 3);  // LF line ends, a quoted text with ";"
+  const std::string list = "\r\n" + test::ReadFile(tmp.path() / "out" / "stopwords.txt");
+  for (const char* w : {"the", "and", "00000", "и", "в", "то"})
+    EXPECT_NE(list.find("\r\n" + Utf8ToCp1251(w) + "\r\n"), std::string::npos) << w;
 }
 
 struct BadInputCase {

@@ -103,6 +103,31 @@ TEST_F(CorpusFilters, MissingSourceFailsWithoutOutput) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("none_we.vdlda")));
 }
 
+// Stops once the position passes `at` (the second pass starts at N + 1).
+class StopAt final : public IProgress {
+public:
+  explicit StopAt(long long at) : m_at(at) {}
+  void SetMaximum(long long) override {}
+  void SetPosition(long long p) override { m_pos = p; }
+  bool StopRequested() const override { return m_pos > m_at; }
+
+private:
+  long long m_at, m_pos = 0;
+};
+
+TEST_F(CorpusFilters, AStoppedFilterLeavesNoCopyInEitherPass) {
+  test::WriteCorpus(corpus, std::vector<test::FixtureDoc>(6, test::FixtureDoc{"d", {"w1", "w2"}}), {"w1", "w2"});
+  for (long long at : {1LL, 7LL}) {  // in the first pass, then in the second
+    StopAt stop(at);
+    auto r = ExcludeShortDocuments(corpus, WordMap(), 0, stop);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, kStoppedText);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1) << "stopped after position " << at;  // the source only
+  }
+}
+
 TEST(CorpusViewer, PagesShowDocumentsWordsAndFields) {
   test::TempDir dir;
   std::string corpus = dir.file("v.vdlda");

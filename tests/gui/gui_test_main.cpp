@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "models/gibbs_engine_binding.h"
 #include "test_support.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   vardex::test::TempDir config;
   setenv("XDG_CONFIG_HOME", (config.path() / "config").c_str(), 1);
   setenv("VARDEX_WORK_DIR", config.path().c_str(), 1);
+  // The Gibbs LDA engine lives in the build's bin/, not beside the tests.
+  vardex::GibbsEngine().Load(std::filesystem::path(VARDEX_BIN_DIR) / vardex::kGibbsEngineFileName);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

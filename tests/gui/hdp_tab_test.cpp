@@ -132,12 +132,17 @@ TEST_F(HdpTabTest, DecimalCommaDefaultsOnARussianLocale) {
   EXPECT_NE(test::ReadFile(dir_.path() / "out" / "final.info").find("eta: 0.010000"), std::string::npos);
 }
 
-TEST_F(HdpTabTest, MissingInputFileDoesNothing) {
+TEST_F(HdpTabTest, MissingInputFileOnlyTellsSoInTheStatusBar) {
   tab_->hdpInFileFne->setText(QString::fromStdString(dir_.file("missing.ldac")));
   tab_->hdpStartBtnClick();
   EXPECT_FALSE(frm_->m_hdpRun);
-  EXPECT_EQ(Status(), "Status:");
+  EXPECT_EQ(Status(), "Status: No file with input data: " + tab_->hdpInFileFne->text());
   EXPECT_EQ(MessageBox(), nullptr);
+  tab_->hdpInFileFne->clear();
+  tab_->hdpStartBtnClick();
+  EXPECT_FALSE(frm_->m_hdpRun);
+  EXPECT_EQ(Status(), "Status: A file with input data in LDA-C format is needed");
+  EXPECT_FALSE(fs::exists(dir_.path() / "out" / "train.log"));
 }
 
 TEST_F(HdpTabTest, InvalidNumberShowsTheConversionErrorAndDoesNotStart) {

@@ -140,11 +140,11 @@ TEST_F(Step1GroupTest, ImportsAFolderThroughTheControls) {
   ASSERT_EQ(doc.GetDocumentCount(), 3);
   std::string orig, lem, meta;
   ASSERT_TRUE(doc.GetOrigDocument(0, orig, meta));
-  EXPECT_EQ(orig, Utf8ToCp1251("Привет, мир Hello"));
+  EXPECT_EQ(orig, Utf8ToCp1251("Привет, мир   Hello"));  // the closing paragraph tag and CR LF are spaces
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), Utf8ToCp1251("Автор"));
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 2), Utf8ToCp1251("Москва"));
   ASSERT_TRUE(doc.GetLemDocument(0, lem, meta));
-  EXPECT_EQ(lem, Utf8ToCp1251("Привет{Привет}, мир{мир} hello{hello}"));
+  EXPECT_EQ(lem, Utf8ToCp1251("Привет{Привет}, мир{мир}   hello{hello}"));
   ASSERT_TRUE(doc.GetOrigDocument(1, orig, meta));
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), "author2");
   ASSERT_TRUE(doc.GetOrigDocument(2, orig, meta));

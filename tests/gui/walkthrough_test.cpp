@@ -2,7 +2,9 @@
 // sample folder is imported on the preparation tab (step 1), gets its
 // vocabulary (step 2.2) and loses its stop words (step 3), is opened in the
 // viewer and exported as LDA-C, and HDP runs on it from its tab until the
-// status bar reports the end of the calculations.
+// status bar reports the end of the calculations. Then the cleaned corpus is
+// loaded into the Gibbs LDA tab and a run with a save step charts its ratios
+// and writes Phi and Theta beside the corpus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +13,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QGroupBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,16 +24,23 @@
 #include "app/pipeline.h"
 #include "corpus/binary_doc.h"
 #include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/ratio_chart.h"
+#include "gui/gibbs_lda_page.h"
+#include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_lemmatization.h"
 #include "gui/tab_status_bar.h"
 #include "gui/viewer_controller.h"
+#include "gui/viewer_repair_pages.h"
+#include "gui/viewer_table_exports.h"
 #include "gui/vocab_groups.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -168,6 +179,33 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   ASSERT_TRUE(viewer->ExportToLdaC(QString::fromStdString(ldac)));
   EXPECT_EQ(CountLines(ldac), 100);
 
+  // --- the viewer's date repair into a corrected copy, and the original
+  // documents as a table, through their buttons (the save dialogs answered).
+  {
+    TRepairPages* repair = RepairPages(*frm);
+    TTableExports* tables = TableExports(*frm);
+    ASSERT_NE(repair, nullptr);
+    ASSERT_NE(tables, nullptr);
+    const QString repaired = QString::fromStdString(dir.file("sample_dates.vdlda"));
+    const QString table = QString::fromStdString(dir.file("sample_docs.csv"));
+    repair->dialogs().save = [repaired](QWidget*, const QString&, const QStringList&, const QString&) {
+      return repaired;
+    };
+    tables->dialogs().save = [table](QWidget*, const QString&, const QStringList&, const QString&) {
+      return table;
+    };
+    Click("tdrRepairDTBtn");
+    EXPECT_TRUE(repair->LastMessage().isEmpty()) << repair->LastMessage().toStdString();
+    {
+      TBinaryDoc doc(repaired.toStdString(), false);
+      EXPECT_EQ(doc.GetDocumentCount(), 100);
+      EXPECT_EQ(doc.GetLDADocumentsBinaryCount(), 100);
+    }
+    if (auto* b = Find<QAbstractButton>("buton_non_lem_csv")) QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(tables->LastMessage().isEmpty()) << tables->LastMessage().toStdString();
+    EXPECT_EQ(CountLines(table.toStdString()), 101);  // header + one line per document
+  }
+
   // --- the HDP tab: run on the LDA-C file until the status bar reports the end.
   QWidget* hdpTab = frm->HdpTab();
   if (hdpTab == nullptr || hdpTab->findChild<QPushButton*>(QStringLiteral("hdpStartBtn")) == nullptr)
@@ -187,6 +225,58 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(CountLines(hdpOut + "/train.log"), 21);  // header + 20 sweeps
   for (const char* f : {"iter@00010.info", "iter@00020.topics", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(fs::path(hdpOut) / f)) << f;
+
+  // --- what the tab shows of the run: the last sweep and the final topics,
+  // named by the word list the LDA-C export wrote beside its file.
+  {
+    auto* tab = frm->HdpTab();
+    EXPECT_TRUE(tab->hdpSweepPanel->text().startsWith(QStringLiteral("Sweep 20 of 20: ")));
+    EXPECT_TRUE(tab->hdpTopicsGb->isVisibleTo(tab));
+    EXPECT_TRUE(fs::exists(dir.file("sample.lex")));
+    EXPECT_TRUE(tab->hdpTopicsLb->text().contains(QStringLiteral("sample.lex")));
+    EXPECT_GT(tab->hdpTopicsGrid->rowCount(), 0);
+  }
+
+  // --- the Gibbs LDA tab: the cleaned corpus loaded into the model data (the
+  // call the open dialog makes), then a run with a save step.
+  ShowPage(frm->GibbsLdaTab());
+  TModelTabs* model = ModelTabs(*frm);
+  TGibbsLdaPage* lda = GibbsLdaPage(*frm);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(lda, nullptr);
+  model->dialogs().openCorpus = [&](QWidget*) { return QString::fromStdString(clean); };
+  model->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    messages.push_back(title + ": " + text);
+  };
+  QTest::mouseClick(Find<QToolButton>("sSpeedButton9"), Qt::LeftButton);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_EQ(Label("Label_nuber_doc"), QStringLiteral("Number of documents: 100"));
+  EXPECT_EQ(Label("Label_nuber_uniwords"), QStringLiteral("Number of words in documents: ") +
+                                               QString::number(frm->m_ModelWordMap.size()));
+  EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Documents as bag of words are loaded"));
+  EXPECT_EQ(Label("sStatusBar2Panel1"), QStringLiteral("File name: sample_clean.vdlda"));
+  SetField("KEd", "10");
+  SetField("nitersEd", "100");
+  SetField("savestepEd", "25");
+  SetField("alphaEd", "0.1");
+  QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
+  EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Calculating in progress..."));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 60000));
+  EXPECT_TRUE(Label("sStatusBar2Panel0").startsWith(QStringLiteral("Status: Calculation completed (")))
+      << Label("sStatusBar2Panel0").toStdString();
+  EXPECT_EQ(Label("sStatusBar4Panel0"), Label("sStatusBar2Panel0"));
+  // Iterations 25, 50, 75 and 100: a Theta and a Phi point each.
+  ASSERT_EQ(lda->Chart()->Count(1), 4);
+  ASSERT_EQ(lda->Chart()->Count(2), 4);
+  EXPECT_EQ(lda->Chart()->Points(1).back().x, 100.0);
+  for (const auto& p : lda->Chart()->Points(1)) EXPECT_GT(p.y, 0.0);
+  TFGStreamData phi, theta;
+  ASSERT_TRUE(phi.OpenDataFile(dir.file("sample_clean_phi.bin"), true));
+  ASSERT_TRUE(theta.OpenDataFile(dir.file("sample_clean_theta.bin"), true));
+  EXPECT_EQ(phi.ColCount(), 11);
+  EXPECT_EQ(phi.RowCount(), static_cast<int>(frm->m_ModelWordMap.size()));
+  EXPECT_EQ(theta.ColCount(), 33);
+  EXPECT_EQ(theta.RowCount(), 101);
 }
 
 }  // namespace

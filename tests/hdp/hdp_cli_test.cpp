@@ -59,4 +59,13 @@ TEST(HdpCli, ClearErrorsForUnusablePaths) {
   CliResult b = RunCli("'" + dir.file("in.ldac") + "' '" + dir.file("none") + "'");
   EXPECT_NE(b.status, 0);
   EXPECT_NE(b.out.find("does not exist"), std::string::npos) << b.out;
+  // A corpus file instead of an LDA-C file: refused before anything is written.
+  fs::create_directory(dir.path() / "out");
+  WriteFile(dir.file("corpus.vdlda"), std::string("Vardexv3") + std::string(32, '\0'));
+  CliResult c = RunCli("'" + dir.file("corpus.vdlda") + "' '" + dir.file("out") + "'");
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.out.find("Error: cannot use " + dir.file("corpus.vdlda") + " as input: it is not an LDA-C file"),
+            std::string::npos)
+      << c.out;
+  EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }

@@ -132,3 +132,38 @@ TEST(HdpCorpus, MissingFileIsReported) {
   EXPECT_FALSE(c.Read("/nonexistent/dir/file.ldac"));
   EXPECT_EQ(c.num_docs, 0);
 }
+
+// The check the GUI and vardex-cli run before a run: an input that cannot
+// give a model is refused with the reason.
+TEST(HdpCorpus, CheckRefusesInputsARunCannotUse) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string content;  // "-" = no file
+    bool ok;
+    const char* reasonPart;
+  };
+  const std::string corpusHead = std::string("Vardexv3") + std::string(8, '\0') + "binary";
+  const Case cases[] = {
+      {"good.ldac", "2 1:3 5:1 \r\n1 2:2 \r\n\r\n", true, ""},
+      {"missing.ldac", "-", false, "does not exist"},
+      {"corpus.vdlda", corpusHead, false, "not an LDA-C file"},
+      {"empty.ldac", "", false, "no documents"},
+      {"blank.ldac", "\r\n\r\n", false, "no documents"},
+      {"nowords.ldac", "0 \r\n0 \r\n", false, "no words"},
+      {"damaged.ldac", "1 1:2 \r\n2 3:1 x\r\n", false, "at byte 14, after 1 documents"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file(c.name);
+    if (c.content != "-") WriteFile(path, c.content);
+    const vardex::hdp::LdaCCheck check = vardex::hdp::CheckLdaCFile(path);
+    EXPECT_EQ(check.ok, c.ok) << c.name << ": " << check.reason;
+    if (!c.ok) EXPECT_NE(check.reason.find(c.reasonPart), std::string::npos) << c.name << ": " << check.reason;
+  }
+  const vardex::hdp::LdaCCheck good = vardex::hdp::CheckLdaCFile(dir.file("good.ldac"));
+  EXPECT_EQ(good.documents, 2);
+  EXPECT_EQ(good.words, 6);
+  EXPECT_EQ(good.vocabulary, 6);
+  EXPECT_EQ(vardex::hdp::CheckLdaCFile(dir.path().string()).reason, "it is a folder, not a file");
+}
+

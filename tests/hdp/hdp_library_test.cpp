@@ -1,5 +1,7 @@
 // The exports of kestrel: start, stop, free, notices and the run frame.
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <unistd.h>
 
 #include <atomic>
@@ -198,6 +200,21 @@ TEST(HdpLibrary, RefusesBadPathsWithoutStarting) {
   hdpFreeInference();
 }
 
+TEST(HdpLibrary, CheckInputTellsTheDocumentsOrTheReason) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), "1 1:2 \r\n2 1:1 3:4 \r\n");
+  WriteFile(dir.file("corpus.vdlda"), std::string("Vardexv3") + std::string(16, '\0'));
+  char reason[512] = "untouched";
+  EXPECT_EQ(hdpCheckInput(dir.file("in.ldac").c_str(), reason, sizeof reason), 2);
+  EXPECT_STREQ(reason, "untouched");
+  EXPECT_EQ(hdpCheckInput(dir.file("corpus.vdlda").c_str(), reason, sizeof reason), -1);
+  EXPECT_NE(std::string(reason).find("not an LDA-C file"), std::string::npos) << reason;
+  char tiny[6];
+  EXPECT_EQ(hdpCheckInput(dir.file("missing.ldac").c_str(), tiny, sizeof tiny), -1);
+  EXPECT_STREQ(tiny, "the f");  // cut to the buffer, NUL-terminated
+  EXPECT_EQ(hdpCheckInput(nullptr, nullptr, 0), -1);
+}
+
 TEST(HdpLibrary, SameSeedGivesIdenticalFiles) {
   TempDir dir;
   WriteFile(dir.file("in.ldac"), SmallLdac());
@@ -228,6 +245,40 @@ TEST(HdpLibrary, SameSeedGivesIdenticalFiles) {
     }
   }
   EXPECT_TRUE(anyDifference);  // another seed gives another run
+}
+
+TEST(HdpLibrary, DocumentTopicsOnRequestAndTheCauseOfAFailure) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), "2 1:2 3:1\r\n1 2:4\r\n\r\n3 1:1 2:1 4:2\r\n");
+  HdpRunArgs a;
+  a.max_iter = 3;
+  a.save_step = 0;
+  hdpSetNextDocTopics(1);
+  ASSERT_TRUE(RunHdp(dir.file("in.ldac"), dir.path().string(), a).finished);
+  char why[256] = "x";
+  EXPECT_EQ(hdpLastError(why, sizeof why), 0);
+  EXPECT_STREQ(why, "");
+  // One line per document of the input, each listing tokens by topic.
+  const auto lines = SplitCrLf(ReadFile(dir.path() / "final.doctopics"));
+  ASSERT_EQ(lines.size(), 3u);
+  const int totals[] = {3, 4, 4};
+  for (size_t d = 0; d < 3; ++d) {
+    std::istringstream ss(lines[d]);
+    int n = 0, sum = 0;
+    ss >> n;
+    std::string pair;
+    for (int i = 0; i < n && ss >> pair; ++i) sum += std::atoi(pair.c_str() + pair.find(':') + 1);
+    EXPECT_EQ(sum, totals[d]) << lines[d];
+  }
+  // The next run does not write it unless asked again; a snapshot that cannot
+  // be written ends the run with its cause.
+  fs::create_directory(dir.path() / "b");
+  fs::create_directory(dir.path() / "b" / "final.info");
+  ASSERT_TRUE(RunHdp(dir.file("in.ldac"), (dir.path() / "b").string(), a).finished);
+  EXPECT_FALSE(fs::exists(dir.path() / "b" / "final.doctopics"));
+  ASSERT_GT(hdpLastError(why, sizeof why), 0);
+  EXPECT_NE(std::string(why).find("cannot write the snapshot files"), std::string::npos) << why;
+  EXPECT_NE(ReadFile(dir.path() / "b" / "train.log").find("the run ended early: cannot write"), std::string::npos);
 }
 
 TEST(HdpLibrary, EmptyCorpusWritesEmptyModel) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <random>
 
 #include <gsl/gsl_randist.h>
 
@@ -79,7 +80,8 @@ void CheckInvariants(const HdpSampler& s, bool tablesSampled) {
     int64_t tables = 0;
     for (int d = 0; d < D; ++d) {
       EXPECT_EQ(s.DocTopicCount(k, d), ndk[d][k]);
-      const bool listed = std::binary_search(s.DocTopics(d).begin(), s.DocTopics(d).end(), k);
+      const std::vector<int32_t> topics = s.DocTopics(d);
+      const bool listed = std::binary_search(topics.begin(), topics.end(), k);
       EXPECT_EQ(listed, ndk[d][k] > 0);
       if (tablesSampled) {
         const int m = s.DocTopicTables(k, d);
@@ -131,6 +133,60 @@ TEST(HdpStirling, FirstRowsAndKnownValues) {
   const int rows = c.RowCount();
   c.LogS(12, 4);
   EXPECT_EQ(c.RowCount(), rows);
+}
+
+TEST(HdpStirling, CutAndRecomputedRowsHoldTheBitsOfTheWholeTable) {
+  StirlingCache whole(100000);        // every row kept whole, as computed from row 0 up
+  StirlingCache small(8, 3, 2);       // rows above 8 cut, checkpoints every 3 rows, 2 recent rows
+  std::mt19937 gen(3);
+  for (int i = 0; i < 600; ++i) {
+    const int n = static_cast<int>(gen() % 400);
+    const int width = 1 + static_cast<int>(gen() % 40);
+    const double* a = whole.Row(n);
+    const double* b = small.Row(n, width);
+    for (int m = 0; m <= std::min(n, width); ++m) ASSERT_EQ(a[m], b[m]) << "n " << n << " m " << m;
+  }
+  EXPECT_EQ(small.LogS(300, 7), whole.LogS(300, 7));
+  EXPECT_EQ(small.LogS(300, 300), 0.0);  // a whole long row on request
+  EXPECT_EQ(small.LogS(300, 299), whole.LogS(300, 299));
+  EXPECT_EQ(small.RowCount(), 9);  // only rows 0 .. 8 are kept whole
+}
+
+TEST(HdpStirling, TableDrawSkipsOnlyTermsThatAreZero) {
+  StirlingCache whole(5000);
+  for (double a : {1e-4, 0.01, 0.3, 1.0, 4.0, 30.0, 300.0}) {
+    for (int n : {65, 200, 1000, 4000}) {
+      const int top = TableDrawColumns(a, n);
+      ASSERT_GE(top, 1);
+      ASSERT_LE(top, n);
+      const double base = std::lgamma(a) - std::lgamma(a + n), logA = std::log(a);
+      const double* row = whole.Row(n);
+      for (int m = top + 1; m <= n; ++m) ASSERT_EQ(std::exp(base + m * logA + row[m]), 0.0) << a << " " << n << " " << m;
+      if (a <= 4.0 && n >= 1000) EXPECT_LT(top, 400) << a << " " << n;  // long rows need few columns
+    }
+  }
+  EXPECT_EQ(TableDrawColumns(0.0, 100), 100);  // no bound: the whole row
+}
+
+TEST(HdpSampler, MemoryFollowsTheTokensNotTheLongestDocument) {
+  // One document of 30,000 tokens: a whole Stirling table up to its topic
+  // counts would take gigabytes; the caches stay at a few megabytes.
+  std::vector<std::pair<int, int>> doc;
+  for (int w = 0; w < 300; ++w) doc.push_back({w, 100});
+  Corpus c = MakeCorpus({doc});
+  auto rng = MakeRng(9);
+  HdpSampler s(0.5, 1.0, 1.0, c.size_vocab, rng.get());
+  s.SetupDocStates(c);
+  s.Sweep(false, false);
+  for (int i = 0; i < 3; ++i) {
+    s.Sweep(true, true);
+    s.Compact();
+  }
+  int largest = 0;
+  for (int k = 0; k < s.state().num_topics; ++k) largest = std::max(largest, s.DocTopicCount(k, 0));
+  EXPECT_GT(largest, 2000);
+  EXPECT_LT(s.CacheBytes(), 32u << 20);
+  CheckInvariants(s, true);
 }
 
 TEST(HdpSampler, FirstTokenOfAnEmptyModelFoundsTopicZero) {

@@ -72,7 +72,7 @@ TEST(CmdLdaEngine, PrintsTopicsAndSpeed) {
   EXPECT_NE(out.find("Documents: 80\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Words in the word map: 40\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Tokens: 4001\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Word identifiers not in the word map (not sampled): 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Word identifiers not in the word map (left unconverted): 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Fixed words: 2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\"nothere\" is not in the word map"), std::string::npos) << out;
   // Every topic's top words come from one generated topic; the seeded words' topic is topic 2.

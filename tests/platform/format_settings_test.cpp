@@ -129,12 +129,26 @@ TEST(FormatSettings, FormatsDatesAndTimes) {
   EXPECT_EQ(FormatShortDate(dt, dashed), "2024-03-07");
 }
 
-TEST(FormatSettings, ElapsedTimesUseTheLongTimeFormat) {
+TEST(FormatSettings, ElapsedTimesAreDurationsInThe24HourLongTimeFormat) {
   EXPECT_EQ(FormatElapsed(3725.9, kRu), "01:02:05");
   EXPECT_EQ(FormatElapsed(0, kRu), "00:00:00");
   EXPECT_EQ(FormatElapsed(-5, kRu), "00:00:00");
-  EXPECT_EQ(FormatElapsed(65, kEn), "12:01:05 AM");
-  EXPECT_EQ(FormatElapsed(13 * 3600 + 1, kEn), "1:00:01 PM");
+  // An English locale's 12-hour format loses its AM/PM marker: no "12:00:12 AM".
+  EXPECT_EQ(FormatElapsed(12, kEn), "00:00:12");
+  EXPECT_EQ(FormatElapsed(65, kEn), "00:01:05");
+  EXPECT_EQ(FormatElapsed(13 * 3600 + 1, kEn), "13:00:01");
+  // A duration past a day keeps counting hours.
+  EXPECT_EQ(FormatElapsed(30 * 3600 + 59, kRu), "30:00:59");
+  struct Case {
+    const char* longTime;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{"h:mm:ss AP", "HH:mm:ss"}, Case{"HH:mm:ss", "HH:mm:ss"}, Case{"AP h:mm:ss", "HH:mm:ss"},
+                        Case{"H.mm.ss", "HH.mm.ss"}, Case{"", "HH:mm:ss"}}) {
+    FormatSettings fs = kEn;
+    fs.longTimeFormat = c.longTime;
+    EXPECT_EQ(DurationPattern(fs), c.pattern) << c.longTime;
+  }
 }
 
 TEST(FormatSettings, ParsesDatesInTheShortDateOrder) {

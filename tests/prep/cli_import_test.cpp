@@ -65,7 +65,7 @@ TEST_F(CliImportTest, FolderImportWithSummary) {
   ASSERT_EQ(doc.GetDocumentCount(), 2);
   std::string orig, meta;
   ASSERT_TRUE(doc.GetOrigDocument(0, orig, meta));
-  EXPECT_EQ(orig, Utf8ToCp1251("Первый документ"));
+  EXPECT_EQ(orig, Utf8ToCp1251("Первый  документ"));  // the closing paragraph tag is a space
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), Utf8ToCp1251("Автор"));
   EXPECT_NE(test::ReadFile(Path("log.txt")).find("]TDelTagMystemAnsiThread::Execute completed\r\n"), std::string::npos);
 }
@@ -113,6 +113,16 @@ TEST_F(CliImportTest, RefusalsAndFailures) {
   EXPECT_EQ(trash.rc, 1);
   EXPECT_NE(trash.out.find("Error: Cannot read the file with trash data: "), std::string::npos) << trash.out;
   EXPECT_FALSE(fs::exists(Path("t.vdlda")));
+  // A folder without a single .txt file: refused, nothing written.
+  fs::create_directories(Path("notexts"));
+  test::WriteFile(Path("notexts/a.csv"), "x");
+  auto notexts = RunCli("import --folder " + Q(Path("notexts")) + " --out " + Q(Path("e.vdlda")) + " --analyser-dir " +
+                        Q(analysers_));
+  EXPECT_EQ(notexts.rc, 1);
+  EXPECT_NE(notexts.out.find("Error: Cannot import " + Path("notexts").string() + ": the folder holds no .txt files."),
+            std::string::npos)
+      << notexts.out;
+  EXPECT_FALSE(fs::exists(Path("e.vdlda")));
   // No analyser: every document missing, and an error exit.
   fs::create_directories(Path("empty"));
   auto none = RunCli("import --folder " + Q(Path("docs")) + " --out " + Q(Path("n.vdlda")) + " --analyser-dir " +
@@ -120,6 +130,7 @@ TEST_F(CliImportTest, RefusalsAndFailures) {
   EXPECT_EQ(none.rc, 1);
   EXPECT_NE(none.out.find("Documents missing: 1\n"), std::string::npos) << none.out;
   EXPECT_NE(none.out.find("Error: No document was written"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("n.vdlda")));  // no corpus without documents
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "prep/csv_source.h"
 #include "prep/import.h"
+#include "prep/source_text.h"
 #include "standin_env.h"
 
 namespace vardex {
@@ -21,7 +23,8 @@ namespace fs = std::filesystem;
 // --- cleaning, trash lists, CSV records ----------------------------------------------
 
 TEST(CleanDocument, MarkupEntityAndLineEnds) {
-  EXPECT_EQ(CleanDocument("<p>Hello&SHY;world</p>\r\nline", {}, true), "Helloworld line");
+  // Block tags and line breaks are spaces; the soft-hyphen entity vanishes.
+  EXPECT_EQ(CleanDocument("<p>Hello&SHY;world</p>\r\nline", {}, true), "Helloworld   line");
   EXPECT_EQ(CleanDocument(std::string("a\tb\0c>d<e", 10), {}, false), "a \tbcd");
   EXPECT_EQ(CleanDocument("  \r\n<b>x</b>\r\n ", {}, true), "x");
   EXPECT_EQ(CleanDocument("\xFF\xC0&Shy;\x98", {}, false), "\xFF\xC0\x98");  // other bytes stay
@@ -38,6 +41,84 @@ TEST(CleanDocument, TrashIgnoresCaseInTheDocumentsEncoding) {
   EXPECT_EQ(ReplaceIgnoringCase("ЁЛКА ёлка", "ёлка", "-", true), "- -");
   EXPECT_EQ(ReplaceIgnoringCase(Utf8ToCp1251("ЁЛКА ёлка"), Utf8ToCp1251("ёлка"), "-", false), "- -");
   EXPECT_EQ(ReplaceIgnoringCase("abc", "", "-", true), "abc");
+}
+
+TEST(CleanDocument, WordsStayApartAndEntitiesAreDecoded) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"каталога\nСИНТАКСИС", "каталога СИНТАКСИС"},                      // a line break between words
+      {"модуль</td><td>содержимое", "модуль  содержимое"},                // a table cell
+      {"a<br/>b<LI>c</Li>d<h3>e</h3>", "a b c d e"},                      // block tags in any case
+      {"<b>жир</b>ный <i>к</i>урсив<span>x</span>y", "жирный курсивxy"},  // inline tags still vanish
+      {"x &gt; y &lt; z &quot;q&quot; &amp;amp; a&nbsp;b", "x > y < z \"q\" &amp; a b"},
+      {"&#1055;&#x440;&#1080;вет &#65; &#xZZ; &unknown; & alone", "Привет A &#xZZ; &unknown; & alone"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanDocument(c.in, {}, true), c.out) << c.in;
+  // In 8-bit text a numeric entity becomes its Windows-1251 letter, or "?".
+  EXPECT_EQ(CleanDocument("&#1103;&#8364;&#20013;", {}, false), "\xFF\x88?");
+}
+
+TEST(SourceText, EncodingIsDecidedPerFile) {
+  const std::string utf = "Мир café Müller Straße", cp = Utf8ToCp1251("Мир");
+  // A UTF-8 step: UTF-8 stays, Windows-1251 is recognised; a byte-order mark is dropped.
+  TSourceText a = PrepareFolderText("\xEF\xBB\xBF" + utf, {}, true);
+  EXPECT_FALSE(a.recoded);
+  EXPECT_EQ(a.original, Utf8ToCp1251("Мир cafe Muller Strasse"));
+  EXPECT_EQ(a.analysed, "Мир cafe Muller Strasse");  // UTF-8 for the analyser
+  EXPECT_EQ(a.folded, 3);
+  TSourceText b = PrepareFolderText(cp, {}, true);
+  EXPECT_TRUE(b.recoded);
+  EXPECT_EQ(b.original, cp);
+  EXPECT_EQ(b.analysed, "Мир");
+  // An ANSI step: Windows-1251 stays, UTF-8 is recognised.
+  TSourceText c = PrepareFolderText(cp, {}, false);
+  EXPECT_FALSE(c.recoded);
+  EXPECT_EQ(c.analysed, cp);
+  TSourceText d = PrepareFolderText(utf, {}, false);
+  EXPECT_TRUE(d.recoded);
+  EXPECT_EQ(d.analysed, Utf8ToCp1251("Мир cafe Muller Strasse"));
+  // Braces and characters Windows-1251 cannot hold: spaces for the analyser, "?" stored.
+  TSourceText e = PrepareFolderText("perror{perror} 中文→x", {}, true);
+  EXPECT_EQ(e.original, "perror{perror} ??" "?x");
+  EXPECT_EQ(e.analysed, "perror perror     x");
+  EXPECT_EQ(e.replaced, 3);
+  // Binary and empty files.
+  EXPECT_EQ(PrepareFolderText(std::string("MZ\0\0\x90", 5), {}, true).kind, TSourceKind::Binary);
+  EXPECT_EQ(PrepareFolderText("", {}, true).kind, TSourceKind::Empty);
+  EXPECT_EQ(PrepareFolderText(" \r\n<html><body></body></html>\r\n", {}, true).kind, TSourceKind::Empty);
+  // Trash entries match whichever encoding the list was written in.
+  EXPECT_EQ(PrepareFolderText("а ЧИТАТЬ ДАЛЕЕ б", {Utf8ToCp1251("читать далее")}, true).analysed, "а   б");
+}
+
+TEST(CsvSource, LineEndsQuotesAndBadRecords) {
+  test::TempDir dir;
+  auto read = [&](const std::string& bytes) {
+    test::WriteFile(dir.path() / "s.csv", bytes);
+    TCsvSourceReader reader(dir.file("s.csv"));
+    std::vector<TCsvRecord> records;
+    TCsvRecord rec;
+    while (reader.Next(rec)) records.push_back(rec);
+    return std::make_pair(reader.CrLf(), records);
+  };
+  // LF only: records end at LF.
+  auto [crlf1, lf] = read("h;a\none;x\n\ntwo;y");
+  EXPECT_FALSE(crlf1);
+  ASSERT_EQ(lf.size(), 3u);
+  EXPECT_EQ(lf[1].fields, (std::vector<std::string>{"one", "x"}));
+  EXPECT_EQ(lf[2].fields, (std::vector<std::string>{"two", "y"}));
+  EXPECT_EQ(lf[2].line, 4);
+  // CR LF: a lone LF belongs to the record; quoted fields hold ";", line breaks and doubled quotes.
+  auto [crlf2, q] = read("h\r\n\"a;b\r\nc \"\"q\"\"\";m1;\"m;2\"\r\nplain\nline;z\r\n\"never closed;x\r\nlast;y\r\n");
+  EXPECT_TRUE(crlf2);
+  ASSERT_EQ(q.size(), 5u);
+  EXPECT_EQ(q[1].fields, (std::vector<std::string>{"a;b\r\nc \"q\"", "m1", "m;2"}));
+  EXPECT_EQ(q[2].fields, (std::vector<std::string>{"plain\nline", "z"}));
+  EXPECT_EQ(q[3].error, "a quoted field is not closed");
+  EXPECT_EQ(q[3].raw, "\"never closed;x");
+  EXPECT_EQ(q[3].line, 6);
+  EXPECT_EQ(q[4].fields, (std::vector<std::string>{"last", "y"}));
 }
 
 TEST(TrashList, EntriesAreTrimmedAndMissingFileFails) {
@@ -175,8 +256,8 @@ TEST_F(ImportTest, FolderWithMetadataUtf8) {
   auto docs = ReadCorpus(Out());
   ASSERT_EQ(docs.size(), 4u);
   // Files are taken in name order: 12, 13, 14, note.
-  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("Привет, Мир строка"));
-  EXPECT_EQ(docs[0].lem, Utf8ToCp1251("Привет{Привет}, Мир{Мир} строка{строка}"));
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("Привет, Мир   строка"));
+  EXPECT_EQ(docs[0].lem, Utf8ToCp1251("Привет{Привет}, Мир{Мир}   строка{строка}"));
   EXPECT_EQ(Meta(docs[0], 0), Utf8ToCp1251("Автор Один"));
   EXPECT_EQ(Meta(docs[0], 1), "2015-03-01");
   EXPECT_EQ(Meta(docs[0], 2), Utf8ToCp1251("Москва"));
@@ -248,6 +329,79 @@ TEST_F(ImportTest, CsvSourceUtf8IsDecodedOnce) {
   EXPECT_EQ(test::ReadFile(err), "bad record without separator");
   fs::remove(err);
   EXPECT_EQ(r.progress.back(), std::make_pair(100, true));
+}
+
+TEST_F(ImportTest, CsvWithLfEndsAndQuotedFields) {
+  // LF line ends, a quoted text holding ";" and a line break, a record without
+  // ";" and a quote that is never closed: the good records keep their fields.
+  const std::string csv = "text;f1;f2\n\"один; два\nтри\";ник;Москва\nno separator\ntext two;;x\n\"open;y\n";
+  test::WriteFile(src_.path() / "src.csv", csv);
+  auto r = RunImport((src_.path() / "src.csv").string(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(r.stats.badRecords, 2);
+  EXPECT_EQ(r.stats.badRecordNotes,
+            (std::vector<std::string>{"line 4: no \";\" after the text", "line 6: a quoted field is not closed"}));
+  auto docs = ReadCorpus(Out());
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("один; два\nтри"));
+  EXPECT_EQ(Meta(docs[0], 1), Utf8ToCp1251("ник"));
+  EXPECT_EQ(Meta(docs[0], 2), Utf8ToCp1251("Москва"));
+  EXPECT_EQ(docs[1].orig, "text two");
+  EXPECT_EQ(Meta(docs[1], 2), "x");
+  EXPECT_NE(Log().find("bad record at line 4: no \";\" after the text"), std::string::npos);
+  for (const auto& f : fs::directory_iterator(TempDir()))
+    if (f.path().filename().string().rfind("err_", 0) == 0 &&
+        (test::ReadFile(f.path()) == "no separator" || test::ReadFile(f.path()) == "\"open;y"))
+      fs::remove(f.path());
+}
+
+TEST_F(ImportTest, CsvInWindows1251InAUtf8Import) {
+  test::WriteFile(src_.path() / "src.csv", Utf8ToCp1251("текст;поле\nпривет мир;Москва\n"));
+  auto r = RunImport((src_.path() / "src.csv").string(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  EXPECT_EQ(r.written, 1);
+  EXPECT_EQ(r.stats.recodedFiles, 1);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("привет мир"));
+  EXPECT_EQ(Meta(docs[0], 1), Utf8ToCp1251("Москва"));
+}
+
+TEST_F(ImportTest, FolderOfDamagedAndMixedInputs) {
+  Doc("a_cp1251.txt", Utf8ToCp1251("Привет мир"));          // Windows-1251 in a UTF-8 import
+  Doc("b_cafe.txt", "café Müller {braces} ok");               // letters Windows-1251 cannot hold
+  Doc("c_empty.txt", "");                                     // empty
+  Doc("d_binary.txt", std::string("\x7F" "ELF\0\0\0junk", 11));  // binary
+  Doc("e_html.txt", "<html><title>Заголовок</title><body>каталога\nСИНТАКСИС<table><tr><td>модуль</td>"
+                    "<td>содержимое</td></tr></table>&lt;x&gt;</body></html>");
+  auto r = RunImport(Docs(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  EXPECT_EQ(r.stats.binaryFiles, 1);
+  EXPECT_EQ(r.stats.emptyFiles, 1);
+  EXPECT_EQ(r.stats.recodedFiles, 1);
+  EXPECT_EQ(r.stats.foldedChars, 2);
+  EXPECT_EQ(r.written, 3);
+  auto docs = ReadCorpus(Out());
+  ASSERT_EQ(docs.size(), 3u);  // skipped files take no number: 0, 1, 2
+  EXPECT_EQ(docs[0].lem, Utf8ToCp1251("Привет{Привет} мир{мир}"));
+  EXPECT_EQ(docs[1].orig, "cafe Muller {braces} ok");
+  EXPECT_EQ(docs[1].lem, "cafe{cafe} muller{muller}  braces{braces}  ok{ok}");
+  const std::string html = Cp1251ToUtf8(docs[2].lem);
+  for (const char* w : {"{Заголовок}", "каталога{каталога}", "СИНТАКСИС{СИНТАКСИС}", "модуль{модуль}",
+                        "содержимое{содержимое}", "<x{x}>"})
+    EXPECT_NE(html.find(w), std::string::npos) << w << " in " << html;
+  const std::vector<std::string> notes = ImportSummaryNotes(r.stats);
+  EXPECT_EQ(notes.size(), 4u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("d_binary.txt is binary, skipped"), std::string::npos);
+  EXPECT_NE(log.find("c_empty.txt holds no text, skipped"), std::string::npos);
+  EXPECT_NE(log.find("a_cp1251.txt read as Windows-1251"), std::string::npos);
+}
+
+TEST_F(ImportTest, Utf8FileInAnAnsiImport) {
+  Doc("1.txt", "Привет café");
+  auto r = RunImport(Docs(), Out(), "-c -wl", "", kCodePageAnsi);
+  EXPECT_EQ(r.stats.recodedFiles, 1);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(docs[0].orig, Utf8ToCp1251("Привет cafe"));
+  EXPECT_EQ(docs[0].lem, Utf8ToCp1251("Привет{Привет} cafe{cafe}"));
 }
 
 TEST_F(ImportTest, ResultsAreStoredInTheOrderAnalysersFinish) {

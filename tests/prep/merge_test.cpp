@@ -112,6 +112,45 @@ TEST(Merge, CsvWithoutMetadataInFirstRecordIsInvalid) {
   EXPECT_EQ(MergeInvalidFormatText(csv), "File " + csv + " has an invalid format.");
 }
 
+TEST(Merge, AMissingSourceIsReportedAsMissingNotAsInvalid) {
+  TempDir dir;
+  const std::string corpus = dir.file("a.vdlda");
+  MakeCorpus(corpus, {{0, "o", "l", ""}});
+  const std::string gone = dir.file("gone.vdlda"), goneCsv = dir.file("gone.csv");
+  TMergeCheck check = CheckMergeSources({corpus, gone, goneCsv});
+  EXPECT_EQ(check.missing, (std::vector<std::string>{gone, goneCsv}));
+  EXPECT_TRUE(check.invalid.empty());
+  EXPECT_FALSE(check.Ok());
+  EXPECT_EQ(check.total, 1);
+  EXPECT_EQ(MergeMissingFileText(gone), "File " + gone + " does not exist.");
+}
+
+// A progress whose stop request turns on once the merge has started.
+class StopAtFirstStep final : public IProgress {
+public:
+  void SetMaximum(long long) override {}
+  void SetPosition(long long) override { stop = true; }
+  bool StopRequested() const override { return stop; }
+  bool stop = false;
+};
+
+TEST(Merge, AStoppedMergeLeavesNoOutput) {
+  TempDir dir;
+  const std::string corpus = dir.file("a.vdlda");
+  std::vector<Doc> docs;
+  for (int i = 0; i < 250; ++i) docs.push_back({i, "o", "l", ""});
+  MakeCorpus(corpus, docs);
+  const std::string out = dir.file("out.vdlda");
+  StopAtFirstStep progress;
+  TMergeReport report;
+  std::string error;
+  EXPECT_FALSE(MergeCorpora({corpus}, out, 250, progress, report, error));
+  EXPECT_EQ(error, kStoppedText);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);  // the source only: no output, no temporary file
+}
+
 TEST(Merge, OldestLayoutBlocksAreConverted) {
   TempDir dir;
   std::string old;

@@ -200,6 +200,19 @@ struct ByteReader {
   }
 };
 
+TEST_F(Stage3Test, AStoppedRunLeavesNoOutput) {
+  const std::string out = dir.file("out.vdlda");
+  TStage3 st(in, out, {"the"}, 1);
+  st.Cancel();  // before it starts: it ends at its first check
+  int doneReports = 0;
+  st.SetOnProgress([&](int, bool done, uint32_t) { doneReports += done; });
+  EXPECT_FALSE(st.Execute());
+  EXPECT_EQ(st.ErrorText(), kStoppedText);
+  EXPECT_EQ(doneReports, 1);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find("out.vdlda"), std::string::npos) << e.path();
+}
+
 TEST_F(Stage3Test, VocabularyThenStopWordsFileReadsBackAsTheFormatDescribes) {
   const std::string out = dir.file("out.vdlda");
   ASSERT_TRUE(Run({"dog"}, out));

@@ -294,6 +294,27 @@ TEST_F(VocabularyTest, FailuresAreReportedAndLeaveNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(VocabularyTest, AStoppedRunLeavesTheInputAsItWasAndNoCopy) {
+  const std::string in = dir.file("big.vdlda");
+  MakeCorpus(in, std::vector<std::string>(600, "{a} {b}"));
+  const std::string original = test::ReadFile(in);
+  for (const std::string out : {std::string(), dir.file("copy.vdlda")}) {
+    TStage2 st(in, out, 1);
+    int doneReports = 0;
+    // Stopped as soon as the first documents are written.
+    st.SetOnProgress([&](int, bool done, uint32_t) {
+      doneReports += done;
+      if (!done) st.Cancel();
+    });
+    EXPECT_FALSE(st.Execute());
+    EXPECT_TRUE(st.Cancelled());
+    EXPECT_EQ(st.ErrorText(), kStoppedText);
+    EXPECT_EQ(doneReports, 1);
+    EXPECT_EQ(test::ReadFile(in), original) << "in place: the partial section is cut off again";
+    if (!out.empty()) EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 TEST_F(VocabularyTest, FreqCalcFileHoldsTheWordMap) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a} {b} {a}", "{b} {c;d}"});
@@ -368,14 +389,19 @@ TEST(VocabularyCli, VocabThenStopwords) {
                   "\"\xCC\xE0\xEC\xE0 \xEC\xFB\xEB\xE0\";\"\xCC\xE0\xEC\xE0{\xEC\xE0\xEC\xE0} "
                   "\xEC\xFB\xEB\xE0{\xEC\xFB\xF2\xFC|\xEC\xFB\xEB\xEE}\";\"author\"\r\n"
                   "\"x\";\"\xEC\xE0\xEC\xE0{\xEC\xE0\xEC\xE0} cat{cat}\";\"b\"\r\n");
-  const std::string env = "VARDEX_WORK_DIR='" + dir.path().string() + "' VARDEX_LOCALE=en_US '" + cli + "' ";
+  std::filesystem::create_directories(dir.path() / "work");
+  const std::string env = "VARDEX_WORK_DIR='" + (dir.path() / "work").string() + "' VARDEX_LOCALE=en_US '" + cli + "' ";
   auto run = [&](const std::string& args) { return std::system((env + args + " >/dev/null 2>&1").c_str()); };
   ASSERT_EQ(run("merge '" + dir.file("m.vdlda") + "' '" + dir.file("a.csv") + "'"), 0);
   ASSERT_EQ(run("vocab '" + dir.file("m.vdlda") + "' --out '" + dir.file("v.vdlda") + "' --threads 2 --freq-csv '" +
                 dir.file("f.csv") + "'"),
             0);
+  // The word grid goes beside the processed corpus, not into the program's folder.
   EXPECT_TRUE(std::filesystem::exists(dir.file("freq_calc.bin")));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "work" / "freq_calc.bin"));
   EXPECT_EQ(test::ReadFile(dir.file("f.csv")).substr(0, 23), "\"\xEC\xE0\xEC\xE0\";\"2\";\"0.00000\";\r\n");
+  ASSERT_EQ(run("vocab '" + dir.file("v.vdlda") + "' --grid '" + dir.file("grid.bin") + "'"), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("grid.bin")));
   ASSERT_EQ(run("select-words '" + dir.file("v.vdlda") + "' --low 1 --up 100 --out '" + dir.file("sw.txt") + "'"), 0);
   EXPECT_EQ(test::ReadFile(dir.file("sw.txt")), "\xEC\xFB\xF2\xFC\r\ncat\r\n");
   ASSERT_EQ(run("stopwords '" + dir.file("v.vdlda") + "' '" + dir.file("s.vdlda") + "' --list '" + dir.file("sw.txt") +

@@ -633,5 +633,30 @@ TEST(FGStreamData, WholeNumericColumns) {
   }
 }
 
+TEST(FGStreamData, WholeTextColumnGivesTheBytesOfCellWrites) {
+  TempDir dir;
+  const std::vector<std::string> texts = {"abcd", "toolongtext", "", "ab"};
+  for (int pass = 0; pass < 2; ++pass) {
+    TFGStreamData fg;
+    ASSERT_TRUE(fg.CreateNewDataFile(dir.file(pass ? "column.bin" : "cells.bin"), 2, 5));
+    ASSERT_TRUE(fg.ColumnAdd(fgcInt, 4, "Col_N", "N"));
+    ASSERT_TRUE(fg.ColumnAdd(fgcText, 4, "Col_Word", "Word"));
+    if (pass) {
+      ASSERT_TRUE(fg.WriteColumnText(1, 1, texts));
+    } else {
+      for (size_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(fg.WriteText(1, 1 + static_cast<int>(i), texts[i]));
+    }
+    EXPECT_FALSE(fg.WriteColumnText(0, 0, texts));       // not a text column
+    EXPECT_FALSE(fg.WriteColumnText(1, 2, texts));       // beyond the last row
+    fg.CloseDataFile();
+  }
+  EXPECT_EQ(ReadFile(dir.file("column.bin")), ReadFile(dir.file("cells.bin")));
+  TFGStreamData fg;
+  ASSERT_TRUE(fg.OpenDataFile(dir.file("column.bin"), true));
+  EXPECT_EQ(fg.GetDataAsText(1, 1), "abcd");
+  EXPECT_EQ(fg.GetDataAsText(1, 2), "tool");
+  EXPECT_EQ(fg.GetDataAsText(1, 3), "");
+}
+
 }  // namespace
 }  // namespace vardex

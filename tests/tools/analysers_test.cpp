@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <random>
 #include <sstream>
 #include <string>
@@ -230,6 +231,55 @@ TEST(Analysers, RussianFirstLemmaAccuracy) {
   double accuracy = static_cast<double>(correct) / static_cast<double>(items.size());
   std::printf("Russian first-lemma accuracy: %zu of %zu = %.1f%%\n", correct, items.size(), 100.0 * accuracy);
   EXPECT_GT(accuracy, 0.90) << misses.str();
+}
+
+TEST(Analysers, FrequentReadingsComeFirst) {
+  // Forms whose first lemma used to be a rare reading, and guesses for words
+  // the dictionaries lack (suffix analogy, "??" kept; names stay as they are).
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"данные", "данные"},  {"данных", "данные"},     {"текущий", "текущий"},  {"разных", "разный"},
+      {"конечно", "конечно"}, {"имеются", "иметься"},  {"минут", "минута"},     {"необходимо", "необходимо"},
+      {"вы", "вы"},          {"твои", "твой"},         {"предустановка", "предустановка"},
+      {"предустановки", "предустановка"},              {"Ильичев", "ильичев"},
+  };
+  std::string input;
+  for (const auto& [form, lemma] : cases) input += form + "\n";
+  ProgramResult r = RunProgram(kMystem, {"-c", "-e", "utf-8"}, input);
+  ASSERT_EQ(r.exit_code, 0);
+  const std::vector<std::string> lemmas = FirstLemmas(r.out);
+  ASSERT_EQ(lemmas.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lemmas[i], cases[i].second) << cases[i].first;
+  EXPECT_NE(r.out.find("предустановки{предустановка??}"), std::string::npos) << r.out;
+}
+
+TEST(Analysers, RussianFirstLemmaAccuracyOnRunningText) {
+  // Every word of a stretch of ordinary text, weighted by its occurrences.
+  std::ifstream list(std::string(VARDEX_TEST_DATA_DIR) + "/analyser/ru_eval_tokens.tsv");
+  ASSERT_TRUE(list.good());
+  std::vector<std::tuple<std::string, std::string, int>> items;
+  std::string line;
+  while (std::getline(list, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    ASSERT_NE(b, std::string::npos) << line;
+    items.emplace_back(line.substr(0, a), line.substr(a + 1, b - a - 1), std::atoi(line.c_str() + b + 1));
+  }
+  ASSERT_GE(items.size(), 300u);
+  std::string input;
+  for (const auto& item : items) input += std::get<0>(item) + "\n";
+  ProgramResult r = RunProgram(kMystem, {"-c", "-e", "utf-8"}, input);
+  ASSERT_EQ(r.exit_code, 0);
+  const std::vector<std::string> lemmas = FirstLemmas(r.out);
+  ASSERT_EQ(lemmas.size(), items.size());
+  int right = 0, total = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    total += std::get<2>(items[i]);
+    if (lemmas[i] == std::get<1>(items[i])) right += std::get<2>(items[i]);
+  }
+  const double accuracy = static_cast<double>(right) / total;
+  std::printf("Russian first-lemma accuracy on running text: %d of %d tokens = %.1f%%\n", right, total,
+              100.0 * accuracy);
+  EXPECT_GT(accuracy, 0.95);
 }
 
 TEST(Analysers, PorterStems) {

@@ -14,7 +14,13 @@
 // Words Apertium does not know take Hunspell's lemmas (verbs, nouns, adjectives);
 // inflected nouns that Hunspell lists as headwords are linked to their lemma.
 //
+// Then the readings of running text are put first: a full participle yields to
+// the adjective it is used as, an adverb to a short adjective form, a lemma
+// that running text shows far more often wins (--freq, counted by
+// lemma_freq.py), and hand-checked readings of frequent forms hold (--readings).
+//
 //   mkrudict --apertium FILE.bin --dic ru_RU.dic --aff ru_RU.aff --out mystem-ru.dict
+//            [--freq ru_lemma_freq.tsv] [--readings ru_readings.tsv]
 //            [--dump FILE.tsv] [--only apertium|hunspell]
 
 #include <lttoolbox/alphabet.h>
@@ -23,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -47,6 +54,7 @@ struct Candidate {
   int readings = 0;
   int gender = 3;   // 0 masculine, 1 feminine, 2 neuter, 3 none
   int order = 0;
+  int participle_readings = 0;  // Apertium readings of the form as a full participle of this lemma
 };
 
 using Table = std::unordered_map<std::string, std::vector<Candidate>>;
@@ -139,13 +147,14 @@ int GuessRank(const std::string& lemma) {
 }
 
 void AddCandidate(Table& table, const std::string& form, const std::string& lemma, int priority,
-                  int source, int gender) {
+                  int source, int gender, bool participle = false) {
   std::vector<Candidate>& list = table[form];
   for (Candidate& c : list) {
     if (c.lemma == lemma) {
       c.priority = std::min(c.priority, priority);
       c.sources |= source;
       if (source == 1) ++c.readings;
+      if (participle) ++c.participle_readings;
       c.gender = std::min(c.gender, gender);
       return;
     }
@@ -155,6 +164,7 @@ void AddCandidate(Table& table, const std::string& form, const std::string& lemm
   c.priority = priority;
   c.sources = source;
   c.readings = source == 1 ? 1 : 0;
+  c.participle_readings = participle ? 1 : 0;
   c.gender = gender;
   c.order = static_cast<int>(list.size());
   list.push_back(std::move(c));
@@ -197,7 +207,11 @@ struct ApertiumWalker {
       else if (EndsWith(lem, "ти"))
         lem += Cp("сь");
     }
-    AddCandidate(*table, form, lem, PartOfSpeechRank(tags), 1, GenderRank(tags));
+    const bool verb = !tags.empty() && tags[0].rfind("vb", 0) == 0;
+    const bool participle = verb && std::find(tags.begin(), tags.end(), "short") == tags.end() &&
+                            (std::find(tags.begin(), tags.end(), "pp") != tags.end() ||
+                             std::find(tags.begin(), tags.end(), "pprs") != tags.end());
+    AddCandidate(*table, form, lem, PartOfSpeechRank(tags), 1, GenderRank(tags), participle);
     ++paths;
   }
 
@@ -577,10 +591,263 @@ void AddFunctionWords(Table& table) {
   }
 }
 
+
+// ---------------------------------------------------------------- readings in running text
+
+// Lemma frequencies counted on running text (lemma_freq.py): the words whose
+// only lemma it is.
+std::unordered_map<std::string, long> ReadFrequencies(const std::string& path) {
+  std::unordered_map<std::string, long> freq;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    freq[Cp(line.substr(0, tab).c_str())] = std::atol(line.c_str() + tab + 1);
+  }
+  return freq;
+}
+
+// Hand-checked readings of frequent ambiguous forms: "form<TAB>lemma" puts
+// that lemma first for the form (adding it when the dictionaries lack it);
+// "*<TAB>lemma" puts the lemma first wherever it is a candidate.
+struct Readings {
+  std::unordered_map<std::string, std::string> form_lemma;
+  std::set<std::string> preferred;
+};
+
+Readings ReadReadings(const std::string& path) {
+  Readings r;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string form = line.substr(0, tab), lemma = Cp(line.substr(tab + 1).c_str());
+    if (form == "*") r.preferred.insert(lemma);
+    else r.form_lemma[Cp(form.c_str())] = lemma;
+  }
+  return r;
+}
+
+bool IsAdjectiveLemma(const std::string& lemma) {
+  return lemma.size() > 3 && (EndsWith(lemma, "ый") || EndsWith(lemma, "ий") || EndsWith(lemma, "ой"));
+}
+
+void MoveToFront(std::vector<Candidate>& list, size_t i) {
+  if (i > 0 && i < list.size()) std::rotate(list.begin(), list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1);
+}
+
+// Reflexive verb forms that Hunspell lists as headwords of their own
+// ("имеются") take the reflexive lemma of the plain form's verb ("иметься").
+size_t RelinkReflexiveForms(Table& table) {
+  size_t linked = 0;
+  const std::string sya = Cp("ся"), s_ = Cp("сь");
+  for (auto& [form, list] : table) {
+    if (list.size() != 1 || list[0].lemma != form || list[0].sources != 2) continue;
+    const bool ends_sya = EndsWith(form, "ся"), ends_s = EndsWith(form, "сь");
+    if ((!ends_sya && !ends_s) || form.size() < 6) continue;
+    auto base = table.find(form.substr(0, form.size() - 2));
+    if (base == table.end() || base->second.empty()) continue;
+    const std::string& verb = base->second[0].lemma;
+    std::string lemma;
+    if (EndsWith(verb, "ть") || EndsWith(verb, "чь")) lemma = verb + sya;
+    else if (EndsWith(verb, "ти")) lemma = verb + s_;
+    else continue;
+    list[0].lemma = lemma;
+    ++linked;
+  }
+  return linked;
+}
+
+// Puts first the lemma of the reading that running text most often means.
+void RankReadings(const std::string& form, std::vector<Candidate>& list,
+                  const std::unordered_map<std::string, long>& freq, const Readings& readings) {
+  auto freqOf = [&](const std::string& lemma) {
+    auto it = freq.find(lemma);
+    return it == freq.end() ? 0L : it->second;
+  };
+  if (list.size() > 1) {
+    // A lemma far more frequent in running text than the first one wins
+    // ("минута", not "минуть"); pronouns and function words keep their place.
+    if (list[0].priority >= 3) {
+      const long first = freqOf(list[0].lemma);
+      size_t best = 0;
+      long bestFreq = 0;
+      for (size_t i = 1; i < list.size(); ++i) {
+        const long f = freqOf(list[i].lemma);
+        if (list[i].priority >= 3 && f >= 30 && f >= 10 * (first + 1) && f > bestFreq) {
+          best = i;
+          bestFreq = f;
+        }
+      }
+      MoveToFront(list, best);
+    }
+    // A full participle yields to the adjective it is used as ("текущий", not "течь").
+    if (list[0].participle_readings > 0 && list[0].participle_readings == list[0].readings)
+      for (size_t i = 1; i < list.size(); ++i)
+        if (IsAdjectiveLemma(list[i].lemma)) {
+          MoveToFront(list, i);
+          break;
+        }
+    // An adverb that is also a short adjective or comparative form is read as
+    // the adverb ("конечно", "легче").
+    if ((EndsWith(form, "о") || EndsWith(form, "и") || EndsWith(form, "е")) && list[0].priority % 20 == 6 &&
+        IsAdjectiveLemma(list[0].lemma))
+      for (size_t i = 1; i < list.size(); ++i)
+        if (list[i].lemma == form) {
+          MoveToFront(list, i);
+          break;
+        }
+    for (size_t i = 1; i < list.size(); ++i)
+      if (readings.preferred.count(list[i].lemma)) {
+        MoveToFront(list, i);
+        break;
+      }
+  }
+  // The short neuter form of an adjective is mostly its adverb in running text
+  // ("необходимо", "совершенно"): the adverb comes first even where the
+  // dictionaries list only the adjective.
+  if (!list.empty() && EndsWith(form, "о") && list[0].priority % 20 == 6 && IsAdjectiveLemma(list[0].lemma) &&
+      form.size() == list[0].lemma.size() - 1 && form.compare(0, form.size() - 1, list[0].lemma, 0, form.size() - 1) == 0 &&
+      std::none_of(list.begin(), list.end(), [&](const Candidate& c) { return c.lemma == form; })) {
+    Candidate adverb;
+    adverb.lemma = form;
+    adverb.priority = 8;
+    adverb.sources = 4;
+    list.insert(list.begin(), adverb);
+  }
+  auto it = readings.form_lemma.find(form);
+  if (it != readings.form_lemma.end()) {
+    auto c = std::find_if(list.begin(), list.end(), [&](const Candidate& x) { return x.lemma == it->second; });
+    if (c == list.end()) {
+      Candidate added;
+      added.lemma = it->second;
+      added.sources = 4;
+      list.insert(list.begin(), added);
+    } else {
+      MoveToFront(list, static_cast<size_t>(c - list.begin()));
+    }
+  }
+}
+
+
+// ---------------------------------------------------------------- guesses for unknown words
+
+bool AllCyrillic(const std::string& key) {
+  for (char ch : key) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0xC0 && c != 0xB8) return false;
+  }
+  return !key.empty();
+}
+
+// Suffix analogy: for every ending (up to 7 letters) of known Cyrillic forms,
+// the change that turns most forms with that ending into their first lemma
+// (letters to strip, letters to add; only letters of the ending change). The
+// rules go into the table under the key kSuffixRuleMark + ending, as a list
+// of one string: the strip count as one byte, then the letters to add. An
+// ending whose rule is that of the ending one letter shorter is left out:
+// the shorter one answers for it.
+size_t AddSuffixRules(Table& table, const std::set<std::string>& unreliable) {
+  constexpr size_t kMaxEnding = 7;
+  std::vector<std::pair<std::string, uint32_t>> forms;  // reversed form, rule id
+  std::unordered_map<std::string, uint32_t> rule_ids;
+  std::vector<std::string> rules;
+  for (const auto& [form, list] : table) {
+    if (list.empty() || form.size() < 4 || !AllCyrillic(form) || !AllCyrillic(list[0].lemma)) continue;
+    // Headwords Hunspell lists without rules and nothing else knows are often
+    // inflected forms read as their own lemma: they teach no ending.
+    if (list.size() == 1 && list[0].lemma == form && list[0].sources == 2 && unreliable.count(form)) continue;
+    const std::string& lemma = list[0].lemma;
+    size_t p = 0;
+    while (p < form.size() && p < lemma.size() && form[p] == lemma[p]) ++p;
+    const size_t strip = form.size() - p;
+    if (strip > kMaxEnding) continue;
+    std::string rule(1, static_cast<char>(strip));
+    rule += lemma.substr(p);
+    auto [it, fresh] = rule_ids.emplace(rule, static_cast<uint32_t>(rules.size()));
+    if (fresh) rules.push_back(rule);
+    forms.emplace_back(std::string(form.rbegin(), form.rend()), it->second);
+  }
+  std::sort(forms.begin(), forms.end());
+  const std::string mark(1, va::kSuffixRuleMark);
+  std::unordered_map<std::string, uint32_t> best_of;  // reversed ending -> its rule (for the longer ones)
+  std::vector<std::pair<std::string, uint32_t>> emitted;
+  for (size_t len = 1; len <= kMaxEnding; ++len) {
+    std::unordered_map<std::string, uint32_t> next_best;
+    for (size_t i = 0; i < forms.size();) {
+      if (forms[i].first.size() < len + 2) {  // at least two letters stay before the ending
+        ++i;
+        continue;
+      }
+      const std::string ending = forms[i].first.substr(0, len);
+      std::unordered_map<uint32_t, int> counts;
+      size_t j = i;
+      int total = 0;
+      for (; j < forms.size() && forms[j].first.compare(0, len, ending) == 0; ++j) {
+        if (forms[j].first.size() < len + 2) continue;
+        if (static_cast<unsigned char>(rules[forms[j].second][0]) > len) continue;
+        ++counts[forms[j].second];
+        ++total;
+      }
+      i = j;
+      if (total < 2) continue;
+      uint32_t best = 0;
+      int best_count = -1;
+      for (const auto& [id, n] : counts)
+        if (n > best_count || (n == best_count && id < best)) best = id, best_count = n;
+      next_best[ending] = best;
+      auto parent = best_of.find(ending.substr(0, len - 1));
+      if (len > 1 && parent != best_of.end() && parent->second == best) continue;
+      emitted.emplace_back(ending, best);
+    }
+    best_of = std::move(next_best);
+  }
+  for (const auto& [ending, id] : emitted) {
+    Candidate c;
+    c.lemma = rules[id];
+    c.sources = 4;
+    table[mark + std::string(ending.rbegin(), ending.rend())] = {c};
+  }
+  return emitted.size();
+}
+
+// Hunspell lists some inflected verb forms as headwords of their own, without
+// suffix rules ("вышла", "берет"). Such a form takes the lemma the suffix
+// rules give it when that lemma is a known headword ("вышла" -> "выйти").
+size_t RelinkByAnalogy(Table& table, const std::vector<std::string>& flagless) {
+  const std::string mark(1, va::kSuffixRuleMark);
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const std::string& word : flagless) {
+    auto it = table.find(word);
+    if (it == table.end() || it->second.size() != 1 || it->second[0].lemma != word || it->second[0].sources != 2 ||
+        !AllCyrillic(word))
+      continue;
+    for (size_t len = std::min<size_t>(7, word.size() >= 2 ? word.size() - 2 : 0); len >= 1; --len) {
+      auto rule = table.find(mark + word.substr(word.size() - len));
+      if (rule == table.end() || rule->second.empty()) continue;
+      const std::string& r = rule->second[0].lemma;
+      const size_t strip = static_cast<unsigned char>(r[0]);
+      if (strip == 0 || strip > len) break;
+      const std::string lemma = word.substr(0, word.size() - strip) + r.substr(1);
+      auto known = table.find(lemma);
+      if (lemma != word && known != table.end() && !known->second.empty() && known->second[0].lemma == lemma &&
+          GuessRank(lemma) == 3)
+        links.emplace_back(word, lemma);
+      break;
+    }
+  }
+  for (const auto& [word, lemma] : links) table[word][0].lemma = lemma;
+  return links.size();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string apertium, dic, aff, out, dump, only;
+  std::string apertium, dic, aff, out, dump, only, freq_file, readings_file;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--apertium") apertium = argv[i + 1];
@@ -589,6 +856,8 @@ int main(int argc, char** argv) {
     else if (a == "--out") out = argv[i + 1];
     else if (a == "--dump") dump = argv[i + 1];
     else if (a == "--only") only = argv[i + 1];
+    else if (a == "--freq") freq_file = argv[i + 1];
+    else if (a == "--readings") readings_file = argv[i + 1];
   }
   if (apertium.empty() || dic.empty() || aff.empty() || out.empty()) {
     std::cerr << "usage: mkrudict --apertium FILE.bin --dic FILE.dic --aff FILE.aff --out FILE"
@@ -614,6 +883,14 @@ int main(int argc, char** argv) {
   }
   std::cerr << "mkrudict: inflected headwords linked to their lemma " << RelinkInflectedHeadwords(table, flagless)
             << "\n";
+  std::cerr << "mkrudict: reflexive forms linked to their verb " << RelinkReflexiveForms(table) << "\n";
+  const auto freq = freq_file.empty() ? std::unordered_map<std::string, long>{} : ReadFrequencies(freq_file);
+  const Readings readings = readings_file.empty() ? Readings{} : ReadReadings(readings_file);
+  if (!freq_file.empty() && freq.empty()) std::cerr << "mkrudict: no lemma frequencies in " << freq_file << "\n";
+  for (auto& [form, list] : table) RankReadings(form, list, freq, readings);
+  const std::set<std::string> flagless_set(flagless.begin(), flagless.end());
+  std::cerr << "mkrudict: suffix rules for unknown words " << AddSuffixRules(table, flagless_set) << "\n";
+  std::cerr << "mkrudict: verb forms linked by analogy " << RelinkByAnalogy(table, flagless) << "\n";
   if (!dump.empty()) {
     std::ofstream d(dump, std::ios::binary);
     for (const auto& [form, list] : table) {

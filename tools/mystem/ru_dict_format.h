@@ -9,12 +9,19 @@
 //
 // Keys are lower-case Windows-1251 word forms with "yo" written as "ye"; lemmas
 // are written the same way, most likely first.
+//
+// Keys that start with kSuffixRuleMark hold the guesses for unknown words: the
+// key is the mark followed by an ending, its list one string: the number of
+// letters to strip from a word with that ending (one byte), then the letters
+// to add, which gives the word's lemma. The longest ending found answers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace vardex::analyser {
+
+inline constexpr char kSuffixRuleMark = '\x01';
 
 inline constexpr char kRuDictMagic[8] = {'V', 'D', 'X', 'R', 'U', 'D', 'C', '1'};
 

@@ -1,29 +1,38 @@
-// vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR
+// vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR [--fit-screen]
 // Starts the program's main window as vardex does, walks the main job
 // through the real controls (step 1 on the sample folder, step 2.2, the
 // stop-word list and step 3, the viewer with an LDA-C export, an HDP run
-// from its tab) and saves a PNG of every tab into OUTDIR. The work files go
-// into OUTDIR/work.
+// from its tab, the cleaned corpus loaded into the Gibbs LDA tab and a short
+// multiple-topics simulation on it) and saves a PNG of every tab into OUTDIR.
+// The work files go into OUTDIR/work. The window is 1280 x 860, or, with
+// --fit-screen, the first size the program gives it on the screen it runs on
+// (a 1024 x 768 screen in scripts/screenshots.sh's second pass).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QCheckBox>
+#include <QToolButton>
 #include <QThread>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/log.h"
 #include "app/pipeline.h"
 #include "crc32lib.h"
 #include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_lemmatization.h"
 #include "gui/viewer_controller.h"
@@ -106,9 +115,10 @@ bool Shoot(const fs::path& outDir, const QString& caption) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR\n");
+    std::fprintf(stderr, "usage: vardex-screenshots OUTDIR SAMPLE_FOLDER STOPWORD_DIR [--fit-screen]\n");
     return 2;
   }
+  const bool fitScreen = argc > 4 && std::string(argv[4]) == "--fit-screen";
   const fs::path outDir = fs::absolute(argv[1]);
   const std::string sample = fs::absolute(argv[2]).string();
   const fs::path stopDir = fs::absolute(argv[3]);
@@ -130,9 +140,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vardex"));
     auto frm = std::make_unique<TMainFrm>();
     g_frm = frm.get();
-    frm->resize(1280, 860);
+    if (!fitScreen) frm->resize(1280, 860);
     frm->show();
     if (!WaitFor([&] { return frm->FirstActivationDone(); }, 10000)) std::fprintf(stderr, "no first activation\n");
+    std::fprintf(stderr, "window %dx%d on a screen of %dx%d\n", frm->width(), frm->height(),
+                 frm->screen()->availableGeometry().width(), frm->screen()->availableGeometry().height());
     QTabWidget* pages = frm->MainPageControl();
     const std::string corpus = (work / "sample.vdlda").string();
     const std::string clean = (work / "sample_clean.vdlda").string();
@@ -216,10 +228,39 @@ int main(int argc, char** argv) {
       failed("HDP tab");
     }
 
+    // The Gibbs LDA tab: the cleaned corpus, a sweep over 4 to 12 topics with
+    // a save step, its ratio chart and quality chart.
+    if (TModelTabs* model = ModelTabs(*frm); model && ShowPage(frm->GibbsLdaTab())) {
+      model->dialogs().openCorpus = [&](QWidget*) { return QString::fromStdString(clean); };
+      model->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+        Status(title.toUtf8().constData(), text);
+      };
+      if (auto* load = Find<QToolButton>("sSpeedButton9")) load->click();
+      Status("Model data", Label("Label_nuber_doc") + QStringLiteral(", ") + Label("Label_nuber_uniwords"));
+      SetField("nitersEd", "300");
+      SetField("savestepEd", "20");
+      SetField("KEd", "4");
+      SetField("MultTopicsEndEd", "12");
+      SetField("MultTopicsStepEd", "1");
+      SetField("alphaEd", "0.1");
+      SetField("alphaToEd", "0.1");
+      SetField("MultTopicsOutFileEd", (work / "sweep.vdlda").string());
+      if (auto* cb = Find<QCheckBox>("MultTopicsCb")) cb->setChecked(true);
+      if (auto* run = Find<QToolButton>("Run_Button")) run->click();
+      if (!WaitFor([&] { return !frm->EngineRunning(); }, 300000)) failed("Gibbs LDA");
+      frm->ApplyIdleRules();
+      Status("Gibbs LDA", Label("sStatusBar2Panel0"));
+      Shoot(outDir, pages->tabText(pages->currentIndex()));
+      model->dialogs().openCorpus = nullptr;
+      model->dialogs().message = nullptr;
+    } else {
+      failed("Gibbs LDA tab");
+    }
+
     // The other tabs as they are.
     for (int i = 0; i < pages->count(); ++i) {
       QWidget* page = pages->widget(i);
-      if (page == frm->LemmatizationTab() || page == frm->HdpTab() ||
+      if (page == frm->LemmatizationTab() || page == frm->HdpTab() || page == frm->GibbsLdaTab() ||
           (Viewer() && page->isAncestorOf(Viewer()->vbfGrid)))
         continue;
       pages->setCurrentIndex(i);

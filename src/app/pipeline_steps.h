@@ -1,0 +1,36 @@
+// The steps of the pipeline, one source file each (pipeline_<step>.cpp), in
+// the order kPipelineSteps runs them. A new step is a new file plus one line
+// in the table of pipeline.cpp.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vardex {
+
+class PipelineRun;
+struct PipelineOptions;
+
+using PipelineStepFn = bool (*)(PipelineRun&);
+
+struct PipelineStep {
+  const char* title;
+  PipelineStepFn run;
+  // Whether the step runs for these options (null: always).
+  bool (*enabled)(const PipelineOptions&) = nullptr;
+};
+
+// Checks the options, the source and the output folder (not a numbered step).
+bool PipelineCheckInput(PipelineRun& run);
+
+bool PipelineImport(PipelineRun& run);      // pipeline_import.cpp
+bool PipelineVocabulary(PipelineRun& run);  // pipeline_vocabulary.cpp
+bool PipelineStopWords(PipelineRun& run);   // pipeline_stopwords.cpp
+bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
+bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
+bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
+
+// Helpers shared by the steps.
+bool PipelineReadWholeFile(const std::string& file, std::string& text);
+std::string PipelineTrim(std::string_view s);
+
+}  // namespace vardex

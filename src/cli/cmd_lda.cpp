@@ -1,0 +1,173 @@
+// vardex-cli lda IN.vdlda --topics K --iters N --savestep S --alpha A --beta B --threads T --seed S
+//                [--method lda|islda|granulate] [--window W] [--fixed-table FILE | --fixed-csv FILE]
+//                [--sweep-topics FROM:TO:STEP] [--sweep-alpha FROM:TO:STEP] [--sweep-beta FROM:TO:STEP]
+//                [--template FILE.vdlda] [--report FILE.csv]
+// The Gibbs LDA tab without its window: loads the corpus into the model data
+// (deleting the old result files of that corpus), runs the run controller and
+// writes <corpus>_phi.bin and <corpus>_theta.bin beside the corpus, a sweep's
+// copies named after the template, the ratio points to standard output and
+// the top words of every topic at the end of every run. With --report (and in
+// every sweep) 10 % of the documents are held out and every run adds a line
+// of quality figures to the report.
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <tuple>
+
+#include "cli/command_registry.h"
+#include "models/lda_batch.h"
+#include "models/model_files.h"
+#include "platform/codepage.h"
+#include "platform/format_settings.h"
+
+namespace vardex::cli {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+struct LdaOptions {
+  TLdaBatchOptions batch;
+  std::string method = "lda";
+  std::string sweepTopics, sweepAlpha, sweepBeta;
+  std::string report;
+};
+
+std::string Fixed(double v, int decimals) {
+  FormatSettings point;
+  point.decimalSeparator = '.';
+  return std::isfinite(v) ? FormatFixed(v, decimals, point) : std::string("n/a");
+}
+
+class Printer final : public ILdaBatchObserver {
+public:
+  explicit Printer(const LdaOptions& o) : m_o(o) {}
+  void Loaded(const TModelLoadResult& r, const TModelState& st) override {
+    std::cout << "Number of documents: " << r.read.documents << "\n";
+    std::cout << "Number of words in documents: " << r.read.words << "\n";
+    std::cout << "Tokens: " << r.read.tokens << "\n";
+    if (r.read.unknownIds > 0)
+      std::cout << "Word identifiers not in the word map (left unconverted): " << r.read.unknownIds << "\n";
+    for (const auto& f : r.deletedFiles) std::cout << "Deleted old result file: " << f << "\n";
+    std::cout << "Status: Documents as bag of words are loaded\n";
+    std::cout << "File name: " << st.m_CurrLDABinFile.substr(FolderOf(st.m_CurrLDABinFile).size()) << "\n";
+    std::cout.flush();
+  }
+  void Status(const std::string& text) override {
+    if (text == m_last) return;
+    m_last = text;
+    std::cout << text << "\n";
+    std::cout.flush();
+  }
+  void Warning(const std::string& text) override { std::cerr << "Warning: " << text << "\n"; }
+  void RatioPoint(int iteration, double theta, double phi) override {
+    std::cout << "Iteration " << iteration << ": Theta ratio " << Fixed(theta, 4) << ", Phi ratio " << Fixed(phi, 4)
+              << "\n";
+    std::cout.flush();
+  }
+  void RunEnded(const TModelRunSummary& s, const TModelState& st,
+                const std::vector<TTopicQualityRow>& rows) override {
+    if (!s.completed) return;
+    std::cout << "Topics: " << s.K << ", alpha " << Fixed(s.alpha, 3) << ", beta " << Fixed(s.beta, 3) << "\n";
+    for (size_t k = 0; k < s.topWords.size(); ++k) {
+      std::cout << "Topic " << (k + 1) << ":";
+      const size_t n = std::min(s.topWords[k].size(), static_cast<size_t>(m_o.batch.topWords));
+      for (size_t i = 0; i < n; ++i)
+        std::cout << " " << Cp1251ToUtf8(GetWordText(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])]));
+      std::cout << "\n";
+    }
+    if (s.quality) {
+      const auto& q = *s.quality;
+      std::cout << "Quality: UMass " << Fixed(q.umass, 4) << ", NPMI " << Fixed(q.npmi, 4);
+      if (std::isfinite(q.perplexity)) std::cout << ", held-out perplexity " << Fixed(q.perplexity, 2);
+      std::cout << ", " << Fixed(q.seconds, 2) << " s\n";
+    }
+    for (const auto& c : s.copies) std::cout << "Copy: " << c << "\n";
+    if (!m_o.report.empty()) {
+      if (WriteQualityReport(m_o.report, rows))
+        std::cout << "Report: " << m_o.report << " (" << rows.size() << (rows.size() == 1 ? " run)\n" : " runs)\n");
+      else
+        std::cerr << "Error: Cannot write file " << m_o.report << "\n";
+    }
+    std::cout.flush();
+  }
+  bool StopRequested() override { return g_interrupted != 0; }
+
+private:
+  const LdaOptions& m_o;
+  std::string m_last;
+};
+
+void RunLda(LdaOptions& o) {
+  TLdaBatchOptions& b = o.batch;
+  b.method = o.method == "islda" ? 1 : o.method == "granulate" ? 2 : 0;
+  // A topic fixing table means ISLDA.
+  if (b.method == 0 && (!b.fixedTable.empty() || !b.fixedCsv.empty())) b.method = 1;
+  for (auto [text, slot, name] : {std::tuple{&o.sweepTopics, &b.sweepTopics, "--sweep-topics"},
+                                  std::tuple{&o.sweepAlpha, &b.sweepAlpha, "--sweep-alpha"},
+                                  std::tuple{&o.sweepBeta, &b.sweepBeta, "--sweep-beta"}}) {
+    if (text->empty()) continue;
+    TSweepRange r;
+    if (!ParseSweepRange(*text, r)) {
+      Fail(std::string(name) + " takes FROM:TO:STEP, not \"" + *text + "\".");
+      return;
+    }
+    *slot = r;
+  }
+  b.holdOut = !o.report.empty();
+  g_interrupted = 0;
+  auto previous = std::signal(SIGINT, OnInterrupt);
+  Printer printer(o);
+  const TLdaBatchResult r = RunLdaBatch(b, printer);
+  std::signal(SIGINT, previous);
+  if (!r.ok) {
+    Fail(r.error, r.stopped ? 130 : 1);
+    return;
+  }
+  std::cout << "Phi: " << r.phiFile << "\nTheta: " << r.thetaFile << "\n";
+}
+
+Registrar reg([](CLI::App& root) {
+  auto o = std::make_shared<LdaOptions>();
+  TLdaBatchOptions& b = o->batch;
+  CLI::App* cmd = root.add_subcommand(
+      "lda", "Gibbs LDA on a corpus as the tab \"Gibbs LDA sampling\" runs it: Phi and Theta files beside the corpus");
+  cmd->add_option("IN", b.corpus, "corpus file (.vdlda) with a bag-of-words section")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("-K,--topics", b.topics, "number of topics")->capture_default_str();
+  cmd->add_option("--iters", b.iters, "number of iterations")->capture_default_str();
+  cmd->add_option("--savestep", b.savestep, "iterations between intermediate Phi and Theta files (0: only at the end)")
+      ->capture_default_str();
+  cmd->add_option("--alpha", b.alpha, "document-topic prior")->capture_default_str();
+  cmd->add_option("--beta", b.beta, "topic-word prior")->capture_default_str();
+  cmd->add_option("--threads", b.threads, "threads of the load and the engine (0: one per processor)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmd->add_option("--seed", b.seed, "seed of the engine and of the held-out documents")->capture_default_str();
+  cmd->add_option("--method", o->method, "lda, islda (seeded with a topic fixing table) or granulate")
+      ->check(CLI::IsMember({"lda", "islda", "granulate"}))
+      ->capture_default_str();
+  cmd->add_option("--window", b.window, "window of Granulate LDA")->check(CLI::Range(1, 50))->capture_default_str();
+  auto* table = cmd->add_option("--fixed-table", b.fixedTable, "ISLDA topic fixing table (islda.bin format)")
+                    ->check(CLI::ExistingFile);
+  auto* csv = cmd->add_option("--fixed-csv", b.fixedCsv,
+                              "ISLDA topic fixing data as the exchange CSV of the \"Fix topics...\" window")
+                  ->check(CLI::ExistingFile);
+  table->excludes(csv);
+  cmd->add_option("--sweep-topics", o->sweepTopics, "multiple topics simulation: topics FROM:TO:STEP");
+  cmd->add_option("--sweep-alpha", o->sweepAlpha, "alpha FROM:TO:STEP of the sweep");
+  cmd->add_option("--sweep-beta", o->sweepBeta, "beta FROM:TO:STEP of the sweep");
+  cmd->add_option("--template", b.templateFile, "template file name of the sweep's copies (default: IN)");
+  cmd->add_option("--report", o->report,
+                  "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;perplexity;seconds); "
+                  "holds 10 % of the documents out of training");
+  cmd->add_option("--top", b.topWords, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
+  cmd->add_option("--engine", b.engineFile, "engine library to load instead of the one beside the program");
+  cmd->callback([o] { RunLda(*o); });
+});
+
+}  // namespace
+}  // namespace vardex::cli

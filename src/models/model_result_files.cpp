@@ -1,0 +1,198 @@
+#include "models/model_result_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "corpus/binary_doc.h"
+#include "corpus/meta_block.h"
+#include "models/model_files.h"
+#include "platform/format_settings.h"
+#include "results/fg_stream_data.h"
+
+namespace vardex {
+
+namespace {
+
+std::string TopicName(int k) { return "Col_Topic" + std::to_string(k); }
+std::string TopicCaption(int k) { return "Topic " + std::to_string(k); }
+
+// Opens the temporary file of a write: a copy of the previous file of the
+// same shape (text columns kept), or a new file with its descriptors.
+bool OpenTarget(TFGStreamData& fg, const std::string& tmp, const std::string& previous, bool reuse,
+                const std::function<bool(TFGStreamData&)>& describe, int cols, int rows) {
+  if (reuse) {
+    std::error_code ec;
+    std::filesystem::copy_file(previous, tmp, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec && fg.OpenDataFile(tmp, false) && fg.ColCount() == cols && fg.RowCount() == rows) return true;
+    fg.CloseDataFile();
+  }
+  return fg.CreateNewDataFile(tmp, cols, rows, 0) && describe(fg);
+}
+
+bool Finish(TFGStreamData& fg, bool ok, const std::string& tmp, const std::string& file, std::string& error) {
+  fg.CloseDataFile();
+  if (ok && CommitTempFile(tmp, file)) return true;
+  std::error_code ec;
+  std::filesystem::remove(tmp, ec);
+  error = "Cannot write file " + file + ".";
+  return false;
+}
+
+}  // namespace
+
+bool TMatrixFileWriter::Reused(const std::string& file, int cols, int rows, const std::string& source) const {
+  for (const Last& l : m_last)
+    if (l.file == file && l.cols == cols && l.rows == rows && l.source == source) {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(file, ec);
+    }
+  return false;
+}
+
+void TMatrixFileWriter::Remember(const std::string& file, int cols, int rows, const std::string& source) {
+  for (Last& l : m_last)
+    if (l.file == file) {
+      l = Last{file, cols, rows, source};
+      return;
+    }
+  m_last.push_back(Last{file, cols, rows, source});
+}
+
+bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& corpus, const double* const* rows,
+                                   int M, int K, std::string& error) {
+  const int cols = K + kThetaTextColumns, nrows = M + 1;
+  const bool reuse = Reused(file, cols, nrows, corpus);
+  const std::string tmp = TempNameBeside(file);
+  TFGStreamData fg;
+  bool ok = OpenTarget(
+      fg, tmp, file, reuse,
+      [K](TFGStreamData& f) {
+        bool good = f.ColumnAdd(fgcText, 16, "Col_DocID", "ID") &&
+                    f.ColumnAdd(fgcText, 64, "Col_OrigText", "Orig Text") &&
+                    f.ColumnAdd(fgcText, 64, "Col_Nick", "Nick");
+        for (int n = 1; good && n <= 20; ++n)
+          good = f.ColumnAdd(fgcText, 64, "Col_Field" + std::to_string(n), "Field " + std::to_string(n));
+        for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicName(k), TopicCaption(k));
+        return good;
+      },
+      cols, nrows);
+  const bool textKept = ok && reuse && fg.ColCount() == cols;
+  if (ok && !textKept) {
+    // The text columns, a block of rows at a time: one write per column and
+    // block. Row 0 is the heading row: its text cells stay empty.
+    constexpr int kBlock = 4096;
+    std::vector<std::vector<std::string>> cells(kThetaTextColumns);
+    try {
+      TBinaryDoc doc(corpus, false);
+      std::string orig, meta;
+      for (int first = 0; ok && first < nrows; first += kBlock) {
+        const int last = std::min(nrows, first + kBlock);
+        for (auto& c : cells) c.assign(static_cast<size_t>(last - first), std::string());
+        for (int row = std::max(first, 1); row < last; ++row) {
+          const int d = row - 1;
+          const size_t i = static_cast<size_t>(row - first);
+          orig.clear();
+          meta.clear();
+          doc.GetOrigDocument(d, orig, meta);
+          cells[0][i] = std::to_string(d + 1);
+          cells[1][i] = orig.substr(0, 50);
+          auto fields = SplitMetaBlock(meta.data(), static_cast<int>(meta.size()));
+          for (int f = 0; f <= 20; ++f) cells[static_cast<size_t>(2 + f)][i] = std::move(fields[static_cast<size_t>(f)]);
+        }
+        for (int c = 0; ok && c < kThetaTextColumns; ++c) ok = fg.WriteColumnText(c, first, cells[static_cast<size_t>(c)]);
+      }
+    } catch (const std::exception& e) {
+      fg.CloseDataFile();
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      error = e.what();
+      return false;
+    }
+  }
+  std::vector<float> col(static_cast<size_t>(nrows));
+  for (int k = 0; ok && k < K; ++k) {
+    for (int d = 0; d < M; ++d) col[static_cast<size_t>(d) + 1] = static_cast<float>(rows[d][k]);
+    col[0] = M > 0 ? col[static_cast<size_t>(M)] : 0.0f;
+    ok = fg.WriteColumnFloat(kThetaTextColumns + k, 0, col.data(), col.size());
+  }
+  if (!Finish(fg, ok, tmp, file, error)) return false;
+  Remember(file, cols, nrows, corpus);
+  return true;
+}
+
+bool TMatrixFileWriter::WriteTopicWords(const std::string& file, const std::function<std::string(int)>& wordOf,
+                                        const double* const* rows, int K, int S, std::string& error) {
+  const int cols = K + 1;
+  const bool reuse = Reused(file, cols, S, "");
+  const std::string tmp = TempNameBeside(file);
+  TFGStreamData fg;
+  bool ok = OpenTarget(
+      fg, tmp, file, reuse,
+      [K](TFGStreamData& f) {
+        bool good = f.ColumnAdd(fgcText, 64, "Col_Word", "Word");
+        for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicName(k), TopicCaption(k));
+        return good;
+      },
+      cols, S);
+  if (ok && !reuse) {
+    std::vector<std::string> words(static_cast<size_t>(S));
+    for (int i = 0; i < S; ++i) words[static_cast<size_t>(i)] = wordOf(i);
+    ok = fg.WriteColumnText(0, 0, words);
+  }
+  std::vector<float> col(static_cast<size_t>(S));
+  for (int k = 0; ok && k < K && S > 0; ++k) {
+    for (int i = 0; i < S; ++i) col[static_cast<size_t>(i)] = static_cast<float>(rows[k][i]);
+    ok = fg.WriteColumnFloat(1 + k, 0, col.data(), col.size());
+  }
+  if (!Finish(fg, ok, tmp, file, error)) return false;
+  Remember(file, cols, S, "");
+  return true;
+}
+
+double ThetaRatio(const double* const* rows, int M, int K, const std::vector<char>* use) {
+  if (K <= 0) return 0;
+  const double level = 1.0 / K;
+  long long count = 0, total = 0;
+  for (int d = 0; d < M; ++d) {
+    if (use && !(*use)[static_cast<size_t>(d)]) continue;
+    total += K;
+    for (int k = 0; k < K; ++k)
+      if (static_cast<double>(static_cast<float>(rows[d][k])) > level) ++count;
+  }
+  return total > 0 ? 100.0 * static_cast<double>(count) / static_cast<double>(total) : 0.0;
+}
+
+double TopicWordRatio(const double* const* rows, int K, int S, int V) {
+  if (K <= 0 || S <= 0 || V <= 0) return 0;
+  const double level = 1.0 / V;
+  long long count = 0;
+  for (int k = 0; k < K; ++k)
+    for (int i = 0; i < S; ++i)
+      if (static_cast<double>(static_cast<float>(rows[k][i])) > level) ++count;
+  return 100.0 * static_cast<double>(count) / (static_cast<double>(K) * S);
+}
+
+bool WriteRatioChartExport(const std::string& file, const std::vector<TRatioPoint>& series1,
+                           const std::vector<TRatioPoint>& series2) {
+  const std::string tmp = TempNameBeside(file);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  FormatSettings point;
+  point.decimalSeparator = '.';
+  bool ok = true;
+  for (size_t i = 0; i < series1.size() && ok; ++i) {
+    const double y2 = i < series2.size() ? series2[i].y : 0.0;
+    const std::string line = FormatFixed(series1[i].x, 10, point) + " " + FormatFixed(series1[i].y, 10, point) + " " +
+                             FormatFixed(y2, 10, point) + "\r\n";
+    ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+  }
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && CommitTempFile(tmp, file)) return true;
+  std::error_code ec;
+  std::filesystem::remove(tmp, ec);
+  return false;
+}
+
+}  // namespace vardex

@@ -1,0 +1,68 @@
+// The result files of a model run: the document-topic matrix Theta and the
+// topic-word matrix Phi as column data files, the convergence ratios charted
+// for them, and the text export of the ratio chart. Shared by every run
+// controller (Gibbs LDA, BigARTM).
+//
+// Theta (K + 23 columns, M + 1 rows): "ID" (text 16), "Orig Text" (text 64,
+// the first 50 bytes of the original text), "Nick" and "Field 1" .. "Field 20"
+// (text 64, the metadata fields 0 .. 20), then "Topic 1" .. "Topic K" (single
+// floats). Row 0 is a heading row whose topic cells hold the last document's
+// values; row d + 1 belongs to document d.
+// Phi (K + 1 columns, one row per word): "Word" (text 64), "Topic 1" ..
+// "Topic K" (single floats).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vardex {
+
+inline constexpr int kThetaTextColumns = 23;
+
+// Writes one matrix file of a run. Files are written under a temporary name
+// and renamed, so a reader never sees a half-written file. Within one run the
+// text columns do not change: a writer that wrote a file of the same shape
+// before reuses its text columns and rewrites only the numbers.
+class TMatrixFileWriter {
+public:
+  // Forgets the file written before (call at the start of every run).
+  void Reset() { m_last.clear(); }
+
+  // Theta of M documents and K topics; rows[d][k] = theta_dk. The text
+  // columns come from the corpus file (original texts and metadata).
+  bool WriteTheta(const std::string& file, const std::string& corpus, const double* const* rows, int M, int K,
+                  std::string& error);
+  // A topic-word matrix of K topics over S words; rows[k][i] is topic k's
+  // value for word i, wordOf(i) the word's 8-bit text.
+  bool WriteTopicWords(const std::string& file, const std::function<std::string(int)>& wordOf,
+                       const double* const* rows, int K, int S, std::string& error);
+
+private:
+  struct Last {
+    std::string file;
+    int cols = 0, rows = 0;
+    std::string source;  // corpus (Theta) or "" (word files)
+  };
+  bool Reused(const std::string& file, int cols, int rows, const std::string& source) const;
+  std::vector<Last> m_last;
+  void Remember(const std::string& file, int cols, int rows, const std::string& source);
+};
+
+// The convergence ratios: 100 x (number of values greater than 1/n) / (count
+// of values), compared as the single floats the files hold (n = K for Theta,
+// V for Phi). `use` (optional, M entries) limits Theta to some documents.
+double ThetaRatio(const double* const* rows, int M, int K, const std::vector<char>* use = nullptr);
+double TopicWordRatio(const double* const* rows, int K, int S, int V);
+
+// One point of the ratio chart.
+struct TRatioPoint {
+  double x = 0;
+  double y = 0;
+};
+// The chart export: one line per point of the first series: X, Y and the Y of
+// the same point of the second series (0 when it has none), each fixed with
+// 10 decimals and a point, separated by spaces, CR LF line ends.
+bool WriteRatioChartExport(const std::string& file, const std::vector<TRatioPoint>& series1,
+                           const std::vector<TRatioPoint>& series2);
+
+}  // namespace vardex

@@ -1,0 +1,64 @@
+#include "prep/import_source.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+
+namespace vardex {
+namespace {
+namespace fs = std::filesystem;
+
+bool IsTxtName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".txt";
+}
+
+ImportSourceCheck Refuse(std::string reason) {
+  ImportSourceCheck c;
+  c.reason = std::move(reason);
+  return c;
+}
+
+}  // namespace
+
+ImportSourceCheck CheckImportSource(const std::string& source, ImportSourceKind kind) {
+  struct stat st {};
+  if (source.empty()) return Refuse(kind == ImportSourceKind::Folder ? "no folder is given" : "no file is given");
+  if (::stat(source.c_str(), &st) != 0)
+    return Refuse(kind == ImportSourceKind::Folder ? "the folder does not exist" : "the file does not exist");
+
+  if (kind == ImportSourceKind::Folder) {
+    if (!S_ISDIR(st.st_mode)) return Refuse("it is not a folder");
+    DIR* dir = ::opendir(source.c_str());
+    if (!dir) return Refuse("the folder cannot be read");
+    ImportSourceCheck c;
+    // The import reads regular files named *.txt (links to them included).
+    while (dirent* e = ::readdir(dir)) {
+      if (!IsTxtName(e->d_name)) continue;
+      std::error_code ec;
+      if (fs::is_regular_file(fs::path(source) / e->d_name, ec)) ++c.txtFiles;
+    }
+    ::closedir(dir);
+    if (c.txtFiles == 0) return Refuse("the folder holds no .txt files");
+    c.ok = true;
+    return c;
+  }
+
+  if (S_ISDIR(st.st_mode)) return Refuse("it is a folder, not a file");
+  if (::access(source.c_str(), R_OK) != 0) return Refuse("the file cannot be read");
+  if (st.st_size == 0) return Refuse("the file is empty");
+  ImportSourceCheck c;
+  c.ok = true;
+  return c;
+}
+
+std::string ImportSourceRefusalText(const std::string& source, const ImportSourceCheck& check) {
+  return "Cannot import " + source + ": " + check.reason + ".";
+}
+
+}  // namespace vardex

@@ -1,0 +1,154 @@
+#include "prep/source_text.h"
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+#include "prep/import.h"
+
+namespace vardex {
+namespace {
+
+constexpr size_t kBinaryProbe = 8192;
+
+// Base letters of U+00C0 .. U+017F (null: not a letter to fold).
+const char* const kLatin1[64] = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y"};
+const char* const kLatinExtA[128] = {
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
+    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
+    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
+    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s"};
+
+bool HasNonAscii(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string_view DropBom(std::string_view s) {
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  return s;
+}
+
+// Decodes one code point of valid UTF-8 at s[i] and advances i.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (i + static_cast<size_t>(len) > s.size()) len = 1;
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+  i += static_cast<size_t>(len);
+  return cp;
+}
+
+std::string ToUtf8(std::string_view bytes, bool utf8) {
+  return utf8 ? std::string(bytes) : Cp1251ToUtf8(bytes);
+}
+
+TSourceText Split(const std::string& utf8, bool analysedAsUtf8) {
+  TSourceText t;
+  std::string analysed8;
+  SplitForAnalysis(utf8, t.original, analysed8, t.folded, t.replaced);
+  t.analysed = analysedAsUtf8 ? Cp1251ToUtf8(analysed8) : std::move(analysed8);
+  return t;
+}
+
+}  // namespace
+
+bool LooksBinary(std::string_view bytes) {
+  return bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos;
+}
+
+bool ReadAsUtf8(std::string_view bytes, bool utfStep) {
+  if (utfStep) return IsValidUtf8(bytes);
+  return HasNonAscii(bytes) && IsValidUtf8(bytes);
+}
+
+const char* FoldedLatin(char32_t cp) {
+  if (cp >= 0xC0 && cp <= 0xFF) return kLatin1[cp - 0xC0];
+  if (cp >= 0x100 && cp <= 0x17F) return kLatinExtA[cp - 0x100];
+  switch (cp) {
+    case 0x218: return "S";  // S, T with comma below (Romanian)
+    case 0x219: return "s";
+    case 0x21A: return "T";
+    case 0x21B: return "t";
+    default: return nullptr;
+  }
+}
+
+void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded,
+                      int& replaced) {
+  original8.clear();
+  analysed8.clear();
+  original8.reserve(utf8.size());
+  analysed8.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      ++i;
+      original8 += static_cast<char>(c);
+      analysed8 += c == '{' || c == '}' ? ' ' : static_cast<char>(c);
+      continue;
+    }
+    const char32_t cp = NextCodePoint(utf8, i);
+    if (cp >= 0x300 && cp <= 0x36F) {  // combining marks (accents, stress marks): part of the letter before
+      ++folded;
+      continue;
+    }
+    if (const unsigned char b = CodePointToCp1251(cp); b != 0) {
+      original8 += static_cast<char>(b);
+      analysed8 += static_cast<char>(b);
+    } else if (const char* base = FoldedLatin(cp)) {
+      original8 += base;
+      analysed8 += base;
+      ++folded;
+    } else {
+      original8 += '?';
+      analysed8 += ' ';
+      ++replaced;
+    }
+  }
+}
+
+TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep) {
+  TSourceText t;
+  if (LooksBinary(bytes)) {
+    t.kind = TSourceKind::Binary;
+    return t;
+  }
+  bytes = DropBom(bytes);
+  const bool utf8 = ReadAsUtf8(bytes, utfStep);
+  std::vector<std::string> trashUtf8;
+  trashUtf8.reserve(trash.size());
+  for (const auto& e : trash) trashUtf8.push_back(ToUtf8(e, IsValidUtf8(e)));
+  const std::string cleaned = CleanDocument(ToUtf8(bytes, utf8), trashUtf8, true);
+  if (cleaned.empty()) {
+    t.kind = TSourceKind::Empty;
+    return t;
+  }
+  const bool recoded = utf8 != utfStep;
+  t = Split(cleaned, utfStep);
+  t.recoded = recoded;
+  return t;
+}
+
+TSourceText PrepareCsvText(std::string_view field, bool utf8) {
+  TSourceText t = Split(ToUtf8(field, utf8), false);
+  if (t.original.empty()) t.kind = TSourceKind::Empty;
+  return t;
+}
+
+std::string CsvFieldTo8Bit(std::string_view field, bool utf8) {
+  if (!utf8) return std::string(field);
+  std::string original8, analysed8;
+  int folded = 0, replaced = 0;
+  SplitForAnalysis(field, original8, analysed8, folded, replaced);
+  return original8;
+}
+
+}  // namespace vardex

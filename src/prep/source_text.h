@@ -1,0 +1,58 @@
+// How one source text of the import reaches the analyser: its encoding is
+// decided per file (whatever the step's code page says), its markup is
+// cleaned (folder sources), and it becomes two texts: the original stored in
+// the corpus (8-bit) and the text the analyser reads, in which the
+// analyser's own markers (braces) and characters Windows-1251 cannot hold
+// are spaces, so that they never split or glue words.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardex {
+
+enum class TSourceKind { Text, Binary, Empty };
+
+struct TSourceText {
+  TSourceKind kind = TSourceKind::Text;
+  std::string original;  // Windows-1251: what the corpus stores as the original text
+  std::string analysed;  // the text for the analyser, in the step's code page (UTF-8 or Windows-1251)
+  bool recoded = false;  // read in the other encoding than the step's code page
+  int folded = 0;        // letters with diacritics written as their base letters (e -> e, ss for sharp s)
+  int replaced = 0;      // characters Windows-1251 cannot hold ("?" stored, a space analysed)
+};
+
+// A file holding a NUL byte in its first 8 KiB is binary.
+bool LooksBinary(std::string_view bytes);
+
+// Decides the encoding of a source's bytes: true when they are to be read as
+// UTF-8. A UTF-8 step reads text that is not valid UTF-8 as Windows-1251; an
+// ANSI step reads valid UTF-8 that holds non-ASCII bytes (Cyrillic, accented
+// letters) as UTF-8.
+bool ReadAsUtf8(std::string_view bytes, bool utfStep);
+
+// The base letter(s) of a Latin letter with diacritics that Windows-1251
+// cannot hold ("e" for U+00E9, "ss" for U+00DF), or null.
+const char* FoldedLatin(char32_t cp);
+
+// Splits valid UTF-8 into the stored original (8-bit: diacritics folded, any
+// other character Windows-1251 cannot hold as "?") and the analysed text
+// (8-bit: the same, but those characters and the braces "{" "}" as spaces).
+void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded,
+                      int& replaced);
+
+// A file of a folder source: binary and empty files are recognised (nothing
+// else is filled then); otherwise the bytes are decoded (a UTF-8 byte-order
+// mark dropped), cleaned with the trash list (entries in UTF-8 or
+// Windows-1251) and split as above.
+TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep);
+
+// The text field of a CSV record, in the file's encoding (utf8 as decided by
+// ReadAsUtf8 for the whole file); not cleaned. The analysed text comes out
+// in Windows-1251 (the CSV path runs the analyser on 8-bit text).
+TSourceText PrepareCsvText(std::string_view field, bool utf8);
+
+// A metadata field of a CSV record in Windows-1251.
+std::string CsvFieldTo8Bit(std::string_view field, bool utf8);
+
+}  // namespace vardex

@@ -1,0 +1,143 @@
+// The viewer as a user moves through a corpus: the mouse wheel and the keys
+// scroll the nine rows, a cell shows its whole text in a tool tip and, on
+// double-click, in a read-only window, and the status bar counts the
+// documents until the tab is left.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+#include "corpus_tools/corpus_fixture.h"
+#include "gui/main_frm.h"
+#include "gui/tab_status_bar.h"
+#include "gui/viewer_controller.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+class ViewerNavigation : public ::testing::Test {
+protected:
+  void SetUp() override {
+    frm = std::make_unique<TMainFrm>();
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    frm->MainPageControl()->setCurrentIndex(1);
+    viewer = Viewer();
+    ASSERT_NE(viewer, nullptr);
+    std::vector<test::FixtureDoc> docs;
+    for (int i = 0; i < 30; ++i) docs.push_back({"original text " + std::to_string(i), {"alpha", "beta"}, "a"});
+    docs[1].orig = std::string(3000, 'x') + " end of a long document";
+    test::WriteCorpus(corpus, docs, {"alpha", "beta"});
+    ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
+  }
+  int First() const { return viewer->vbfGridScroll->value(); }
+  QString Cell(int r, int c) const { return viewer->vbfGrid->item(r, c)->text(); }
+  void Wheel(int angle) {
+    QWidget* vp = viewer->vbfGrid->viewport();
+    const QPointF pos(vp->width() / 2.0, vp->height() / 2.0);
+    QWheelEvent e(pos, vp->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &e);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(viewer->vbfGrid, key, mods); }
+
+  test::TempDir dir;
+  std::string corpus = dir.file("nav.vdlda");
+  std::unique_ptr<TMainFrm> frm;
+  TViewerController* viewer = nullptr;
+};
+
+TEST_F(ViewerNavigation, WheelAndKeysScrollTheNineRows) {
+  const int lines = QApplication::wheelScrollLines();
+  Wheel(-120);  // one notch down
+  EXPECT_EQ(First(), lines);
+  EXPECT_EQ(Cell(0, 0), QString::number(lines));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("original text ") + QString::number(lines));
+  Wheel(120);
+  EXPECT_EQ(First(), 0);
+  Wheel(120);  // already at the top
+  EXPECT_EQ(First(), 0);
+  Wheel(-60);  // half a notch does nothing yet, the second half does
+  EXPECT_EQ(First(), 0);
+  Wheel(-60);
+  EXPECT_EQ(First(), lines);
+
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(First(), 0);
+  EXPECT_EQ(viewer->vbfGrid->currentRow(), 0);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(First(), 9);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(First(), 0);
+  // Down moves the current row to the last one, then the rows themselves.
+  for (int i = 0; i < 8; ++i) Key(Qt::Key_Down);
+  EXPECT_EQ(viewer->vbfGrid->currentRow(), 8);
+  EXPECT_EQ(First(), 0);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(First(), 1);
+  EXPECT_EQ(Cell(8, 0), QStringLiteral("9"));
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(First(), 21);  // 30 documents - 9 rows
+  EXPECT_EQ(Cell(8, 0), QStringLiteral("29"));
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(First(), 21);
+}
+
+TEST_F(ViewerNavigation, CellsShowTheirWholeText) {
+  QTableWidgetItem* item = viewer->vbfGrid->item(1, 1);
+  EXPECT_TRUE(item->toolTip().contains(QStringLiteral("xxxxxxxx")));
+  EXPECT_TRUE(item->toolTip().contains(QStringLiteral("double-click")));  // longer than a tool tip shows
+  EXPECT_TRUE(viewer->vbfGrid->item(0, 1)->toolTip().contains(QStringLiteral("original text 0")));
+
+  const QRect cell = viewer->vbfGrid->visualItemRect(item);
+  // A double-click is a press followed by the double-click event on the same cell.
+  QTest::mousePress(viewer->vbfGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QTest::mouseDClick(viewer->vbfGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  auto* window = frm->findChild<QDialog*>(QStringLiteral("vbfCellTextFrm"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("vbfCellTextMm"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_EQ(text->toPlainText(), item->text());
+  EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("end of a long document")));
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Document 1 - Original document")));
+  window->close();
+}
+
+TEST_F(ViewerNavigation, StatusCountsTheDocumentsUntilTheTabIsLeft) {
+  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: file is loaded"));
+  EXPECT_EQ(viewer->vbfDocCountPanel->text(), QStringLiteral("Documents: 30"));
+  EXPECT_EQ(viewer->vbfDocCountPanel->objectName(), QStringLiteral("vbfStatusBarPanel2"));
+  QTabBar* bar = frm->MainPageControl()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+  ASSERT_FALSE(viewer->IsOpen());
+  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status:"));
+  EXPECT_TRUE(viewer->vbfDocCountPanel->text().isEmpty());
+  // With no corpus shown, the wheel has nothing to move and a filter says why.
+  Wheel(-120);
+  EXPECT_EQ(First(), 0);
+  EXPECT_FALSE(viewer->ExcludeShortDocs());
+  EXPECT_TRUE(viewer->StatusBar->PanelText(0).startsWith(QStringLiteral("Status: Exclude short docs needs")));
+}
+
+TEST_F(ViewerNavigation, AnLdaCExportBecomesTheHdpInputAndSaysWhatItWrote) {
+  const QString ldac = QString::fromStdString(dir.file("nav.ldac"));
+  ASSERT_TRUE(viewer->ExportToLdaC(ldac));
+  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: 30 lines written to nav.ldac, words to nav.lex"));
+  EXPECT_EQ(frm->findChild<QLineEdit*>(QStringLiteral("hdpInFileFne"))->text(), ldac);
+}
+
+}  // namespace
+}  // namespace vardex

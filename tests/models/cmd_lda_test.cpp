@@ -1,0 +1,151 @@
+// vardex-cli lda: the Gibbs LDA tab on the command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "models/lda_corpus_fixture.h"
+#include "results/fg_stream_data.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunCli(const std::string& args, std::string& out, const std::string& env = "VARDEX_LOCALE=en_US") {
+  const std::string cmd = env + " " + std::string(VARDEX_BIN_DIR) + "/vardex-cli lda " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+
+TEST(CmdLda, RunWritesPhiAndThetaBesideTheCorpusAndPrintsPointsAndTopics) {
+  test::TempDir dir;
+  const std::string corpus = dir.file("c.vdlda");
+  test::LdaCorpusSpec spec;
+  spec.unknownIds = {0xDEADBEEFu};
+  test::WriteLdaCorpus(corpus, spec);
+  test::WriteFile(dir.file("c_phi2.bin"), "old");
+  std::string out;
+  ASSERT_EQ(RunCli(corpus + " --topics 4 --iters 40 --savestep 20 --alpha 0.5 --beta 0.1 --threads 2 --seed 9", out),
+            0)
+      << out;
+  EXPECT_TRUE(Has(out, "Number of documents: 40\n")) << out;
+  EXPECT_TRUE(Has(out, "Number of words in documents: 40\n")) << out;
+  EXPECT_TRUE(Has(out, "Word identifiers not in the word map (left unconverted): 1\n")) << out;
+  EXPECT_TRUE(Has(out, "Deleted old result file: " + dir.file("c_phi2.bin") + "\n")) << out;
+  EXPECT_TRUE(Has(out, "Status: Documents as bag of words are loaded\nFile name: c.vdlda\n")) << out;
+  EXPECT_TRUE(Has(out, "Iteration 20: Theta ratio ")) << out;
+  EXPECT_TRUE(Has(out, "Iteration 40: Theta ratio ")) << out;
+  EXPECT_TRUE(Has(out, "Status: Calculation completed (")) << out;
+  for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Has(out, "Topic " + std::to_string(k) + ": t")) << out;
+  // No quality report without --report: all documents trained on.
+  EXPECT_FALSE(Has(out, "perplexity")) << out;
+  EXPECT_FALSE(Has(out, "Report:")) << out;
+  EXPECT_TRUE(Has(out, "Quality: UMass ")) << out;
+  TFGStreamData phi, theta;
+  ASSERT_TRUE(phi.OpenDataFile(dir.file("c_phi.bin"), true));
+  ASSERT_TRUE(theta.OpenDataFile(dir.file("c_theta.bin"), true));
+  EXPECT_EQ(phi.ColCount(), 5);
+  EXPECT_EQ(theta.RowCount(), 41);
+  EXPECT_FALSE(fs::exists(dir.file("c_phi2.bin")));
+
+  // The same seed gives the same files.
+  const std::string first = test::ReadFile(dir.file("c_phi.bin"));
+  out.clear();
+  ASSERT_EQ(RunCli(corpus + " --topics 4 --iters 40 --savestep 20 --alpha 0.5 --beta 0.1 --threads 2 --seed 9", out),
+            0);
+  EXPECT_EQ(test::ReadFile(dir.file("c_phi.bin")), first);
+}
+
+TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
+  test::TempDir dir;
+  const std::string corpus = dir.file("c.vdlda");
+  test::WriteLdaCorpus(corpus);
+  std::string out;
+  ASSERT_EQ(RunCli(corpus + " --iters 30 --savestep 0 --threads 2 --seed 4 --sweep-topics 3:5:1 "
+                            "--sweep-beta 0,1:0,2:0,1 --alpha 0.5 --template " + dir.file("res.vdlda") +
+                            " --report " + dir.file("q.csv"),
+                   out, "VARDEX_LOCALE=ru_RU"),
+            0)
+      << out;
+  for (const char* name : {"res_theta_3_a0,500_b0,100.bin", "res_phi_3_a0,500_b0,200.bin",
+                           "res_theta_4_a0,500_b0,200.bin", "res_phi_5_a0,500_b0,100.bin",
+                           "res_theta_5_a0,500_b0,200.bin", "res_phi_5_a0,500_b0,200.bin"})
+    EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  std::istringstream csv(test::ReadFile(dir.file("q.csv")));
+  std::string line;
+  std::getline(csv, line);
+  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds");
+  int rows = 0;
+  const char* expected[] = {"3;0.5;0.1;30;", "3;0.5;0.2;30;", "4;0.5;0.1;30;",
+                            "4;0.5;0.2;30;", "5;0.5;0.1;30;", "5;0.5;0.2;30;"};
+  while (std::getline(csv, line)) {
+    ASSERT_LT(rows, 6);
+    EXPECT_EQ(line.rfind(expected[rows], 0), 0u) << line;
+    // umass, npmi and perplexity are numbers.
+    std::istringstream fields(line);
+    std::string f;
+    for (int i = 0; std::getline(fields, f, ';'); ++i) {
+      if (i < 4) continue;
+      EXPECT_TRUE(!f.empty() && std::isfinite(std::stod(f))) << line;
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 6);
+  EXPECT_TRUE(Has(out, "Report: " + dir.file("q.csv") + " (6 runs)")) << out;
+}
+
+TEST(CmdLda, IsldaFromTheExchangeCsv) {
+  test::TempDir dir;
+  const std::string corpus = dir.file("c.vdlda");
+  test::WriteLdaCorpus(corpus);
+  test::WriteFile(dir.file("fix.csv"), "\"Word\";\"Topic 1\";\n\"t2w0\";\"3\";\"0\";\"0\";\"0\";\"0\";\n");
+  std::string out;
+  ASSERT_EQ(RunCli(corpus + " --topics 4 --iters 30 --threads 1 --fixed-csv " + dir.file("fix.csv"), out), 0) << out;
+  TFGStreamData phi;
+  ASSERT_TRUE(phi.OpenDataFile(dir.file("c_phi.bin"), true));
+  // Word t2w0 (row 20) belongs to topic 3 only.
+  for (int k : {1, 2, 4}) EXPECT_GT(phi.GetDataAsFloat(3, 20), 10 * phi.GetDataAsFloat(k, 20)) << k;
+}
+
+TEST(CmdLda, Failures) {
+  test::TempDir dir;
+  const std::string good = dir.file("c.vdlda");
+  test::WriteLdaCorpus(good);
+  test::LdaCorpusSpec old;
+  old.withBags = false;
+  test::WriteLdaCorpus(dir.file("old.vdlda"), old);
+  test::WriteFile(dir.file("bad.csv"), "h\nt0w0 1 0 0 0 0\nt0w1 one 0 0 0 0\n");
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {dir.file("old.vdlda"), "This file has old format; it is not supported."},
+      {good + " --engine " + dir.file("none.so"), "Error on loading GIBBS LDA DLL: file not found."},
+      {good + " --sweep-topics 4:8", "--sweep-topics takes FROM:TO:STEP"},
+      {good + " --sweep-topics 8:4:1", "Status: Invalid parameters"},
+      {good + " --sweep-topics 4:6:1 --template " + dir.file("no/res.vdlda"),
+       "Invalid template file name for multiple results."},
+      {good + " --topics 0", "Status: Invalid parameters"},
+      {good + " --fixed-csv " + dir.file("bad.csv"), "Line 3 of "},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_NE(RunCli(c.args, out), 0) << c.args << "\n" << out;
+    EXPECT_TRUE(Has(out, c.message)) << c.args << "\n" << out;
+  }
+}
+
+}  // namespace
+}  // namespace vardex
