@@ -66,8 +66,8 @@ public:
         std::cout << "\n";
       }
     }
-    for (const auto& t : tops) std::cout << (t.name.empty() ? "Phi" : "Extra Phi (" + Cp1251ToUtf8(t.name) + ")")
-                                         << ": " << t.file << "\n";
+    for (const auto& t : tops)
+      if (!t.name.empty()) std::cout << "Extra Phi (" << Cp1251ToUtf8(t.name) << "): " << t.file << "\n";
     for (const auto& c : s.copies) std::cout << "Copy: " << c << "\n";
     if (s.quality)
       std::cout << "Quality: UMass " << Fixed(s.quality->umass, 4) << ", NPMI " << Fixed(s.quality->npmi, 4) << ", "

@@ -90,10 +90,10 @@ bool ReadTopTokens(const std::string& file, int top, TTopTokens& out, std::strin
     error = "Cannot read " + file;
     return false;
   }
-  std::vector<float> v;
+  std::vector<float> v(static_cast<size_t>(std::max(0, rows)));
   std::vector<int> order(static_cast<size_t>(rows));
   for (int k = 1; k < fg.ColCount(); ++k) {
-    if (!fg.GetColumnAsFloat(k, v) || static_cast<int>(v.size()) < rows) {
+    if (!fg.GetColumnAsFloat(k, v)) {
       error = "Cannot read " + file;
       return false;
     }
