@@ -20,6 +20,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Vocabulary and bag-of-words", PipelineVocabulary},
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
+    {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

@@ -26,6 +26,8 @@ bool PipelineImport(PipelineRun& run);      // pipeline_import.cpp
 bool PipelineVocabulary(PipelineRun& run);  // pipeline_vocabulary.cpp
 bool PipelineStopWords(PipelineRun& run);   // pipeline_stopwords.cpp
 bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
+bool PipelineArtm(PipelineRun& run);        // pipeline_artm.cpp
+bool PipelineArtmEnabled(const PipelineOptions& o);
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
 

@@ -75,10 +75,10 @@ TBigArtmController::TBigArtmController(TModelRunHandlers& handlers, std::functio
   m_h.SetSweepRestart(2, [this] { return bigartm_Run_ButtonClick(); });
 }
 
-TBigArtmController::~TBigArtmController() {
-  m_h.SetExtraPhiHandler({});
-  m_h.SetSweepRestart(2, {});
-}
+// The handlers may be gone already (the main window releases them before its
+// children), so the destructor leaves them alone; they call nothing once
+// their owner has stopped the engine.
+TBigArtmController::~TBigArtmController() = default;
 
 bool TBigArtmController::Fail() {
   m_h.View().SetStatus("Status: Invalid parameters");

@@ -25,6 +25,7 @@
 #include "gui/model_tabs.h"
 #include "gui/ratio_chart.h"
 #include "gui/result_sort_commands.h"
+#include "gui/tab_bigartm.h"
 #include "gui/word_topic_frm.h"
 #include "gui/words_frm.h"
 #include "models/artm_corpus_fixture.h"
@@ -44,6 +45,8 @@ protected:
     dicts = dir.file("c.dwdict");
     test::WriteArtmCorpus(corpus, dicts);
     frm = std::make_unique<TMainFrm>();
+    form3 = std::make_unique<TForm3>();
+    form5 = std::make_unique<TForm5>();
     frm->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
     tabs = ModelTabs(*frm);
@@ -56,6 +59,8 @@ protected:
     tabs->dialogs().openCorpus = [this](QWidget*) { return QString::fromStdString(corpus); };
     page->dialogs().wordDicts = [this](QWidget*) { return QString::fromStdString(dicts); };
     frm->MainPageControl()->setCurrentWidget(frm->BigArtmTab());
+    ASSERT_NE(ResultSortCommands(), nullptr);
+    ResultSortCommands()->SetSorterProgram(std::string(VARDEX_BIN_DIR) + "/fastcpusort");
   }
   void TearDown() override {
     if (frm && frm->EngineRunning()) {
@@ -64,6 +69,8 @@ protected:
     }
     if (TResultSortCommands* c = ResultSortCommands())
       (void)QTest::qWaitFor([c] { return c->m_CudaRunSort() == nullptr; }, 20000);
+    form5.reset();
+    form3.reset();
     frm.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<QMessageBox*>(w)) delete w;
@@ -99,6 +106,8 @@ protected:
   test::TempDir dir;
   std::string corpus, dicts;
   std::unique_ptr<TMainFrm> frm;
+  std::unique_ptr<TForm3> form3;
+  std::unique_ptr<TForm5> form5;
   TModelTabs* tabs = nullptr;
   TBigArtmPage* page = nullptr;
   std::vector<QString> messages;

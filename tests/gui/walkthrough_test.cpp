@@ -4,7 +4,8 @@
 // viewer and exported as LDA-C, and HDP runs on it from its tab until the
 // status bar reports the end of the calculations. Then the cleaned corpus is
 // loaded into the Gibbs LDA tab and a run with a save step charts its ratios
-// and writes Phi and Theta beside the corpus.
+// and writes Phi and Theta beside the corpus. Last, the metadata dictionaries
+// of the cleaned corpus feed a BigARTM run (walkthrough_artm.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include "prep/stop_words.h"
 #include "results/fg_stream_data.h"
 #include "test_support.h"
+#include "walkthrough_artm.h"
 
 namespace vardex {
 namespace {
@@ -277,6 +279,8 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(phi.RowCount(), static_cast<int>(frm->m_ModelWordMap.size()));
   EXPECT_EQ(theta.ColCount(), 33);
   EXPECT_EQ(theta.RowCount(), 101);
+
+  test::WalkThroughArtm(*frm, clean, dir.file("sample.dwdict"));
 }
 
 }  // namespace
