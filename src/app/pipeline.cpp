@@ -24,6 +24,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
     {"Topic stability", PipelineStability, PipelineStabilityEnabled},
+    {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

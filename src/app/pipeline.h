@@ -47,6 +47,12 @@ struct PipelineOptions {
   // ExecutableDir()/libgibbsldacore.so).
   std::string analyserDir;
   std::string engineFile;
+  // The ARTM step (after Gibbs LDA, only when artmFields is not empty): the
+  // metadata dictionaries of these fields (1 .. 20, at most five; artmDateField
+  // holds dates) and an ARTM run with `topics` topics on the corpus copy.
+  std::vector<int> artmFields;
+  int artmDateField = 0;
+  int artmIters = 100;
 };
 
 // One most probable word of a topic (UTF-8) with its probability.
@@ -84,6 +90,8 @@ struct PipelineResult {
     double similarity = 0, jaccard = 0;
   };
   std::vector<StabilityPair> stability;
+  // ARTM
+  std::vector<std::pair<std::string, int>> artmDictionaries;  // name, tokens
   // LDA-C
   int ldacLines = 0;
   // HDP

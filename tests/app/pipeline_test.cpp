@@ -377,6 +377,36 @@ TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
   ASSERT_EQ(r.topics.size(), 2u);
 }
 
+TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
+  TempDir tmp;
+  // text;field 1 (date);field 2 (city)
+  WriteFile(tmp.path() / "posts.csv",
+            "text;date;city\r\n"
+            "The rocket launch was delayed by rain;01.02.2023;Boston\r\n"
+            "The rocket reached orbit after launch;2023-02-02;Denver\r\n"
+            "The chef baked bread with butter;03.02.2023 10:00;Boston\r\n"
+            "Bread and butter for the chef;04.02.2023;\r\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "posts.csv").string();
+  o.topics = 2;
+  o.hdpIters = 2;
+  o.artmFields = {2, 1};
+  o.artmDateField = 1;
+  o.artmIters = 20;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  ASSERT_EQ(r.artmDictionaries.size(), 2u);
+  EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
+  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
+  const std::set<std::string> files = ListFiles(tmp.path() / "out");
+  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+    EXPECT_TRUE(files.count(f)) << f;
+  bool reported = false;
+  for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
+  EXPECT_TRUE(reported);
+}
+
 TEST(Pipeline, LetterCounts) {
   EXPECT_EQ(CountCyrillicLatin("abc", true), std::make_pair(0LL, 3LL));
   EXPECT_EQ(CountCyrillicLatin("Ёжик ran", true), std::make_pair(4LL, 3LL));

@@ -9,7 +9,8 @@
 // export what they show; a sentiment dictionary scores the sorted words and
 // documents and a month timeline charts a topic; the documents-topics window
 // puts the first topic onto the sample map; Phi of the run and of a second
-// run are exported and compared on the comparison tab.
+// run are exported and compared on the comparison tab. Last, the metadata
+// dictionaries of the cleaned corpus feed a BigARTM run (walkthrough_artm.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -62,6 +63,7 @@
 #include "test_support.h"
 #include "walkthrough_compare.h"
 #include "topic_overview_walk.h"
+#include "walkthrough_artm.h"
 
 namespace vardex {
 namespace {
@@ -408,6 +410,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
 
   // --- two runs compared on the tab "Kullback-Leibler Distance, Jaccard index".
   WalkThroughCompareTwoRuns(*frm, dir.path());
+  if (HasFatalFailure()) return;
+
+  // --- the metadata dictionaries of the cleaned corpus feed a BigARTM run.
+  test::WalkThroughArtm(*frm, clean, dir.file("sample.dwdict"));
 }
 
 }  // namespace
