@@ -14,8 +14,8 @@
 #include "results/map_export.h"
 #include "results/map_preview.h"
 #include "results/result_export.h"
-#ifdef VARDEX_HAVE_MAP_RENDER
-#include "map_render/map_render.h"
+#ifdef VARDEX_HAVE_RENDER
+#include "render/map_preview_painter.h"
 #endif
 
 namespace vardex::cli {
@@ -61,7 +61,7 @@ void Run(const MapExportArgs& a) {
 }
 
 Registrar registrar([](CLI::App& root) {
-#ifdef VARDEX_HAVE_MAP_RENDER
+#ifdef VARDEX_HAVE_RENDER
   RegisterMapPngRenderer();  // --png draws with Qt, offscreen
 #endif
   auto a = std::make_shared<MapExportArgs>();

@@ -17,7 +17,7 @@
 #include "app/log.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/fast_grid.h"
-#include "map_render/map_render.h"
+#include "render/map_preview_painter.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "results/map_export.h"

@@ -4,17 +4,15 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineSeries>
 #include <QPixmap>
 #include <QValueAxis>
 #include <QWidget>
 #include <algorithm>
+
+#include "render/picture_file.h"
 
 namespace vardex {
 namespace {
@@ -102,18 +100,8 @@ void DrawTimeline(QChart* chart, QLineSeries* line, QBarSeries* bars, const Time
 }
 
 bool SaveWidgetPng(QWidget* widget, const QString& fileName, QString* error) {
-  const QFileInfo target(fileName);
-  const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part") +
-                       QString::number(QCoreApplication::applicationPid());
-  const QPixmap picture = widget->grab();
-  if (picture.isNull() || !picture.save(temp, "PNG")) {
-    QFile::remove(temp);
-    if (error) *error = QStringLiteral("Cannot write ") + fileName;
-    return false;
-  }
-  QFile::remove(fileName);
-  if (!QFile::rename(temp, fileName)) {
-    QFile::remove(temp);
+  std::string why;
+  if (!SavePngAtomically(widget->grab().toImage(), fileName.toStdString(), why)) {
     if (error) *error = QStringLiteral("Cannot write ") + fileName;
     return false;
   }

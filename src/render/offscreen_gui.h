@@ -6,7 +6,8 @@
 namespace vardex {
 
 // Creates the application object when none exists yet (it lives until the
-// process ends).
-void EnsureGuiApplication();
+// process ends). False when the process already runs a console
+// QCoreApplication, which cannot draw text.
+bool EnsureGuiApplication();
 
 }  // namespace vardex

@@ -6,14 +6,15 @@
 
 namespace vardex {
 
-bool SavePngAtomically(const QImage& image, const std::string& file, std::string& error) {
+bool SavePngAtomically(const QImage& image, const std::string& file, std::string& error,
+                       const std::string& cannotWrite) {
   if (image.isNull()) {
     error = "nothing to draw into " + file;
     return false;
   }
   TAtomicOutput out(file);
   if (!image.save(QString::fromStdString(out.TempName()), "PNG")) {
-    error = "cannot write " + file;
+    error = cannotWrite.empty() ? "cannot write " + file : cannotWrite;
     return false;
   }
   return out.Commit(&error);

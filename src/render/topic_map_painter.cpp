@@ -186,7 +186,10 @@ bool SaveTopicMapPng(const std::string& file, const TopicMapData& data, QSize si
 void InstallTopicMapPictureWriter() {
   SetTopicMapPictureWriter([](const TopicModel& m, const TopicOverview& o, const std::vector<std::string>& labels,
                               const std::string& file, int width, int height, std::string& error) {
-    EnsureGuiApplication();
+    if (!EnsureGuiApplication()) {
+      error = "Topic map pictures need a graphical Qt application.";
+      return false;
+    }
     TopicMapData map = MakeTopicMapData(m, o, labels);
     map.title = QStringLiteral("Topic map: %1 topics").arg(m.K);
     return SaveTopicMapPng(file, map, QSize(width, height), -1, error);

@@ -1,17 +1,15 @@
-#include "map_render/map_render.h"
+#include "render/map_preview_painter.h"
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <clocale>
-#include <cstdio>
 #include <cmath>
 #include <limits>
 
-#include "results/atomic_output.h"
+#include "render/offscreen_gui.h"
+#include "render/picture_file.h"
 
 namespace vardex {
 namespace {
@@ -104,27 +102,6 @@ void DrawLegend(QPainter& p, const QRectF& area, const MapPreview& m) {
   p.drawText(QPointF(swatch.right() + 8, swatch.center().y() + fm.ascent() / 2 - 1), QStringLiteral("0 or no value"));
 }
 
-QGuiApplication* EnsureGuiApplication() {
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return app;
-  if (QCoreApplication::instance()) return nullptr;  // a console application: no fonts
-  // vardex-cli: an offscreen application of its own, for the life of the
-  // process. Qt's start-up remarks (a missing runtime folder and the like)
-  // concern no one here and stay off the terminal.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vardex-cli";
-  static char* argv[] = {name, nullptr};
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
-  });
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  qInstallMessageHandler(previous);
-  // Qt takes the user's locale for the C library; numbers of this program
-  // are formatted by its own rules and printf must keep its ".".
-  std::setlocale(LC_NUMERIC, "C");
-  return app;
-}
-
 bool RenderPng(const MapPreview& preview, const std::string& pngFile, std::string& error) {
   if (!EnsureGuiApplication()) {
     error = "Map pictures need a graphical Qt application.";
@@ -210,12 +187,7 @@ QImage RenderMapPreview(const MapPreview& m, QSize size) {
 }
 
 bool SaveMapPreviewPng(const QImage& image, const std::string& pngFile, std::string& error) {
-  TAtomicOutput out(pngFile);
-  if (!image.save(QString::fromStdString(out.TempName()), "PNG")) {
-    error = "Cannot write the picture " + pngFile + ".";
-    return false;
-  }
-  return out.Commit(&error);
+  return SavePngAtomically(image, pngFile, error, "Cannot write the picture " + pngFile + ".");
 }
 
 void RegisterMapPngRenderer() { SetMapPngRenderer(&RenderPng); }
