@@ -30,6 +30,10 @@ bool PipelineResults(PipelineRun& run);     // pipeline_results.cpp
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
 bool PipelineSentiment(PipelineRun& run);   // pipeline_sentiment.cpp
+bool PipelineProject(PipelineRun& run);     // pipeline_project.cpp
+
+// The project file the pipeline leaves in its output folder.
+inline constexpr const char* kPipelineProjectFileName = "project.vdproj";
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);
