@@ -329,6 +329,27 @@ TEST_F(SettingsCommandsTest, ThePipelinesProjectOpensInTheGui) {
   EXPECT_EQ(frm->m_TmpFileThetaName, dir.file("moved/corpus_clean_theta.bin"));
   EXPECT_EQ(frm->dataset.docs.size(), 100u);
   EXPECT_EQ(frm->MainPageControl()->currentWidget(), frm->GibbsLdaTab());
+
+  // A sentiment dictionary named by the project: kept when it is found (here
+  // beside the project), dropped when it is found nowhere; the field follows.
+  auto* field = frm->findChild<QLineEdit*>(QStringLiteral("ldaSentDictFe"));
+  ASSERT_NE(field, nullptr);
+  field->setText(QStringLiteral("/before.bin"));
+  auto withDict = [&](const std::string& dict) {
+    const std::string f = dir.file("moved/with_dict.vdproj");
+    std::ofstream(f, std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VardexProject><LDAFileName>/gone/corpus_clean.vdlda"
+           "</LDAFileName><PhiFileName>/gone/corpus_clean_phi.bin</PhiFileName><ThetaFileName>"
+           "/gone/corpus_clean_theta.bin</ThetaFileName><SentDicFileName>"
+        << dict << "</SentDicFileName></VardexProject>\n";
+    return cmds->LoadProjectFile(f);
+  };
+  ASSERT_TRUE(withDict("/gone/none.bin"));
+  EXPECT_EQ(frm->m_SentDicFileName, "/before.bin");
+  EXPECT_EQ(field->text(), "/before.bin");
+  ASSERT_TRUE(withDict("/gone/sentiment_dict.bin"));
+  EXPECT_EQ(frm->m_SentDicFileName, dir.file("moved/sentiment_dict.bin"));
+  EXPECT_EQ(field->text().toStdString(), dir.file("moved/sentiment_dict.bin"));
 }
 
 }  // namespace
