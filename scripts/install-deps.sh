@@ -10,10 +10,11 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcli11-dev libinih-dev libpugixml-dev libsimpleini-dev
-  libgsl-dev libstemmer-dev
+  libgsl-dev libstemmer-dev libeigen3-dev
   hunspell-ru libhunspell-dev apertium-rus-ukr lttoolbox lttoolbox-dev
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
   xvfb xauth python3
+  libshp-dev shapelib gdal-bin fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   ocl-icd-libopencl1 pocl-opencl-icd
 )

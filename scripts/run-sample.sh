@@ -23,4 +23,5 @@ build=${VARDEX_BUILD_DIR:-$root/build}
 
 echo "Running the analysis of data/sample into $out" >&2
 VARDEX_DATA_DIR="$root/data" "$build/bin/vardex-cli" pipeline \
-  --folder "$root/data/sample" --out-dir "$out" --seed 1 "$@"
+  --folder "$root/data/sample" --out-dir "$out" --seed 1 \
+  --artm-fields 1,2 --artm-date-field 1 "$@"

@@ -21,8 +21,11 @@ const PipelineStep kPipelineSteps[] = {
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
     {"Project file", PipelineProject},
+    {"Topic overview", PipelineTopicOverview},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
+    {"Topic stability", PipelineStability, PipelineStabilityEnabled},
+    {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

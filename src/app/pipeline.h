@@ -37,6 +37,8 @@ struct PipelineOptions {
   // lists of the languages found, from stopWordDir.
   std::vector<std::string> stopWordFiles;
   std::string stopWordDir;  // folder of ru.txt / en.txt
+  // Runs LDA a second time with seed + 1 and matches the topics of both runs.
+  bool stability = true;
   int hdpIters = 100;
   uint32_t hdpSeed = 1;
   int topWords = 10;
@@ -45,6 +47,12 @@ struct PipelineOptions {
   // ExecutableDir()/libgibbsldacore.so).
   std::string analyserDir;
   std::string engineFile;
+  // The ARTM step (after Gibbs LDA, only when artmFields is not empty): the
+  // metadata dictionaries of these fields (1 .. 20, at most five; artmDateField
+  // holds dates) and an ARTM run with `topics` topics on the corpus copy.
+  std::vector<int> artmFields;
+  int artmDateField = 0;
+  int artmIters = 100;
 };
 
 // One most probable word of a topic (UTF-8) with its probability.
@@ -75,6 +83,15 @@ struct PipelineResult {
   // LDA
   int ldaDocuments = 0, ldaVocabulary = 0, ldaIterations = 0;
   std::vector<std::vector<PipelineTopicWord>> topics;
+  // Topic stability: the one-to-one matching of the LDA topics with those of
+  // the run with seed + 1 (similarity in percent, Jaccard index of the top words).
+  struct StabilityPair {
+    int topic1 = 0, topic2 = 0;
+    double similarity = 0, jaccard = 0;
+  };
+  std::vector<StabilityPair> stability;
+  // ARTM
+  std::vector<std::pair<std::string, int>> artmDictionaries;  // name, tokens
   // LDA-C
   int ldacLines = 0;
   // HDP

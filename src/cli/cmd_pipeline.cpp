@@ -133,7 +133,16 @@ Registrar reg([](CLI::App& root) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cmd->add_option("--top-words", o->topWords, "words shown per topic")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--artm-fields", o->artmFields,
+                  "also run ARTM with the metadata dictionaries of these fields (1-20, comma-separated, at most five)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 20));
+  cmd->add_option("--artm-date-field", o->artmDateField, "the ARTM field that holds dates (0: none)")
+      ->check(CLI::Range(0, 20));
+  cmd->add_option("--artm-iters", o->artmIters, "ARTM iterations")->check(CLI::PositiveNumber)->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
+  cmd->add_flag("!--no-stability", o->stability,
+                "skip the second LDA run (seed + 1) that measures how stable the topics are");
   cmd->callback([o, folder, csv] {
     if (folder->count() + csv->count() != 1) {
       Fail("Give exactly one source: --folder DIR or --csv FILE");

@@ -1,14 +1,53 @@
-// The word-distance window: how far apart the words of a topic occur in the texts.
+// The word-distance window "Average distance between words": the parameters
+// of a run (words, topic, documents, window), the distance matrix of the
+// topic's top words (left) and their probabilities and mean distances
+// (right), and the exports of both tables. Opened by AvgDistBtn "Matrix
+// distance calculation" on the "Gibbs LDA sampling" tab
+// (word_distance_commands.h, which also runs the calculation on the
+// model's files).
 #pragma once
 #include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace vardex {
+
+class TFastGrid;
 
 class TAvgDistFrm : public QWidget {
   Q_OBJECT
 public:
+  static constexpr const char* kCaption = "Average distance between words";
   explicit TAvgDistFrm(QWidget* parent = nullptr);
   ~TAvgDistFrm() override;
+
+  QLineEdit* WordsNumEd = nullptr;   // "Number of words to interest:", "100"
+  QLineEdit* TopicsNumEd = nullptr;  // "Topic to interest:", "1"
+  QLineEdit* DocsNumEd = nullptr;    // "Number of documents:", "10"
+  QLineEdit* MaxDistEd = nullptr;    // "Maximum distance allowed:", "10"
+  QPushButton* HideBtn = nullptr;         // "Calculate distance"
+  QPushButton* SaveToExcelBtn = nullptr;  // "Matrix to Excel..."
+  QPushButton* WordsDocs2EBtn = nullptr;  // "Vectors to Excel..."
+  QPushButton* button_network = nullptr;  // "Matrix to network" (only says that no network export exists)
+  TFastGrid* WordsDistFg = nullptr;         // the matrix
+  TFastGrid* WordsDocsAvgDistFg = nullptr;  // word, probability, average distance
+  QLabel* StatusLbl = nullptr;
+
+  // SaveDlg: "Export to Excel...", Excel files (*.csv), default extension
+  // csv, asks before overwriting. Replaceable (tests); empty: cancelled.
+  std::function<QString(QWidget* parent)> SaveDlg;
+
+  void HideBtnClick();
+  void SaveToExcelBtnClick();
+  void WordsDocs2EBtnClick();
+  // Binds both grids to the result files in the work folder, with their headers.
+  void BindResults();
+
+private:
+  void Export(TFastGrid* grid);
 };
 
 // The one instance, created at start-up and alive until the program ends.

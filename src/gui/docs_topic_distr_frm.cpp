@@ -10,6 +10,7 @@
 
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
+#include "gui/qqis_frm.h"
 #include "gui/result_window_support.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
@@ -48,8 +49,7 @@ TDocsTopicDistrFrm::TDocsTopicDistrFrm(QWidget* parent) : QWidget(parent, Qt::Wi
   buttom_exel1 = MakeToolButton("buttom_exel1", QStringLiteral("Doc - metada -  prob"), this);
   sSpeedButton5 = MakeToolButton("sSpeedButton5", QStringLiteral("Doc ID - prob"), this);
   button_QQIS = MakeToolButton("button_QQIS", QStringLiteral("QQIS"), this);
-  button_QQIS->setEnabled(false);
-  button_QQIS->setToolTip(QStringLiteral("The map export is not part of this build"));
+  button_QQIS->setToolTip(QStringLiteral("Topic - map visualisation"));
   StatusLbl = new QLabel(this);
   StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
 
@@ -72,6 +72,7 @@ TDocsTopicDistrFrm::TDocsTopicDistrFrm(QWidget* parent) : QWidget(parent, Qt::Wi
   connect(button_threshold, &QToolButton::clicked, this, &TDocsTopicDistrFrm::button_thresholdClick);
   connect(buttom_exel1, &QToolButton::clicked, this, &TDocsTopicDistrFrm::buttom_exel1Click);
   connect(sSpeedButton5, &QToolButton::clicked, this, &TDocsTopicDistrFrm::sSpeedButton5Click);
+  connect(button_QQIS, &QToolButton::clicked, this, &TDocsTopicDistrFrm::button_QQISClick);
   DocsTopicDistrFrm = this;
 }
 
@@ -174,5 +175,6 @@ void TDocsTopicDistrFrm::ExportDocuments(int mode) {
 
 void TDocsTopicDistrFrm::buttom_exel1Click() { ExportDocuments(5); }
 void TDocsTopicDistrFrm::sSpeedButton5Click() { ExportDocuments(-1); }
+void TDocsTopicDistrFrm::button_QQISClick() { RunMapExportCommand(*this); }
 
 }  // namespace vardex

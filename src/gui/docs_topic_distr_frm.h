@@ -33,7 +33,7 @@ public:
   QToolButton* button_reset_rows = nullptr;
   QToolButton* buttom_exel1 = nullptr;   // "Doc - metada -  prob"
   QToolButton* sSpeedButton5 = nullptr;  // "Doc ID - prob"
-  QToolButton* button_QQIS = nullptr;    // map export (not part of this window's own commands)
+  QToolButton* button_QQIS = nullptr;    // "QQIS": the map export (qqis_frm.h)
   QLabel* StatusLbl = nullptr;
 
   int m_PrevRow = 0;  // last row whose text was shown
@@ -48,6 +48,7 @@ public:
   void button_thresholdClick();
   void buttom_exel1Click();
   void sSpeedButton5Click();
+  void button_QQISClick();
 
 private:
   void RefreshMemo();

@@ -14,6 +14,7 @@
 #include "gui/main_frm.h"
 #include "gui/notify_bridge.h"
 #include "gui/result_window_support.h"
+#include "gui/topic_label_tooltips.h"
 #include "gui/topic_chart_frm.h"
 #include "gui/wait_frm.h"
 #include "results/result_grid.h"
@@ -121,6 +122,7 @@ bool TForm4::BindFile(const std::string& fileName) {
   OrigTextMemo->clear();
   ClearTopicSentiment();
   const bool ok = fgDataGrid->SetDataFile(fileName);
+  InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) {
     fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);

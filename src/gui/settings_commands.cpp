@@ -39,14 +39,22 @@ QToolButton* ToolButton(const char* name, const QString& caption, int tag) {
   return b;
 }
 
-// The text of a field by name (empty when the field does not exist).
+// The line edit of a file field by name: the field itself, or the edit inside
+// a composite field (an edit with a browse button); null without the field.
+QLineEdit* FieldEdit(TMainFrm& frm, const char* name) {
+  QWidget* w = frm.findChild<QWidget*>(QString::fromLatin1(name));
+  if (!w) return nullptr;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+  return w->findChild<QLineEdit*>();
+}
+
 QString FieldText(TMainFrm& frm, const char* name) {
-  auto* e = frm.findChild<QLineEdit*>(QString::fromLatin1(name));
+  QLineEdit* e = FieldEdit(frm, name);
   return e ? e->text() : QString();
 }
 
 void SetFieldText(TMainFrm& frm, const char* name, const QString& text) {
-  if (auto* e = frm.findChild<QLineEdit*>(QString::fromLatin1(name))) e->setText(text);
+  if (QLineEdit* e = FieldEdit(frm, name)) e->setText(text);
 }
 
 }  // namespace

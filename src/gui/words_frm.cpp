@@ -9,6 +9,7 @@
 
 #include "gui/fast_grid.h"
 #include "gui/result_window_support.h"
+#include "gui/topic_label_tooltips.h"
 #include "gui/topic_chart_frm.h"
 #include "results/result_grid.h"
 
@@ -74,6 +75,7 @@ TForm5::~TForm5() {
 
 bool TForm5::BindFile(const std::string& fileName) {
   const bool ok = fgDataGrid->SetDataFile(fileName);
+  InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) {
     fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);

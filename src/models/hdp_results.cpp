@@ -28,7 +28,8 @@ bool ParseNumber(const std::string& s, T& v) {
 }
 
 // The value after "key: " in final.info.
-bool InfoValue(const std::string& info, const std::string& key, long long& v) {
+template <class T>
+bool InfoValue(const std::string& info, const std::string& key, T& v) {
   const std::string k = key + ": ";
   size_t at = 0;
   while ((at = info.find(k, at)) != std::string::npos) {
@@ -205,6 +206,77 @@ HdpTopicSummary LoadHdpFinalTopics(const std::string& folder, const std::string&
   }
   s.ok = true;
   return s;
+}
+
+bool ReadHdpWordList(const std::string& wordListFile, std::vector<std::string>& words) {
+  std::string lex;
+  if (wordListFile.empty() || !ReadAll(wordListFile, lex)) return false;
+  words = Lines(lex);
+  return true;
+}
+
+HdpFinalModel LoadHdpFinalModel(const std::string& folder) {
+  HdpFinalModel m;
+  const fs::path dir(folder);
+  std::string info, counts, topics;
+  if (!ReadAll((dir / "final.info").string(), info)) {
+    m.error = "the final snapshot " + (dir / "final.info").string() + " cannot be read";
+    return m;
+  }
+  long long k = 0, v = 0;
+  if (!InfoValue(info, "num_topics", k) || !InfoValue(info, "size_vocab", v) || k < 0 || v < 0 ||
+      !InfoValue(info, "eta", m.eta) || k * std::max(v, 1LL) > (1LL << 31)) {
+    m.error = (dir / "final.info").string() + " is not a snapshot description";
+    return m;
+  }
+  if (!ReadAll((dir / "final.counts").string(), counts) || !ReadAll((dir / "final.topics").string(), topics)) {
+    m.error = "the final snapshot in " + folder + " is incomplete";
+    return m;
+  }
+  const std::vector<std::string> countLines = Lines(counts);
+  if (static_cast<long long>(countLines.size()) < k) {
+    m.error = (dir / "final.counts").string() + " lists fewer topics than final.info";
+    return m;
+  }
+  m.topics = static_cast<int>(k);
+  m.vocabulary = static_cast<int>(v);
+  m.tokens.resize(static_cast<size_t>(k));
+  for (long long t = 0; t < k; ++t)
+    if (!ParseNumber(countLines[static_cast<size_t>(t)], m.tokens[static_cast<size_t>(t)])) {
+      m.error = (dir / "final.counts").string() + " is damaged";
+      return m;
+    }
+  m.wordCounts.assign(static_cast<size_t>(k * v), 0);
+  const char* p = topics.data();
+  const char* end = p + topics.size();
+  const std::string damaged = (dir / "final.topics").string() + " is damaged";
+  for (long long t = 0; t < k; ++t) {
+    long long w = 0;
+    for (;;) {
+      while (p < end && *p == ' ') ++p;
+      if (p >= end || *p == '\r' || *p == '\n') break;
+      int64_t c = 0;
+      auto [q, ec] = std::from_chars(p, end, c);
+      if (ec != std::errc() || w >= v || c < 0) {
+        m.error = damaged;
+        return m;
+      }
+      m.wordCounts[static_cast<size_t>(t * v + w)] = c;
+      p = q;
+      ++w;
+    }
+    if (w != v) {
+      m.error = damaged;
+      return m;
+    }
+    while (p < end && (*p == '\r' || *p == '\n')) {
+      const bool nl = *p == '\n';
+      ++p;
+      if (nl) break;
+    }
+  }
+  m.ok = true;
+  return m;
 }
 
 }  // namespace vardex

@@ -55,4 +55,20 @@ std::string HdpWordListFor(const std::string& ldacFile);
 // for a number the list lacks, a word is shown as its number.
 HdpTopicSummary LoadHdpFinalTopics(const std::string& folder, const std::string& wordListFile, int topWords = 10);
 
+// The whole final snapshot: eta, the token count of every topic and its
+// token count of every word (final.topics), for views that need the full
+// topic-word matrix.
+struct HdpFinalModel {
+  bool ok = false;
+  std::string error;
+  double eta = 0;                      // final.info
+  int topics = 0, vocabulary = 0;      // K and V
+  std::vector<long long> tokens;       // K: final.counts
+  std::vector<int64_t> wordCounts;     // K x V, row-major: final.topics
+};
+HdpFinalModel LoadHdpFinalModel(const std::string& folder);
+// The lines of the word list beside an LDA-C file (line w - 1 is LDA-C word
+// w); false when it cannot be read.
+bool ReadHdpWordList(const std::string& wordListFile, std::vector<std::string>& words);
+
 }  // namespace vardex

@@ -35,6 +35,8 @@ void TModelRunHandlers::BeginRun(const TModelRunSetup& setup) {
   m_gotPhi = false;
   m_thetaError.clear();
   m_phiError.clear();
+  m_extraError.clear();
+  m_engineError.clear();
   m_pendingQuality.reset();
 }
 
@@ -175,6 +177,8 @@ std::string TModelRunHandlers::FailureStatus(int32_t result) {
       return "Status: Calculation failed: the engine rejected the parameters";
     case 3:
       return "Status: Calculation failed: the engine ran out of memory";
+    case 4:
+      return "Status: Calculation failed: the engine refused the command text";
     case kRunFixedTableUnreadable:
       return "Status: Calculation failed: the topic fixing table cannot be read";
     default:
@@ -208,8 +212,13 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
     return;
   }
   std::string failure = FailureStatus(result);
+  if (!failure.empty() && !m_engineError.empty()) {
+    failure = "Status: Calculation failed: " + m_engineError;
+    m_view.ShowWarning(m_engineError);
+  }
   if (failure.empty() && !m_thetaError.empty()) failure = "Status: Calculation failed: " + m_thetaError;
   if (failure.empty() && !m_phiError.empty()) failure = "Status: Calculation failed: " + m_phiError;
+  if (failure.empty() && !m_extraError.empty()) failure = "Status: Calculation failed: " + m_extraError;
   if (!failure.empty()) {
     m_view.SetStatus(failure);
     m_st.m_gmtStarted = 0;
@@ -244,7 +253,10 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
       m_view.RunEnded(summary);
       return;
     }
-    next = (m_st.m_gmtStarted == 2 && m_st.m_gmtTopicsTo >= m_st.m_gmtTopics + m_st.m_gmtTopicsStep) ||
+    // (A BigARTM sweep whose step is not positive would repeat its first
+    // topic count for ever: it makes one run.)
+    next = (m_st.m_gmtStarted == 2 && m_st.m_gmtTopicsStep > 0 &&
+            m_st.m_gmtTopicsTo >= m_st.m_gmtTopics + m_st.m_gmtTopicsStep) ||
            (m_st.m_gmtStarted == 1 && m_st.m_gmtCycleParam < static_cast<int>(m_st.m_gmtParamsList.size()) - 1);
   }
   m_view.RunEnded(summary);

@@ -118,6 +118,12 @@ public:
 
   // The matrix writer (extra Phi files of BigARTM use it too).
   TMatrixFileWriter& Writer() { return m_writer; }
+  // A result file of the run that could not be written (an extra Phi file):
+  // the run then ends as failed with this text; "" clears it.
+  void SetExtraWriteError(std::string error) { m_extraError = std::move(error); }
+  // The engine's own message of a failed run, set by the worker before it
+  // posts WM_LDACALC; the finish reports it (status and warning).
+  void SetEngineError(std::string message) { m_engineError = std::move(message); }
 
   // Program end: asks a running engine to stop and waits for its worker,
   // calling `pump` meanwhile (the GUI lets pending deliveries run); messages
@@ -148,6 +154,8 @@ private:
   std::vector<float> m_phi;  // K x V, kept when the run holds documents out
   bool m_gotPhi = false;
   std::string m_thetaError, m_phiError;  // the last write of each failed
+  std::string m_extraError;              // an extra Phi file that was not written
+  std::string m_engineError;             // the engine's message of a failed run
   std::optional<TTopicQualityRow> m_pendingQuality;  // set by the worker
 };
 

@@ -97,6 +97,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
+  // The overview of the LDA run: a heading and one line per topic (this
+  // program has no map painter, so there is no map.png).
+  const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
+  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
+  EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
+  EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
@@ -108,7 +114,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 17u + 4u + 2u + 10u + (pictures ? 10u : 0u));
+  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
@@ -118,6 +124,20 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_EQ(points.rfind("period;value\r\n", 0), 0u);
   EXPECT_GE(std::count(points.begin(), points.end(), '\n'), 2);
   EXPECT_NE(points.find("/1/202"), std::string::npos) << points;
+  // Topic stability: every topic matched once with a topic of the run with the next seed.
+  ASSERT_EQ(r.stability.size(), 10u);
+  std::set<int> partners;
+  for (const auto& p : r.stability) {
+    partners.insert(p.topic2);
+    EXPECT_GE(p.similarity, 0.0);
+    EXPECT_LE(p.similarity, 100.0);
+    EXPECT_GE(p.jaccard, 0.0);
+    EXPECT_LE(p.jaccard, 1.0);
+  }
+  EXPECT_EQ(partners.size(), 10u);
+  for (const char* name : {"word_topics_seed1.csv", "word_topics_seed2.csv", "one_to_one.csv", "joint_dic.bin"})
+    EXPECT_TRUE(fs::exists(out / "stability" / name)) << name;
+  EXPECT_EQ(test::ReadFile(out / "stability" / "one_to_one.csv").rfind("topic1;topic2;similarity;jaccard\r\n", 0), 0u);
   // The document number of every LDA-C line, and HDP's topics by document number.
   const std::string ids = test::ReadFile(out / "corpus_clean.ids");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
@@ -176,6 +196,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   PipelineOptions again = o;
   again.outDir = (tmp.path() / "again").string();
   again.hdpIters = 0;
+  again.stability = false;
   PipelineResult r2 = RunPipeline(again);
   ASSERT_TRUE(r2.ok) << r2.error;
   ASSERT_EQ(r2.topics.size(), r.topics.size());
@@ -190,6 +211,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Sentiment: "), std::string::npos);
   EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
   EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
+  EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
 }
 
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
@@ -361,6 +383,36 @@ TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
   EXPECT_EQ(r.stopWords, 3);
   EXPECT_EQ(r.wordsRemoved, 3 + 1 + 1);  // the x3, wa x1, by x1
   ASSERT_EQ(r.topics.size(), 2u);
+}
+
+TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
+  TempDir tmp;
+  // text;field 1 (date);field 2 (city)
+  WriteFile(tmp.path() / "posts.csv",
+            "text;date;city\r\n"
+            "The rocket launch was delayed by rain;01.02.2023;Boston\r\n"
+            "The rocket reached orbit after launch;2023-02-02;Denver\r\n"
+            "The chef baked bread with butter;03.02.2023 10:00;Boston\r\n"
+            "Bread and butter for the chef;04.02.2023;\r\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "posts.csv").string();
+  o.topics = 2;
+  o.hdpIters = 2;
+  o.artmFields = {2, 1};
+  o.artmDateField = 1;
+  o.artmIters = 20;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  ASSERT_EQ(r.artmDictionaries.size(), 2u);
+  EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
+  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
+  const std::set<std::string> files = ListFiles(tmp.path() / "out");
+  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+    EXPECT_TRUE(files.count(f)) << f;
+  bool reported = false;
+  for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
+  EXPECT_TRUE(reported);
 }
 
 TEST(Pipeline, LetterCounts) {

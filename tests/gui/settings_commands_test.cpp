@@ -257,16 +257,26 @@ TEST_F(SettingsCommandsTest, AProjectSavedAfterARunReopensTheSamePhiAndTheta) {
   Click("TW_view_But");
   EXPECT_EQ(form3->fgDataGrid->DataFileName(), phi);
 
-  // Saved from the BigARTM tab, it loads onto the BigARTM tab.
+  // Saved from the BigARTM tab with its dictionary fields, it loads onto the
+  // BigARTM tab and puts the fields back.
+  auto* words = frm->findChild<QLineEdit*>(QStringLiteral("bartm_worddictsEd"));
+  auto* ethnonyms = frm->findChild<QLineEdit*>(QStringLiteral("bartm_etnonimdictEd"));
+  ASSERT_NE(words, nullptr);
+  ASSERT_NE(ethnonyms, nullptr);
+  ethnonyms->setText(QString::fromStdString(dir.file("ethnonyms.txt")));
   const std::string artm = dir.file("artm.vdproj");
   nextFile = QString::fromStdString(artm);
   Click("sSpeedButton3");
   ASSERT_TRUE(ReadProjectFile(artm, p));
   EXPECT_TRUE(p.bigArtm);
+  EXPECT_EQ(p.wordDict, "");
+  EXPECT_EQ(p.etnonimDict, dir.file("ethnonyms.txt"));
+  ethnonyms->clear();
   frm->MainPageControl()->setCurrentWidget(frm->GibbsLdaTab());
   Click("sSpeedButton16");
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
   EXPECT_EQ(frm->MainPageControl()->currentWidget(), frm->BigArtmTab());
+  EXPECT_EQ(ethnonyms->text().toStdString(), dir.file("ethnonyms.txt"));
 
   // A project whose Phi file was moved away fails and changes no result name.
   fs::rename(phi, dir.file("moved_phi.bin"));

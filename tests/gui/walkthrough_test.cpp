@@ -7,7 +7,10 @@
 // and writes Phi and Theta beside the corpus; the result windows then show
 // the sorted words and documents, the text of a document, hide a row and
 // export what they show; a sentiment dictionary scores the sorted words and
-// documents and a month timeline charts a topic.
+// documents and a month timeline charts a topic; the documents-topics window
+// puts the first topic onto the sample map; Phi of the run and of a second
+// run are exported and compared on the comparison tab. Last, the metadata
+// dictionaries of the cleaned corpus feed a BigARTM run (walkthrough_artm.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -55,8 +58,12 @@
 #include "models/cuda_run_sort.h"
 #include "results/fg_stream_data.h"
 #include "results/result_fixtures.h"
+#include "map_export_walk.h"
 #include "sentiment_walkthrough.h"
 #include "test_support.h"
+#include "walkthrough_compare.h"
+#include "topic_overview_walk.h"
+#include "walkthrough_artm.h"
 
 namespace vardex {
 namespace {
@@ -391,8 +398,22 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   WalkResultWindows();
   if (HasFatalFailure()) return;
 
+  // --- the topic overview of the run.
+  WalkTopicOverviewOfTheRun(10);
+
   // --- sentiment dictionary, both sentiment passes and a month timeline.
   test::WalkSentimentAndTimeline(*frm, dir.file("sentiment.bin"));
+
+  // --- the first topic on the sample map from the documents-topics window.
+  test::WalkMapExport(*frm, dir.path());
+  if (HasFatalFailure()) return;
+
+  // --- two runs compared on the tab "Kullback-Leibler Distance, Jaccard index".
+  WalkThroughCompareTwoRuns(*frm, dir.path());
+  if (HasFatalFailure()) return;
+
+  // --- the metadata dictionaries of the cleaned corpus feed a BigARTM run.
+  test::WalkThroughArtm(*frm, clean, dir.file("sample.dwdict"));
 }
 
 }  // namespace

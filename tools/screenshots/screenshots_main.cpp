@@ -4,7 +4,8 @@
 // stop-word list and step 3, the viewer with an LDA-C export, an HDP run
 // from its tab, the cleaned corpus loaded into the Gibbs LDA tab and a short
 // multiple-topics simulation on it, then one model of 10 topics shown in the
-// four result windows) and saves a PNG of every tab and of those windows
+// four result windows, two runs of the sweep compared on the comparison
+// tab) and saves a PNG of every tab and of those windows
 // into OUTDIR.
 // The work files go into OUTDIR/work. The window is 1280 x 860, or, with
 // --fit-screen, the first size the program gives it on the screen it runs on
@@ -44,13 +45,17 @@
 #include "gui/words_frm.h"
 #include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
+#include "gui/tab_kl_distance.h"
 #include "gui/tab_lemmatization.h"
 #include "gui/viewer_controller.h"
 #include "gui/vocab_groups.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
+#include "results/result_export.h"
+#include "results/result_grid.h"
 #include "sentiment_shots.h"
+#include "topic_overview_shots.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;
@@ -303,6 +308,8 @@ int main(int argc, char** argv) {
       // The text of the most probable document of the first topic.
       form4->fgDataGrid->SetFocusedCell(0, 0);
       Shoot(outDir, form4->windowTitle() + QStringLiteral(" text"), form4.get());
+      // The topic overview of the same model, in both map placements.
+      ShootTopicOverview(outDir, g_shot, Settle);
       model->dialogs().openCorpus = nullptr;
       model->dialogs().message = nullptr;
       // The sentiment of the sorted words and documents, and a timeline.
@@ -313,10 +320,46 @@ int main(int argc, char** argv) {
       failed("Gibbs LDA tab");
     }
 
+    // The comparison tab: the Phi of the sweep's 8- and 10-topic runs,
+    // exported as word-topic CSV and compared.
+    if (TKlDistanceTab* kl = frm->KlDistanceTab(); kl && ShowPage(kl)) {
+      QStringList csv;
+      for (const char* k : {"_phi_8_", "_phi_10_"}) {
+        for (const auto& e : fs::directory_iterator(work, ec)) {
+          const std::string name = e.path().filename().string();
+          if (name.rfind("sweep", 0) != 0 || name.find(k) == std::string::npos) continue;
+          TResultTable table;
+          const fs::path out = work / (std::string("words_topics") + k + "csv");
+          if (!table.Open(e.path().string())) break;
+          table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount()));
+          if (ExportToExcel72(table, out.string(), {}, table.VisibleRowCount(), 0, 0).ok)
+            csv << QString::fromStdString(out.string());
+          break;
+        }
+      }
+      if (csv.size() == 2) {
+        const TKlDistanceDialogs saved = KlDistanceDialogs();
+        KlDistanceDialogs().open = [&](QWidget*, const QString&, const QString&) {
+          return csv.isEmpty() ? QString() : csv.takeFirst();
+        };
+        KlDistanceDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+          Status(title.toUtf8().constData(), text);
+        };
+        kl->button_first_cluster->click();
+        kl->button_second_cluster->click();
+        kl->Button_run_distance->click();
+        KlDistanceDialogs() = saved;
+        Shoot(outDir, pages->tabText(pages->currentIndex()));
+      } else {
+        failed("comparison tab (no sweep copies of 8 and 10 topics)");
+      }
+    }
+
     // The other tabs as they are.
     for (int i = 0; i < pages->count(); ++i) {
       QWidget* page = pages->widget(i);
       if (page == frm->LemmatizationTab() || page == frm->HdpTab() || page == frm->GibbsLdaTab() ||
+          page == frm->KlDistanceTab() ||
           (Viewer() && page->isAncestorOf(Viewer()->vbfGrid)))
         continue;
       pages->setCurrentIndex(i);

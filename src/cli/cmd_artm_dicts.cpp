@@ -1,0 +1,64 @@
+// vardex-cli artm-dicts IN.vdlda OUT.dwdict --fields 3,7 [--date-field 3] [--lang ru|en]
+// The metadata dictionaries of an ARTM run: OUT.dwdict and the corpus copy
+// IN_bigartm.vdlda whose records carry the fields' token blocks.
+#include <algorithm>
+#include <iostream>
+#include <set>
+
+#include "cli/cli_progress.h"
+#include "cli/command_registry.h"
+#include "corpus_tools/artm_dicts.h"
+#include "platform/codepage.h"
+
+namespace vardex::cli {
+namespace {
+
+struct Options {
+  std::string in, out, lang = "ru";
+  std::vector<int> fields;
+  int dateField = 0;
+};
+
+void Run(const Options& o) {
+  std::set<int> unique(o.fields.begin(), o.fields.end());
+  if (unique.size() != o.fields.size()) return Fail("a field is named twice in --fields");
+  if (unique.size() > static_cast<size_t>(kDwDictMaxFields)) return Fail("at most five fields can be chosen");
+  ArtmDictOptions opt;
+  opt.fields.assign(unique.begin(), unique.end());  // list order: Field 1 before Field 2, ...
+  opt.dateField = o.dateField;
+  opt.stemid = o.lang == "en" ? 1 : 0;
+  TerminalProgress progress("Creating dictionary file...");
+  const ArtmDictResult r = BuildArtmDictionaries(o.in, o.out, opt, progress);
+  progress.Finish();
+  if (!r.ok) return Fail("Error on creating dictionary file: " + r.error);
+  std::cout << "Dictionaries (" << r.dictSizes.size() << ") -> " << r.dictFile << "\n";
+  for (size_t p = 0; p < r.dictSizes.size(); ++p)
+    std::cout << "  Field " << opt.fields[p] << (opt.fields[p] == opt.dateField ? " (dates)" : "") << ": "
+              << r.dictSizes[p] << " tokens\n";
+  std::cout << "Corpus copy -> " << r.corpusCopy << " (" << r.writtenRecords << " of " << r.sourceRecords
+            << " documents have words)\n";
+  std::cout << "Analyser: " << r.analysedValues << " distinct values of " << r.fieldValues << " in "
+            << r.analyserProcesses << " process(es)\n";
+}
+
+Registrar reg([](CLI::App& root) {
+  auto o = std::make_shared<Options>();
+  CLI::App* cmd = root.add_subcommand(
+      "artm-dicts", "Build the metadata dictionaries of an ARTM run (OUT.dwdict and IN_bigartm.vdlda)");
+  cmd->add_option("IN", o->in, "corpus file with bag-of-words (.vdlda)")->required()->check(CLI::ExistingFile);
+  cmd->add_option("OUT", o->out, "dictionary file (.dwdict)")->required();
+  cmd->add_option("--fields", o->fields,
+                  "metadata fields 1-20, comma-separated, at most five (dictionaries in field order; none: "
+                  "a file without dictionaries)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 20));
+  cmd->add_option("--date-field", o->dateField,
+                  "the field that holds dates: its tokens are the normalised date, not lemmas (0: none)")
+      ->check(CLI::Range(0, 20));
+  cmd->add_option("--lang", o->lang, "analyser of the field texts: ru (mystem) or en (porterstem)")
+      ->check(CLI::IsMember({"ru", "en"}));
+  cmd->callback([o] { Run(*o); });
+});
+
+}  // namespace
+}  // namespace vardex::cli

@@ -1,0 +1,85 @@
+// vardex-cli map-export THETA.bin MAP.dbf --topic T --docs N --region-field F
+// [--match MATCH.dbf] [--png OUT.png]: the "QQIS" button of the
+// documents-topics window. Sums topic T over the N most probable documents
+// of every region (metadata field F) into field 6 of the map table and
+// prints "Regions ident: ... Regions count: ..."; with --png, draws the map
+// of the written values from the shapefile beside MAP.dbf.
+#include <iostream>
+#include <memory>
+
+#include "cli/command_registry.h"
+#include "platform/codepage.h"
+#include "platform/format_settings.h"
+#include "results/fg_stream_data.h"
+#include "results/map_export.h"
+#include "results/map_preview.h"
+#include "results/result_export.h"
+#ifdef VARDEX_HAVE_MAP_RENDER
+#include "map_render/map_render.h"
+#endif
+
+namespace vardex::cli {
+namespace {
+
+struct MapExportArgs {
+  std::string theta, map, topic, docs, field, match, png;
+  bool verbose = false;
+};
+
+void Run(const MapExportArgs& a) {
+  MapExportParams p;
+  p.mapFile = a.map;
+  p.matchFile = a.match;
+  if (!TryParseInt(a.topic, p.topic)) return Fail(NotAnIntegerText(a.topic));
+  if (!TryParseInt(a.docs, p.docCount)) return Fail(NotAnIntegerText(a.docs));
+  p.regionCol = RegionFieldColumn(a.field);
+  if (p.regionCol < 0) return Fail("--region-field must be a field number 1 to 20 or \"Field <n>\", not \"" + a.field + "\"");
+  if (!a.png.empty() && MapShapesBeside(a.map).empty())
+    return Fail("--png needs a shapefile (.shp and .shx) beside " + a.map);
+
+  TFGStreamData theta;
+  if (!theta.OpenDataFile(a.theta, true))
+    return Fail("cannot open \"" + a.theta + "\": it does not exist, cannot be read, or is not a column data file");
+  const MapExportResult r = ExportTopicToMap(theta, p);
+  if (!r.ok) return Fail(r.error);
+  std::cout << RegionsIdentMessage(r.identified, r.regions) << "\n";
+  if (a.verbose) {
+    std::cout << "Summed the " << r.summed << " most probable of " << r.documentRows << " documents into "
+              << r.mapRecords << " map records" << (r.matchUsed ? " (with the matching table)" : "") << ":\n";
+    for (const MapExportRegion& g : r.perRegion)
+      std::cout << "  " << Cp1251ToUtf8(g.name) << (g.mapName != g.name ? " -> " + Cp1251ToUtf8(g.mapName) : "")
+                << ": " << g.documents << " documents, " << FormatFixed(100 * g.sum, 2) << " written to "
+                << g.records << " records\n";
+  }
+  if (a.png.empty()) return;
+  MapPreview preview;
+  std::string error;
+  if (!LoadMapPreview(a.map, kMapNameField, kMapValueField, preview, error)) return Fail(error);
+  preview.title = MapPreviewTitle(p.topic, r.summed, "Field " + std::to_string(p.regionCol - kThetaFirstFieldCol + 1), a.map);
+  if (!RenderMapPng(preview, a.png, error)) return Fail(error);
+  std::cout << "Map picture: " << a.png << "\n";
+}
+
+Registrar registrar([](CLI::App& root) {
+#ifdef VARDEX_HAVE_MAP_RENDER
+  RegisterMapPngRenderer();  // --png draws with Qt, offscreen
+#endif
+  auto a = std::make_shared<MapExportArgs>();
+  auto* cmd = root.add_subcommand(
+      "map-export",
+      "Put a topic on a map: its probability summed over the most probable documents of every region (a "
+      "metadata field), times 100, into field 6 of a map's dBASE table, whose field 3 names the regions");
+  cmd->add_option("THETA", a->theta, "Raw Theta file (<corpus>_theta.bin)")->required();
+  cmd->add_option("MAP", a->map, "The map layer's dBASE table (.dbf), written in place")->required();
+  cmd->add_option("--topic", a->topic, "Topic number (1-based)")->required();
+  cmd->add_option("--docs", a->docs, "Number of most probable documents summed")->required();
+  cmd->add_option("--region-field", a->field, "Metadata field of the regions: 1 to 20 or \"Field <n>\"")->required();
+  cmd->add_option("--match", a->match,
+                  "Regions matching table (.dbf): field 1 the names in the documents, field 2 the names on the map");
+  cmd->add_option("--png", a->png, "Also draw the map of the written values (needs the shapefile beside MAP)");
+  cmd->add_flag("--verbose", a->verbose, "List every region with its documents and value");
+  cmd->callback([a] { Run(*a); });
+});
+
+}  // namespace
+}  // namespace vardex::cli

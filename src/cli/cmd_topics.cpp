@@ -1,0 +1,76 @@
+// vardex-cli topics: the topics of a model with their labels and most
+// probable words, and the command-line way to name them.
+//
+//   vardex-cli topics PHI.bin [--words 10] [--label 3=Sport ...] [--clear-labels]
+//   vardex-cli topics HDP_FOLDER [--word-list FILE.lex] ...
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "analysis/topic_labels.h"
+#include "analysis/topic_model_files.h"
+#include "analysis/topic_overview.h"
+#include "cli/command_registry.h"
+
+namespace vardex::cli {
+namespace {
+namespace fs = std::filesystem;
+
+struct TopicsArgs {
+  std::string source, wordList;
+  std::vector<std::string> setLabels;
+  bool clear = false;
+  int words = 10;
+};
+
+void Run(const TopicsArgs& a) {
+  TopicModel m;
+  std::string error;
+  const bool hdp = fs::is_directory(a.source);
+  if (!(hdp ? LoadHdpTopicModel(a.source, a.wordList, m, error) : LoadPhiTopicModel(a.source, m, error)))
+    return Fail(error);
+  const std::string labelsFile = TopicLabelsFileFor(m.phiFile);
+  std::vector<std::string> labels = a.clear ? std::vector<std::string>(static_cast<size_t>(m.K))
+                                            : ReadTopicLabels(labelsFile, m.K);
+  for (const std::string& s : a.setLabels) {
+    const size_t eq = s.find('=');
+    int k = 0;
+    try {
+      size_t used = 0;
+      k = eq == std::string::npos ? 0 : std::stoi(s.substr(0, eq), &used);
+      if (used != eq) k = 0;
+    } catch (const std::exception&) {
+      k = 0;
+    }
+    if (k < 1 || k > m.K)
+      return Fail("--label needs TOPIC=TEXT with a topic from 1 to " + std::to_string(m.K) + ", not \"" + s + "\"");
+    labels[static_cast<size_t>(k - 1)] = CleanTopicLabel(s.substr(eq + 1));
+  }
+  if (a.clear || !a.setLabels.empty()) {
+    if (!WriteTopicLabels(labelsFile, labels, error)) return Fail(error);
+    std::cerr << "Labels written to " << labelsFile << "\n";
+  } else if (TopicLabelsOlderThan(labelsFile, m.phiFile)) {
+    std::cerr << "Note: " << labelsFile << " is older than " << m.phiFile
+              << "; its labels may name the topics of an earlier run\n";
+  }
+  const std::vector<double> pw = OverallWordProbabilities(m);
+  for (int k = 0; k < m.K; ++k) {
+    std::string line = TopicTitle(k + 1, labels[static_cast<size_t>(k)]) + " --";
+    for (const RankedWord& w : TopWordsByRelevance(m, pw, k, 1.0, a.words)) line += " " + m.words[static_cast<size_t>(w.word)];
+    std::cout << line << "\n";
+  }
+}
+
+Registrar registrar([](CLI::App& root) {
+  auto a = std::make_shared<TopicsArgs>();
+  auto* cmd = root.add_subcommand("topics", "The topics of a model with their labels and most probable words; names topics");
+  cmd->add_option("SOURCE", a->source, "Phi file of a model run, or the output folder of an HDP run")->required();
+  cmd->add_option("--word-list", a->wordList, "Word list (.lex) for an HDP run's words");
+  cmd->add_option("--label", a->setLabels, "Names a topic: TOPIC=TEXT (repeatable); stored beside the Phi file");
+  cmd->add_flag("--clear-labels", a->clear, "Removes every label first");
+  cmd->add_option("--words", a->words, "Words per topic (default 10)")->check(CLI::Range(1, 1000));
+  cmd->callback([a] { Run(*a); });
+});
+
+}  // namespace
+}  // namespace vardex::cli

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "corpus_tools/artm_dicts.h"
+#include "corpus_tools/corpus_fixture.h"
+#include "gui/artm_dicts_page.h"
+#include "gui/main_frm.h"
+#include "gui/tab_status_bar.h"
+#include "gui/viewer_controller.h"
+#include "prep/lemmatizer.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace vardex {
+namespace {
+
+class ArtmDictsPageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    frm = std::make_unique<TMainFrm>();
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    frm->MainPageControl()->setCurrentIndex(1);
+    page = ArtmDictsPage();
+    ASSERT_NE(page, nullptr);
+    std::vector<test::FixtureDoc> docs;
+    for (int i = 0; i < 4; ++i) docs.push_back({"orig " + std::to_string(i), {"alpha", "beta"}, "author"});
+    test::WriteCorpus(corpus, docs, {"alpha", "beta"});  // field 3 holds "f3-<n>"
+    SetAnalyserDir(VARDEX_BIN_DIR);
+  }
+  void TearDown() override { SetAnalyserDir({}); }
+  std::vector<int> Checked() {
+    std::vector<int> out;
+    for (int i = 0; i < page->dbaFieldsListLb->count(); ++i)
+      if (page->dbaFieldsListLb->item(i)->checkState() == Qt::Checked) out.push_back(i + 1);
+    return out;
+  }
+  void Check(int field) { page->dbaFieldsListLb->item(field - 1)->setCheckState(Qt::Checked); }
+
+  test::TempDir dir;
+  std::string corpus = dir.file("view.vdlda");
+  std::unique_ptr<TMainFrm> frm;
+  TArtmDictsPage* page = nullptr;
+};
+
+TEST_F(ArtmDictsPageTest, ControlsOfThePage) {
+  auto* side = frm->findChild<QTabWidget*>(QStringLiteral("vbfSidePages"));
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->tabText(side->indexOf(page)), QStringLiteral("Dicts for BigARTM"));
+  ASSERT_EQ(page->dbaFieldsListLb->count(), 20);
+  EXPECT_EQ(page->dbaFieldsListLb->item(0)->text(), QStringLiteral("Field 1"));
+  EXPECT_EQ(page->dbaFieldsListLb->item(19)->text(), QStringLiteral("Field 20"));
+  EXPECT_TRUE(Checked().empty());
+  ASSERT_EQ(page->dbaDateTimeFieldCb->count(), 21);
+  EXPECT_EQ(page->dbaDateTimeFieldCb->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(page->dbaDateTimeFieldCb->itemText(20), QStringLiteral("Field 20"));
+  EXPECT_EQ(page->dbaSaveDictBtn->text(), QStringLiteral("Save dictionary..."));
+}
+
+TEST_F(ArtmDictsPageTest, ASixthCheckUnchecksTheTopmostOther) {
+  for (int f : {2, 5, 9, 11, 14}) Check(f);
+  EXPECT_EQ(Checked(), (std::vector<int>{2, 5, 9, 11, 14}));
+  Check(1);
+  EXPECT_EQ(Checked(), (std::vector<int>{1, 5, 9, 11, 14}));
+  Check(20);
+  EXPECT_EQ(Checked(), (std::vector<int>{5, 9, 11, 14, 20}));
+  page->dbaFieldsListLb->item(8)->setCheckState(Qt::Unchecked);  // unchecking touches nothing else
+  EXPECT_EQ(Checked(), (std::vector<int>{5, 11, 14, 20}));
+}
+
+TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
+  if (!fs::exists(fs::path(VARDEX_BIN_DIR) / "mystem")) GTEST_SKIP() << "the analysers are not built";
+  const QString dict = QString::fromStdString(dir.file("d.dwdict"));
+  EXPECT_FALSE(page->SaveDictionaries(dict));  // no corpus open in the viewer: nothing happens
+  EXPECT_FALSE(fs::exists(dir.file("d.dwdict")));
+  ASSERT_TRUE(Viewer()->OpenCorpus(QString::fromStdString(corpus)));
+  Check(3);
+  Check(1);
+  page->dbaDateTimeFieldCb->setCurrentIndex(5);  // "Field 5", which is not checked
+  page->dbaFieldsListLb->setCurrentRow(10);      // another entry selected
+  ASSERT_TRUE(page->SaveDictionaries(dict)) << page->LastMessage().toStdString();
+  DwDictFile d;
+  ASSERT_EQ(ReadDwDictFile(dir.file("d.dwdict"), d), DwDictReadStatus::Ok);
+  EXPECT_EQ(d.dateField, 5);
+  ASSERT_EQ(d.dicts.size(), 2u);
+  EXPECT_EQ(d.dicts[0].name, "Field 1");
+  EXPECT_EQ(d.dicts[1].name, "Field 3");
+  EXPECT_EQ(d.dicts[1].words.size(), 1u);  // "f3-0" ... "f3-3": the analyser keeps the letter f
+  EXPECT_TRUE(fs::exists(dir.file("view_bigartm.vdlda")));
+  EXPECT_EQ(Viewer()->StatusBar->PanelText(0),
+            QStringLiteral("Status: 2 dictionaries saved to d.dwdict; corpus copy view_bigartm.vdlda"));
+}
+
+TEST_F(ArtmDictsPageTest, AFailureWarnsAndWritesNothing) {
+  ASSERT_TRUE(Viewer()->OpenCorpus(QString::fromStdString(corpus)));
+  Check(3);
+  SetAnalyserDir(dir.path() / "nothing");
+  EXPECT_FALSE(page->SaveDictionaries(QString::fromStdString(dir.file("d.dwdict"))));
+  EXPECT_TRUE(page->LastMessage().startsWith(QStringLiteral("Error on creating dictionary file: ")));
+  auto* box = frm->findChild<QMessageBox*>(QStringLiteral("dbaWarningBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Warning"));
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  box->close();
+  EXPECT_FALSE(fs::exists(dir.file("d.dwdict")));
+  EXPECT_FALSE(fs::exists(dir.file("view_bigartm.vdlda")));
+}
+
+}  // namespace
+}  // namespace vardex

@@ -1,0 +1,191 @@
+// The tab "BigARTM" through its controls: defaults, the sweep label, a run on
+// a corpus with metadata dictionaries, the extra Phi menus and their windows,
+// the "Graphics..." rule of the date dictionary, and the reset of the menus
+// by a load.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "gui/bigartm_page.h"
+#include "gui/fast_grid.h"
+#include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/ratio_chart.h"
+#include "gui/result_sort_commands.h"
+#include "gui/tab_bigartm.h"
+#include "gui/word_topic_frm.h"
+#include "gui/words_frm.h"
+#include "models/artm_corpus_fixture.h"
+#include "platform/format_settings.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BigArtmTabTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
+    corpus = dir.file("c_bigartm.vdlda");
+    dicts = dir.file("c.dwdict");
+    test::WriteArtmCorpus(corpus, dicts);
+    frm = std::make_unique<TMainFrm>();
+    form3 = std::make_unique<TForm3>();
+    form5 = std::make_unique<TForm5>();
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    tabs = ModelTabs(*frm);
+    page = BigArtmPage(*frm);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(page, nullptr);
+    tabs->dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+      messages.push_back(title + ": " + text);
+    };
+    tabs->dialogs().openCorpus = [this](QWidget*) { return QString::fromStdString(corpus); };
+    page->dialogs().wordDicts = [this](QWidget*) { return QString::fromStdString(dicts); };
+    frm->MainPageControl()->setCurrentWidget(frm->BigArtmTab());
+    ASSERT_NE(ResultSortCommands(), nullptr);
+    ResultSortCommands()->SetSorterProgram(std::string(VARDEX_BIN_DIR) + "/fastcpusort");
+  }
+  void TearDown() override {
+    if (frm && frm->EngineRunning()) {
+      page->bigartm_Stop_ButtonClick();
+      (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
+    }
+    if (TResultSortCommands* c = ResultSortCommands())
+      (void)QTest::qWaitFor([c] { return c->m_CudaRunSort() == nullptr; }, 20000);
+    form5.reset();
+    form3.reset();
+    frm.reset();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox*>(w)) delete w;
+  }
+  template <class W>
+  W* Find(const char* name) {
+    W* w = frm->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QStringList MenuTexts(QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) out << a->text();
+    return out;
+  }
+  QAction* MenuItem(QMenu* m, const QString& text) {
+    for (QAction* a : m->actions())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+  }
+  void LoadAndRun() {
+    QTest::mouseClick(Find<QToolButton>("sSpeedButton2"), Qt::LeftButton);
+    ASSERT_TRUE(frm->HasModelData());
+    QTest::mouseClick(Find<QToolButton>("bartm_worddictsfneBtn"), Qt::LeftButton);
+    page->bartm_topics->setText(QStringLiteral("4"));
+    page->bartm_iter->setText(QStringLiteral("20"));
+    page->bigartm_CommandMemo->setPlainText(QStringLiteral("seed 5\nthreads 2"));
+    QTest::mouseClick(page->bigartm_Run_Button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 60000));
+  }
+
+  test::TempDir dir;
+  std::string corpus, dicts;
+  std::unique_ptr<TMainFrm> frm;
+  std::unique_ptr<TForm3> form3;
+  std::unique_ptr<TForm5> form5;
+  TModelTabs* tabs = nullptr;
+  TBigArtmPage* page = nullptr;
+  std::vector<QString> messages;
+};
+
+TEST_F(BigArtmTabTest, ControlsAndTheirDefaults) {
+  EXPECT_EQ(page->bartm_topics->text(), "40");
+  EXPECT_EQ(page->bartm_iter->text(), "100");
+  EXPECT_EQ(page->bartm_step->text(), "10");
+  EXPECT_EQ(page->bartmMultTopicsEndEd->text(), "200");
+  EXPECT_EQ(page->bartmMultTopicsStepEd->text(), "10");
+  EXPECT_EQ(page->bigartm_Run_Button->text(), "Run simulation");
+  EXPECT_EQ(page->bigartm_Stop_Button->text(), "Stop simulation");
+  EXPECT_FALSE(page->bartmMultTopicsEndEd->isEnabled());
+  EXPECT_EQ(page->bartm_topicsLb->text(), "Number of topics:");
+  QTest::mouseClick(page->bartmMultTopicsCb, Qt::LeftButton);
+  EXPECT_EQ(page->bartm_topicsLb->text(), "Begin of topics:");
+  EXPECT_TRUE(page->bartmMultTopicsEndEd->isEnabled());
+  QTest::mouseClick(page->bartmMultTopicsCb, Qt::LeftButton);
+  EXPECT_EQ(page->bartm_topicsLb->text(), "Number of topics:");
+  // No dictionaries yet: both menus hold the single inactive entry.
+  EXPECT_EQ(MenuTexts(page->bartmExtraPhiPm), QStringList{"(No extra Phi matrixes)"});
+  EXPECT_EQ(MenuTexts(page->bartmExtraPhiSortPm), QStringList{"(No extra Phi matrixes)"});
+  EXPECT_EQ(Find<QToolButton>("sSpeedButton8")->menu(), page->bartmExtraPhiPm);
+  EXPECT_EQ(Find<QToolButton>("sSpeedButton11")->menu(), page->bartmExtraPhiSortPm);
+  // Without data "Run simulation" does nothing.
+  QTest::mouseClick(page->bigartm_Run_Button, Qt::LeftButton);
+  EXPECT_FALSE(frm->EngineRunning());
+}
+
+TEST_F(BigArtmTabTest, RunFillsTheMenusAndTheyOpenTheExtraPhiWindows) {
+  LoadAndRun();
+  auto* status = Find<QLabel>("sStatusBar4Panel0");
+  EXPECT_TRUE(status->text().startsWith("Status: Calculation completed (")) << status->text().toStdString();
+  EXPECT_GT(page->bigartm_Chart->Count(1), 0);
+  EXPECT_EQ(page->bigartm_Chart->Count(2), 0);
+  EXPECT_EQ(MenuTexts(page->bartmExtraPhiPm), (QStringList{"Field 3", "Field 7"}));
+  EXPECT_EQ(MenuTexts(page->bartmExtraPhiSortPm), (QStringList{"Field 3", "Field 7"}));
+  EXPECT_EQ(frm->m_datecol, 3);
+
+  // The raw view of "Field 7": the words - topics window on the second extra Phi.
+  MenuItem(page->bartmExtraPhiPm, "Field 7")->trigger();
+  ASSERT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->windowTitle(), "Words - Topics Distributions - Field 7");
+  EXPECT_EQ(Form3->fgDataGrid->DataFileName(), dir.file("c_bigartm_phi2.bin"));
+  EXPECT_EQ(Form3->fgDataGrid->GetHeaderText(0), "Word");
+  EXPECT_EQ(Form3->fgDataGrid->GetHeaderText(2), "2");
+
+  // The sorted view of the date dictionary enables "Graphics...", the other one does not.
+  for (const char* name : {"Field 3", "Field 7"}) {
+    MenuItem(page->bartmExtraPhiSortPm, name)->trigger();
+    EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Words with high probability - ") + name);
+    EXPECT_EQ(Form5->ShowGraphFrmBtn->isEnabled(), std::string(name) == "Field 3") << name;
+    ASSERT_TRUE(QTest::qWaitFor([] { return ResultSortCommands()->m_CudaRunSort() == nullptr; }, 20000));
+    EXPECT_TRUE(Form5->isVisible());
+    EXPECT_EQ(Form5->fgDataGrid->ColCount(), 4);
+  }
+
+  // The inactive entry does nothing; a load releases the dictionaries.
+  tabs->LoadLDAData(QString::fromStdString(corpus), true);
+  EXPECT_EQ(MenuTexts(page->bartmExtraPhiPm), QStringList{"(No extra Phi matrixes)"});
+  Form3->hide();
+  page->bartmExtraPhiPm->actions().first()->trigger();
+  EXPECT_FALSE(Form3->isVisible());
+}
+
+TEST_F(BigArtmTabTest, AnInvalidDictionaryFileWarnsAndStartsNothing) {
+  std::string bytes = test::ReadFile(dicts);
+  bytes[0] = 1;
+  test::WriteFile(dicts, bytes);
+  QTest::mouseClick(Find<QToolButton>("sSpeedButton2"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("bartm_worddictsfneBtn"), Qt::LeftButton);
+  QTest::mouseClick(page->bigartm_Run_Button, Qt::LeftButton);
+  EXPECT_FALSE(frm->EngineRunning());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Warning: Invalid word dictioonary file.");
+  EXPECT_EQ(Find<QLabel>("sStatusBar4Panel0")->text(), "Status: Invalid parameters");
+}
+
+}  // namespace
+}  // namespace vardex

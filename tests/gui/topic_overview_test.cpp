@@ -1,0 +1,293 @@
+// The "Topic overview" window after a Gibbs LDA run, through its toolbar
+// button and its own controls: the map, the relevance slider, selecting
+// topics on the map and in the list, naming them (stored beside Phi and
+// shown in the sorted windows' header tips) and the three exports.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+
+#include "analysis/topic_labels.h"
+#include "gui/gibbs_lda_page.h"
+#include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/tab_bigartm.h"
+#include "gui/tab_gibbs_lda.h"
+#include "gui/tab_hdp.h"
+#include "gui/topic_label_tooltips.h"
+#include "gui/topic_overview_commands.h"
+#include "gui/topic_overview_frm.h"
+#include "gui/topic_overview_views.h"
+#include "models/lda_corpus_fixture.h"
+#include "platform/format_settings.h"
+#include "render/topic_map_painter.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TopicOverviewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
+    frm = std::make_unique<TMainFrm>();
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    tabs = ModelTabs(*frm);
+    page = GibbsLdaPage(*frm);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(TopicOverviewCommands(), nullptr);
+    tabs->dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+      messages.push_back(title + ": " + text);
+    };
+    saved = TopicOverviewDialogs();
+    TopicOverviewDialogs().error = [this](QWidget*, const QString& title, const QString& text) {
+      messages.push_back(title + ": " + text);
+    };
+    frm->MainPageControl()->setCurrentWidget(frm->GibbsLdaTab());
+  }
+  void TearDown() override {
+    if (frm && frm->EngineRunning()) {
+      page->stop_ButtonClick();
+      (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
+    }
+    delete TopicOverviewFrm();
+    frm.reset();
+    TopicOverviewDialogs() = saved;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox*>(w)) delete w;
+  }
+  // Loads the fixture corpus (4 topics) and runs Gibbs LDA to the end.
+  void RunLda() {
+    corpus = dir.file("c.vdlda");
+    test::WriteLdaCorpus(corpus);
+    tabs->dialogs().openCorpus = [this](QWidget*) { return QString::fromStdString(corpus); };
+    QTest::mouseClick(frm->findChild<QToolButton*>(QStringLiteral("sSpeedButton9")), Qt::LeftButton);
+    page->KEd->setText("4");
+    page->nitersEd->setText("60");
+    page->savestepEd->setText("0");
+    QTest::mouseClick(frm->findChild<QToolButton*>(QStringLiteral("Run_Button")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 30000));
+    ASSERT_TRUE(fs::exists(dir.file("c_phi.bin")));
+  }
+  TTopicOverviewFrm* OpenFromTheGibbsTab() {
+    TTopicOverviewCommands* c = TopicOverviewCommands();
+    c->UpdateButtons();
+    EXPECT_TRUE(c->GibbsButton()->isEnabled());
+    QTest::mouseClick(c->GibbsButton(), Qt::LeftButton);
+    TTopicOverviewFrm* w = TopicOverviewFrm();
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<TMainFrm> frm;
+  TModelTabs* tabs = nullptr;
+  TGibbsLdaPage* page = nullptr;
+  std::string corpus;
+  std::vector<QString> messages;
+  TTopicOverviewDialogs saved;
+};
+
+TEST_F(TopicOverviewTest, ButtonsWaitForPhiAndThetaOfAFinishedRun) {
+  TTopicOverviewCommands* c = TopicOverviewCommands();
+  // On the toolbars of the three model tabs, with the window's caption.
+  EXPECT_TRUE(frm->GibbsLdaTab()->isAncestorOf(c->GibbsButton()));
+  EXPECT_TRUE(frm->BigArtmTab()->isAncestorOf(c->BigArtmButton()));
+  EXPECT_TRUE(frm->HdpTab()->isAncestorOf(c->HdpButton()));
+  EXPECT_EQ(c->GibbsButton()->text(), QStringLiteral("Topic overview"));
+  c->UpdateButtons();
+  EXPECT_FALSE(c->GibbsButton()->isEnabled());
+  EXPECT_FALSE(c->BigArtmButton()->isEnabled());
+  EXPECT_FALSE(c->HdpButton()->isEnabled());
+  // Called anyway (a shortcut, a stale click): it says why and opens nothing.
+  EXPECT_FALSE(c->OpenModelOverview());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], QStringLiteral("Warning: No Phi and Theta files of a finished run to show."));
+  EXPECT_EQ(TopicOverviewFrm(), nullptr);
+
+  RunLda();
+  c->UpdateButtons();
+  EXPECT_TRUE(c->GibbsButton()->isEnabled());
+  EXPECT_TRUE(c->BigArtmButton()->isEnabled());
+  EXPECT_FALSE(c->HdpButton()->isEnabled());  // no HDP run here
+}
+
+TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
+  RunLda();
+  TTopicOverviewFrm* w = OpenFromTheGibbsTab();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Topic overview"));
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  ASSERT_EQ(w->Model().K, 4);
+  EXPECT_NEAR(std::accumulate(w->Model().shares.begin(), w->Model().shares.end(), 0.0), 1.0, 1e-9);
+  EXPECT_EQ(w->TopicsGrid->rowCount(), 4);
+  EXPECT_EQ(w->MapView->Data().size(), 4);
+  EXPECT_EQ(w->SelectedTopic(), 0);
+  EXPECT_EQ(w->BarsView->Data().size(), 30);
+  EXPECT_TRUE(w->SourceLbl->text().contains(QStringLiteral("4 topics")));
+
+  // The slider: lambda in hundredths; the bars are ranked anew.
+  EXPECT_EQ(w->LambdaSlider->value(), 60);
+  w->LambdaSlider->setFocus();
+  QTest::keyClick(w->LambdaSlider, Qt::Key_Home);  // all the way to lambda = 0
+  EXPECT_EQ(w->Lambda(), 0.0);
+  EXPECT_EQ(w->LambdaLbl->text(), QStringLiteral("\u03bb = 0.00"));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(w->LambdaSlider, Qt::Key_PageUp);
+  EXPECT_DOUBLE_EQ(w->Lambda(), 0.3);
+  {
+    const RelevanceBarsData& bars = w->BarsView->Data();
+    ASSERT_EQ(bars.size(), 30);
+    for (int i = 0; i < bars.size(); ++i) {
+      const double r = 0.3 * std::log(bars.pwk[static_cast<size_t>(i)]) +
+                       0.7 * std::log(bars.pwk[static_cast<size_t>(i)] / bars.pw[static_cast<size_t>(i)]);
+      EXPECT_NEAR(bars.relevance[static_cast<size_t>(i)], r, 1e-9) << i;
+      if (i > 0) EXPECT_GE(bars.relevance[static_cast<size_t>(i - 1)], bars.relevance[static_cast<size_t>(i)]);
+    }
+    EXPECT_TRUE(bars.title.contains(QStringLiteral("0.30"))) << bars.title.toStdString();
+    EXPECT_TRUE(w->TopicsGrid->horizontalHeaderItem(3)->text().contains(QStringLiteral("0.30")));
+  }
+
+  // A click on a circle selects its topic, in the list and the bars too.
+  const int target = w->MapView->TopicAt(w->MapView->CenterOf(2));
+  ASSERT_GE(target, 0);
+  QTest::mouseClick(w->MapView, Qt::LeftButton, {}, w->MapView->CenterOf(2));
+  EXPECT_EQ(w->SelectedTopic(), target);
+  EXPECT_EQ(w->MapView->Selected(), target);
+  EXPECT_EQ(w->TopicsGrid->currentRow(), target);
+  EXPECT_TRUE(w->BarsView->Data().title.startsWith(QStringLiteral("Topic %1").arg(target + 1)));
+  // The bars of topic k are its own words (the fixture's words "t<k>w<i>"
+  // of one generated topic come first).
+  const QString first = w->BarsView->Data().words[0];
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(w->BarsView->Data().words[static_cast<size_t>(i)].left(2), first.left(2));
+  EXPECT_TRUE(w->TopicToolTip(target).contains(first)) << w->TopicToolTip(target).toStdString();
+  // Selecting in the list moves the map's highlight.
+  const int other = (target + 1) % 4;
+  w->TopicsGrid->setCurrentCell(other, 0);
+  EXPECT_EQ(w->SelectedTopic(), other);
+  EXPECT_EQ(w->MapView->Selected(), other);
+
+  // A label typed for the selected topic is stored beside Phi at once, shown
+  // on the map and in the list, and in the sorted windows' header tips.
+  w->LabelEd->setFocus();
+  w->LabelEd->setText(QStringLiteral("Спорт"));  // typed (key clicks carry Latin-1 only)
+  QTest::keyClick(w->LabelEd, Qt::Key_Return);
+  const std::vector<std::string> labels = ReadTopicLabelsFor(dir.file("c_phi.bin"), 4);
+  EXPECT_EQ(labels[static_cast<size_t>(other)], "Спорт");
+  EXPECT_EQ(w->TopicsGrid->item(other, 2)->text(), QStringLiteral("Спорт"));
+  EXPECT_EQ(w->MapView->Data().labels[static_cast<size_t>(other)], QStringLiteral("Спорт"));
+  EXPECT_EQ(TopicHeaderToolTip(other), QStringLiteral("Topic %1: Спорт").arg(other + 1));
+  EXPECT_TRUE(TopicHeaderToolTip(target).isEmpty());
+  // ... and edited in the list.
+  w->TopicsGrid->item(target, 2)->setText(QStringLiteral("Space"));
+  EXPECT_EQ(ReadTopicLabelsFor(dir.file("c_phi.bin"), 4)[static_cast<size_t>(target)], "Space");
+
+  // The exports, through their buttons with the save dialog answered.
+  QString next;
+  TopicOverviewDialogs().save = [&next](QWidget*, const QString&, const QString&, const QString&) { return next; };
+  next = QString::fromStdString(dir.file("map.png"));
+  QTest::mouseClick(w->SaveMapBtn, Qt::LeftButton);
+  next = QString::fromStdString(dir.file("bars.png"));
+  QTest::mouseClick(w->SaveBarsBtn, Qt::LeftButton);
+  next = QString::fromStdString(dir.file("relevance.csv"));
+  QTest::mouseClick(w->ExportCsvBtn, Qt::LeftButton);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_TRUE(w->StatusLbl->text().startsWith(QStringLiteral("Wrote ") + next)) << w->StatusLbl->text().toStdString();
+  EXPECT_FALSE(QImage(QString::fromStdString(dir.file("map.png"))).isNull());
+  EXPECT_FALSE(QImage(QString::fromStdString(dir.file("bars.png"))).isNull());
+  const std::string csv = test::ReadFile(dir.file("relevance.csv"));
+  EXPECT_EQ(csv.rfind("topic,label,rank,word,relevance,p_word_topic,p_word,lift\r\n", 0), 0u);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * 30);
+  EXPECT_NE(csv.find(",\"Спорт\",1,"), std::string::npos);
+  // A cancelled dialog writes nothing and says nothing.
+  next.clear();
+  const QString before = w->StatusLbl->text();
+  QTest::mouseClick(w->SaveMapBtn, Qt::LeftButton);
+  EXPECT_EQ(w->StatusLbl->text(), before);
+
+  // A label that cannot be stored is reported and not kept.
+  fs::remove(dir.file("c_phi_labels.txt"));
+  fs::create_directory(dir.file("c_phi_labels.txt"));
+  w->TopicsGrid->item(0, 2)->setText(QStringLiteral("Lost"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The labels could not be saved"))) << messages[0].toStdString();
+  EXPECT_NE(w->TopicsGrid->item(0, 2)->text(), QStringLiteral("Lost"));  // the stored label again
+  EXPECT_TRUE(w->StatusLbl->text().startsWith(QStringLiteral("The labels could not be saved")));
+}
+
+TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
+  TTopicOverviewCommands* c = TopicOverviewCommands();
+  const fs::path out = dir.path() / "hdp";
+  fs::create_directories(out);
+  THdpTab* tab = frm->HdpTab();
+  tab->hdpInFileFne->setText(QString::fromStdString(dir.file("in.ldac")));
+  tab->hdpOutFolderDe->setText(QString::fromStdString(out.string()));
+  c->UpdateButtons();
+  EXPECT_FALSE(c->HdpButton()->isEnabled());  // no snapshot yet
+  test::WriteFile(out / "final.info", "eta: 0.500000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\nsize_vocab: 4\r\nnum_topics: 2\r\n");
+  test::WriteFile(out / "final.counts", "7\r\n3\r\n");
+  test::WriteFile(out / "final.topics", "1 4 2 0\r\n0 0 0 3\r\n");
+  test::WriteFile(dir.path() / "in.lex", "cat\r\ndog\r\nhouse\r\n");
+  c->UpdateButtons();
+  ASSERT_TRUE(c->HdpButton()->isEnabled());
+  QTest::mouseClick(c->HdpButton(), Qt::LeftButton);
+  TTopicOverviewFrm* w = TopicOverviewFrm();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  ASSERT_EQ(w->Model().K, 2);
+  EXPECT_DOUBLE_EQ(w->Model().shares[0], 0.7);
+  EXPECT_EQ(w->BarsView->Data().words.front(), QStringLiteral("cat"));
+  // Labels of an HDP run live beside its final snapshot.
+  EXPECT_TRUE(w->SetLabel(1, QStringLiteral("Houses")));
+  EXPECT_EQ(test::ReadFile(out / "final_labels.txt"), "\nHouses\n");
+
+  // A damaged snapshot is reported and leaves the window as it was.
+  test::WriteFile(out / "final.topics", "1 4 2\r\n0 0 0 3\r\n");
+  EXPECT_FALSE(c->OpenHdpOverview());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The topic overview cannot be built: "))) << messages[0].toStdString();
+  EXPECT_EQ(w->Model().K, 2);
+}
+
+TEST(TopicMapPainter, CircleAreasFollowTheSharesAndClicksFindTheSmallestCircle) {
+  TopicMapData d;
+  d.x = {-1, 1, 0, 0.05};
+  d.y = {0, 0, 1, 1};
+  d.shares = {0.4, 0.1, 0.3, 0.2};
+  const TopicMapGeometry g(d, QRectF(0, 0, 800, 600));
+  for (int k = 1; k < 4; ++k)
+    EXPECT_NEAR(g.Radius(k) * g.Radius(k) / (g.Radius(0) * g.Radius(0)), d.shares[static_cast<size_t>(k)] / 0.4, 1e-9);
+  // One scale on both axes, y upwards.
+  EXPECT_NEAR(g.Center(1).x() - g.Center(0).x(), 2 * (g.Center(0).y() - g.Center(2).y()), 1e-6);
+  EXPECT_DOUBLE_EQ(g.Center(0).y(), g.Center(1).y());
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(g.PlotRect().contains(QRectF(g.Center(k) - QPointF(g.Radius(k), g.Radius(k)),
+                                             QSizeF(2 * g.Radius(k), 2 * g.Radius(k)))))
+        << k;
+  }
+  // Topics 3 and 4 overlap: the smaller one (drawn on top) is hit.
+  EXPECT_EQ(g.TopicAt(g.Center(3)), 3);
+  EXPECT_EQ(g.TopicAt(g.Center(0)), 0);
+  EXPECT_EQ(g.TopicAt(QPointF(1, 1)), -1);
+  EXPECT_EQ(g.PaintOrder(), (std::vector<int>{0, 2, 3, 1}));
+}
+
+}  // namespace
+}  // namespace vardex

@@ -1,0 +1,42 @@
+// The walk-through's look at the topic overview of its Gibbs LDA run: the
+// window opened from the tab's toolbar button, the relevance slider moved
+// from one end to the other and a topic selected on the map.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include "gui/topic_overview_commands.h"
+#include "gui/topic_overview_frm.h"
+#include "gui/topic_overview_views.h"
+
+namespace vardex {
+
+inline void WalkTopicOverviewOfTheRun(int topics) {
+  TTopicOverviewCommands* c = TopicOverviewCommands();
+  ASSERT_NE(c, nullptr);
+  c->UpdateButtons();
+  ASSERT_TRUE(c->GibbsButton()->isEnabled());
+  QTest::mouseClick(c->GibbsButton(), Qt::LeftButton);
+  TTopicOverviewFrm* w = TopicOverviewFrm();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->isVisible());
+  ASSERT_EQ(w->Model().K, topics);
+  // lambda 1 ranks a topic's words by probability, 0 by lift over the corpus:
+  // on real texts the two lists differ.
+  w->LambdaSlider->setValue(100);
+  EXPECT_EQ(w->Lambda(), 1.0);
+  const auto byProbability = w->BarsView->Data().words;
+  w->LambdaSlider->setValue(0);
+  EXPECT_EQ(w->Lambda(), 0.0);
+  EXPECT_NE(w->BarsView->Data().words, byProbability);
+  const int k = w->MapView->TopicAt(w->MapView->CenterOf(topics - 1));
+  ASSERT_GE(k, 0);
+  QTest::mouseClick(w->MapView, Qt::LeftButton, {}, w->MapView->CenterOf(topics - 1));
+  EXPECT_EQ(w->SelectedTopic(), k);
+  w->close();
+}
+
+}  // namespace vardex

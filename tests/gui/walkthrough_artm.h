@@ -1,0 +1,109 @@
+// The ARTM part of the GUI walk-through: the cleaned sample corpus opened in
+// the viewer, its metadata dictionaries (the date in field 1 and the region
+// in field 2) written by the page "Dicts for BigARTM", the "_bigartm" copy
+// loaded into the BigARTM tab, a run with those dictionaries, and the extra
+// Phi of the regions opened from the "Topic - Word distribution" menu.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "corpus_tools/artm_dicts.h"
+#include "gui/artm_dicts_page.h"
+#include "gui/bigartm_page.h"
+#include "gui/fast_grid.h"
+#include "gui/main_frm.h"
+#include "gui/model_tabs.h"
+#include "gui/tab_bigartm.h"
+#include "gui/ratio_chart.h"
+#include "gui/viewer_controller.h"
+#include "gui/word_topic_frm.h"
+#include "models/model_files.h"
+
+namespace vardex::test {
+
+inline void WalkThroughArtm(TMainFrm& frm, const std::string& clean, const std::string& dictFile) {
+  auto show = [&frm](QWidget* page) {
+    const int index = frm.MainPageControl()->indexOf(page);
+    ASSERT_GE(index, 0);
+    frm.MainPageControl()->setCurrentIndex(index);
+    QApplication::processEvents();
+    ASSERT_EQ(frm.MainPageControl()->currentIndex(), index);
+  };
+  auto label = [&frm](const char* name) {
+    auto* l = frm.findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QString();
+  };
+
+  // --- the viewer's page "Dicts for BigARTM": fields 1 (dates) and 2 (regions).
+  TViewerController* viewer = Viewer();
+  TArtmDictsPage* dicts = ArtmDictsPage();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(dicts, nullptr);
+  QWidget* viewerPage = nullptr;
+  for (int i = 0; i < frm.MainPageControl()->count(); ++i)
+    if (frm.MainPageControl()->widget(i)->isAncestorOf(viewer->vbfGrid)) viewerPage = frm.MainPageControl()->widget(i);
+  ASSERT_NE(viewerPage, nullptr);
+  show(viewerPage);
+  ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(clean)));
+  dicts->dbaFieldsListLb->item(0)->setCheckState(Qt::Checked);
+  dicts->dbaFieldsListLb->item(1)->setCheckState(Qt::Checked);
+  dicts->dbaDateTimeFieldCb->setCurrentIndex(1);  // "Field 1"
+  ASSERT_TRUE(dicts->SaveDictionaries(QString::fromStdString(dictFile))) << dicts->LastMessage().toStdString();
+  DwDictFile d;
+  ASSERT_EQ(ReadDwDictFile(dictFile, d), DwDictReadStatus::Ok);
+  ASSERT_EQ(d.dicts.size(), 2u);
+  EXPECT_EQ(d.dateField, 1);
+  EXPECT_GT(d.dicts[1].words.size(), 1u);  // the sample's regions
+  const std::string copy = ArtmCorpusCopyName(clean);
+
+  // --- the BigARTM tab: the copy loaded, the dictionaries named, a run.
+  show(frm.BigArtmTab());
+  TModelTabs* model = ModelTabs(frm);
+  TBigArtmPage* artm = BigArtmPage(frm);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(artm, nullptr);
+  model->dialogs().openCorpus = [&copy](QWidget*) { return QString::fromStdString(copy); };
+  artm->dialogs().wordDicts = [&dictFile](QWidget*) { return QString::fromStdString(dictFile); };
+  QTest::mouseClick(frm.findChild<QToolButton*>(QStringLiteral("sSpeedButton2")), Qt::LeftButton);
+  EXPECT_EQ(label("sStatusBar4Panel0"), QStringLiteral("Status: Documents as bag of words are loaded"));
+  QTest::mouseClick(frm.findChild<QToolButton*>(QStringLiteral("bartm_worddictsfneBtn")), Qt::LeftButton);
+  artm->bartm_topics->setText(QStringLiteral("10"));
+  artm->bartm_iter->setText(QStringLiteral("40"));
+  artm->bartm_step->setText(QStringLiteral("10"));
+  QTest::mouseClick(artm->bigartm_Run_Button, Qt::LeftButton);
+  EXPECT_EQ(label("sStatusBar4Panel0"), QStringLiteral("Status: Calculating in progress..."));
+  ASSERT_TRUE(QTest::qWaitFor([&frm] { return !frm.EngineRunning(); }, 60000));
+  EXPECT_TRUE(label("sStatusBar4Panel0").startsWith(QStringLiteral("Status: Calculation completed (")))
+      << label("sStatusBar4Panel0").toStdString();
+  EXPECT_EQ(artm->bigartm_Chart->Count(1), 4);  // Theta at iterations 10, 20, 30 and 40
+
+  // --- the regions' extra Phi from the menu of "Topic - Word distribution"
+  // (in the words - topics window, which the program creates at start).
+  std::unique_ptr<TForm3> form3;
+  if (!Form3) form3 = std::make_unique<TForm3>();
+  QAction* regions = nullptr;
+  for (QAction* a : artm->bartmExtraPhiPm->actions())
+    if (a->text() == QStringLiteral("Field 2")) regions = a;
+  ASSERT_NE(regions, nullptr);
+  regions->trigger();
+  ASSERT_NE(Form3, nullptr);
+  EXPECT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Words - Topics Distributions - Field 2"));
+  EXPECT_EQ(Form3->fgDataGrid->DataFileName(), ExtraPhiName(frm.m_TmpFilePhiName, 2));
+  EXPECT_EQ(Form3->fgDataGrid->ColCount(), 11);
+  Form3->hide();
+}
+
+}  // namespace vardex::test
