@@ -20,6 +20,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Vocabulary and bag-of-words", PipelineVocabulary},
     {"Stop words", PipelineStopWords},
     {"Gibbs LDA", PipelineLda},
+    {"Project file", PipelineProject},
     {"Topic overview", PipelineTopicOverview},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},

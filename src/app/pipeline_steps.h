@@ -35,6 +35,10 @@ bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
 bool PipelineSentiment(PipelineRun& run);   // pipeline_sentiment.cpp
 bool PipelineStability(PipelineRun& run);   // pipeline_stability.cpp
 bool PipelineStabilityEnabled(const PipelineOptions& o);
+bool PipelineProject(PipelineRun& run);     // pipeline_project.cpp
+
+// The project file the pipeline leaves in its output folder.
+inline constexpr const char* kPipelineProjectFileName = "project.vdproj";
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);

@@ -103,8 +103,8 @@ Registrar reg([](CLI::App& root) {
   auto o = std::make_shared<PipelineOptions>();
   CLI::App* cmd = root.add_subcommand(
       "pipeline",
-      "The whole analysis: import, vocabulary, stop words, Gibbs LDA, sorted results and their exports, LDA-C export "
-      "and HDP, into one folder");
+      "The whole analysis: import, vocabulary, stop words, Gibbs LDA, a project file (project.vdproj), sorted "
+      "results and their exports, LDA-C export and HDP, into one folder");
   auto* folder = cmd->add_option("--folder", o->folder, "folder of .txt files (with an optional metadata.csv)");
   auto* csv = cmd->add_option("--csv", o->csv, "CSV file: header, then text;field1;...;field20 per line");
   folder->excludes(csv);

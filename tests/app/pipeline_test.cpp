@@ -1,5 +1,6 @@
 // The whole analysis run on the bundled sample and on broken inputs.
 #include "app/pipeline.h"
+#include "app/project_file.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
                            "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
                            "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
-                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp"})
+                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
@@ -113,7 +114,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 17u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
+  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
@@ -144,6 +145,13 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_EQ(table.rfind("document;tokens;topic;topic tokens;topics\r\n", 0), 0u);
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 101);
   for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file;
+  // The project file names the cleaned corpus with its Phi and Theta.
+  TProject project;
+  ASSERT_TRUE(ReadProjectFile((out / "project.vdproj").string(), project));
+  EXPECT_EQ(project.corpus, (out / "corpus_clean.vdlda").string());
+  EXPECT_EQ(project.phi, (out / "corpus_clean_phi.bin").string());
+  EXPECT_EQ(project.theta, (out / "corpus_clean_theta.bin").string());
+  EXPECT_FALSE(project.bigArtm);
 
   // The cleaned vocabulary holds none of the stop words, in the forms the
   // analysers give them ("was" -> "wa", "this" -> "thi", "после" -> "посол").

@@ -1,0 +1,67 @@
+// vardex-cli project show FILE.vdproj: the corpus, Phi, Theta and dictionary
+// names a project file holds and whether each file exists, and where the
+// program looks for them when the files were moved with the project.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/project_file.h"
+#include "cli/command_registry.h"
+
+namespace vardex::cli {
+namespace {
+
+bool Exists(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::is_regular_file(name, ec);
+}
+
+void Line(const char* what, const std::string& name) {
+  std::cout << what << name;
+  if (!name.empty()) std::cout << (Exists(name) ? "  (exists)" : "  (missing)");
+  std::cout << "\n";
+}
+
+void Show(const std::string& file) {
+  TProject p;
+  std::string error;
+  if (!ReadProjectFile(file, p, &error)) {
+    Fail(std::string(kProjectLoadError) + " " + file + ": " + error);
+    return;
+  }
+  std::cout << "Project: " << file << "\n";
+  Line("Corpus: ", p.corpus);
+  Line("Phi: ", p.phi);
+  Line("Theta: ", p.theta);
+  if (!p.sentDict.empty()) Line("Sentiment dictionary: ", p.sentDict);
+  if (p.bigArtm) {
+    Line("BigARTM word dictionary: ", p.wordDict);
+    Line("BigARTM ethnonym dictionary: ", p.etnonimDict);
+  }
+  TProject moved = p;
+  RelocateProject(file, moved);
+  if (moved.corpus != p.corpus) {
+    std::cout << "The corpus is not at its stored place; the project's folder is used:\n";
+    Line("  Corpus: ", moved.corpus);
+    Line("  Phi: ", moved.phi);
+    Line("  Theta: ", moved.theta);
+  }
+  if (!p.sentDict.empty() && moved.sentDict != p.sentDict)
+    std::cout << "  Sentiment dictionary: " << (moved.sentDict.empty() ? "(not found, dropped)" : moved.sentDict)
+              << "\n";
+  std::cout << (ProjectFilesExist(moved) ? "The project opens: the corpus, Phi and Theta files exist.\n"
+                                         : "The project does not open: a corpus, Phi or Theta file is missing.\n");
+}
+
+Registrar registrar([](CLI::App& root) {
+  auto* project = root.add_subcommand("project", "Project files (.vdproj)");
+  project->require_subcommand(1);
+  auto file = std::make_shared<std::string>();
+  auto* show = project->add_subcommand(
+      "show", "Print the corpus, Phi, Theta and dictionary names of a project and whether each file exists");
+  show->add_option("FILE", *file, "Project file (.vdproj)")->required();
+  show->callback([file] { Show(*file); });
+});
+
+}  // namespace
+}  // namespace vardex::cli
