@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libcli11-dev libinih-dev libpugixml-dev libsimpleini-dev
+  zlib1g-dev libcli11-dev libpugixml-dev libsimpleini-dev
   libgsl-dev libstemmer-dev libeigen3-dev
   hunspell-ru libhunspell-dev apertium-rus-ukr lttoolbox lttoolbox-dev
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev

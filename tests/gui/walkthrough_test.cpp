@@ -159,7 +159,8 @@ void WalkThrough::WalkResultWindows() {
     ASSERT_TRUE(Find<QToolButton>(name)->isVisible()) << name;
   QTest::mouseClick(Find<QToolButton>("Word_Button"), Qt::LeftButton);
   ASSERT_TRUE(sorted());
-  ASSERT_TRUE(form5->isVisible());
+  // The window opens once the finished sort's file is read, a moment later.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form5->isVisible(); }, 10000));
   EXPECT_TRUE(frm->m_PhiSortValid);
   ASSERT_EQ(form5->fgDataGrid->ColCount(), 10);
   EXPECT_EQ(form5->fgDataGrid->ShownRowCount(), words);
@@ -169,7 +170,7 @@ void WalkThrough::WalkResultWindows() {
   // The most probable documents, and the text of the focused one.
   QTest::mouseClick(Find<QToolButton>("DocTopicsSort_Button"), Qt::LeftButton);
   ASSERT_TRUE(sorted());
-  ASSERT_TRUE(form4->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form4->isVisible(); }, 10000));
   EXPECT_TRUE(frm->m_ThetaSortValid);
   ASSERT_EQ(form4->fgDataGrid->ColCount(), 10);
   ASSERT_EQ(form4->fgDataGrid->ShownRowCount(), 100);
