@@ -24,4 +24,6 @@ build=${VARDEX_BUILD_DIR:-$root/build}
 echo "Running the analysis of data/sample into $out" >&2
 VARDEX_DATA_DIR="$root/data" "$build/bin/vardex-cli" pipeline \
   --folder "$root/data/sample" --out-dir "$out" --seed 1 \
-  --artm-fields 1,2 --artm-date-field 1 "$@"
+  --artm-fields 1,2 --artm-date-field 1 \
+  --map "$root/data/sample/map/regions.dbf" --map-match "$root/data/sample/map/regions_match.dbf" \
+  --map-region-field 2 "$@"

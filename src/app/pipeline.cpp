@@ -24,6 +24,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Topic overview", PipelineTopicOverview},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
+    {"Topic on a map", PipelineMapExport, PipelineMapExportEnabled},
     {"Topic stability", PipelineStability, PipelineStabilityEnabled},
     {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"LDA-C export", PipelineLdacExport},

@@ -53,6 +53,15 @@ struct PipelineOptions {
   std::vector<int> artmFields;
   int artmDateField = 0;
   int artmIters = 100;
+  // The map step (only when mapFile is set): a copy of the map layer (its
+  // .dbf and the shapefile beside it) in the output folder's "map" folder
+  // receives topic mapTopic summed over the mapDocs most probable documents
+  // of every region of metadata field mapRegionField; mapMatchFile, when
+  // set, translates the documents' region names into the map's.
+  std::string mapFile, mapMatchFile;
+  int mapTopic = 1;
+  int mapDocs = 100;
+  int mapRegionField = 2;
 };
 
 // One most probable word of a topic (UTF-8) with its probability.

@@ -28,6 +28,8 @@ bool PipelineStopWords(PipelineRun& run);   // pipeline_stopwords.cpp
 bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
 bool PipelineTopicOverview(PipelineRun& run);  // pipeline_overview.cpp
 bool PipelineResults(PipelineRun& run);     // pipeline_results.cpp
+bool PipelineMapExport(PipelineRun& run);   // pipeline_map.cpp
+bool PipelineMapExportEnabled(const PipelineOptions& o);
 bool PipelineArtm(PipelineRun& run);        // pipeline_artm.cpp
 bool PipelineArtmEnabled(const PipelineOptions& o);
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp

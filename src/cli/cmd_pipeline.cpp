@@ -140,6 +140,17 @@ Registrar reg([](CLI::App& root) {
   cmd->add_option("--artm-date-field", o->artmDateField, "the ARTM field that holds dates (0: none)")
       ->check(CLI::Range(0, 20));
   cmd->add_option("--artm-iters", o->artmIters, "ARTM iterations")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--map", o->mapFile,
+                  "also put a topic on a map: a copy of this map table (.dbf, with its shapefile) in <out>/map gets "
+                  "the topic's probability per region, as the QQIS button does");
+  cmd->add_option("--map-match", o->mapMatchFile, "regions matching table (.dbf) of the map step");
+  cmd->add_option("--map-topic", o->mapTopic, "topic of the map step")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--map-docs", o->mapDocs, "most probable documents summed by the map step")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  cmd->add_option("--map-region-field", o->mapRegionField, "metadata field of the regions (1-20)")
+      ->check(CLI::Range(1, 20))
+      ->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");

@@ -11,6 +11,8 @@
 #include "corpus/binary_doc.h"
 #include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
+#include "results/dbf_table.h"
+#include "results/map_export.h"
 #include "results/result_fixtures.h"
 #include "results/result_grid.h"
 #include "test_support.h"
@@ -413,6 +415,45 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
   bool reported = false;
   for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
   EXPECT_TRUE(reported);
+}
+
+TEST(Pipeline, MapStepPutsATopicOnACopyOfTheMap) {
+  TempDir tmp;
+  const fs::path mapDir = fs::path(VARDEX_TEST_DATA_DIR) / "sample" / "map";
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.stability = false;
+  o.mapFile = (mapDir / "regions.dbf").string();
+  o.mapMatchFile = (mapDir / "regions_match.dbf").string();
+  o.mapRegionField = 2;
+  const auto before = fs::last_write_time(o.mapFile);
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(fs::last_write_time(o.mapFile), before);  // the user's map is never written
+
+  // Ten regions of the sample's documents, all on the map (some through the
+  // matching table); the map's eleventh region keeps 0.
+  const fs::path copy = tmp.path() / "out" / "map" / "regions.dbf";
+  TDBFTable map(copy.string(), true);
+  std::vector<std::string> values;
+  ASSERT_TRUE(map.GetColumnAsText(kMapValueField, values));
+  ASSERT_EQ(values.size(), 11u);
+  int positive = 0;
+  for (const std::string& v : values) positive += std::atof(v.c_str()) > 0;
+  EXPECT_EQ(positive, 10);
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "map" / "regions.shp"));
+  bool reported = false;
+  for (const auto& line : r.report) reported |= line.find("Regions ident: 10. Regions count: 10") != std::string::npos;
+  EXPECT_TRUE(reported);
+
+  // A map table that is not there stops the run at this step.
+  o.outDir = (tmp.path() / "out2").string();
+  o.mapFile = (tmp.path() / "nowhere.dbf").string();
+  r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Topic on a map");
+  EXPECT_NE(r.error.find("nowhere.dbf"), std::string::npos) << r.error;
+  EXPECT_FALSE(fs::exists(tmp.path() / "out2" / "map" / "nowhere.dbf"));
 }
 
 TEST(Pipeline, LetterCounts) {
