@@ -162,11 +162,7 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
   int K = 0;
   if (c.bartmMultTopicsCb) {
     // 2. A sweep: the template must name a file in an existing folder.
-    const std::string& templ = c.bartmMultTopicsOutFileFe;
-    std::error_code ec;
-    const std::string folder = FolderOf(templ);
-    if (templ.empty() || templ.back() == '/' ||
-        !std::filesystem::is_directory(folder.empty() ? std::string(".") : folder, ec)) {
+    if (!IsValidSweepTemplate(c.bartmMultTopicsOutFileFe)) {
       view.ShowWarning(kInvalidTemplateMessage);
       return Fail();
     }
@@ -179,7 +175,7 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
       m_st.m_gmtTopicsTo = to;
       m_st.m_gmtTopicsStep = step;
       m_st.m_gmtTopics = from - step;
-      m_st.m_gmtFileTemp = templ;
+      m_st.m_gmtFileTemp = c.bartmMultTopicsOutFileFe;
       m_st.m_gmtStarted = 2;
       m_st.m_gmtStart_lda = TModelState::Clock::now();
     }

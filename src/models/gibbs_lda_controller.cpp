@@ -62,11 +62,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
   double alpha = 0, beta = 0;
   if (c.MultTopicsCb) {
     // 3. A sweep: the template must name a file in an existing folder.
-    const std::string& templ = c.MultTopicsOutFileFe;
-    std::error_code ec;
-    const std::string folder = FolderOf(templ);
-    if (templ.empty() || templ.back() == '/' ||
-        !std::filesystem::is_directory(folder.empty() ? std::string(".") : folder, ec)) {
+    if (!IsValidSweepTemplate(c.MultTopicsOutFileFe)) {
       view.ShowWarning(kInvalidTemplateMessage);
       return Fail();
     }
@@ -87,7 +83,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
       m_st.m_gmtBetaFrom = r.betaFrom;
       m_st.m_gmtBetaTo = r.betaTo;
       m_st.m_gmtBetaStep = r.betaStep;
-      m_st.m_gmtFileTemp = templ;
+      m_st.m_gmtFileTemp = c.MultTopicsOutFileFe;
       m_st.m_gmtParamsList = BuildSweepParams(r);
       if (m_st.m_gmtParamsList.empty()) return Fail();
       m_st.m_gmtStarted = 1;

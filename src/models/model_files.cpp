@@ -26,6 +26,13 @@ std::string ReplaceExtension(std::string_view name, std::string_view ending) {
 
 std::string FolderOf(std::string_view name) { return std::string(name.substr(0, NameStart(name))); }
 
+bool IsValidSweepTemplate(const std::string& templ) {
+  if (templ.empty() || templ.back() == '/') return false;
+  const std::string folder = FolderOf(templ);
+  std::error_code ec;
+  return std::filesystem::is_directory(folder.empty() ? std::string(".") : folder, ec);
+}
+
 TModelFileNames ModelFileNamesFor(const std::string& corpus) {
   TModelFileNames n;
   n.phi = ReplaceExtension(corpus, "_phi.bin");

@@ -13,6 +13,9 @@ namespace vardex {
 std::string ReplaceExtension(std::string_view name, std::string_view ending);
 // The folder part of a name including its last separator ("" when none).
 std::string FolderOf(std::string_view name);
+// Whether a sweep's result template names a file in an existing folder (a
+// bare file name means the current folder).
+bool IsValidSweepTemplate(const std::string& templ);
 
 inline constexpr int kExtraPhiCount = 5;
 inline constexpr char kPhiSortFileName[] = "vd_phi_sort_3.bin";
