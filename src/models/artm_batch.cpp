@@ -5,6 +5,7 @@
 #include <numeric>
 #include <thread>
 
+#include "models/batch_run_view.h"
 #include "models/bigartm_controller.h"
 #include "models/model_files.h"
 #include "platform/message_queue.h"
@@ -14,26 +15,16 @@ namespace vardex {
 
 namespace {
 
-class BatchView final : public IModelRunView {
+class BatchView final : public TBatchRunView<IArtmBatchObserver> {
 public:
-  BatchView(MessageQueue& q, IArtmBatchObserver& obs) : m_q(q), m_obs(obs) {}
-  void SetStatus(const std::string& text, int) override {
-    m_status = text;
-    m_obs.Status(text);
-  }
-  void ShowWarning(const std::string& text) override {
-    m_warning = text;
-    m_obs.Warning(text);
-  }
-  TModelPage ActivePage() const override { return TModelPage::BigArtm; }
-  void ClearRatioChart(int) override {}
+  BatchView(MessageQueue& q, IArtmBatchObserver& obs) : TBatchRunView(q, obs, TModelPage::BigArtm) {}
   void AddRatioPoint(int, int series, double iteration, double ratio) override {
     if (series == 1) m_obs.RatioPoint(static_cast<int>(iteration), ratio);
   }
   void RunEnded(const TModelRunSummary& s) override {
     std::vector<TTopTokens> tops;
+    CountRunEnd(s);
     if (s.completed) {
-      ++m_completed;
       if (m_state && m_ctl) {
         std::vector<std::string> files{m_state->m_TmpFilePhiName};
         std::vector<std::string> names{""};
@@ -54,24 +45,14 @@ public:
           }
         }
       }
-    } else if (s.result == 1) {
-      m_stopped = true;
-    } else {
-      m_failed = true;
     }
     if (m_state) m_obs.RunEnded(s, *m_state, tops);
   }
-  VdNotifyTarget* Target() override { return m_q.Target(); }
 
-  MessageQueue& m_q;
-  IArtmBatchObserver& m_obs;
   const TModelState* m_state = nullptr;
   const TBigArtmController* m_ctl = nullptr;
   int m_top = 10;
-  std::string m_status, m_warning;
   std::vector<std::string> m_extra;
-  int m_completed = 0;
-  bool m_stopped = false, m_failed = false;
 };
 
 }  // namespace
@@ -161,17 +142,10 @@ TArtmBatchResult RunArtmBatch(const TArtmBatchOptions& o, IArtmBatchObserver& ob
   });
 
   if (!controller.bigartm_Run_ButtonClick())
-    return fail(!view.m_warning.empty() ? view.m_warning : view.m_status.empty() ? "Nothing to run." : view.m_status);
+    return fail(view.RefusalText());
   result.dictionaries = controller.Dicts().bartm_dict_cnt;
-  bool stopSent = false;
-  while (st.EngineRunning()) {
-    auto m = queue.Wait(std::chrono::milliseconds(200));
-    if (!stopSent && obs.StopRequested()) {
-      controller.bigartm_Stop_ButtonClick();
-      stopSent = true;
-    }
-    if (m && m->msg == WM_LDACALC) handlers.OnLDACalc(m->wParam);
-  }
+  PumpModelRun(st, queue, handlers, [&obs] { return obs.StopRequested(); },
+               [&controller] { controller.bigartm_Stop_ButtonClick(); });
   const auto call = controller.LastCall();
   result.ethnonyms = static_cast<int>(call.ethnonyms.size());
   result.ethnonymsFound = static_cast<int>(std::count_if(call.ethnonyms.begin(), call.ethnonyms.end(),
@@ -179,8 +153,7 @@ TArtmBatchResult RunArtmBatch(const TArtmBatchOptions& o, IArtmBatchObserver& ob
   result.extraPhiFiles = view.m_extra;
   result.runsCompleted = view.m_completed;
   result.stopped = view.m_stopped;
-  result.ok = !view.m_failed && !view.m_stopped && view.m_completed > 0 &&
-              view.m_status.rfind("Status: Calculation completed", 0) == 0;
+  result.ok = view.Succeeded();
   if (!result.ok) result.error = view.m_status;
   return result;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "models/batch_run_view.h"
 #include "models/fixed_topics.h"
 #include "models/gibbs_lda_controller.h"
 #include "platform/format_settings.h"
@@ -50,19 +51,9 @@ std::string Field(double v) {
 
 std::string IntField(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
 
-class BatchView final : public IModelRunView {
+class BatchView final : public TBatchRunView<ILdaBatchObserver> {
 public:
-  BatchView(MessageQueue& q, ILdaBatchObserver& obs) : m_q(q), m_obs(obs) {}
-  void SetStatus(const std::string& text, int) override {
-    m_status = text;
-    m_obs.Status(text);
-  }
-  void ShowWarning(const std::string& text) override {
-    m_warning = text;
-    m_obs.Warning(text);
-  }
-  TModelPage ActivePage() const override { return TModelPage::GibbsLda; }
-  void ClearRatioChart(int) override {}
+  BatchView(MessageQueue& q, ILdaBatchObserver& obs) : TBatchRunView(q, obs, TModelPage::GibbsLda) {}
   void AddRatioPoint(int, int series, double iteration, double ratio) override {
     if (series == 1) {
       m_theta = ratio;
@@ -71,25 +62,16 @@ public:
     }
   }
   void RunEnded(const TModelRunSummary& s) override {
-    if (s.completed) ++m_completed;
-    else if (s.result == 1) m_stopped = true;
-    else m_failed = true;
+    CountRunEnd(s);
     if (m_state && m_handlers) m_obs.RunEnded(s, *m_state, m_handlers->QualityRows());
   }
-  VdNotifyTarget* Target() override { return m_q.Target(); }
-
   void Attach(const TModelState* st, const TModelRunHandlers* h) {
     m_state = st;
     m_handlers = h;
   }
-  MessageQueue& m_q;
-  ILdaBatchObserver& m_obs;
   const TModelState* m_state = nullptr;
   const TModelRunHandlers* m_handlers = nullptr;
-  std::string m_status, m_warning;
   double m_theta = 0;
-  int m_completed = 0;
-  bool m_stopped = false, m_failed = false;
 };
 
 }  // namespace
@@ -202,21 +184,13 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
   handlers.SetSweepRestart(1, [&controller] { return controller.Run_ButtonClick(); });
 
   if (!controller.Run_ButtonClick())
-    return fail(!view.m_warning.empty() ? view.m_warning : view.m_status.empty() ? "Nothing to run." : view.m_status);
-  bool stopSent = false;
-  while (st.EngineRunning()) {
-    auto m = queue.Wait(std::chrono::milliseconds(200));
-    if (!stopSent && obs.StopRequested()) {
-      controller.stop_ButtonClick();
-      stopSent = true;
-    }
-    if (m && m->msg == WM_LDACALC) handlers.OnLDACalc(m->wParam);
-  }
+    return fail(view.RefusalText());
+  PumpModelRun(st, queue, handlers, [&obs] { return obs.StopRequested(); },
+               [&controller] { controller.stop_ButtonClick(); });
   result.runsCompleted = view.m_completed;
   result.stopped = view.m_stopped;
   result.quality = handlers.QualityRows();
-  result.ok = !view.m_failed && !view.m_stopped && view.m_completed > 0 &&
-              view.m_status.rfind("Status: Calculation completed", 0) == 0;
+  result.ok = view.Succeeded();
   if (!result.ok) result.error = view.m_status;
   return result;
 }
