@@ -11,18 +11,12 @@
 #include "platform/codepage.h"
 #include "results/atomic_output.h"
 #include "results/fg_stream_data.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
 
 std::string WithoutChar(std::string_view s, char drop) {
   std::string out;

@@ -15,6 +15,7 @@
 #include "results/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWordWidth = 64;
-
-std::string_view TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
 
 // Count and sum of |pa - pb| <= w over the positions of two words in one
 // document (both ascending), with prefix sums of pb.

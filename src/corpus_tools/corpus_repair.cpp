@@ -3,15 +3,10 @@
 #include "corpus/meta_block.h"
 #include "corpus/metadata.h"
 #include "platform/codepage.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::array<std::string, kMetaFieldCount> Fields(const std::string& meta) {
   return SplitMetaBlock(meta.data(), static_cast<int>(meta.size()));

@@ -21,6 +21,7 @@
 #include "corpus_tools/output_file.h"
 #include "corpus_tools/table_text.h"
 #include "corpus_tools/word_map_index.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
@@ -55,12 +56,6 @@ void AppendInt(std::string& out, long long v) {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, end);
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 // What every export shares: the corpus, its layout flag, its records, the

@@ -16,15 +16,10 @@
 #include "prep/vocabulary.h"
 #include "results/atomic_output.h"
 #include "results/fg_stream_data.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // A field as a spreadsheet writes it: blanks around it, maybe quoted.
 std::string_view CleanField(std::string_view f) {

@@ -12,15 +12,10 @@
 #include "results/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Floor division for day counts before 1970.
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }

@@ -1,0 +1,14 @@
+// Blanks around a field: every byte of code 32 or below (space, tab, line
+// ends and other control bytes) at either end.
+#pragma once
+#include <string_view>
+
+namespace vardex {
+
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace vardex
