@@ -149,6 +149,13 @@ void TCudaRunSort::RunChild() {
     m_startError = "cannot create a pipe";
     return;
   }
+  // Stopped before it started: nothing is run, so nothing is written.
+  if (m_hStopEvent.WaitFor(std::chrono::milliseconds(0))) {
+    CloseFd(err[0]);
+    CloseFd(err[1]);
+    m_stopped = true;
+    return;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(m_program, ec) || ::access(m_program.c_str(), X_OK) != 0) {
     CloseFd(err[0]);
