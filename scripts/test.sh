@@ -15,8 +15,9 @@ if [[ "${1:-}" == "--sanitize" ]]; then
     "-DCMAKE_C_FLAGS=$san" "-DCMAKE_CXX_FLAGS=$san" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
-  # Leaks inside Qt's and fontconfig's own caches are not ours: see the suppression file.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1}
+  # Leaks kept by system libraries are not ours (scripts/lsan.supp); the slow unwinder finds our
+  # caller even under a library built without frame pointers.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=0:strict_string_checks=1:fast_unwind_on_malloc=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
   [[ "${VARDEX_SANITIZE_GUI:-1}" == 0 ]] && ctest_args+=(-LE gui)
