@@ -8,6 +8,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcli11-dev libpugixml-dev libsimpleini-dev
   libgsl-dev libstemmer-dev libeigen3-dev

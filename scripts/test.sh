@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
 # Builds Vardex and runs the whole test suite (GUI tests run Qt offscreen).
+#   scripts/test.sh             the normal build (build/) and suite
+#   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build in its own
+#                               folder (build-asan/, or VARDEX_ASAN_BUILD_DIR) and the suite run
+#                               on it; any sanitizer report fails the test that caused it.
+#                               VARDEX_SANITIZE_GUI=0 leaves the GUI tests (label "gui") out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+ctest_args=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+  export VARDEX_BUILD_DIR=${VARDEX_ASAN_BUILD_DIR:-$root/build-asan}
+  san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS=$san" "-DCMAKE_CXX_FLAGS=$san" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
+  # Leaks kept by system libraries are not ours (scripts/lsan.supp); the slow unwinder finds our
+  # caller even under a library built without frame pointers.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=0:strict_string_checks=1:fast_unwind_on_malloc=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+  [[ "${VARDEX_SANITIZE_GUI:-1}" == 0 ]] && ctest_args+=(-LE gui)
+else
+  "$root/scripts/build.sh"
+fi
 build=${VARDEX_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "${VARDEX_JOBS:-$(nproc)}" --timeout 900
+ctest --output-on-failure -j "${VARDEX_JOBS:-$(nproc)}" --timeout 900 "${ctest_args[@]}"

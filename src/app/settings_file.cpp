@@ -31,6 +31,9 @@ constexpr const char* kLastFolderKey = "LastFolder";
 
 // A settings file is a few kilobytes; anything far larger is not ours.
 constexpr std::uintmax_t kMaxSettingsFileSize = 16u << 20;
+// No menu shows more entries than this; a damaged Count and MaxCount (up to
+// two thousand million each) must not fill the memory with empty entries.
+constexpr int kMaxFileHistoryEntries = 1000;
 
 // Like TIniFile.ReadInteger: a value that is not a whole number gives the default.
 int ReadInteger(const CSimpleIniA& ini, const char* section, const char* key, int def) {
@@ -58,7 +61,7 @@ TSettings LoadSettingsFile(const std::string& file) {
   if (!LoadIni(file, ini)) return s;
   const int count = std::max(0, ReadInteger(ini, kHistorySection, "Count", 0));
   s.fileHistoryMax = ReadInteger(ini, kHistorySection, "MaxCount", kDefaultFileHistoryMax);
-  const int n = std::min(count, s.fileHistoryMax);
+  const int n = std::min({count, s.fileHistoryMax, kMaxFileHistoryEntries});
   for (int i = 0; i < n; ++i) {
     const std::string key = "File" + std::to_string(i);
     s.fileHistory.emplace_back(ini.GetValue(kHistorySection, key.c_str(), ""));

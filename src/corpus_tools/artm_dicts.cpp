@@ -225,6 +225,13 @@ DwDictReadStatus ReadDwDictFile(const std::string& fileName, DwDictFile& out, st
     return DwDictReadStatus::Truncated;
   }
   out.dateField = static_cast<uint8_t>(h[kDwDictDateFieldOffset]);
+  // The record counts come from the file: a count larger than the bytes that
+  // follow the header is a cut or damaged file, refused before any memory is
+  // claimed for it.
+  std::error_code sizeError;
+  const uintmax_t fileSize = std::filesystem::file_size(fileName, sizeError);
+  uintmax_t recordBytesLeft = sizeError || fileSize < static_cast<uintmax_t>(kDwDictHeaderSize)
+                                  ? 0 : fileSize - kDwDictHeaderSize;
   out.dicts.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const char* name = &h[8 + kDwDictNameSize * static_cast<size_t>(i)];
@@ -237,6 +244,12 @@ DwDictReadStatus ReadDwDictFile(const std::string& fileName, DwDictFile& out, st
       if (error) *error = "bad dictionary size in " + fileName;
       return DwDictReadStatus::Truncated;
     }
+    const uintmax_t bytes = static_cast<uintmax_t>(size) * sizeof(TDWDictWordsCrc32);
+    if (bytes > recordBytesLeft) {
+      if (error) *error = fileName + " ends inside dictionary " + std::to_string(i + 1);
+      return DwDictReadStatus::Truncated;
+    }
+    recordBytesLeft -= bytes;
     auto& words = out.dicts[static_cast<size_t>(i)].words;
     words.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(words.data()),

@@ -66,6 +66,13 @@ TEST(SettingsFile, ReadsUpToMaxCountEntriesAndAbsentKeysAsEmpty) {
   s = LoadSettingsFile(dir.file("c.conf"));
   EXPECT_EQ(s.fileHistory, std::vector<std::string>{"/a"});
   EXPECT_EQ(s.fileHistoryMax, 3);
+  // A damaged file with huge counts reads a bounded history (the first
+  // entries as stored), not two thousand million empty ones.
+  WriteAll(dir.file("d.conf"), "[FileHistory]\nCount=2147483647\nMaxCount=2147483647\nFile0=/a\n");
+  s = LoadSettingsFile(dir.file("d.conf"));
+  ASSERT_EQ(s.fileHistory.size(), 1000u);
+  EXPECT_EQ(s.fileHistory[0], "/a");
+  EXPECT_EQ(s.fileHistory[999], "");
 }
 
 TEST(SettingsFile, FirstCloseWritesCountZeroAndMaxCountTen) {

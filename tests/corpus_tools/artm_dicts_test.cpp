@@ -191,6 +191,15 @@ TEST_F(ArtmDicts, WritesTheDictionaryFileAndTheExtendedRecords) {
   bad[0] = 3;
   test::WriteFile(dir.file("bad.dwdict"), bad);
   EXPECT_EQ(ReadDwDictFile(dir.file("bad.dwdict"), back), DwDictReadStatus::BadVersion);
+  // A file cut inside its records, and a header that claims more records than
+  // any file holds, are refused as truncated (no attempt to claim the memory).
+  test::WriteFile(dir.file("cut.dwdict"), d.substr(0, d.size() - 1));
+  EXPECT_EQ(ReadDwDictFile(dir.file("cut.dwdict"), back), DwDictReadStatus::Truncated);
+  std::string huge = d;
+  const int32_t claimed = 0x7fffffff;
+  std::memcpy(&huge[520], &claimed, 4);
+  test::WriteFile(dir.file("huge.dwdict"), huge);
+  EXPECT_EQ(ReadDwDictFile(dir.file("huge.dwdict"), back), DwDictReadStatus::Truncated);
 }
 
 TEST_F(ArtmDicts, NoFieldGivesAHeaderOnlyAndRecordsOfWords) {
