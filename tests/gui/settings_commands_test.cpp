@@ -98,6 +98,8 @@ protected:
   void Click(const char* name) {
     auto* b = frm->findChild<QAbstractButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
+    // The idle rules enable the commands on a timer: wait for it on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([b] { return b->isEnabled(); }, 5000)) << name << " stays disabled";
     QTest::mouseClick(b, Qt::LeftButton);
   }
   std::vector<std::string> Corpora(int n) {
