@@ -22,6 +22,15 @@ bool PipelineMapExportEnabled(const PipelineOptions& o) { return !o.mapFile.empt
 
 namespace {
 
+constexpr const char* kLayerParts[] = {".shp", ".shx", ".cpg", ".prj"};
+
+// The copied layer removed again: a failed step leaves no map behind.
+void RemoveMapLayer(const fs::path& copy) {
+  std::error_code ec;
+  fs::remove(copy, ec);
+  for (const char* ext : kLayerParts) fs::remove(fs::path(copy).replace_extension(ext), ec);
+}
+
 // The map table and the files of its layer (same name, other extensions).
 bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, std::string& error) {
   std::error_code ec;
@@ -31,7 +40,7 @@ bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, s
     return false;
   }
   copy = folder / dbf.filename();
-  for (const char* ext : {".shp", ".shx", ".cpg", ".prj"}) {
+  for (const char* ext : kLayerParts) {
     fs::path part = dbf;
     part.replace_extension(ext);
     if (!fs::exists(part, ec)) continue;
@@ -39,6 +48,7 @@ bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, s
     target.replace_extension(ext);
     if (!fs::copy_file(part, target, fs::copy_options::overwrite_existing, ec)) {
       error = "cannot copy " + part.string() + ": " + ec.message();
+      RemoveMapLayer(copy);
       return false;
     }
   }
@@ -46,14 +56,16 @@ bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, s
   fs::path tmp = copy;
   tmp += ".part";
   if (!fs::copy_file(dbf, tmp, fs::copy_options::overwrite_existing, ec)) {
-    fs::remove(tmp, ec);
     error = "cannot copy the map table " + dbf.string() + ": " + ec.message();
+    fs::remove(tmp, ec);
+    RemoveMapLayer(copy);
     return false;
   }
   fs::rename(tmp, copy, ec);
   if (ec) {
-    fs::remove(tmp, ec);
     error = "cannot write " + copy.string() + ": " + ec.message();
+    fs::remove(tmp, ec);
+    RemoveMapLayer(copy);
     return false;
   }
   return true;
@@ -82,7 +94,7 @@ bool PipelineMapExport(PipelineRun& run) {
   if (!theta.OpenDataFile(run.theta.string(), true)) return run.Fail("cannot open " + run.theta.string());
   const MapExportResult r = ExportTopicToMap(theta, p);
   if (!r.ok) {
-    fs::remove(copy, ec);  // a table without the values is no result
+    RemoveMapLayer(copy);  // a layer without the values is no result
     return run.Fail(r.error);
   }
   run.Progress(60);
