@@ -4,14 +4,21 @@
 #   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build in its own
 #                               folder (build-asan/, or VARDEX_ASAN_BUILD_DIR) and the suite run
 #                               on it; any sanitizer report fails the test that caused it.
-#                               VARDEX_SANITIZE_GUI=0 leaves the GUI tests (label "gui") out.
+#                               VARDEX_SANITIZE_GUI=0 leaves the GUI out of that build and its
+#                               tests (label "gui") out of the run; VARDEX_SANITIZE_SKIP=LABEL
+#                               leaves out the tests of another label too (e.g. slow).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ctest_args=()
 if [[ "${1:-}" == "--sanitize" ]]; then
   export VARDEX_BUILD_DIR=${VARDEX_ASAN_BUILD_DIR:-$root/build-asan}
   san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  gui=ON
+  [[ "${VARDEX_SANITIZE_GUI:-1}" == 0 ]] && gui=OFF
+  # -O1 with line tables only: the sanitizers' usual level, and the quickest build that still
+  # names file and line in a report.
+  "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_GUI=$gui \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     "-DCMAKE_C_FLAGS=$san" "-DCMAKE_CXX_FLAGS=$san" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
@@ -20,7 +27,12 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=0:strict_string_checks=1:fast_unwind_on_malloc=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
-  [[ "${VARDEX_SANITIZE_GUI:-1}" == 0 ]] && ctest_args+=(-LE gui)
+  skip=()
+  [[ "$gui" == OFF ]] && skip+=(gui)
+  [[ -n "${VARDEX_SANITIZE_SKIP:-}" ]] && skip+=("$VARDEX_SANITIZE_SKIP")
+  if (( ${#skip[@]} )); then
+    ctest_args+=(-LE "^($(IFS='|'; echo "${skip[*]}"))\$")
+  fi
 else
   "$root/scripts/build.sh"
 fi
