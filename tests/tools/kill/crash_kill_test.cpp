@@ -91,6 +91,7 @@ enum class Kind {
   DataFile,     // a column data file that opens, is as long as its header says, and is the same
   ModelFile,    // a column data file of a model written at every save step: opens, whole, same shape
   HdpFolder,    // an HDP output folder: every snapshot set with a description is whole and the same
+  QualityReport,  // a report whose last column (seconds) differs between runs: the same but for it
 };
 
 struct Output {
@@ -355,6 +356,16 @@ protected:
           }
           break;
         }
+        case Kind::QualityReport: {
+          auto withoutSeconds = [](const std::string& text) {
+            std::string out;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) out += line.substr(0, line.rfind(';')) + "\n";
+            return out;
+          };
+          EXPECT_EQ(withoutSeconds(test::ReadFile(got)), withoutSeconds(test::ReadFile(want))) << o.name;
+          break;
+        }
         case Kind::HdpFolder:
           CheckHdpFolder(got, want, old && !o.previous.empty() ? SetupDir() / o.previous : fs::path());
           break;
@@ -465,10 +476,11 @@ TEST_F(CrashKillTest, KilledStepsLeaveWholeOutputsOrNoneAndInputsUntouched) {
       {"sort", {"sort", "--task", "1", "s_theta.bin", "sorted.bin"}, {"s_theta.bin"}, {},
        {{"sorted.bin", Kind::DataFile, "old_grid.bin"}}, {}},
       {"lda",
-       {"lda", "s.vdlda", "--topics", "10", "--iters", "12", "--savestep", "3", "--threads", "1", "--seed", "1"},
+       {"lda", "s.vdlda", "--topics", "10", "--iters", "12", "--savestep", "3", "--threads", "1", "--seed", "1",
+        "--report", "quality.csv"},
        {"s.vdlda"},
        {},
-       {{"s_phi.bin", Kind::ModelFile}, {"s_theta.bin", Kind::ModelFile}},
+       {{"s_phi.bin", Kind::ModelFile}, {"s_theta.bin", Kind::ModelFile}, {"quality.csv", Kind::QualityReport}},
        {}},
       {"hdp", {"hdp", "out.ldac", "h", "--max-iter", "8", "--save-step", "2", "--seed", "1"}, {"out.ldac"}, {},
        {{"h", Kind::HdpFolder, "h-old"}}, {"h"}},
