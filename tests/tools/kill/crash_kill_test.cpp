@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 // The corpus of the steps: copies of one imported corpus, merged (each step
 // then runs a few tenths of a second).
-constexpr int kCopies = 24;
+constexpr int kCopies = 16;
 
 // VARDEX_KILL_TEST_CLI names another build's program (to see what the test
 // finds in it); by default the one of this build.
@@ -217,6 +217,7 @@ protected:
     // Older outputs of other runs, put in the place of the outputs.
     run({"vocab", "c.vdlda", "--out", "old_v.vdlda", "--grid", "old_grid.bin", "--freq-csv", "old_f.csv"});
     run({"export-ldac", "v.vdlda", "old.ldac"});
+    run({"artm-dicts", "v.vdlda", "old.dwdict", "--fields", "1", "--lang", "en"});
     fs::create_directories(SetupDir() / "h-old");
     run({"hdp", "old.ldac", "h-old", "--max-iter", "4", "--save-step", "2", "--seed", "2"});
     // Words that stay after the stop words: the list of the word filter.
@@ -467,6 +468,10 @@ TEST_F(CrashKillTest, KilledStepsLeaveWholeOutputsOrNoneAndInputsUntouched) {
        {{"out.ldac", Kind::Bytes, "old.ldac"}, {"out.ids", Kind::Bytes, "old.ids"}, {"out.lex", Kind::Bytes, "old.lex"}},
        {},
        {"out.ldac", "out.ids", "out.lex"}},
+      {"artm-dicts", {"artm-dicts", "s.vdlda", "d.dwdict", "--fields", "1", "--lang", "en"}, {"s.vdlda"}, {},
+       {{"d.dwdict", Kind::Bytes, "old.dwdict"}, {"s_bigartm.vdlda", Kind::CorpusBytes, "v_bigartm.vdlda"}},
+       {},
+       {"d.dwdict", "s_bigartm.vdlda"}},
       {"export-table", {"export-table", "originals", "s.vdlda", "orig.csv"}, {"s.vdlda"}, {},
        {{"orig.csv", Kind::Bytes, "docs.csv"}}, {}},
       {"export-matrix", {"export-table", "matrix-csv", "s.vdlda", "mat.csv"}, {"s.vdlda"}, {},
