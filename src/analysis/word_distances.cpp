@@ -83,7 +83,8 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
       return false;
     }
   }
-  return vectorsOut.Commit(&error) && matrixOut.Commit(&error);
+  // The two files belong together: no old one stays beside a new one.
+  return CommitInOrder({&vectorsOut, &matrixOut}, &error);
 }
 
 }  // namespace

@@ -190,19 +190,16 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
       }
       if (std::fclose(lex.release()) != 0) throw std::runtime_error("cannot write " + result.lexFile);
     }
-    // The export file itself is what a reader opens first: an old one goes
-    // before its companions are replaced and the new one comes last, so a
-    // run killed between two renames never leaves an export file beside the
-    // word list or document numbers of another export.
-    std::error_code ec;
-    std::filesystem::remove(outFile, ec);
-    if (idsOut) {
-      if (!idsOut->Commit()) throw std::runtime_error("cannot write " + result.idsFile);
-      renamedIds = true;
+    // The export file itself is what a reader opens first: it comes last,
+    // and the files of an older export go first, so a run killed between two
+    // renames never leaves an export file beside the word list or document
+    // numbers of another export.
+    std::string error;
+    if (!CommitInOrder({idsOut ? &*idsOut : nullptr, &*lexOut, &mainOut}, &error)) {
+      renamedIds = idsOut && idsOut->Committed();
+      renamedLex = lexOut->Committed();
+      throw std::runtime_error(error);
     }
-    if (!lexOut->Commit()) throw std::runtime_error("cannot write " + result.lexFile);
-    renamedLex = true;
-    if (!mainOut.Commit()) throw std::runtime_error("cannot write " + outFile);
     result.ok = true;
   } catch (const std::exception& e) {
     result.ok = false;

@@ -83,10 +83,10 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
   const int K = s.num_topics;
   const int V = s.size_vocab;
   TextOut out;
-  // Every part is written under a temporary name; the description (".info",
-  // which readers open first) is removed before and renamed into place after
-  // the others, so a run killed halfway never leaves a set that mixes two
-  // snapshots or lacks a part behind a description.
+  // Every part is written under a temporary name; the parts of an older
+  // snapshot go first and the description (".info", which readers open
+  // first) comes last, so a run killed halfway never leaves a set that mixes
+  // two snapshots or lacks a part behind a description.
   TAtomicOutput info(base + ".info"), counts(base + ".counts"), topics(base + ".topics"), beta(base + ".beta"),
       pi(base + ".pi");
   std::optional<TAtomicOutput> table;
@@ -159,7 +159,6 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
   }
   if (with_table) ok = out.Close() && ok;
   if (!ok) return false;
-  RemoveOldFile(base + ".info");
   return CommitInOrder({&counts, &topics, &beta, &pi, table ? &*table : nullptr, &info});
 }
 

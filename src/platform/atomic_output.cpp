@@ -37,6 +37,10 @@ void TAtomicOutput::Discard() {
 }
 
 bool CommitInOrder(const std::vector<TAtomicOutput*>& outputs, std::string* error) {
+  for (TAtomicOutput* out : outputs) {
+    std::error_code ec;
+    if (out && !out->Committed() && !fs::is_directory(out->FinalName(), ec)) fs::remove(out->FinalName(), ec);
+  }
   bool ok = true;
   for (TAtomicOutput* out : outputs) {
     if (!out) continue;

@@ -33,10 +33,12 @@ private:
   bool m_committed = false;
 };
 
-// Commits a set of outputs that belong together in the order given: the
-// output a reader checks first (the one that makes the set look present)
-// goes last, so a run killed between two renames leaves that one missing or
-// old. Stops at the first failure (the remaining ones are discarded).
+// Commits a set of outputs that belong together: first the files an earlier
+// run left under their names are removed (folders are left alone), then the
+// outputs are renamed in the order given, the one a reader checks first (the
+// one that makes the set look present) last. A run killed halfway thus
+// leaves part of the new set without that file, never old files beside new
+// ones. Stops at the first failure (the remaining ones are discarded).
 bool CommitInOrder(const std::vector<TAtomicOutput*>& outputs, std::string* error = nullptr);
 
 }  // namespace vardex
