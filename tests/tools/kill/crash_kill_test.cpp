@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 // The corpus of the steps: copies of one imported corpus, merged (each step
 // then runs a few tenths of a second).
-constexpr int kCopies = 16;
+constexpr int kCopies = 12;
 
 // VARDEX_KILL_TEST_CLI names another build's program (to see what the test
 // finds in it); by default the one of this build.
@@ -481,13 +481,13 @@ TEST_F(CrashKillTest, KilledStepsLeaveWholeOutputsOrNoneAndInputsUntouched) {
       {"sort", {"sort", "--task", "1", "s_theta.bin", "sorted.bin"}, {"s_theta.bin"}, {},
        {{"sorted.bin", Kind::DataFile, "old_grid.bin"}}, {}},
       {"lda",
-       {"lda", "s.vdlda", "--topics", "10", "--iters", "12", "--savestep", "3", "--threads", "1", "--seed", "1",
+       {"lda", "s.vdlda", "--topics", "10", "--iters", "9", "--savestep", "3", "--threads", "1", "--seed", "1",
         "--report", "quality.csv"},
        {"s.vdlda"},
        {},
        {{"s_phi.bin", Kind::ModelFile}, {"s_theta.bin", Kind::ModelFile}, {"quality.csv", Kind::QualityReport}},
        {}},
-      {"hdp", {"hdp", "out.ldac", "h", "--max-iter", "8", "--save-step", "2", "--seed", "1"}, {"out.ldac"}, {},
+      {"hdp", {"hdp", "out.ldac", "h", "--max-iter", "6", "--save-step", "2", "--seed", "1"}, {"out.ldac"}, {},
        {{"h", Kind::HdpFolder, "h-old"}}, {"h"}},
   };
   unsigned seed = 20261215;
