@@ -193,6 +193,18 @@ void DropSection(const std::string& fname, int64_t ldaOffs) {
   }
 }
 
+// The word map of a corpus whose bag-of-words section a run of this version
+// wrote (such a result is reused, not recomputed).
+bool ExistingWordMap(TBinaryDoc& doc, std::vector<TWordAndFreq>& wordMap) {
+  if (doc.GetLDADocumentsBinaryCount() <= 0 || doc.Signature() != kCorpusSignatureV3) return false;
+  const int w = doc.GetLDAWordmapBinarySize();
+  if (w <= 0) return false;
+  std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
+  if (!doc.GetLDAWordmapBinary(wm.data(), w)) return false;
+  wordMap = std::move(wm);
+  return true;
+}
+
 }  // namespace
 
 TStage2::TStage2(std::string in, std::string out, int threads)
@@ -245,6 +257,22 @@ bool TStage2::Execute() {
   // place, the input) only once it is complete.
   const bool inPlace = outfname.empty() || SameNameIgnoringCase(outfname, infname) || SameFile(outfname, infname);
   m_workName = inPlace ? infname : outfname;
+  // The input is checked under its own name (so that a message names it,
+  // not the copy); a result already in an input processed in place needs no
+  // copy.
+  try {
+    TBinaryDoc doc(infname, false);
+    if (inPlace && ExistingWordMap(doc, m_wordMap)) {
+      m_reused = true;
+      m_exitcode = static_cast<uint32_t>(m_wordMap.size());
+      Report(0, true);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    Fail(std::string("Cannot open corpus file: ") + e.what());
+    Report(0, true);
+    return false;
+  }
   TAtomicOutput work(m_workName);
   {
     std::error_code ec;
@@ -257,7 +285,7 @@ bool TStage2::Execute() {
   }
 
   bool ok = Count(work.TempName());
-  if (ok && !(inPlace && m_reused)) {
+  if (ok) {
     std::string error;
     if (!work.Commit(&error)) ok = Fail("Cannot write file " + m_workName + ": " + error);
   }
@@ -276,16 +304,9 @@ bool TStage2::Count(const std::string& fname) {
   }
 
   // An existing result is reused, not recomputed.
-  if (writer->GetLDADocumentsBinaryCount() > 0 && writer->Signature() == kCorpusSignatureV3) {
-    int w = writer->GetLDAWordmapBinarySize();
-    if (w > 0) {
-      std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
-      if (writer->GetLDAWordmapBinary(wm.data(), w)) {
-        m_wordMap = std::move(wm);
-        m_reused = true;
-        return true;
-      }
-    }
+  if (ExistingWordMap(*writer, m_wordMap)) {
+    m_reused = true;
+    return true;
   }
 
   const int64_t ldaOffs = writer->LDAOffset();
@@ -424,7 +445,7 @@ bool TStage2::Count(const std::string& fname) {
     for (size_t i = 0; i < bags.docids.size(); ++i) {
       if (!writer->AddLDADocumentBinary(bags.ids.data() + off, bags.sizes[i], bags.docids[i])) {
         writeOk = false;
-        writeError = "Cannot write the bag-of-words records to " + fname;
+        writeError = "Cannot write the bag-of-words records to " + m_workName;
         break;
       }
       off += static_cast<size_t>(bags.sizes[i]);
@@ -524,7 +545,7 @@ bool TStage2::Count(const std::string& fname) {
     writer.reset();
     DropSection(fname, ldaOffs);
     m_wordMap.clear();
-    return Fail("Cannot write the word map to " + fname);
+    return Fail("Cannot write the word map to " + m_workName);
   }
   return true;
 }
