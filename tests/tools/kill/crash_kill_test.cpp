@@ -181,7 +181,8 @@ protected:
   static void Prepare() {
     fs::create_directories(SetupDir());
     fs::create_directories(Scratch());
-    // A CSV export of 150 short texts of made-up words: frequent and rare ones.
+    // A CSV export of 150 short texts of made-up words, frequent and rare
+    // ones; the corpus of the steps is kCopies copies of it.
     std::mt19937 rng(7);
     const char* syl[] = {"ka", "lo", "mi", "ra", "ti", "su", "no", "vi", "da", "pa", "ro", "shi"};
     std::vector<std::string> words;
@@ -203,23 +204,25 @@ protected:
     test::WriteFile(SetupDir() / "docs.csv", csv);
 
     auto run = [](std::vector<std::string> args) {
-      ASSERT_EQ(RunWhole(SetupDir(), Scratch(), args, nullptr), 0) << args[0];
+      const int rc = RunWhole(SetupDir(), Scratch(), args, nullptr);
+      if (rc != 0) s_setupError += args[0] + " ended with " + std::to_string(rc) + "; ";
+      return rc == 0;
     };
-    run({"import", "--csv", "docs.csv", "--out", "c.vdlda", "--lang", "en"});
     std::vector<std::string> merge{"merge", "m.vdlda"};
     for (int i = 0; i < kCopies; ++i) merge.push_back("c.vdlda");
-    run(merge);
-    run({"vocab", "m.vdlda", "--out", "v.vdlda", "--grid", "grid.bin", "--freq-csv", "f.csv", "--threads", "2"});
-    run({"select-words", "v.vdlda", "--low", "3", "--up", "2000", "--out", "sw.txt"});
-    run({"stopwords", "v.vdlda", "s.vdlda", "--list", "sw.txt"});
-    run({"export-ldac", "s.vdlda", "out.ldac"});
-    run({"lda", "s.vdlda", "--topics", "10", "--iters", "8", "--savestep", "4", "--threads", "1", "--seed", "1"});
-    // Older outputs of other runs, put in the place of the outputs.
-    run({"vocab", "c.vdlda", "--out", "old_v.vdlda", "--grid", "old_grid.bin", "--freq-csv", "old_f.csv"});
-    run({"export-ldac", "v.vdlda", "old.ldac"});
-    run({"artm-dicts", "v.vdlda", "old.dwdict", "--fields", "1", "--lang", "en"});
     fs::create_directories(SetupDir() / "h-old");
-    run({"hdp", "old.ldac", "h-old", "--max-iter", "4", "--save-step", "2", "--seed", "2"});
+    const bool ok =
+        run({"import", "--csv", "docs.csv", "--out", "c.vdlda", "--lang", "en"}) && run(merge) &&
+        run({"vocab", "m.vdlda", "--out", "v.vdlda", "--grid", "grid.bin", "--freq-csv", "f.csv", "--threads", "2"}) &&
+        run({"select-words", "v.vdlda", "--low", "3", "--up", "2000", "--out", "sw.txt"}) &&
+        run({"stopwords", "v.vdlda", "s.vdlda", "--list", "sw.txt"}) && run({"export-ldac", "s.vdlda", "out.ldac"}) &&
+        run({"lda", "s.vdlda", "--topics", "10", "--iters", "8", "--savestep", "4", "--threads", "1", "--seed", "1"}) &&
+        // Older outputs of other runs, put in the place of the outputs.
+        run({"vocab", "c.vdlda", "--out", "old_v.vdlda", "--grid", "old_grid.bin", "--freq-csv", "old_f.csv"}) &&
+        run({"export-ldac", "v.vdlda", "old.ldac"}) &&
+        run({"artm-dicts", "v.vdlda", "old.dwdict", "--fields", "1", "--lang", "en"}) &&
+        run({"hdp", "old.ldac", "h-old", "--max-iter", "4", "--save-step", "2", "--seed", "2"});
+    if (!ok) return;
     // Words that stay after the stop words: the list of the word filter.
     std::istringstream freq(test::ReadFile(SetupDir() / "f.csv"));
     std::string keep;
@@ -235,6 +238,7 @@ protected:
       }
     }
     test::WriteFile(SetupDir() / "keep.txt", keep);
+    if (kept == 0) s_setupError += "no word for the word filter; ";
   }
 
   // Copies the inputs of a command into a new folder.
@@ -431,14 +435,17 @@ protected:
   }
 
   static test::TempDir* s_root;
+  static std::string s_setupError;
   static int s_kills, s_killedMidway;
 };
 
 test::TempDir* CrashKillTest::s_root = nullptr;
+std::string CrashKillTest::s_setupError;
 int CrashKillTest::s_kills = 0;
 int CrashKillTest::s_killedMidway = 0;
 
 TEST_F(CrashKillTest, KilledStepsLeaveWholeOutputsOrNoneAndInputsUntouched) {
+  ASSERT_TRUE(s_setupError.empty()) << "the inputs could not be made: " << s_setupError;
   std::vector<std::string> merge{"merge", "merged.vdlda"};
   for (int i = 0; i < kCopies; ++i) merge.push_back("c.vdlda");
   const std::vector<Command> commands = {
