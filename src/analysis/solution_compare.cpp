@@ -16,7 +16,7 @@
 #include "analysis/solution_assignment.h"
 #include "analysis/solution_jaccard.h"
 #include "platform/codepage.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/semicolon_export.h"

@@ -9,7 +9,7 @@
 
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "platform/text_trim.h"
 

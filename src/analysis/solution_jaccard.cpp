@@ -4,7 +4,7 @@
 #include <numeric>
 #include <unordered_set>
 
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/semicolon_export.h"
 
 namespace vardex {

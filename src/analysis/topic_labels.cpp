@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/codepage.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 
 namespace vardex {
 namespace {

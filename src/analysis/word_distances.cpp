@@ -11,7 +11,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
@@ -83,7 +83,8 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
       return false;
     }
   }
-  return vectorsOut.Commit(&error) && matrixOut.Commit(&error);
+  // The two files belong together: no old one stays beside a new one.
+  return CommitInOrder({&vectorsOut, &matrixOut}, &error);
 }
 
 }  // namespace

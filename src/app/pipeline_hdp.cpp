@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/pipeline_run.h"
+#include "platform/atomic_output.h"
 #include "app/pipeline_steps.h"
 #include "corpus_tools/bow_export.h"
 #include "hdp/kestrel.h"
@@ -51,7 +52,8 @@ std::string LastLine(const fs::path& file) {
 bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::path& table, int& rows) {
   std::ifstream ids(LdacIdsName(run.ldac.string()), std::ios::binary);
   std::ifstream topics(docTopics, std::ios::binary);
-  std::ofstream out(table.string() + ".tmp", std::ios::binary | std::ios::trunc);
+  TAtomicOutput tableOut(table.string());
+  std::ofstream out(tableOut.TempName(), std::ios::binary | std::ios::trunc);
   if (!ids || !topics || !out) return false;
   out << "document;tokens;topic;topic tokens;topics\r\n";
   std::string idLine, line;
@@ -78,10 +80,7 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
     ++rows;
   }
   out.close();
-  std::error_code ec;
-  if (!out) return false;
-  fs::rename(table.string() + ".tmp", table, ec);
-  return !ec;
+  return out && tableOut.Commit();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/pipeline_run.h"
+#include "platform/atomic_output.h"
 #include "app/pipeline_steps.h"
 #include "models/lda_batch.h"
 #include "platform/codepage.h"
@@ -69,14 +70,15 @@ bool PipelineLda(PipelineRun& run) {
   run.AddFile(r.thetaFile, "Theta: document-topic probabilities (column data file)");
 
   const fs::path topicsFile = run.Out("topics.txt");
-  std::ofstream t(topicsFile, std::ios::binary);
+  TAtomicOutput topicsOut(topicsFile.string());
+  std::ofstream t(topicsOut.TempName(), std::ios::binary);
   for (size_t k = 0; k < run.r.topics.size() && t; ++k) {
     t << "Topic " << (k + 1) << ":";
     for (const auto& w : run.r.topics[k]) t << " " << w.word;
     t << "\n";
   }
   t.close();
-  if (!t) return run.Fail("cannot write " + topicsFile.string());
+  if (!t || !topicsOut.Commit()) return run.Fail("cannot write " + topicsFile.string());
   run.AddFile(topicsFile, "top words of every LDA topic (UTF-8)");
 
   std::ostringstream head;

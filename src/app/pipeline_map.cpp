@@ -9,6 +9,7 @@
 
 #include "app/pipeline_run.h"
 #include "app/pipeline_steps.h"
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
@@ -40,31 +41,34 @@ bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, s
     return false;
   }
   copy = folder / dbf.filename();
+  // The table is what a reader opens first: an old one goes before the other
+  // files of the layer are replaced, and the new one comes last, so a copy
+  // killed halfway never shows an old table over new shapes or the reverse.
+  if (fs::exists(copy, ec) && fs::equivalent(copy, dbf, ec)) {
+    error = "the copy of the map table " + dbf.string() + " would take its own place";
+    return false;
+  }
+  fs::remove(copy, ec);
   for (const char* ext : kLayerParts) {
     fs::path part = dbf;
     part.replace_extension(ext);
     if (!fs::exists(part, ec)) continue;
     fs::path target = copy;
     target.replace_extension(ext);
-    if (!fs::copy_file(part, target, fs::copy_options::overwrite_existing, ec)) {
-      error = "cannot copy " + part.string() + ": " + ec.message();
+    TAtomicOutput out(target.string());
+    if (!fs::copy_file(part, out.TempName(), fs::copy_options::overwrite_existing, ec) || !out.Commit()) {
+      error = "cannot copy " + part.string() + (ec ? ": " + ec.message() : std::string());
       RemoveMapLayer(copy);
       return false;
     }
   }
-  // The table last, under a temporary name: a copy that exists is whole.
-  fs::path tmp = copy;
-  tmp += ".part";
-  if (!fs::copy_file(dbf, tmp, fs::copy_options::overwrite_existing, ec)) {
+  TAtomicOutput table(copy.string());
+  if (!fs::copy_file(dbf, table.TempName(), fs::copy_options::overwrite_existing, ec)) {
     error = "cannot copy the map table " + dbf.string() + ": " + ec.message();
-    fs::remove(tmp, ec);
     RemoveMapLayer(copy);
     return false;
   }
-  fs::rename(tmp, copy, ec);
-  if (ec) {
-    error = "cannot write " + copy.string() + ": " + ec.message();
-    fs::remove(tmp, ec);
+  if (!table.Commit(&error)) {
     RemoveMapLayer(copy);
     return false;
   }

@@ -17,6 +17,7 @@
 #include "corpus/metadata.h"
 #include "corpus/word_id.h"
 #include "corpus_tools/word_map_index.h"
+#include "platform/paths.h"
 #include "prep/lemmatizer.h"
 
 namespace fs = std::filesystem;
@@ -34,14 +35,7 @@ std::string Trim(const std::string& s) {
 }
 
 // A name beside `target` that no other run uses; renamed to `target` at the end.
-std::string TemporaryName(const std::string& target) {
-  fs::path p(target);
-  std::random_device rd;
-  std::string name = ".";
-  name += p.filename().string();
-  name += ".part" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000);
-  return (p.parent_path() / name).string();
-}
+std::string TemporaryName(const std::string& target) { return TemporarySiblingName(target); }
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -406,6 +400,9 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     FileGuard dictGuard{tmpDict};
     std::string error;
     if (!WriteDwDictFile(tmpDict, header, &error)) throw std::runtime_error(error);
+    // An old dictionary file goes first, so that a run killed between the
+    // two renames never leaves the new copy beside the old dictionaries.
+    fs::remove(dictFile, ec);
     fs::rename(tmpCopy, result.corpusCopy, ec);
     if (ec) throw std::runtime_error("cannot write " + result.corpusCopy + ": " + ec.message());
     copyGuard.name.clear();

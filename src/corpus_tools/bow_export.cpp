@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
-#include "platform/paths.h"
 #include "corpus_tools/word_map_index.h"
+#include "platform/atomic_output.h"
 
 namespace vardex {
 namespace {
@@ -92,13 +93,20 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
                                  const std::string& outFile, BowExportFormat format, int threshold,
                                  IProgress& progress) {
   BowExportResult result;
-  bool createdOut = false, createdLex = false, createdIds = false, renamedOut = false, renamedIds = false;
   // Every file is written under a temporary name and renamed when whole.
-  const std::string tmpOut = TemporarySiblingName(outFile);
-  std::string tmpLex, tmpIds;
+  TAtomicOutput mainOut(outFile);
+  const std::string& tmpOut = mainOut.TempName();
+  std::optional<TAtomicOutput> idsOut, lexOut;
+  bool renamedIds = false, renamedLex = false;
   try {
     progress.SetMaximum(100);
     if (corpusFile.empty()) throw std::runtime_error("no corpus has been opened");
+    // An export never takes the place of its corpus.
+    for (const std::string& name : {outFile, LdacIdsName(outFile), PelluxLexName(outFile)}) {
+      std::error_code ec;
+      if (std::filesystem::exists(name, ec) && std::filesystem::equivalent(name, corpusFile, ec))
+        throw std::runtime_error("the output file " + name + " is the corpus file itself");
+    }
     TBinaryDoc corpus(corpusFile, false);
     const int n = corpus.GetLDADocumentsBinaryCount();
     const long long words = static_cast<long long>(wordMap.size());
@@ -106,14 +114,12 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
 
     FilePtr out(std::fopen(tmpOut.c_str(), "wb"));
     if (!out) throw std::runtime_error("cannot create " + outFile);
-    createdOut = true;
     FilePtr ids;
     if (format == BowExportFormat::LdaC) {
       result.idsFile = LdacIdsName(outFile);
-      tmpIds = TemporarySiblingName(result.idsFile);
-      ids.reset(std::fopen(tmpIds.c_str(), "wb"));
+      idsOut.emplace(result.idsFile);
+      ids.reset(std::fopen(idsOut->TempName().c_str(), "wb"));
       if (!ids) throw std::runtime_error("cannot create " + result.idsFile);
-      createdIds = true;
     }
 
     WordMapIndex index(wordMap);
@@ -169,10 +175,9 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
     // term indices of the file (read by the HDP tab to show topic words).
     {
       result.lexFile = PelluxLexName(outFile);
-      tmpLex = TemporarySiblingName(result.lexFile);
-      FilePtr lex(std::fopen(tmpLex.c_str(), "wb"));
+      lexOut.emplace(result.lexFile);
+      FilePtr lex(std::fopen(lexOut->TempName().c_str(), "wb"));
       if (!lex) throw std::runtime_error("cannot create " + result.lexFile);
-      createdLex = true;
       for (size_t k = 0; k < wordMap.size(); ++k) {
         std::string w = GetWordText(wordMap[k]) + "\r\n";
         if (std::fwrite(w.data(), 1, w.size(), lex.get()) != w.size())
@@ -185,30 +190,27 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
       }
       if (std::fclose(lex.release()) != 0) throw std::runtime_error("cannot write " + result.lexFile);
     }
-    std::error_code ec;
-    if (createdIds) {
-      std::filesystem::rename(tmpIds, result.idsFile, ec);
-      if (ec) throw std::runtime_error("cannot write " + result.idsFile);
-      renamedIds = true;
+    // The export file itself is what a reader opens first: it comes last,
+    // and the files of an older export go first, so a run killed between two
+    // renames never leaves an export file beside the word list or document
+    // numbers of another export.
+    std::string error;
+    if (!CommitInOrder({idsOut ? &*idsOut : nullptr, &*lexOut, &mainOut}, &error)) {
+      renamedIds = idsOut && idsOut->Committed();
+      renamedLex = lexOut->Committed();
+      throw std::runtime_error(error);
     }
-    std::filesystem::rename(tmpOut, outFile, ec);
-    if (ec) throw std::runtime_error("cannot write " + outFile);
-    renamedOut = true;
-    std::filesystem::rename(tmpLex, result.lexFile, ec);
-    if (ec) throw std::runtime_error("cannot write " + result.lexFile);
     result.ok = true;
   } catch (const std::exception& e) {
     result.ok = false;
     result.error = e.what();
-    result.lexFile.clear();
-    // A half-written export is of no use to the program that reads it: nothing stays.
+    // A half-written export is of no use to the program that reads it:
+    // nothing stays (the temporary files go with their owners). A file
+    // renamed before a later one failed no longer belongs to a whole export.
     std::error_code ec;
-    if (createdOut) std::filesystem::remove(tmpOut, ec);
-    if (createdLex) std::filesystem::remove(tmpLex, ec);
-    if (createdIds) std::filesystem::remove(tmpIds, ec);
-    // A file renamed before a later one failed no longer belongs to a whole export.
-    if (renamedOut) std::filesystem::remove(outFile, ec);
+    if (renamedLex) std::filesystem::remove(result.lexFile, ec);
     if (renamedIds) std::filesystem::remove(result.idsFile, ec);
+    result.lexFile.clear();
     result.idsFile.clear();
   }
   return result;

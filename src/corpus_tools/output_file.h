@@ -6,6 +6,8 @@
 #pragma once
 #include <string>
 
+#include "platform/atomic_output.h"
+
 namespace vardex {
 
 class OutputFile {
@@ -17,15 +19,15 @@ public:
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  const std::string& FinalName() const { return m_final; }
+  const std::string& FinalName() const { return m_out.FinalName(); }
   // The temporary name to write to ("." + name + ".part" + a unique suffix).
-  const std::string& TempName() const { return m_temp; }
+  const std::string& TempName() const { return m_out.TempName(); }
   // Renames the temporary file to the final name; throws on failure.
   void Commit();
 
 private:
-  std::string m_final, m_temp;
-  bool m_committed = false;
+  static std::string Checked(std::string finalName, const std::string& source);
+  TAtomicOutput m_out;
 };
 
 }  // namespace vardex

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "results/semicolon_export.h"
 
@@ -530,26 +531,32 @@ bool TFastGrid::WriteRows(SemicolonWriter& w) const {
 }
 
 bool TFastGrid::ExportToExcel(const std::string& fileName) const {
+  TAtomicOutput out(fileName);
   SemicolonWriter w;
-  if (!w.Create(fileName)) return false;
+  if (!w.Create(out.TempName())) return false;
   for (int c = 0; c < fColCount; ++c) w.Header(GetHeaderText(c));
   w.EndLine();
   WriteRows(w);
-  return w.Close();
+  return w.Close() && out.Commit();
 }
 
+// The rows go to the end of a copy that replaces the file whole.
 bool TFastGrid::AppendToExcel(const std::string& fileName) const {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+  TAtomicOutput out(fileName);
+  std::filesystem::copy_file(fileName, out.TempName(), std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return false;
   SemicolonWriter w;
-  if (!w.OpenAppend(fileName)) return false;
+  if (!w.OpenAppend(out.TempName())) return false;
   WriteRows(w);
-  return w.Close();
+  return w.Close() && out.Commit();
 }
 
 bool Save_StringGrid_CSV(const TFastGrid& grid, QProgressBar* gauge, const std::string& fileName) {
+  TAtomicOutput out(fileName);
   SemicolonWriter w;
-  if (!w.Create(fileName)) return false;
+  if (!w.Create(out.TempName())) return false;
   const int rows = grid.RowCount();
   if (gauge) {
     gauge->setMaximum(std::max(1, rows));
@@ -564,7 +571,7 @@ bool Save_StringGrid_CSV(const TFastGrid& grid, QProgressBar* gauge, const std::
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
   }
-  bool ok = w.Close();
+  bool ok = w.Close() && out.Commit();
   if (gauge) gauge->setValue(0);
   return ok;
 }

@@ -400,19 +400,20 @@ void TVocabGroups::Run_clear_ButtonClick() {
   });
   m_stage2 = stage;
   // Closing the program meanwhile stops the step; its own failure path then
-  // cuts the partial bag-of-words section off (or removes the copy).
+  // removes the copy it works on (the input is never written).
   const std::string in = Filename_extraction->text().toStdString();
   const std::string out = Filename_extraction_out->text().toStdString();
   m_stage2Job = m_frm.RegisterRunningJob(
       QStringLiteral("Step 2.2: word frequencies of ") + QFileInfo(Filename_extraction->text()).fileName(),
       [stage] { stage->Cancel(); },
       [in, out] {
-        // Still running at the deadline: a copy made for the run goes; an
-        // input processed in place cannot be taken from under the worker.
+        // Still running at the deadline: the copy the run works on (a
+        // temporary file beside the result, or beside the input processed in
+        // place) goes; the result and the input stay as they were.
         const bool copy = !out.empty() && QString::fromStdString(out).compare(QString::fromStdString(in),
                                                                               Qt::CaseInsensitive) != 0;
         std::error_code ec;
-        if (copy && !std::filesystem::equivalent(in, out, ec)) std::filesystem::remove(out, ec);
+        RemoveTemporarySiblings(copy && !std::filesystem::equivalent(in, out, ec) ? out : in);
       });
   m_frm.m_StemmingBusy = true;
   SetStatus(0, QStringLiteral("Status: Freq calculation..."));

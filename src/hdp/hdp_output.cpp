@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "platform/atomic_output.h"
 
 namespace vardex::hdp {
 
@@ -69,13 +73,26 @@ void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double g
   log.Flush();
 }
 
+void RemoveOldFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path, ec)) std::filesystem::remove(path, ec);
+}
+
 bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) {
   bool ok = true;
   const int K = s.num_topics;
   const int V = s.size_vocab;
   TextOut out;
+  // Every part is written under a temporary name; the parts of an older
+  // snapshot go first and the description (".info", which readers open
+  // first) comes last, so a run killed halfway never leaves a set that mixes
+  // two snapshots or lacks a part behind a description.
+  TAtomicOutput info(base + ".info"), counts(base + ".counts"), topics(base + ".topics"), beta(base + ".beta"),
+      pi(base + ".pi");
+  std::optional<TAtomicOutput> table;
+  if (with_table) table.emplace(base + ".ds.csv");
 
-  if (out.Open(base + ".info")) {
+  if (out.Open(info.TempName())) {
     out.Str("eta: ").Fixed(s.eta, 6).Eol();
     out.Str("gamma: ").Fixed(s.gamma, 6).Eol();
     out.Str("alpha: ").Fixed(s.alpha, 6).Eol();
@@ -84,11 +101,11 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
   }
   ok = out.Close() && ok;
 
-  if (out.Open(base + ".counts"))
+  if (out.Open(counts.TempName()))
     for (int k = 0; k < K; ++k) out.Int(s.topic_counts[k]).Eol();
   ok = out.Close() && ok;
 
-  if (out.Open(base + ".topics")) {
+  if (out.Open(topics.TempName())) {
     const std::vector<std::vector<WordTopic>> rows = s.TopicRows();
     std::vector<int32_t> dense(static_cast<size_t>(V), 0);
     for (int k = 0; k < K; ++k) {
@@ -103,19 +120,17 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
   }
   ok = out.Close() && ok;
 
-  if (out.Open(base + ".beta"))
+  if (out.Open(beta.TempName()))
     for (int k = 0; k < K; ++k) out.Int(s.topic_tables[k]).Eol();
   ok = out.Close() && ok;
 
-  if (out.Open(base + ".pi")) {
+  if (out.Open(pi.TempName())) {
     for (int k = 0; k < K; ++k) out.Fixed(s.pi[k], 6).Eol();
     out.Fixed(s.pi_left, 6).Eol();
   }
   ok = out.Close() && ok;
 
-  if (!with_table) return ok;
-
-  if (out.Open(base + ".ds.csv")) {
+  if (with_table && out.Open(table->TempName())) {
     // Per topic, the word of every token in the order of the DocStates and
     // their tokens; the tokens of word 0 are counted and written last as 0.
     std::vector<std::vector<int32_t>> lists(static_cast<size_t>(K));
@@ -142,20 +157,22 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
       out.Eol();
     }
   }
-  ok = out.Close() && ok;
-  return ok;
+  if (with_table) ok = out.Close() && ok;
+  if (!ok) return false;
+  return CommitInOrder({&counts, &topics, &beta, &pi, table ? &*table : nullptr, &info});
 }
 
 bool WriteDocumentTopics(const HdpSampler& sampler, const std::string& path) {
+  TAtomicOutput file(path);
   TextOut out;
-  if (!out.Open(path)) return false;
+  if (!out.Open(file.TempName())) return false;
   for (int32_t d = 0; d < sampler.num_docs(); ++d) {
     const std::vector<int32_t> topics = sampler.DocTopics(d);
     out.Int(static_cast<long long>(topics.size()));
     for (int32_t k : topics) out.Raw(" ", 1).Int(k).Raw(":", 1).Int(sampler.DocTopicCount(k, d));
     out.Eol();
   }
-  return out.Close();
+  return out.Close() && file.Commit();
 }
 
 }  // namespace vardex::hdp

@@ -40,6 +40,9 @@ void WriteLogHeader(TextOut& log);
 void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double gamma, double alpha,
                   int word_count, double likelihood);
 
+// Removes a file written by an earlier run (never a folder).
+void RemoveOldFile(const std::string& path);
+
 // Writes the five model files B.info, B.counts, B.topics, B.beta, B.pi and,
 // with `with_table`, the topic-token table B.ds.csv. The document count and
 // the DocStates must have been handed to `state` first. Returns false when a

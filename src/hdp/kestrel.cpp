@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -147,10 +148,13 @@ void RunFrame(Run& run) {
     HdpState& state = sampler->state();
     state.num_docs = sampler->num_docs();
     state.doc_states = &sampler->doc_states();
-    if (!WriteSnapshot(state, folder + "/final", true))
-      throw std::runtime_error("cannot write the snapshot files " + folder + "/final.*");
+    // The final description goes first, so that the topics of the documents
+    // written next are never read beside the description of an older run.
+    RemoveOldFile(folder + "/final.info");
     if (run.docTopics && !WriteDocumentTopics(*sampler, folder + "/final.doctopics"))
       throw std::runtime_error("cannot write " + folder + "/final.doctopics");
+    if (!WriteSnapshot(state, folder + "/final", true))
+      throw std::runtime_error("cannot write the snapshot files " + folder + "/final.*");
     if (!log.Close()) throw std::runtime_error("cannot write " + folder + "/train.log");
 
     corpus.reset();

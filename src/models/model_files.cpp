@@ -1,5 +1,7 @@
 #include "models/model_files.h"
 
+#include "platform/paths.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -46,12 +48,7 @@ std::string ExtraPhiName(const std::string& phiName, int n) {
   return ReplaceExtension(phiName, std::to_string(n) + ".bin");
 }
 
-std::string TempNameBeside(const std::string& file) {
-  static std::atomic<unsigned> counter{0};
-  const std::string folder = FolderOf(file);
-  const std::string name = file.substr(folder.size());
-  return folder + "." + name + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
+std::string TempNameBeside(const std::string& file) { return TemporarySiblingName(file); }
 
 bool CommitTempFile(const std::string& tmp, const std::string& file) {
   std::error_code ec;

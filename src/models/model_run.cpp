@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "app/log.h"
 #include "models/gibbs_engine_binding.h"
 #include "models/lda_sweep.h"
 #include "models/model_files.h"
+#include "platform/atomic_output.h"
 #include "platform/event.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
@@ -149,23 +151,32 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     row.perplexity = CompletionPerplexity(m_phi.data(), K, V, m_run.alpha, docs, m_run.heldOut);
     // The held-out documents were not trained on: their Theta rows get the
     // mixture estimated from all their words with the final Phi.
+    // The rows are written into a copy that replaces the file whole: a run
+    // killed meanwhile leaves the Theta of the engine, never a mixture.
     if (m_thetaError.empty()) {
       TFGStreamData fg;
       const int M = static_cast<int>(docs.size());
-      if (fg.OpenDataFile(m_st.m_TmpFileThetaName, false) && fg.RowCount() == M + 1 &&
+      TAtomicOutput updated(m_st.m_TmpFileThetaName);
+      std::error_code ec;
+      std::filesystem::copy_file(m_st.m_TmpFileThetaName, updated.TempName(),
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+      bool ok = false;
+      if (!ec && fg.OpenDataFile(updated.TempName(), false) && fg.RowCount() == M + 1 &&
           fg.ColCount() == K + kThetaTextColumns) {
+        ok = true;
         for (int d = 0; d < M; ++d) {
           if (!m_run.heldOut[static_cast<size_t>(d)]) continue;
           const auto& words = docs[static_cast<size_t>(d)].words;
           const std::vector<double> theta = FoldInTheta(m_phi.data(), K, V, m_run.alpha, words.data(), words.size());
           for (int k = 0; k < K; ++k) {
             const float v = static_cast<float>(theta[static_cast<size_t>(k)]);
-            fg.WriteFloat(kThetaTextColumns + k, d + 1, v);
-            if (d == M - 1) fg.WriteFloat(kThetaTextColumns + k, 0, v);
+            ok = fg.WriteFloat(kThetaTextColumns + k, d + 1, v) && ok;
+            if (d == M - 1) ok = fg.WriteFloat(kThetaTextColumns + k, 0, v) && ok;
           }
         }
       }
       fg.CloseDataFile();
+      if (ok) updated.Commit();
     }
   }
   m_pendingQuality = row;

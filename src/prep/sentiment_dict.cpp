@@ -14,7 +14,7 @@
 #include "platform/process.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "platform/text_trim.h"
 

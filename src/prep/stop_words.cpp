@@ -17,6 +17,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
 #include "platform/format_settings.h"
+#include "platform/atomic_output.h"
 #include "platform/paths.h"
 #include "results/fg_stream_data.h"
 
@@ -71,7 +72,8 @@ bool ReadWordMapRows(const std::string& corpusFile, std::vector<TWordFreqRow>& r
 }
 
 bool SaveWordList(const std::string& fileName, const std::vector<std::string>& words) {
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
+  TAtomicOutput out(fileName);
+  std::FILE* f = std::fopen(out.TempName().c_str(), "wb");
   if (!f) return false;
   bool ok = true;
   for (const auto& w : words) {
@@ -79,7 +81,7 @@ bool SaveWordList(const std::string& fileName, const std::vector<std::string>& w
     if (std::fwrite("\r\n", 1, 2, f) != 2) ok = false;
   }
   if (std::fclose(f) != 0) ok = false;
-  return ok;
+  return ok && out.Commit();
 }
 
 bool LoadWordList(const std::string& fileName, std::vector<std::string>& lines) {

@@ -14,6 +14,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "results/fg_stream_data.h"
@@ -30,9 +31,10 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
   for (const auto& w : wordMap) total += w.wfFreq;
   if (totalFreq) *totalFreq = total;
   const int rows = static_cast<int>(wordMap.size());
+  TAtomicOutput out(fileName);
   {
     TFGStreamData fg;
-    if (!fg.CreateNewDataFile(fileName, 3, rows, 0)) return false;
+    if (!fg.CreateNewDataFile(out.TempName(), 3, rows, 0)) return false;
     if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
         !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
       return false;
@@ -50,7 +52,7 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     freqs[p] = wordMap[p].wfFreq;
     weights[p] = wordMap[p].wfTFIDF;
   }
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(out.TempName().c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const off_t d = TFGStreamData::kHeaderSize + 3 * TFGStreamData::kDescriptorSize;
   auto put = [&](const void* data, size_t len, off_t offs) {
@@ -68,19 +70,20 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
             put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
             put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
   if (::close(fd) != 0) ok = false;
-  return ok;
+  return ok && out.Commit();
 }
 
 bool WriteFreqCalcCsv(const std::string& freqCalcFile, const std::string& csvFile) {
   TFGStreamData fg;
   if (!fg.OpenDataFile(freqCalcFile, true)) return false;
+  TAtomicOutput out(csvFile);
   SemicolonWriter w;
-  if (!w.Create(csvFile)) return false;
+  if (!w.Create(out.TempName())) return false;
   for (int r = 0; r < fg.RowCount() && w.Ok(); ++r) {
     for (int c = 0; c < fg.ColCount(); ++c) w.Raw(fg.GetDataVisible(c, r));
     w.EndLine();
   }
-  return w.Close();
+  return w.Close() && out.Commit();
 }
 
 namespace {
@@ -190,6 +193,18 @@ void DropSection(const std::string& fname, int64_t ldaOffs) {
   }
 }
 
+// The word map of a corpus whose bag-of-words section a run of this version
+// wrote (such a result is reused, not recomputed).
+bool ExistingWordMap(TBinaryDoc& doc, std::vector<TWordAndFreq>& wordMap) {
+  if (doc.GetLDADocumentsBinaryCount() <= 0 || doc.Signature() != kCorpusSignatureV3) return false;
+  const int w = doc.GetLDAWordmapBinarySize();
+  if (w <= 0) return false;
+  std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
+  if (!doc.GetLDAWordmapBinary(wm.data(), w)) return false;
+  wordMap = std::move(wm);
+  return true;
+}
+
 }  // namespace
 
 TStage2::TStage2(std::string in, std::string out, int threads)
@@ -237,27 +252,44 @@ bool TStage2::Execute() {
   m_docsWritten = 0;
   m_lastPercent = -1;
 
-  bool copied = false;
-  m_workName = infname;
-  if (!outfname.empty() && !SameNameIgnoringCase(outfname, infname) && !SameFile(outfname, infname)) {
+  // The input is never written: the run works on a copy under a temporary
+  // name beside the result, which replaces the result (or, processing in
+  // place, the input) only once it is complete.
+  const bool inPlace = outfname.empty() || SameNameIgnoringCase(outfname, infname) || SameFile(outfname, infname);
+  m_workName = inPlace ? infname : outfname;
+  // The input is checked under its own name (so that a message names it,
+  // not the copy); a result already in an input processed in place needs no
+  // copy.
+  try {
+    TBinaryDoc doc(infname, false);
+    if (inPlace && ExistingWordMap(doc, m_wordMap)) {
+      m_reused = true;
+      m_exitcode = static_cast<uint32_t>(m_wordMap.size());
+      Report(0, true);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    Fail(std::string("Cannot open corpus file: ") + e.what());
+    Report(0, true);
+    return false;
+  }
+  TAtomicOutput work(m_workName);
+  {
     std::error_code ec;
-    fs::copy_file(infname, outfname, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(infname, work.TempName(), fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      std::error_code ec2;
-      fs::remove(outfname, ec2);
-      Fail("Cannot copy file " + infname + " to " + outfname + ": " + ec.message());
+      Fail("Cannot copy file " + infname + " to " + m_workName + ": " + ec.message());
       Report(0, true);
       return false;
     }
-    copied = true;
-    m_workName = outfname;
   }
 
-  bool ok = Count(m_workName);
-  if (!ok && copied) {
-    std::error_code ec;
-    fs::remove(m_workName, ec);
+  bool ok = Count(work.TempName());
+  if (ok) {
+    std::string error;
+    if (!work.Commit(&error)) ok = Fail("Cannot write file " + m_workName + ": " + error);
   }
+  if (!ok) m_wordMap.clear();
   if (ok) m_exitcode = static_cast<uint32_t>(m_wordMap.size());
   Report(0, true);
   return ok;
@@ -272,16 +304,9 @@ bool TStage2::Count(const std::string& fname) {
   }
 
   // An existing result is reused, not recomputed.
-  if (writer->GetLDADocumentsBinaryCount() > 0 && writer->Signature() == kCorpusSignatureV3) {
-    int w = writer->GetLDAWordmapBinarySize();
-    if (w > 0) {
-      std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
-      if (writer->GetLDAWordmapBinary(wm.data(), w)) {
-        m_wordMap = std::move(wm);
-        m_reused = true;
-        return true;
-      }
-    }
+  if (ExistingWordMap(*writer, m_wordMap)) {
+    m_reused = true;
+    return true;
   }
 
   const int64_t ldaOffs = writer->LDAOffset();
@@ -420,7 +445,7 @@ bool TStage2::Count(const std::string& fname) {
     for (size_t i = 0; i < bags.docids.size(); ++i) {
       if (!writer->AddLDADocumentBinary(bags.ids.data() + off, bags.sizes[i], bags.docids[i])) {
         writeOk = false;
-        writeError = "Cannot write the bag-of-words records to " + fname;
+        writeError = "Cannot write the bag-of-words records to " + m_workName;
         break;
       }
       off += static_cast<size_t>(bags.sizes[i]);
@@ -520,7 +545,7 @@ bool TStage2::Count(const std::string& fname) {
     writer.reset();
     DropSection(fname, ldaOffs);
     m_wordMap.clear();
-    return Fail("Cannot write the word map to " + fname);
+    return Fail("Cannot write the word map to " + m_workName);
   }
   return true;
 }

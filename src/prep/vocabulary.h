@@ -90,6 +90,9 @@ public:
   // thrds 0 = one thread per processor. An output name that is empty or
   // equal to the input (letter case ignored) processes the input in place;
   // otherwise the input is copied to outfname and the copy is processed.
+  // Either way the work is done on a copy under a temporary name that
+  // replaces the result whole at the end, so the input is never changed
+  // and a killed run leaves the old file as it was.
   TStage2(std::string infname, std::string outfname, int thrds);
   ~TStage2();  // waits for a started run
   TStage2(const TStage2&) = delete;

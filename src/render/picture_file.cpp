@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 
 namespace vardex {
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/atomic_output.h"
 #include "platform/format_settings.h"
 #include "results/semicolon_export.h"
 
@@ -625,8 +626,9 @@ bool TFGStreamData::ExportToExcel(const std::string& fileName) const {
 
 bool TFGStreamData::Export(const std::string& fileName) const {
   if (m_fd < 0) return false;
+  TAtomicOutput file(fileName);
   SemicolonWriter out;
-  if (!out.Create(fileName)) return false;
+  if (!out.Create(file.TempName())) return false;
   const int cols = m_dhHeader.ColCount;
   const int rows = m_dhHeader.RowCount;
   for (int c = 0; c < cols; ++c) out.Header(ColumnGetCapt(c));
@@ -672,7 +674,7 @@ bool TFGStreamData::Export(const std::string& fileName) const {
     }
     r0 += static_cast<int>(n);
   }
-  return out.Close();
+  return out.Close() && file.Commit();
 }
 
 }  // namespace vardex

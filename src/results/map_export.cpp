@@ -11,7 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/dbf_table.h"
 
 namespace vardex {

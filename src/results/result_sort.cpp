@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "results/sorted_cell.h"
 

@@ -14,7 +14,7 @@
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "results/sorted_cell.h"
 

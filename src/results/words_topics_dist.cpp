@@ -9,7 +9,7 @@
 #include "corpus/binary_doc.h"
 #include "platform/format_settings.h"
 #include "prep/stop_words.h"
-#include "results/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "results/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/semicolon_export.h"
