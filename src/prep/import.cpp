@@ -347,6 +347,8 @@ void TDelTagMystemAnsiThread::Execute() {
   SL.clear();
   m_metadata.reset();
   m_csvMeta.clear();
+  m_stopped = m_cancelled.load();
+  LogSummary();
   m_done = true;
   ReportProgress(true);
   WriteLog(std::string(kLogPrefix) + "::Execute completed");
@@ -355,6 +357,15 @@ void TDelTagMystemAnsiThread::Execute() {
     m_finished = true;
   }
   m_finishCv.notify_all();
+}
+
+void TDelTagMystemAnsiThread::LogSummary() {
+  const TImportStats st = Stats();
+  WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) +
+           " documents read, " + std::to_string(st.binaryFiles + st.emptyFiles + st.unreadableFiles) +
+           " files skipped (" + std::to_string(st.binaryFiles) + " binary, " + std::to_string(st.emptyFiles) +
+           " without text, " + std::to_string(st.unreadableFiles) + " unreadable)" +
+           (m_stopped ? ", stopped before the end" : ""));
 }
 
 bool TDelTagMystemAnsiThread::WaitFinished(std::chrono::milliseconds timeout) {
@@ -376,6 +387,10 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
   mi->hprocess = std::make_unique<TChildProcess>();
 
   TAnalyserSlots::Acquire();
+  if (m_cancelled) {  // stopped while waiting for a slot
+    TAnalyserSlots::Release();
+    return false;
+  }
   mi->holdsSlot = true;
   std::string error;
   if (!StartAnalyser(*mi->hprocess, m_stemid, params, &error)) {
@@ -511,6 +526,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
     md = numeric ? m_metadata->GetDocMetaDataById(id) : m_metadata->GetDocMetaDataByStrId(name);
 
     JoinFinishedReaders(false);
+    if (m_cancelled) break;  // stopped while the file was read
     StartDocumentRun(m_rawdocid, md, std::move(text.analysed), curent_page, m_mystempar, std::move(text.original));
     {
       std::lock_guard lock(m_statsMutex);
@@ -597,6 +613,7 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
   std::vector<std::string> notes;
   if (st.binaryFiles > 0) notes.push_back(std::to_string(st.binaryFiles) + " binary files skipped");
   if (st.emptyFiles > 0) notes.push_back(std::to_string(st.emptyFiles) + " files without text skipped");
+  if (st.unreadableFiles > 0) notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
   if (st.recodedFiles > 0)
     notes.push_back(std::to_string(st.recodedFiles) + " sources read in the other encoding than the code page");
   if (st.foldedChars > 0)

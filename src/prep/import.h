@@ -94,6 +94,9 @@ public:
   // Starts no further documents and delivers no further results; the done
   // report still comes. For a program that closes while the step runs.
   void Cancel() { m_cancelled = true; }
+  // After the done report: the step was stopped (some documents were not
+  // started or not delivered), so its result is incomplete.
+  bool Stopped() const { return m_stopped; }
 
   TImportStats Stats() const;
   // Set when the step could not run at all (unreadable trash list or source).
@@ -111,12 +114,15 @@ private:
   bool StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text, int reader_page,
                         const std::string& params, std::string orig);
   void ReportProgress(bool done);
+  // One log line with the documents read and the files skipped, by reason.
+  void LogSummary();
   void JoinFinishedReaders(bool all);
   void SetError(const std::string& text);
 
   std::atomic<int> m_progress{0};
   std::atomic<bool> m_done{false};
   std::atomic<bool> m_cancelled{false};
+  std::atomic<bool> m_stopped{false};
   std::string m_txtin;
   std::string m_mystempar;
   std::string trash_file;

@@ -169,7 +169,17 @@ void TMystemAnsiThread::Execute() {
     std::string input = mi.inst;
     input += '\x1A';  // end-of-input marker for the analyser
     auto deadline = std::chrono::steady_clock::now() + AnalyserTimeLimit();
-    auto r = mi.hprocess->Communicate(input, mi.outst, deadline);
+    auto r = mi.hprocess->Communicate(input, mi.outst, deadline, fCancelled);
+    if (r == TChildProcess::IoResult::Stopped) {
+      // The import was stopped: the analyser is ended, nothing is delivered.
+      mi.hprocess->Kill();
+      mi.hprocess->Wait();
+      if (mi.holdsSlot) {
+        mi.holdsSlot = false;
+        TAnalyserSlots::Release();
+      }
+      return;
+    }
     if (r == TChildProcess::IoResult::Finished) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       auto wait = std::clamp(left, std::chrono::milliseconds(0),
