@@ -239,12 +239,17 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
       default: s += c;
     }
   }
-  s = DecodeEntities(s, utf);
+  if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
     std::string_view e = TrimView(entry);
     if (!e.empty()) s = ReplaceIgnoringCase(s, e, " ", utf);
   }
-  return std::string(TrimView(s));
+  // Trimmed within the string (a large document is not copied once more).
+  const std::string_view kept = TrimView(s);
+  const size_t lead = static_cast<size_t>(kept.data() - s.data());
+  s.resize(lead + kept.size());
+  s.erase(0, lead);
+  return s;
 }
 
 bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& text, TDocMetaData& md) {
@@ -478,9 +483,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
       ReportProgress(false);
       continue;
     }
-    TSourceText text = PrepareFolderText(raw, file_trash, utf);
-    raw.clear();
-    raw.shrink_to_fit();
+    TSourceText text = PrepareOwnedFolderText(std::move(raw), file_trash, utf);
     if (text.kind != TSourceKind::Text) {
       const bool binary = text.kind == TSourceKind::Binary;
       WriteLog(std::string(kLogPrefix) + ": " + file.string() + (binary ? " is binary" : " holds no text") +

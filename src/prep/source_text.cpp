@@ -1,6 +1,7 @@
 #include "prep/source_text.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/codepage.h"
 #include "prep/import.h"
@@ -115,7 +116,11 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
   }
 }
 
-TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep) {
+namespace {
+
+// release() is called once the bytes are no longer read.
+TSourceText PrepareFolderTextFrom(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep,
+                                  const std::function<void()>& release) {
   TSourceText t;
   if (LooksBinary(bytes)) {
     t.kind = TSourceKind::Binary;
@@ -126,7 +131,10 @@ TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::str
   std::vector<std::string> trashUtf8;
   trashUtf8.reserve(trash.size());
   for (const auto& e : trash) trashUtf8.push_back(ToUtf8(e, IsValidUtf8(e)));
-  const std::string cleaned = CleanDocument(ToUtf8(bytes, utf8), trashUtf8, true);
+  // UTF-8 bytes are cleaned as they are, without a copy first.
+  std::string cleaned = utf8 ? CleanDocument(bytes, trashUtf8, true)
+                             : CleanDocument(Cp1251ToUtf8(bytes), trashUtf8, true);
+  if (release) release();
   if (cleaned.empty()) {
     t.kind = TSourceKind::Empty;
     return t;
@@ -135,6 +143,20 @@ TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::str
   t = Split(cleaned, utfStep);
   t.recoded = recoded;
   return t;
+}
+
+}  // namespace
+
+TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep) {
+  return PrepareFolderTextFrom(bytes, trash, utfStep, {});
+}
+
+TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::string>& trash, bool utfStep) {
+  std::string owned = std::move(bytes);
+  return PrepareFolderTextFrom(owned, trash, utfStep, [&owned] {
+    owned.clear();
+    owned.shrink_to_fit();
+  });
 }
 
 TSourceText PrepareCsvText(std::string_view field, bool utf8) {

@@ -46,6 +46,9 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
 // mark dropped), cleaned with the trash list (entries in UTF-8 or
 // Windows-1251) and split as above.
 TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep);
+// The same for bytes the caller gives up: they are freed as soon as the
+// cleaned text exists, so a large file is not held in all its forms at once.
+TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::string>& trash, bool utfStep);
 
 // The text field of a CSV record, in the file's encoding (utf8 as decided by
 // ReadAsUtf8 for the whole file); not cleaned. The analysed text comes out
