@@ -58,15 +58,20 @@ std::string Utf8LowerSameLength(std::string_view s) {
 
 std::string LowerFor(std::string_view s, bool utf) { return utf ? Utf8LowerSameLength(s) : Cp1251Lower(s); }
 
-// The whole file, or false on any open or read error.
-bool ReadWholeFile(const fs::path& p, std::string& out) {
+// The whole file, or false on any open or read error (or when the stop
+// flag turns true meanwhile).
+bool ReadWholeFile(const fs::path& p, std::string& out, const std::atomic<bool>* stop = nullptr) {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string data;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
-  for (;;) {
+  for (unsigned chunk = 1;; ++chunk) {
+    if (stop && chunk % 16 == 0 && stop->load()) {
+      ::close(fd);
+      return false;
+    }
     ssize_t r = ::read(fd, buf, sizeof buf);
     if (r > 0) { data.append(buf, static_cast<size_t>(r)); continue; }
     if (r == 0) break;
@@ -217,10 +222,18 @@ std::string DecodeEntities(std::string_view s, bool utf) {
 
 }  // namespace
 
-std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf) {
+std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
+                          const std::atomic<bool>* stop) {
+  constexpr size_t kStopCheckBytes = size_t{1} << 20;
+  auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   std::string s;
   s.reserve(doc.size());
+  size_t nextCheck = kStopCheckBytes;
   for (size_t i = 0; i < doc.size();) {
+    if (i >= nextCheck) {
+      if (stopped()) return {};
+      nextCheck = i + kStopCheckBytes;
+    }
     const char c = doc[i];
     if (c == '<') {
       const size_t end = doc.find('>', i + 1);
@@ -239,8 +252,10 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
       default: s += c;
     }
   }
+  if (stopped()) return {};
   if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
+    if (stopped()) return {};
     std::string_view e = TrimView(entry);
     if (!e.empty()) s = ReplaceIgnoringCase(s, e, " ", utf);
   }
@@ -471,7 +486,8 @@ void TDelTagMystemAnsiThread::FolderImport() {
     m_progress = static_cast<int>(std::lround(static_cast<double>(sum) / static_cast<double>(m_fullsizekb) * 100.0));
     const fs::path file(SL[i].first);
     std::string raw;
-    if (!ReadWholeFile(file, raw)) {
+    if (!ReadWholeFile(file, raw, &m_cancelled)) {
+      if (m_cancelled) break;  // stopped while the file was read
       WriteLog(std::string(kLogPrefix) + ": cannot read " + file.string() + ", skipped docid=" +
                std::to_string(m_rawdocid));
       {
@@ -483,7 +499,8 @@ void TDelTagMystemAnsiThread::FolderImport() {
       ReportProgress(false);
       continue;
     }
-    TSourceText text = PrepareOwnedFolderText(std::move(raw), file_trash, utf);
+    TSourceText text = PrepareOwnedFolderText(std::move(raw), file_trash, utf, &m_cancelled);
+    if (m_cancelled) break;  // stopped while the file was prepared
     if (text.kind != TSourceKind::Text) {
       const bool binary = text.kind == TSourceKind::Binary;
       WriteLog(std::string(kLogPrefix) + ": " + file.string() + (binary ? " is binary" : " holds no text") +

@@ -38,7 +38,10 @@ bool LoadTrashList(const std::string& file, std::vector<std::string>& entries);
 // removed, and each trash entry replaced by one space (ignoring letter case:
 // Latin and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then
 // the result trimmed of characters with codes 0-32. Other bytes stay as they are.
-std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf);
+// With a stop flag that turns true meanwhile, the result is empty (checked
+// every megabyte and between the steps, so a large document stops promptly).
+std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
+                          const std::atomic<bool>* stop = nullptr);
 
 // Replaces every occurrence of what (ignoring letter case as above) by repl.
 std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, std::string_view repl,
