@@ -200,7 +200,15 @@ void TForm4::AvgDistBtnClick() {
       if (self) self->WordsDocsEnded();
     });
   };
-  OpenWaitDialog(QStringLiteral("\r\nSaving data to csv file..."), 100);
+  TWaitFrm* wait = OpenWaitDialog(QStringLiteral("\r\nSaving data to csv file..."), 100);
+  // The worker runs for long on a large corpus: the dialog's stop button
+  // ends it (nothing is written then).
+  if (wait) {
+    wait->ShowStopButton();
+    connect(wait->StopBtn, &QPushButton::clicked, this, [self] {
+      if (self && self->m_WordsTopicsDistToExcel) self->m_WordsTopicsDistToExcel->Stop();
+    });
+  }
   m_WordsTopicsDistToExcel->Start();
 }
 
@@ -209,6 +217,11 @@ void TForm4::WordsDocsEnded() {
   std::unique_ptr<TWordsTopicsDistToExcel> worker = std::move(m_WordsTopicsDistToExcel);
   worker->WaitFor();
   CloseWaitDialog();
+  if (worker->Stopped()) {
+    StatusLbl->setText(QStringLiteral("Export stopped: nothing was written"));
+    WriteLog("Word-document export stopped");
+    return;
+  }
   if (!worker->Ok()) {
     WriteLog("Word-document export failed: " + worker->Error());
     ResultDialogs().message(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(worker->Error()));

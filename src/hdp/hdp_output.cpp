@@ -28,6 +28,11 @@ bool TextOut::Open(const std::string& path) {
 
 TextOut& TextOut::Raw(const char* p, size_t n) {
   if (!m_file) return *this;
+  if (n >= (1u << 16)) {  // a large block goes out as it is, without a copy
+    Flush();
+    if (std::fwrite(p, 1, n, m_file) != n) m_failed = true;
+    return *this;
+  }
   m_buf.append(p, n);
   if (m_buf.size() >= (1u << 20)) Flush();
   return *this;
@@ -147,15 +152,43 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
     }
     for (int k = 0; k < K; ++k) out.Raw("\"", 1).Int(k).Raw("\";", 2);
     out.Eol();
+    // The table is the largest file of a run (a cell per token and topic):
+    // every word's cell text is made once and rows are put together in a
+    // block of their own, so that writing it stays quick.
+    std::vector<uint32_t> cellAt(static_cast<size_t>(V) + 1, 0);
+    std::string cells;
+    for (int w = 0; w < V; ++w) {
+      cellAt[static_cast<size_t>(w)] = static_cast<uint32_t>(cells.size());
+      cells += '"';
+      cells += std::to_string(w);
+      cells += "\";";
+    }
+    cellAt[static_cast<size_t>(V)] = static_cast<uint32_t>(cells.size());
+    std::string block;
+    block.reserve(1u << 21);
+    char num[24];
     for (int32_t r = 0; r < rowsCount; ++r) {
       for (int k = 0; k < K; ++k) {
-        if (r < s.topic_counts[k])
-          out.Raw("\"", 1).Int(lists[k][r]).Raw("\";", 2);
-        else
-          out.Raw("\"\";", 3);
+        if (r < s.topic_counts[k]) {
+          const int32_t w = lists[k][r];
+          if (w >= 0 && w < V) {
+            block.append(cells, cellAt[static_cast<size_t>(w)], cellAt[static_cast<size_t>(w) + 1] - cellAt[static_cast<size_t>(w)]);
+          } else {
+            block += '"';
+            block.append(num, static_cast<size_t>(std::to_chars(num, num + sizeof num, w).ptr - num));
+            block += "\";";
+          }
+        } else {
+          block += "\"\";";
+        }
       }
-      out.Eol();
+      block += "\r\n";
+      if (block.size() >= (1u << 20)) {
+        out.Raw(block.data(), block.size());
+        block.clear();
+      }
     }
+    out.Raw(block.data(), block.size());
   }
   if (with_table) ok = out.Close() && ok;
   if (!ok) return false;

@@ -466,15 +466,28 @@ void HdpSampler::SampleSticks() {
 // Sweep
 
 int64_t HdpSampler::Sweep(bool remove, bool permute) {
+  m_sweepStopped = false;
+  const std::atomic<int32_t>* stop = remove ? m_stop : nullptr;
+  auto stopRequested = [stop] { return stop && stop->load(std::memory_order_relaxed) != 0; };
   if (permute) {
     GslShuffle(m_rng, m_doc_states.data(), m_doc_states.size());
-    for (DocState& ds : m_doc_states)
-      GslShuffle(m_rng, ds.tokens.data(), ds.tokens.size());
+    for (size_t j = 0; j < m_doc_states.size(); ++j) {
+      // Stopped while the order is drawn: nothing has been resampled yet.
+      if (j % 1024 == 0 && stopRequested()) {
+        m_sweepStopped = true;
+        return 0;
+      }
+      GslShuffle(m_rng, m_doc_states[j].tokens.data(), m_doc_states[j].tokens.size());
+    }
   }
   SampleSticks();
   int64_t changed = 0;
   for (size_t j = 0; j < m_doc_states.size(); ++j) {
     if (m_abort && m_abort->load(std::memory_order_relaxed)) break;
+    if (stopRequested()) {
+      m_sweepStopped = true;
+      break;
+    }
     DocState& ds = m_doc_states[j];
     for (Token& t : ds.tokens) {
       const int32_t old = remove ? t.topic : -1;

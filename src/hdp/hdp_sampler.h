@@ -135,6 +135,12 @@ public:
 
   // A flag that, once true, makes a sweep return early (forced end of a run).
   void SetAbortFlag(const std::atomic<bool>* abort) { m_abort = abort; }
+  // The run's stop request: once non-zero, a resampling sweep returns after
+  // the current document (every token keeps a topic, so the state stays
+  // whole). The initial assignment always runs to its end.
+  void SetStopFlag(const std::atomic<int32_t>* stop) { m_stop = stop; }
+  // The last sweep returned early because of the stop request.
+  bool SweepStopped() const { return m_sweepStopped; }
 
   HdpState& state() { return m_state; }
   const HdpState& state() const { return m_state; }
@@ -183,6 +189,8 @@ private:
   HdpState m_state;
   gsl_rng* m_rng;
   const std::atomic<bool>* m_abort = nullptr;
+  const std::atomic<int32_t>* m_stop = nullptr;
+  bool m_sweepStopped = false;
   int m_capacity = kInitialCapacity;
   double m_veta = 0;  // V * eta
 

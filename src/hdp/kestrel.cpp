@@ -106,6 +106,7 @@ void RunFrame(Run& run) {
 
     auto sampler = std::make_unique<HdpSampler>(p.eta, p.gamma, p.alpha, corpus->size_vocab, rng.get());
     sampler->SetAbortFlag(&run.abandoned);
+    sampler->SetStopFlag(&p.stop);
     sampler->SetupDocStates(*corpus);
     sampler->Sweep(false, false);
 
@@ -120,6 +121,12 @@ void RunFrame(Run& run) {
       const std::time_t t0 = std::time(nullptr);
       sampler->Sweep(true, true);
       if (run.abandoned.load()) break;
+      if (sampler->SweepStopped()) {
+        // Stopped inside the sweep: its topics are tidied as after a whole
+        // one, and the final snapshot follows.
+        sampler->Compact();
+        break;
+      }
       const double likelihood = sampler->Likelihood();
       sampler->Compact();
       if (p.sample_hyper != 0) {

@@ -94,6 +94,21 @@ std::string Utf8ToCp1251(std::string_view utf8) {
   return out;
 }
 
+void Utf8ToCp1251InPlace(std::string& text) {
+  // Every code point takes at least one byte and gives exactly one, so the
+  // write position never passes the read position.
+  const std::string_view utf8(text);
+  size_t i = 0, j = 0;
+  while (i < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) { text[j++] = static_cast<char>(c); ++i; continue; }
+    char32_t cp = DecodeUtf8(utf8, i);
+    unsigned char b = CodePointToCp1251(cp);
+    text[j++] = b ? static_cast<char>(b) : '?';
+  }
+  text.resize(j);
+}
+
 std::string Cp1251ToUtf8(std::string_view cp1251) {
   std::string out;
   out.reserve(cp1251.size() * 2);

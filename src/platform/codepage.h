@@ -9,6 +9,9 @@ namespace vardex {
 
 // UTF-8 -> Windows-1251. Invalid UTF-8 sequences and unmappable characters become '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
+// The same conversion within the string itself (the 8-bit text is never
+// longer than its UTF-8 form), for texts too large to hold twice.
+void Utf8ToCp1251InPlace(std::string& text);
 // Windows-1251 -> UTF-8 (the one undefined byte 0x98 maps to U+FFFD).
 std::string Cp1251ToUtf8(std::string_view cp1251);
 // Appends the UTF-8 bytes of a code point.

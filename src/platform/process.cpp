@@ -206,7 +206,9 @@ long TChildProcess::ReadFor(void* buf, size_t n, std::chrono::milliseconds timeo
 }
 
 TChildProcess::IoResult TChildProcess::Communicate(std::string_view input, std::string& output,
-                                                   std::chrono::steady_clock::time_point deadline) {
+                                                   std::chrono::steady_clock::time_point deadline,
+                                                   const std::atomic<bool>* stop) {
+  constexpr int kStopPollMs = 100;
   if (m_stdout < 0) return IoResult::Failed;
   if (m_stdin >= 0) {
     int fl = ::fcntl(m_stdin, F_GETFL);
@@ -220,14 +222,19 @@ TChildProcess::IoResult TChildProcess::Communicate(std::string_view input, std::
     int n = 0;
     fds[n++] = pollfd{m_stdout, POLLIN, 0};
     if (m_stdin >= 0) fds[n++] = pollfd{m_stdin, POLLOUT, 0};
+    if (stop && stop->load()) return IoResult::Stopped;
     int wait = MsUntil(deadline);
     if (wait == 0) return IoResult::TimedOut;
-    int r = ::poll(fds, static_cast<nfds_t>(n), wait);
+    const bool capped = stop && (wait < 0 || wait > kStopPollMs);
+    int r = ::poll(fds, static_cast<nfds_t>(n), capped ? kStopPollMs : wait);
     if (r < 0) {
       if (errno == EINTR) continue;
       return IoResult::Failed;
     }
-    if (r == 0) return IoResult::TimedOut;
+    if (r == 0) {
+      if (capped) continue;
+      return IoResult::TimedOut;
+    }
     if (n == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t w = ::write(m_stdin, input.data(), input.size());
       if (w > 0) {

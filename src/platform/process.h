@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -50,12 +51,15 @@ public:
   // The same, waiting at most timeout: -2 when nothing came in time.
   long ReadFor(void* buf, size_t n, std::chrono::milliseconds timeout);
 
-  enum class IoResult { Finished, TimedOut, Failed };
+  enum class IoResult { Finished, TimedOut, Failed, Stopped };
   // Writes input (then closes the child's input) while reading the output
   // into output, until the child closes its output or the deadline passes.
   // Input the child does not take is dropped once the output has ended.
+  // With a stop flag, the exchange also ends (Stopped) within a tenth of a
+  // second of the flag turning true; the child is left to the caller.
   IoResult Communicate(std::string_view input, std::string& output,
-                       std::chrono::steady_clock::time_point deadline);
+                       std::chrono::steady_clock::time_point deadline,
+                       const std::atomic<bool>* stop = nullptr);
 
   // Sends SIGKILL (no effect on a reaped child).
   bool Kill();

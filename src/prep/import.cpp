@@ -58,15 +58,20 @@ std::string Utf8LowerSameLength(std::string_view s) {
 
 std::string LowerFor(std::string_view s, bool utf) { return utf ? Utf8LowerSameLength(s) : Cp1251Lower(s); }
 
-// The whole file, or false on any open or read error.
-bool ReadWholeFile(const fs::path& p, std::string& out) {
+// The whole file, or false on any open or read error (or when the stop
+// flag turns true meanwhile).
+bool ReadWholeFile(const fs::path& p, std::string& out, const std::atomic<bool>* stop = nullptr) {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string data;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
-  for (;;) {
+  for (unsigned chunk = 1;; ++chunk) {
+    if (stop && chunk % 16 == 0 && stop->load()) {
+      ::close(fd);
+      return false;
+    }
     ssize_t r = ::read(fd, buf, sizeof buf);
     if (r > 0) { data.append(buf, static_cast<size_t>(r)); continue; }
     if (r == 0) break;
@@ -217,10 +222,18 @@ std::string DecodeEntities(std::string_view s, bool utf) {
 
 }  // namespace
 
-std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf) {
+std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
+                          const std::atomic<bool>* stop) {
+  constexpr size_t kStopCheckBytes = size_t{1} << 20;
+  auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   std::string s;
   s.reserve(doc.size());
+  size_t nextCheck = kStopCheckBytes;
   for (size_t i = 0; i < doc.size();) {
+    if (i >= nextCheck) {
+      if (stopped()) return {};
+      nextCheck = i + kStopCheckBytes;
+    }
     const char c = doc[i];
     if (c == '<') {
       const size_t end = doc.find('>', i + 1);
@@ -239,12 +252,19 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
       default: s += c;
     }
   }
-  s = DecodeEntities(s, utf);
+  if (stopped()) return {};
+  if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
+    if (stopped()) return {};
     std::string_view e = TrimView(entry);
     if (!e.empty()) s = ReplaceIgnoringCase(s, e, " ", utf);
   }
-  return std::string(TrimView(s));
+  // Trimmed within the string (a large document is not copied once more).
+  const std::string_view kept = TrimView(s);
+  const size_t lead = static_cast<size_t>(kept.data() - s.data());
+  s.resize(lead + kept.size());
+  s.erase(0, lead);
+  return s;
 }
 
 bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& text, TDocMetaData& md) {
@@ -347,6 +367,8 @@ void TDelTagMystemAnsiThread::Execute() {
   SL.clear();
   m_metadata.reset();
   m_csvMeta.clear();
+  m_stopped = m_cancelled.load();
+  LogSummary();
   m_done = true;
   ReportProgress(true);
   WriteLog(std::string(kLogPrefix) + "::Execute completed");
@@ -355,6 +377,15 @@ void TDelTagMystemAnsiThread::Execute() {
     m_finished = true;
   }
   m_finishCv.notify_all();
+}
+
+void TDelTagMystemAnsiThread::LogSummary() {
+  const TImportStats st = Stats();
+  WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) +
+           " documents read, " + std::to_string(st.binaryFiles + st.emptyFiles + st.unreadableFiles) +
+           " files skipped (" + std::to_string(st.binaryFiles) + " binary, " + std::to_string(st.emptyFiles) +
+           " without text, " + std::to_string(st.unreadableFiles) + " unreadable)" +
+           (m_stopped ? ", stopped before the end" : ""));
 }
 
 bool TDelTagMystemAnsiThread::WaitFinished(std::chrono::milliseconds timeout) {
@@ -376,6 +407,10 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
   mi->hprocess = std::make_unique<TChildProcess>();
 
   TAnalyserSlots::Acquire();
+  if (m_cancelled) {  // stopped while waiting for a slot
+    TAnalyserSlots::Release();
+    return false;
+  }
   mi->holdsSlot = true;
   std::string error;
   if (!StartAnalyser(*mi->hprocess, m_stemid, params, &error)) {
@@ -451,7 +486,8 @@ void TDelTagMystemAnsiThread::FolderImport() {
     m_progress = static_cast<int>(std::lround(static_cast<double>(sum) / static_cast<double>(m_fullsizekb) * 100.0));
     const fs::path file(SL[i].first);
     std::string raw;
-    if (!ReadWholeFile(file, raw)) {
+    if (!ReadWholeFile(file, raw, &m_cancelled)) {
+      if (m_cancelled) break;  // stopped while the file was read
       WriteLog(std::string(kLogPrefix) + ": cannot read " + file.string() + ", skipped docid=" +
                std::to_string(m_rawdocid));
       {
@@ -463,9 +499,8 @@ void TDelTagMystemAnsiThread::FolderImport() {
       ReportProgress(false);
       continue;
     }
-    TSourceText text = PrepareFolderText(raw, file_trash, utf);
-    raw.clear();
-    raw.shrink_to_fit();
+    TSourceText text = PrepareOwnedFolderText(std::move(raw), file_trash, utf, &m_cancelled);
+    if (m_cancelled) break;  // stopped while the file was prepared
     if (text.kind != TSourceKind::Text) {
       const bool binary = text.kind == TSourceKind::Binary;
       WriteLog(std::string(kLogPrefix) + ": " + file.string() + (binary ? " is binary" : " holds no text") +
@@ -511,6 +546,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
     md = numeric ? m_metadata->GetDocMetaDataById(id) : m_metadata->GetDocMetaDataByStrId(name);
 
     JoinFinishedReaders(false);
+    if (m_cancelled) break;  // stopped while the file was read
     StartDocumentRun(m_rawdocid, md, std::move(text.analysed), curent_page, m_mystempar, std::move(text.original));
     {
       std::lock_guard lock(m_statsMutex);
@@ -597,6 +633,7 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
   std::vector<std::string> notes;
   if (st.binaryFiles > 0) notes.push_back(std::to_string(st.binaryFiles) + " binary files skipped");
   if (st.emptyFiles > 0) notes.push_back(std::to_string(st.emptyFiles) + " files without text skipped");
+  if (st.unreadableFiles > 0) notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
   if (st.recodedFiles > 0)
     notes.push_back(std::to_string(st.recodedFiles) + " sources read in the other encoding than the code page");
   if (st.foldedChars > 0)

@@ -38,7 +38,10 @@ bool LoadTrashList(const std::string& file, std::vector<std::string>& entries);
 // removed, and each trash entry replaced by one space (ignoring letter case:
 // Latin and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then
 // the result trimmed of characters with codes 0-32. Other bytes stay as they are.
-std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf);
+// With a stop flag that turns true meanwhile, the result is empty (checked
+// every megabyte and between the steps, so a large document stops promptly).
+std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
+                          const std::atomic<bool>* stop = nullptr);
 
 // Replaces every occurrence of what (ignoring letter case as above) by repl.
 std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, std::string_view repl,
@@ -94,6 +97,9 @@ public:
   // Starts no further documents and delivers no further results; the done
   // report still comes. For a program that closes while the step runs.
   void Cancel() { m_cancelled = true; }
+  // After the done report: the step was stopped (some documents were not
+  // started or not delivered), so its result is incomplete.
+  bool Stopped() const { return m_stopped; }
 
   TImportStats Stats() const;
   // Set when the step could not run at all (unreadable trash list or source).
@@ -111,12 +117,15 @@ private:
   bool StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text, int reader_page,
                         const std::string& params, std::string orig);
   void ReportProgress(bool done);
+  // One log line with the documents read and the files skipped, by reason.
+  void LogSummary();
   void JoinFinishedReaders(bool all);
   void SetError(const std::string& text);
 
   std::atomic<int> m_progress{0};
   std::atomic<bool> m_done{false};
   std::atomic<bool> m_cancelled{false};
+  std::atomic<bool> m_stopped{false};
   std::string m_txtin;
   std::string m_mystempar;
   std::string trash_file;

@@ -166,10 +166,27 @@ void TMystemAnsiThread::Execute() {
   std::string why;
   bool ok = false;
   if (mi.hprocess && mi.hprocess->Started()) {
-    std::string input = mi.inst;
+    // The text is needed afterwards only when no original was given apart;
+    // otherwise it is fed as it is (a large document is not held twice).
+    std::string input = mi.hasOrig ? std::move(mi.inst) : mi.inst;
     input += '\x1A';  // end-of-input marker for the analyser
+    // Room for the usual output (the text with its analyses) from the start:
+    // a large output then does not pass through ever larger copies.
+    mi.outst.reserve(std::min(input.size() * 3, input.size() + (size_t{1} << 30)));
     auto deadline = std::chrono::steady_clock::now() + AnalyserTimeLimit();
-    auto r = mi.hprocess->Communicate(input, mi.outst, deadline);
+    auto r = mi.hprocess->Communicate(input, mi.outst, deadline, fCancelled);
+    input.clear();
+    input.shrink_to_fit();
+    if (r == TChildProcess::IoResult::Stopped) {
+      // The import was stopped: the analyser is ended, nothing is delivered.
+      mi.hprocess->Kill();
+      mi.hprocess->Wait();
+      if (mi.holdsSlot) {
+        mi.holdsSlot = false;
+        TAnalyserSlots::Release();
+      }
+      return;
+    }
     if (r == TChildProcess::IoResult::Finished) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       auto wait = std::clamp(left, std::chrono::milliseconds(0),
@@ -203,11 +220,14 @@ void TMystemAnsiThread::Execute() {
     return;
   }
   m_origstr = mi.hasOrig ? std::move(mi.orig) : ConvertOriginalText(mi.inst, code_page);
-  m_ansistr = ConvertAnalyserOutput(mi.outst, code_page);
   mi.inst.clear();
   mi.inst.shrink_to_fit();
-  mi.outst.clear();
-  mi.outst.shrink_to_fit();
+  // ConvertAnalyserOutput, within the output itself.
+  m_ansistr = std::move(mi.outst);
+  if (code_page == kCodePageUtf) Utf8ToCp1251InPlace(m_ansistr);
+  for (auto& c : m_ansistr)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (m_ansistr.empty()) m_ansistr = kNoLemmasMarker;
   m_origms.SetPointer(m_origstr.data(), m_origstr.size());
   m_ansims.SetPointer(m_ansistr.data(), m_ansistr.size());
   if (fCancelled && fCancelled->load()) return;

@@ -122,7 +122,8 @@ public:
   // Called (on the reader's thread) instead of the result handler when the
   // analyser ran out of time, crashed or failed; the text says why.
   std::function<void(int docid, const std::string& why)> fOnFailed;
-  // Checked before delivery: a cancelled import delivers nothing.
+  // Watched while the analyser runs and checked before delivery: a
+  // cancelled import ends its analysers and delivers nothing.
   const std::atomic<bool>* fCancelled = nullptr;
 
   void Execute();

@@ -1,6 +1,7 @@
 #include "prep/source_text.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/codepage.h"
 #include "prep/import.h"
@@ -50,10 +51,11 @@ std::string ToUtf8(std::string_view bytes, bool utf8) {
   return utf8 ? std::string(bytes) : Cp1251ToUtf8(bytes);
 }
 
-TSourceText Split(const std::string& utf8, bool analysedAsUtf8) {
+TSourceText Split(const std::string& utf8, bool analysedAsUtf8, const std::atomic<bool>* stop = nullptr) {
   TSourceText t;
   std::string analysed8;
-  SplitForAnalysis(utf8, t.original, analysed8, t.folded, t.replaced);
+  SplitForAnalysis(utf8, t.original, analysed8, t.folded, t.replaced, stop);
+  if (stop && stop->load()) return t;
   t.analysed = analysedAsUtf8 ? Cp1251ToUtf8(analysed8) : std::move(analysed8);
   return t;
 }
@@ -82,12 +84,18 @@ const char* FoldedLatin(char32_t cp) {
 }
 
 void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded,
-                      int& replaced) {
+                      int& replaced, const std::atomic<bool>* stop) {
+  constexpr size_t kStopCheckBytes = size_t{1} << 20;
   original8.clear();
   analysed8.clear();
   original8.reserve(utf8.size());
   analysed8.reserve(utf8.size());
+  size_t nextCheck = kStopCheckBytes;
   for (size_t i = 0; i < utf8.size();) {
+    if (stop && i >= nextCheck) {
+      if (stop->load(std::memory_order_relaxed)) return;
+      nextCheck = i + kStopCheckBytes;
+    }
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
       ++i;
@@ -115,7 +123,11 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
   }
 }
 
-TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep) {
+namespace {
+
+// release() is called once the bytes are no longer read.
+TSourceText PrepareFolderTextFrom(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep,
+                                  const std::function<void()>& release, const std::atomic<bool>* stop) {
   TSourceText t;
   if (LooksBinary(bytes)) {
     t.kind = TSourceKind::Binary;
@@ -126,15 +138,33 @@ TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::str
   std::vector<std::string> trashUtf8;
   trashUtf8.reserve(trash.size());
   for (const auto& e : trash) trashUtf8.push_back(ToUtf8(e, IsValidUtf8(e)));
-  const std::string cleaned = CleanDocument(ToUtf8(bytes, utf8), trashUtf8, true);
+  // UTF-8 bytes are cleaned as they are, without a copy first.
+  std::string cleaned = utf8 ? CleanDocument(bytes, trashUtf8, true, stop)
+                             : CleanDocument(Cp1251ToUtf8(bytes), trashUtf8, true, stop);
+  if (release) release();
   if (cleaned.empty()) {
     t.kind = TSourceKind::Empty;
     return t;
   }
   const bool recoded = utf8 != utfStep;
-  t = Split(cleaned, utfStep);
+  t = Split(cleaned, utfStep, stop);
   t.recoded = recoded;
   return t;
+}
+
+}  // namespace
+
+TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep) {
+  return PrepareFolderTextFrom(bytes, trash, utfStep, {}, nullptr);
+}
+
+TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::string>& trash, bool utfStep,
+                                   const std::atomic<bool>* stop) {
+  std::string owned = std::move(bytes);
+  return PrepareFolderTextFrom(owned, trash, utfStep, [&owned] {
+    owned.clear();
+    owned.shrink_to_fit();
+  }, stop);
 }
 
 TSourceText PrepareCsvText(std::string_view field, bool utf8) {

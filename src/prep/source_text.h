@@ -5,6 +5,7 @@
 // analyser's own markers (braces) and characters Windows-1251 cannot hold
 // are spaces, so that they never split or glue words.
 #pragma once
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,14 +39,22 @@ const char* FoldedLatin(char32_t cp);
 // Splits valid UTF-8 into the stored original (8-bit: diacritics folded, any
 // other character Windows-1251 cannot hold as "?") and the analysed text
 // (8-bit: the same, but those characters and the braces "{" "}" as spaces).
+// A stop flag that turns true meanwhile ends the split early (checked every
+// megabyte); the texts are incomplete then.
 void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded,
-                      int& replaced);
+                      int& replaced, const std::atomic<bool>* stop = nullptr);
 
 // A file of a folder source: binary and empty files are recognised (nothing
 // else is filled then); otherwise the bytes are decoded (a UTF-8 byte-order
 // mark dropped), cleaned with the trash list (entries in UTF-8 or
 // Windows-1251) and split as above.
 TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep);
+// The same for bytes the caller gives up: they are freed as soon as the
+// cleaned text exists, so a large file is not held in all its forms at once.
+// A stop flag that turns true meanwhile ends the preparation early (the
+// result is then of no use).
+TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::string>& trash, bool utfStep,
+                                   const std::atomic<bool>* stop = nullptr);
 
 // The text field of a CSV record, in the file's encoding (utf8 as decided by
 // ReadAsUtf8 for the whole file); not cleaned. The analysed text comes out

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "app/progress.h"
 #include "corpus/binary_doc.h"
 #include "platform/format_settings.h"
 #include "prep/stop_words.h"
@@ -101,10 +102,15 @@ bool TWordsTopicsDistToExcel::Fail(std::string text) {
 }
 
 bool TWordsTopicsDistToExcel::Execute() {
+  m_stopped = false;
   try {
     m_ok = Run();
   } catch (const std::exception& e) {
     m_ok = Fail(e.what());
+  }
+  if (!m_ok && StopRequested()) {
+    m_stopped = true;
+    m_error = kStoppedText;
   }
   return m_ok;
 }
@@ -177,6 +183,7 @@ bool TWordsTopicsDistToExcel::Run() {
   // The scanned cells in scan order (rows, then the chosen columns).
   std::vector<std::vector<std::string>> cells(columns.size());
   for (size_t k = 0; k < columns.size(); ++k) {
+    if (StopRequested()) return false;
     cells[k].resize(static_cast<size_t>(rows));
     theta.GetDataVisibleRange(columns[k], 0, rows, cells[k].data());
   }
@@ -186,6 +193,7 @@ bool TWordsTopicsDistToExcel::Run() {
   std::vector<int> docIds;  // distinct documents (0-based), in order of first appearance
   std::unordered_map<int, int> docIndex;
   for (int r = 0; r < rows; ++r) {
+    if (r % 1024 == 0 && StopRequested()) return false;
     for (size_t k = 0; k < columns.size(); ++k) {
       const SortedCell sc = SplitSortedCell(cells[k][static_cast<size_t>(r)]);
       int d = 0;
@@ -226,6 +234,10 @@ bool TWordsTopicsDistToExcel::Run() {
       std::vector<std::string_view> tokens;
       try {
         for (int j; (j = next.fetch_add(1)) < ndocs;) {
+          if (StopRequested()) {
+            next = ndocs;
+            break;
+          }
           lem.clear();
           if (!reader.GetDocument(docIds[static_cast<size_t>(j)], lem)) lem.clear();
           if (CountLettersI(lem) > kMaxLettersI) {
@@ -252,6 +264,7 @@ bool TWordsTopicsDistToExcel::Run() {
     for (auto& t : pool) t.join();
     if (error) std::rethrow_exception(error);
   }
+  if (StopRequested()) return false;
   for (int j = 0; j < ndocs; ++j)
     if (tooManyI[static_cast<size_t>(j)]) m_blist.Add(docIds[static_cast<size_t>(j)]);
 
@@ -279,10 +292,12 @@ bool TWordsTopicsDistToExcel::Run() {
   constexpr int kBatch = 256;
   std::vector<std::vector<Candidate>> cand(kBatch);
   for (int b = 0; b < nwords; b += kBatch) {
+    if (StopRequested()) return false;
     const int e = std::min(nwords, b + kBatch);
     // Each word's candidates in the order its nine slots take them: higher
     // probability first, equal ones in scan order; probability 0 never.
     Parallel(m_thrds, e - b, [&](int k) {
+      if (StopRequested()) return;
       const std::string& w = words[static_cast<size_t>(b + k)];
       auto& list = cand[static_cast<size_t>(k)];
       list.clear();
@@ -302,6 +317,7 @@ bool TWordsTopicsDistToExcel::Run() {
         return x.prob != y.prob ? x.prob > y.prob : x.scan < y.scan;
       });
     });
+    if (StopRequested()) return false;
     // Claims in list order: a document goes to the first word that lists it.
     for (int k = 0; k < e - b; ++k) {
       const auto& list = cand[static_cast<size_t>(k)];

@@ -68,6 +68,10 @@ public:
   void Start();
   void WaitFor();
   bool Finished() const { return m_finished.load(); }
+  // From any thread: the run ends at its next document or word line, fails
+  // with kStoppedText and leaves no output file.
+  void Stop() { m_stop.store(true); }
+  bool Stopped() const { return m_stopped; }
 
   bool Ok() const { return m_ok; }
   const std::string& Error() const { return m_error; }
@@ -78,6 +82,7 @@ public:
 private:
   bool Run();
   bool Fail(std::string text);
+  bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
 
   TSafeBlackList m_blist{kBlackListCapacity};
   std::string m_file_theta;
@@ -92,6 +97,8 @@ private:
 
   std::thread m_thread;
   std::atomic<bool> m_finished{false};
+  std::atomic<bool> m_stop{false};
+  bool m_stopped = false;
   bool m_ok = false;
   std::string m_error;
   long long m_lines = 0;

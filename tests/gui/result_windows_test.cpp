@@ -257,7 +257,8 @@ TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
   form4->document_FilenameEdit1->setText(QString::fromStdString(dir.file("topics.txt")));
   saveAnswer = QString::fromStdString(dir.file("wd.csv"));
   form4->AvgDistBtnClick();
-  EXPECT_NE(WaitFrm(), nullptr);
+  ASSERT_NE(WaitFrm(), nullptr);
+  EXPECT_TRUE(WaitFrm()->StopBtn->isEnabled());  // the worker can be stopped
   form4->AvgDistBtnClick();  // one export at a time
   EXPECT_EQ(saveAsked, 1);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form4->m_WordsTopicsDistToExcel == nullptr; }, 20000));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/progress.h"
 #include "corpus/binary_doc.h"
 #include "result_fixtures.h"
 #include "results/result_export.h"
@@ -177,6 +178,14 @@ TEST_F(WordsDocs, FailuresWriteNoFile) {
   TWordsTopicsDistToExcel missing(out, theta, dir.file("none.vdlda"), topics, words, 10, 0);
   EXPECT_FALSE(missing.Execute());
   EXPECT_FALSE(std::filesystem::exists(out));
+  // A stopped export reports the stop and leaves nothing either.
+  TWordsTopicsDistToExcel stopped(out, theta, corpus, topics, words, 10, 0);
+  stopped.Stop();
+  EXPECT_FALSE(stopped.Execute());
+  EXPECT_TRUE(stopped.Stopped());
+  EXPECT_EQ(stopped.Error(), kStoppedText);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "temporary files left";
 }
 
 TEST(SafeBlackList, HoldsIdsAndGrowsBeyondItsCapacity) {
