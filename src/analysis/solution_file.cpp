@@ -176,6 +176,13 @@ bool ReadClusterSolution(const std::string& dataFile, TClusterSolution& out, std
     error = "The file " + dataFile + " is no cluster solution (CRC32, Word and one probability column per topic).";
     return false;
   }
+  // The file is written whole and renamed: one cut short is damaged, and its
+  // claimed row count must not size the arrays.
+  if (!d.HoldsAllCells()) {
+    error = "The solution file " + dataFile + " is cut short (its header claims " + std::to_string(d.RowCount()) +
+            " rows).";
+    return false;
+  }
   out.rows = d.RowCount();
   out.topics = cols - 2;
   if (out.rows == 0) return true;

@@ -301,10 +301,16 @@ bool TBinaryDoc::GetOrigDocument(int docid, std::string& orig, std::string& meta
   // AddDocuments writes the original text, the lemmatized text and the block
   // back to back: when the lemmatized text between them is short, one read
   // of the whole span is cheaper than two.
-  const int64_t origEnd = rec->origoffs + rec->origsize;
-  const int64_t gap = rec->dataoffs - origEnd;
+  // The offsets come from the file: the span is only computed for offsets
+  // that a file can have (a damaged index would overflow the arithmetic);
+  // any other record goes to the checked reads below.
+  constexpr int64_t kMaxOffset = int64_t{1} << 62;
+  const bool plausible = rec->origoffs >= 0 && rec->origoffs <= kMaxOffset && rec->dataoffs >= 0 &&
+                         rec->dataoffs <= kMaxOffset;
+  const int64_t origEnd = plausible ? rec->origoffs + rec->origsize : 0;
+  const int64_t gap = plausible ? rec->dataoffs - origEnd : -1;
   const int64_t total = static_cast<int64_t>(rec->origsize) + gap + rec->datasize;
-  if (rec->origsize > 0 && rec->datasize > 0 && gap >= 0 && gap <= 4096 && total <= INT32_MAX) {
+  if (plausible && rec->origsize > 0 && rec->datasize > 0 && gap >= 0 && gap <= 4096 && total <= INT32_MAX) {
     std::string span;
     if (!ReadPart(rec->origoffs, static_cast<int32_t>(total), span)) return false;
     orig = span.substr(0, static_cast<size_t>(rec->origsize));

@@ -179,7 +179,14 @@ bool ReadFixedTopicRecords(const std::string& tableFile, const std::vector<TWord
   records.clear();
   if (skippedWords) *skippedWords = 0;
   TFGStreamData fg;
-  if (!fg.OpenDataFile(tableFile, true)) return false;
+  // Tables are written whole; one cut short is damaged and its claimed row
+  // count must not size the columns read below.
+  if (!fg.OpenDataFile(tableFile, true) || !fg.HoldsAllCells()) return false;
+  // Only a table of the six columns bounds its rows by its size (columns
+  // without cells would let any row count pass).
+  if (fg.ColCount() != 1 + kFixedTopicSlots || fg.ColumnGetType(0) != fgcText) return false;
+  for (int c = 1; c <= kFixedTopicSlots; ++c)
+    if (fg.ColumnGetType(c) != fgcInt) return false;
   const WordMapIndex index(wordMap);
   const int rows = fg.RowCount();
   std::vector<std::vector<int32_t>> cols(kFixedTopicSlots, std::vector<int32_t>(static_cast<size_t>(rows), 0));

@@ -55,7 +55,8 @@ int32_t FindModelWord(const std::vector<TWordAndFreq>& wordMap, std::string_view
 // The fixed-topic records of an ISLDA run: for every row with at least one
 // value above 0, the word's index in the model word map and the five values
 // minus 1; rows whose word is not in the word map are skipped. False (with no
-// records) when the table cannot be opened.
+// records) when the table cannot be opened, is cut short or does not have
+// the six columns.
 bool ReadFixedTopicRecords(const std::string& tableFile, const std::vector<TWordAndFreq>& wordMap,
                            std::vector<TGibbsFixedTopic>& records, int* skippedWords = nullptr);
 

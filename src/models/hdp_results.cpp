@@ -225,7 +225,7 @@ HdpFinalModel LoadHdpFinalModel(const std::string& folder) {
   }
   long long k = 0, v = 0;
   if (!InfoValue(info, "num_topics", k) || !InfoValue(info, "size_vocab", v) || k < 0 || v < 0 ||
-      !InfoValue(info, "eta", m.eta) || k * std::max(v, 1LL) > (1LL << 31)) {
+      !InfoValue(info, "eta", m.eta) || k > (1LL << 31) / std::max(v, 1LL)) {
     m.error = (dir / "final.info").string() + " is not a snapshot description";
     return m;
   }
@@ -236,6 +236,13 @@ HdpFinalModel LoadHdpFinalModel(const std::string& folder) {
   const std::vector<std::string> countLines = Lines(counts);
   if (static_cast<long long>(countLines.size()) < k) {
     m.error = (dir / "final.counts").string() + " lists fewer topics than final.info";
+    return m;
+  }
+  // Every count takes a digit and a separator: a file too short for the
+  // sizes final.info claims is refused before the matrix is allocated.
+  if (k * v > (static_cast<long long>(topics.size()) + 1) / 2) {
+    m.error = (dir / "final.topics").string() + " is shorter than final.info announces (" + std::to_string(k) +
+              " topics of " + std::to_string(v) + " words)";
     return m;
   }
   m.topics = static_cast<int>(k);

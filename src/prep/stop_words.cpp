@@ -42,7 +42,9 @@ std::vector<std::string> SelectWordsByFrequency(const std::vector<TWordFreqRow>&
 bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows) {
   rows.clear();
   TFGStreamData fg;
-  if (!fg.OpenDataFile(fileName, true)) return false;
+  if (!fg.OpenDataFile(fileName, true) || !fg.HoldsAllCells()) return false;  // cut short: damaged
+  // The frequencies are an integer column (which also bounds the rows by the file's size).
+  if (fg.RowCount() > 0 && fg.ColumnGetType(1) != fgcInt) return false;
   std::vector<int32_t> freqs(static_cast<size_t>(fg.RowCount()));
   if (fg.RowCount() > 0 && !fg.GetColumnAsInt(1, freqs)) return false;
   rows.reserve(freqs.size());

@@ -111,6 +111,12 @@ bool TDBFTable::GetColumnAsText(int colid, std::vector<std::string>& ColumnData)
   const size_t recSize = m_DBFFileHeader.RecSize;
   // Whole records are read in blocks; the field is cut out of each.
   const int perBlock = static_cast<int>(std::max<size_t>(1, (1 << 20) / std::max<size_t>(recSize, 1)));
+  // The record count is the header's claim: a table cut short is refused
+  // before memory is reserved for records the file does not hold.
+  struct stat st {};
+  if (::fstat(m_fs, &st) != 0 ||
+      m_DataBegin + static_cast<int64_t>(records) * static_cast<int64_t>(recSize) > static_cast<int64_t>(st.st_size))
+    return false;
   std::vector<char> block;
   ColumnData.reserve(static_cast<size_t>(records));
   for (int first = 0; first < records; first += perBlock) {

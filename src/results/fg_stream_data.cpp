@@ -272,6 +272,18 @@ int TFGStreamData::ColumnWidth(int aCol) const {
   return FixedWidth(static_cast<TFGColType>(d.type), d.size);
 }
 
+bool TFGStreamData::HoldsAllCells() const {
+  if (m_fd < 0) return false;
+  __int128 extent = kHeaderSize;
+  if (m_dhHeader.RecSize > 0)
+    extent += static_cast<__int128>(m_dhHeader.ColCount) * m_dhHeader.RowCount * m_dhHeader.RecSize;
+  else
+    extent += static_cast<__int128>(m_dhHeader.ColCount) * kDescriptorSize +
+              static_cast<__int128>(m_colStart.empty() ? 0 : m_colStart.back()) * m_dhHeader.RowCount;
+  struct stat st {};
+  return ::fstat(m_fd, &st) == 0 && static_cast<__int128>(st.st_size) >= extent;
+}
+
 int64_t TFGStreamData::GetCellOffset(int aCol, int aRow) const {
   if (m_fd < 0 || aCol < 0 || aCol >= m_dhHeader.ColCount || aRow < 0 || aRow >= m_dhHeader.RowCount)
     return -1;

@@ -99,6 +99,11 @@ public:
   // growable file being written gets its final header first.
   void CloseDataFile();
   bool IsOpen() const { return m_fd >= 0; }
+  // True when the file holds every cell its header claims. A file cut short
+  // stays readable (missing cells read as empty or 0), but a reader that
+  // takes whole columns into memory checks this first, so a row count
+  // claimed over a few bytes cannot make it claim memory for rows the file lacks.
+  bool HoldsAllCells() const;
 
   // --- properties ----------------------------------------------------------
 

@@ -129,6 +129,11 @@ bool TSentimentDictionary::Load(const std::string& fileName, std::string& error)
     error = fileName + " is no sentiment dictionary (its first two columns must hold integers).";
     return false;
   }
+  if (!d.HoldsAllCells()) {
+    error = "The sentiment dictionary " + fileName + " is cut short (its header claims " +
+            std::to_string(d.RowCount()) + " rows).";
+    return false;
+  }
   std::vector<int32_t> ids(static_cast<size_t>(d.RowCount())), values(static_cast<size_t>(d.RowCount()));
   if (d.RowCount() > 0 && (!d.GetColumnAsInt(0, ids) || !d.GetColumnAsInt(1, values))) {
     error = "Cannot read the sentiment dictionary " + fileName + ".";

@@ -5,6 +5,8 @@
 // matching.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -46,6 +48,18 @@ std::string SolutionCsv(const std::vector<std::string>& words, const std::vector
     s += "\r\n";
   }
   return s;
+}
+
+// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
+// and the file cut inside its last cell.
+std::vector<std::string> CutShortCopies(const std::string& file) {
+  std::string claims = test::ReadFile(file);
+  const int32_t rows = 0x7fffffff;
+  std::memcpy(claims.data() + 4, &rows, sizeof rows);
+  const std::string whole = test::ReadFile(file);
+  test::WriteFile(file + ".claims", claims);
+  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
+  return {file + ".claims", file + ".cut"};
 }
 
 class SolutionCompare : public ::testing::Test {
@@ -359,6 +373,21 @@ TEST_F(SolutionCompare, RunNeedsBothSolutions) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("Load both"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(o.jointDicFile));
+}
+
+// A solution data file is written whole: one cut short (or claiming rows it
+// does not hold) is refused with a message, before any memory is sized by it.
+TEST_F(SolutionCompare, ACutShortSolutionFileIsRefused) {
+  const auto a = Load("a.csv", SolutionCsv({"a", "b"}, {{0.5, 0.5}, {0.5, 0.5}}), kFirstSolutionName);
+  TClusterSolution s;
+  std::string error;
+  ASSERT_TRUE(ReadClusterSolution(a.dataFile, s, error)) << error;
+  for (const std::string& bad : CutShortCopies(a.dataFile)) {
+    error.clear();
+    EXPECT_FALSE(ReadClusterSolution(bad, s, error)) << bad;
+    EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+    EXPECT_TRUE(s.probs.empty() && s.words.empty());
+  }
 }
 
 TEST_F(SolutionCompare, JaccardExport) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -546,6 +547,35 @@ TEST(BinaryDoc, RandomAndDamagedFilesFailCleanly) {
       ExerciseReaders(bd);
     } catch (const std::runtime_error&) {
     }
+  }
+}
+
+// Index offsets near the ends of the 64-bit range (a damaged index) are
+// refused by the reads; computing the span of the original text and the
+// metadata block must not overflow on them.
+TEST(BinaryDoc, IndexOffsetsAtTheEndsOfTheRangeFailCleanly) {
+  TempDir dir;
+  const std::string path = dir.file("base.vdlda");
+  {
+    TBinaryDoc bd(path, true);
+    const std::string meta(100, 'm');
+    ASSERT_TRUE(bd.AddDocuments(7, "orig", "lem", meta.data(), static_cast<int>(meta.size())));
+  }
+  const std::string base = ReadFile(path);
+  const size_t record = static_cast<size_t>(At<int64_t>(base, 8)) + 4;
+  const int64_t cases[][2] = {{-1143667001203613472, 8241963351064707346},  // origoffs, dataoffs
+                              {INT64_MAX - 2, INT64_MAX},
+                              {INT64_MIN, 40}};
+  for (const auto& c : cases) {
+    std::string bytes = base;
+    std::memcpy(bytes.data() + record + 8, &c[0], sizeof c[0]);
+    std::memcpy(bytes.data() + record + 32, &c[1], sizeof c[1]);
+    const std::string damaged = dir.file("damaged.vdlda");
+    WriteFile(damaged, bytes);
+    TBinaryDoc bd(damaged, false);
+    std::string orig = "stale", meta;
+    EXPECT_FALSE(bd.GetOrigDocument(7, orig, meta)) << c[0];
+    EXPECT_EQ(orig, "stale");
   }
 }
 

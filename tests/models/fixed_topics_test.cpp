@@ -2,6 +2,8 @@
 // searched, and read into the engine's records.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "corpus/word_id.h"
 #include "models/fixed_topics.h"
 #include "results/fg_stream_data.h"
@@ -9,6 +11,18 @@
 
 namespace vardex {
 namespace {
+
+// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
+// and the file cut inside its last cell.
+std::vector<std::string> CutShortCopies(const std::string& file) {
+  std::string claims = test::ReadFile(file);
+  const int32_t rows = 0x7fffffff;
+  std::memcpy(claims.data() + 4, &rows, sizeof rows);
+  const std::string whole = test::ReadFile(file);
+  test::WriteFile(file + ".claims", claims);
+  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
+  return {file + ".claims", file + ".cut"};
+}
 
 std::vector<TWordAndFreq> WordMap(const std::vector<std::string>& words) {
   std::vector<TWordAndFreq> wm;
@@ -125,6 +139,28 @@ TEST(FixedTopicTable, RecordsOfRowsWithValuesForWordsOfTheWordMap) {
   EXPECT_EQ(skipped, 1);
   EXPECT_FALSE(ReadFixedTopicRecords(dir.file("none.bin"), WordMap({"alpha"}), records));
   EXPECT_TRUE(records.empty());
+}
+
+// A table cut short (or claiming rows it does not hold) is damaged: no
+// records, and no memory sized by its claim.
+TEST(FixedTopicTable, ACutShortTableGivesNoRecords) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("in.csv"), "h\nbeta 2 0 0 0 5\nalpha 0 1 0 0 0\n");
+  ASSERT_TRUE(ImportFixedTopicCsv(dir.file("in.csv"), dir.file("t.bin")).ok);
+  std::vector<TGibbsFixedTopic> records;
+  ASSERT_TRUE(ReadFixedTopicRecords(dir.file("t.bin"), WordMap({"alpha", "beta"}), records));
+  ASSERT_EQ(records.size(), 2u);
+  std::vector<std::string> bad = CutShortCopies(dir.file("t.bin"));
+  // Six columns without cells (no type) claiming 2^31 - 1 rows over 846 bytes.
+  std::string noCells(12 + 6 * 139, '\0');
+  const int32_t head[3] = {6, 0x7fffffff, 0};
+  std::memcpy(noCells.data(), head, sizeof head);
+  test::WriteFile(dir.file("no_cells.bin"), noCells);
+  bad.push_back(dir.file("no_cells.bin"));
+  for (const std::string& f : bad) {
+    EXPECT_FALSE(ReadFixedTopicRecords(f, WordMap({"alpha", "beta"}), records)) << f;
+    EXPECT_TRUE(records.empty()) << f;
+  }
 }
 
 TEST(FixedTopicTable, SearchFindsTheFirstEntryOfTheWord) {

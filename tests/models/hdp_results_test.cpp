@@ -76,5 +76,28 @@ TEST_F(HdpTopics, AMissingOrDamagedSnapshotIsAnError) {
   EXPECT_NE(s.error.find("final.topics"), std::string::npos) << s.error;
 }
 
+// Sizes in final.info are outside input: neither their product nor a matrix
+// larger than the file may follow from them.
+TEST_F(HdpTopics, AFullModelClaimingMoreThanItsFileHoldsIsRefused) {
+  ASSERT_TRUE(LoadHdpFinalModel(dir.path().string()).ok);
+  const struct {
+    const char* info;
+    const char* fault;
+  } cases[] = {
+      {"eta: 1\nsize_vocab: 2147483647\nnum_topics: 1\n", "final.topics"},        // 16 GB over a few bytes
+      {"eta: 1\nsize_vocab: 9223372036854775807\nnum_topics: 3\n", "final.info"},  // a product past 64 bits
+      {"eta: 1\nsize_vocab: 4\nnum_topics: 9223372036854775807\n", "final.info"},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(dir.path() / "final.info", c.info);
+    test::WriteFile(dir.path() / "final.counts", "1\n");
+    test::WriteFile(dir.path() / "final.topics", "1\n");
+    const HdpFinalModel m = LoadHdpFinalModel(dir.path().string());
+    EXPECT_FALSE(m.ok) << c.info;
+    EXPECT_TRUE(m.wordCounts.empty());
+    EXPECT_NE(m.error.find(c.fault), std::string::npos) << m.error;
+  }
+}
+
 }  // namespace
 }  // namespace vardex

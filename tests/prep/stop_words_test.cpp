@@ -11,10 +11,23 @@
 #include "platform/paths.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
+#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
+
+// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
+// and the file cut inside its last cell.
+std::vector<std::string> CutShortCopies(const std::string& file) {
+  std::string claims = test::ReadFile(file);
+  const int32_t rows = 0x7fffffff;
+  std::memcpy(claims.data() + 4, &rows, sizeof rows);
+  const std::string whole = test::ReadFile(file);
+  test::WriteFile(file + ".claims", claims);
+  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
+  return {file + ".claims", file + ".cut"};
+}
 
 using test::TempDir;
 
@@ -56,6 +69,31 @@ TEST(FrequencySelection, BoundsUseTheRegionalFormatAndNameBadText) {
   SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
   EXPECT_TRUE(ParseFrequencyBound("7", v, err));
   EXPECT_DOUBLE_EQ(v, 7);
+}
+
+// A word grid file is written whole: one cut short (or claiming rows it does
+// not hold) is not read, so its claim sizes no memory.
+TEST(FrequencySelection, ACutShortWordGridFileIsNotRead) {
+  test::TempDir dir;
+  const std::string file = dir.file("freq_calc.bin");
+  {
+    TFGStreamData fg;
+    ASSERT_TRUE(fg.CreateNewDataFile(file, 2, 2));
+    ASSERT_TRUE(fg.ColumnAdd(fgcText, 16, "Word", "Word"));
+    ASSERT_TRUE(fg.ColumnAdd(fgcInt, 4, "Freq", "Freq"));
+    ASSERT_TRUE(fg.WriteText(0, 0, "alpha") && fg.WriteInt(1, 0, 7));
+    ASSERT_TRUE(fg.WriteText(0, 1, "beta") && fg.WriteInt(1, 1, 3));
+    fg.CloseDataFile();
+  }
+  std::vector<TWordFreqRow> rows;
+  ASSERT_TRUE(ReadFreqCalcRows(file, rows));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].word, "beta");
+  EXPECT_EQ(rows[1].freq, 3);
+  for (const std::string& bad : CutShortCopies(file)) {
+    EXPECT_FALSE(ReadFreqCalcRows(bad, rows)) << bad;
+    EXPECT_TRUE(rows.empty()) << bad;
+  }
 }
 
 TEST(StopWordList, SaveAndLoad) {

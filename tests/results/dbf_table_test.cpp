@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -96,6 +97,23 @@ TEST_F(DbfTable, InvalidTablesHaveNoFields) {
     EXPECT_FALSE(t.SetDataAsNumeric(0, 0, 1)) << c.what;
     EXPECT_FALSE(t.SetDataAsText(0, 0, "x")) << c.what;
     if (!c.bytes.empty()) EXPECT_EQ(test::ReadFile(f), c.bytes) << c.what;
+  }
+}
+
+// The record count is the header's claim: a count far beyond the file is
+// refused as a table cut short, with no memory reserved for it.
+TEST_F(DbfTable, ARecordCountBeyondTheFileIsRefusedAsCutShort) {
+  for (int32_t claimed : {3, 0x7fffffff}) {
+    std::string bytes = original;
+    std::memcpy(bytes.data() + 4, &claimed, sizeof claimed);
+    const std::string f = dir.file("claims_" + std::to_string(claimed) + ".dbf");
+    test::WriteFile(f, bytes);
+    TDBFTable t(f, true);
+    ASSERT_TRUE(t.Valid());
+    EXPECT_EQ(t.RecordCount(), claimed);
+    std::vector<std::string> col{"stale"};
+    EXPECT_FALSE(t.GetColumnAsText(1, col)) << claimed;
+    EXPECT_TRUE(col.empty());
   }
 }
 

@@ -3,6 +3,7 @@
 // to the cell width), the topic summary and its CSV, the column colouring.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "corpus/word_id.h"
@@ -18,6 +19,18 @@ namespace vardex {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
+// and the file cut inside its last cell.
+std::vector<std::string> CutShortCopies(const std::string& file) {
+  std::string claims = test::ReadFile(file);
+  const int32_t rows = 0x7fffffff;
+  std::memcpy(claims.data() + 4, &rows, sizeof rows);
+  const std::string whole = test::ReadFile(file);
+  test::WriteFile(file + ".claims", claims);
+  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
+  return {file + ".claims", file + ".cut"};
+}
 
 std::string A(const char* utf8) { return Utf8ToCp1251(utf8); }
 
@@ -177,6 +190,26 @@ TEST_F(SentimentViews, FailuresLeaveTheFileAsItWas) {
   // A file whose first columns hold no integers is no dictionary.
   EXPECT_FALSE(d.Load(sorted, error));
   EXPECT_NE(error.find("no sentiment dictionary"), std::string::npos);
+}
+
+// A dictionary is written whole: one cut short (or claiming rows it does not
+// hold) is refused with a message, before any memory is sized by it.
+TEST(SentimentDictionary, ACutShortDictionaryIsRefused) {
+  test::TempDir dir;
+  std::vector<TSentDict> entries(2);
+  entries[0].crc32 = 11, entries[0].cnt1 = 2;
+  entries[1].crc32 = 12, entries[1].cnt1 = -1;
+  std::string error;
+  ASSERT_TRUE(WriteSentDictionary(dir.file("d.bin"), entries, error)) << error;
+  TSentimentDictionary d;
+  ASSERT_TRUE(d.Load(dir.file("d.bin"), error)) << error;
+  EXPECT_EQ(d.Value(12), -1);
+  for (const std::string& bad : CutShortCopies(dir.file("d.bin"))) {
+    error.clear();
+    EXPECT_FALSE(d.Load(bad, error)) << bad;
+    EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+    EXPECT_EQ(d.Rows(), 0);
+  }
 }
 
 TEST(ColumnColors, CountsAndColours) {
