@@ -20,6 +20,7 @@
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
 #include "results/result_fixtures.h"
+#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -48,18 +49,6 @@ std::string SolutionCsv(const std::vector<std::string>& words, const std::vector
     s += "\r\n";
   }
   return s;
-}
-
-// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
-// and the file cut inside its last cell.
-std::vector<std::string> CutShortCopies(const std::string& file) {
-  std::string claims = test::ReadFile(file);
-  const int32_t rows = 0x7fffffff;
-  std::memcpy(claims.data() + 4, &rows, sizeof rows);
-  const std::string whole = test::ReadFile(file);
-  test::WriteFile(file + ".claims", claims);
-  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
-  return {file + ".claims", file + ".cut"};
 }
 
 class SolutionCompare : public ::testing::Test {
@@ -382,7 +371,7 @@ TEST_F(SolutionCompare, ACutShortSolutionFileIsRefused) {
   TClusterSolution s;
   std::string error;
   ASSERT_TRUE(ReadClusterSolution(a.dataFile, s, error)) << error;
-  for (const std::string& bad : CutShortCopies(a.dataFile)) {
+  for (const std::string& bad : test::CutShortCopies(a.dataFile)) {
     error.clear();
     EXPECT_FALSE(ReadClusterSolution(bad, s, error)) << bad;
     EXPECT_NE(error.find("is cut short"), std::string::npos) << error;

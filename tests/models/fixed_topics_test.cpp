@@ -7,22 +7,11 @@
 #include "corpus/word_id.h"
 #include "models/fixed_topics.h"
 #include "results/fg_stream_data.h"
+#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
-
-// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
-// and the file cut inside its last cell.
-std::vector<std::string> CutShortCopies(const std::string& file) {
-  std::string claims = test::ReadFile(file);
-  const int32_t rows = 0x7fffffff;
-  std::memcpy(claims.data() + 4, &rows, sizeof rows);
-  const std::string whole = test::ReadFile(file);
-  test::WriteFile(file + ".claims", claims);
-  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
-  return {file + ".claims", file + ".cut"};
-}
 
 std::vector<TWordAndFreq> WordMap(const std::vector<std::string>& words) {
   std::vector<TWordAndFreq> wm;
@@ -150,7 +139,7 @@ TEST(FixedTopicTable, ACutShortTableGivesNoRecords) {
   std::vector<TGibbsFixedTopic> records;
   ASSERT_TRUE(ReadFixedTopicRecords(dir.file("t.bin"), WordMap({"alpha", "beta"}), records));
   ASSERT_EQ(records.size(), 2u);
-  std::vector<std::string> bad = CutShortCopies(dir.file("t.bin"));
+  std::vector<std::string> bad = test::CutShortCopies(dir.file("t.bin"));
   // Six columns without cells (no type) claiming 2^31 - 1 rows over 846 bytes.
   std::string noCells(12 + 6 * 139, '\0');
   const int32_t head[3] = {6, 0x7fffffff, 0};

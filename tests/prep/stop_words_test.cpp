@@ -12,22 +12,11 @@
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
 #include "results/fg_stream_data.h"
+#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
-
-// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
-// and the file cut inside its last cell.
-std::vector<std::string> CutShortCopies(const std::string& file) {
-  std::string claims = test::ReadFile(file);
-  const int32_t rows = 0x7fffffff;
-  std::memcpy(claims.data() + 4, &rows, sizeof rows);
-  const std::string whole = test::ReadFile(file);
-  test::WriteFile(file + ".claims", claims);
-  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
-  return {file + ".claims", file + ".cut"};
-}
 
 using test::TempDir;
 
@@ -90,7 +79,7 @@ TEST(FrequencySelection, ACutShortWordGridFileIsNotRead) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].word, "beta");
   EXPECT_EQ(rows[1].freq, 3);
-  for (const std::string& bad : CutShortCopies(file)) {
+  for (const std::string& bad : test::CutShortCopies(file)) {
     EXPECT_FALSE(ReadFreqCalcRows(bad, rows)) << bad;
     EXPECT_TRUE(rows.empty()) << bad;
   }

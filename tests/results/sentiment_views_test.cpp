@@ -13,24 +13,13 @@
 #include "result_fixtures.h"
 #include "results/column_colors.h"
 #include "results/sentiment_views.h"
+#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Damaged copies of a column data file: its header claiming 2^31 - 1 rows,
-// and the file cut inside its last cell.
-std::vector<std::string> CutShortCopies(const std::string& file) {
-  std::string claims = test::ReadFile(file);
-  const int32_t rows = 0x7fffffff;
-  std::memcpy(claims.data() + 4, &rows, sizeof rows);
-  const std::string whole = test::ReadFile(file);
-  test::WriteFile(file + ".claims", claims);
-  test::WriteFile(file + ".cut", whole.substr(0, whole.size() - 2));
-  return {file + ".claims", file + ".cut"};
-}
 
 std::string A(const char* utf8) { return Utf8ToCp1251(utf8); }
 
@@ -204,7 +193,7 @@ TEST(SentimentDictionary, ACutShortDictionaryIsRefused) {
   TSentimentDictionary d;
   ASSERT_TRUE(d.Load(dir.file("d.bin"), error)) << error;
   EXPECT_EQ(d.Value(12), -1);
-  for (const std::string& bad : CutShortCopies(dir.file("d.bin"))) {
+  for (const std::string& bad : test::CutShortCopies(dir.file("d.bin"))) {
     error.clear();
     EXPECT_FALSE(d.Load(bad, error)) << bad;
     EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
