@@ -18,11 +18,28 @@ packages=(
   libshp-dev shapelib gdal-bin fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   ocl-icd-libopencl1 pocl-opencl-icd
+  locales
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-gensim python3-sklearn python3-numpy manpages time
              manpages-ru debian-faq-ru developers-reference-ru fortunes-ru)
 fi
+
+# The suite runs commands under the Russian and the US locale as well as C.UTF-8.
+ensure_locales() {
+  local want=() l
+  for l in en_US.UTF-8 ru_RU.UTF-8; do
+    locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || want+=("$l")
+  done
+  [[ ${#want[@]} -eq 0 ]] && return 0
+  local SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  for l in "${want[@]}"; do
+    grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  echo "Generating locales: ${want[*]}" >&2
+  $SUDO locale-gen >/dev/null
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,7 +47,7 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 ]]; then ensure_locales; exit 0; fi
 
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
@@ -38,3 +55,4 @@ echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_locales

@@ -15,6 +15,7 @@
 #include "gui/topic_chart_frm.h"
 #include "gui/word_topic_frm.h"
 #include "gui/words_frm.h"
+#include "gui/numeric_locale.h"
 
 int main(int argc, char** argv) {
   // 1. Checksum library and log, before any window exists.
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   {
     // 2. The application and the splash window.
     QApplication app(argc, argv);
+    vardex::KeepCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vardex"));
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     QPointer<vardex::TSplashScreen> splash = new vardex::TSplashScreen();

@@ -9,6 +9,7 @@
 
 #include "models/gibbs_engine_binding.h"
 #include "test_support.h"
+#include "gui/numeric_locale.h"
 
 int main(int argc, char** argv) {
   // Also during test discovery, which runs without the test environment.
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   // The Gibbs LDA engine lives in the build's bin/, not beside the tests.
   vardex::GibbsEngine().Load(std::filesystem::path(VARDEX_BIN_DIR) / vardex::kGibbsEngineFileName);
   QApplication app(argc, argv);
+  vardex::KeepCNumericLocale();
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

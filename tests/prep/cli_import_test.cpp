@@ -46,7 +46,9 @@ protected:
   fs::path Path(const std::string& name) const { return dir_.path() / name; }
 
   test::StandinAnalysers an_;
-  test::TempDir dir_;
+  test::TempDir dir_, tmp_;
+  // Bad CSV records go to err_N.txt in the temporary folder: a folder of this test's own.
+  test::ScopedEnv tmpdir_{"TMPDIR", tmp_.path().string()};
   std::string analysers_;
 };
 

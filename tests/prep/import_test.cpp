@@ -234,7 +234,9 @@ protected:
   std::string Out() const { return out_.file("corpus.vdlda"); }
 
   test::StandinAnalysers an_;
-  test::TempDir src_, out_;
+  test::TempDir src_, out_, tmp_;
+  // Bad CSV records go to err_N.txt in the temporary folder: a folder of this test's own.
+  test::ScopedEnv tmpdir_{"TMPDIR", tmp_.path().string()};
 };
 
 TEST_F(ImportTest, FolderWithMetadataUtf8) {
