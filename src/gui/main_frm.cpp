@@ -246,7 +246,13 @@ void TMainFrm::RegisterMessageHandler(uint32_t msg, MessageHandler handler) {
 intptr_t TMainFrm::DispatchMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   auto it = m_handlers.find(msg);
   if (it == m_handlers.end() || !it->second) return 0;
-  return it->second(wParam, lParam);
+  const intptr_t result = it->second(wParam, lParam);
+  // A message from a worker may end a run: the controls follow its state at
+  // once, as the idle-time rules would once the message is handled, and not
+  // only at the next tick of the idle timer (a button clicked in between did
+  // nothing, or started a second command while the first one ran).
+  ApplyIdleRules();
+  return result;
 }
 
 VdNotifyTarget* TMainFrm::NotifyTarget() { return m_bridge->Target(); }

@@ -158,6 +158,7 @@ void WalkThrough::WalkResultWindows() {
   for (const char* name : {"Word_Button", "DocTopicsSort_Button", "TD_view_But"})
     ASSERT_TRUE(Find<QToolButton>(name)->isVisible()) << name;
   QTest::mouseClick(Find<QToolButton>("Word_Button"), Qt::LeftButton);
+  ASSERT_TRUE(commands->m_CudaRunSort() != nullptr || form5->isVisible()) << "the click started no sort";
   ASSERT_TRUE(sorted());
   // The window opens once the finished sort's file is read, a moment later.
   ASSERT_TRUE(QTest::qWaitFor([&] { return form5->isVisible(); }, 10000));
@@ -378,6 +379,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Calculating in progress..."));
   ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 60000));
+  // The result commands are enabled as soon as the run has ended, not at the
+  // next tick of the idle timer: a click in between would do nothing.
+  for (const char* name : {"Word_Button", "DocTopicsSort_Button", "TD_view_But", "TW_view_But"})
+    EXPECT_TRUE(Find<QToolButton>(name)->isEnabled()) << name;
   EXPECT_TRUE(Label("sStatusBar2Panel0").startsWith(QStringLiteral("Status: Calculation completed (")))
       << Label("sStatusBar2Panel0").toStdString();
   EXPECT_EQ(Label("sStatusBar4Panel0"), Label("sStatusBar2Panel0"));
