@@ -155,15 +155,15 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
     // The table is the largest file of a run (a cell per token and topic):
     // every word's cell text is made once and rows are put together in a
     // block of their own, so that writing it stays quick.
-    std::vector<uint32_t> cellAt(static_cast<size_t>(V) + 1, 0);
+    std::vector<size_t> cellAt(static_cast<size_t>(V) + 1, 0);  // all cells pass 4 GB near V = 350 million
     std::string cells;
     for (int w = 0; w < V; ++w) {
-      cellAt[static_cast<size_t>(w)] = static_cast<uint32_t>(cells.size());
+      cellAt[static_cast<size_t>(w)] = cells.size();
       cells += '"';
       cells += std::to_string(w);
       cells += "\";";
     }
-    cellAt[static_cast<size_t>(V)] = static_cast<uint32_t>(cells.size());
+    cellAt[static_cast<size_t>(V)] = cells.size();
     std::string block;
     block.reserve(1u << 21);
     char num[24];

@@ -65,14 +65,28 @@ void StirlingCache::Widen(int width) {
   ExtendCheckpoints(m_denseLimit + static_cast<int>(count) * m_step);
 }
 
+void StirlingCache::DenseRows(int n) {
+  while (static_cast<int>(m_rows.size()) <= n) {
+    const int i = static_cast<int>(m_rows.size());
+    std::vector<double> row;
+    NextRow(i > 0 ? m_rows[i - 1] : row, i, i, row);
+    m_rows.push_back(std::move(row));
+  }
+}
+
+const std::vector<double>& StirlingCache::Start(int c) {
+  if (c > 0) return m_checkpoints[static_cast<size_t>(c) - 1];
+  DenseRows(m_denseLimit);  // a long row may be the first one asked for
+  return m_rows[m_denseLimit];
+}
+
 void StirlingCache::ExtendCheckpoints(int n) {
   const int want = (n - m_denseLimit) / m_step;  // checkpoints needed below n
-  if (static_cast<int>(m_checkpoints.size()) >= want) return;
-  Row(m_denseLimit);  // the whole row every longer row starts from
-  std::vector<double>* prev = m_checkpoints.empty() ? &m_rows[m_denseLimit] : &m_checkpoints.back();
-  int i = m_denseLimit + static_cast<int>(m_checkpoints.size()) * m_step;
-  std::vector<double> cur, last = *prev;
-  while (static_cast<int>(m_checkpoints.size()) < want) {
+  int have = static_cast<int>(m_checkpoints.size());
+  if (have >= want) return;
+  int i = m_denseLimit + have * m_step;
+  std::vector<double> cur, last = Start(have);
+  while (have < want) {
     for (int s = 0; s < m_step; ++s) {
       ++i;
       NextRow(last, i, m_width, cur);
@@ -80,17 +94,13 @@ void StirlingCache::ExtendCheckpoints(int n) {
     }
     m_checkpoints.push_back(last);
     m_checkpoints.back().shrink_to_fit();
+    ++have;
   }
 }
 
 const double* StirlingCache::Row(int n, int width) {
-  if (n <= m_denseLimit || n < static_cast<int>(m_rows.size())) {
-    while (static_cast<int>(m_rows.size()) <= n) {
-      const int i = static_cast<int>(m_rows.size());
-      std::vector<double> row;
-      NextRow(i > 0 ? m_rows[i - 1] : row, i, i, row);
-      m_rows.push_back(std::move(row));
-    }
+  if (n <= m_denseLimit) {
+    DenseRows(n);
     return m_rows[n].data();
   }
   width = std::clamp(width, 1, n);
@@ -105,7 +115,7 @@ const double* StirlingCache::Row(int n, int width) {
   int i = m_denseLimit + c * m_step;
   std::vector<double>& a = m_work[0];
   std::vector<double>& b = m_work[1];
-  a = c == 0 ? m_rows[m_denseLimit] : m_checkpoints[static_cast<size_t>(c) - 1];
+  a = Start(c);
   while (i < n) {
     ++i;
     NextRow(a, i, m_width, b);

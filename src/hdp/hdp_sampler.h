@@ -58,7 +58,7 @@ public:
   static constexpr double kLogZero = -10000.0;
   explicit StirlingCache(int dense_limit = 1024, int checkpoint_step = 32, int recent_rows = 32);
   double LogS(int n, int m);
-  // Entries 0 .. min(width, n) of row n.
+  // Entries 0 .. min(width, n) of row n (n >= 0).
   const double* Row(int n, int width);
   const double* Row(int n) { return Row(n, n); }
   // Rows kept whole (0 .. RowCount() - 1).
@@ -70,6 +70,12 @@ private:
   // The row after `prev` (row i - 1), cut after column `width`.
   static void NextRow(const std::vector<double>& prev, int i, int width, std::vector<double>& out);
   void Widen(int width);
+  // Whole rows 0 .. n.
+  void DenseRows(int n);
+  // The row the recomputation of a longer row starts from: the last whole
+  // row (c = 0; the whole rows are computed here when missing) or checkpoint
+  // c (which ExtendCheckpoints has made).
+  const std::vector<double>& Start(int c);
   void ExtendCheckpoints(int n);
 
   int m_denseLimit, m_step, m_recentMax;

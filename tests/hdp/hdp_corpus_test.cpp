@@ -158,7 +158,9 @@ TEST(HdpCorpus, CheckRefusesInputsARunCannotUse) {
     if (c.content != "-") WriteFile(path, c.content);
     const vardex::hdp::LdaCCheck check = vardex::hdp::CheckLdaCFile(path);
     EXPECT_EQ(check.ok, c.ok) << c.name << ": " << check.reason;
-    if (!c.ok) EXPECT_NE(check.reason.find(c.reasonPart), std::string::npos) << c.name << ": " << check.reason;
+    if (!c.ok) {
+      EXPECT_NE(check.reason.find(c.reasonPart), std::string::npos) << c.name << ": " << check.reason;
+    }
   }
   const vardex::hdp::LdaCCheck good = vardex::hdp::CheckLdaCFile(dir.file("good.ldac"));
   EXPECT_EQ(good.documents, 2);

@@ -359,3 +359,27 @@ TEST(HdpLibrary, EmptyCorpusWithHyperparameterSamplingStaysFinite) {
   EXPECT_EQ(info.find("nan"), std::string::npos) << info;
   EXPECT_EQ(info.find("gamma: 0.000000"), std::string::npos) << info;
 }
+
+TEST(HdpLibrary, ATopicJustAboveTheWholeStirlingRowsRunsToItsEnd) {
+  // One word 1,040 times: the first sweep draws the tables of a topic longer
+  // than the whole rows of the Stirling cache; that once read a row nobody
+  // had computed (a crash, or a false "not enough memory", for some seeds).
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    TempDir dir;
+    WriteFile(dir.file("in.ldac"), "1 1:1040 \r\n1 999:1 \r\n");
+    HdpRunArgs a;
+    a.max_iter = 3;
+    a.save_step = 0;
+    a.seed = seed;
+    HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.finishCode, 1);
+    EXPECT_EQ(r.finishSweeps, 3u);
+    char why[256] = {};
+    EXPECT_EQ(hdpLastError(why, sizeof why), 0) << why;
+    int tokens = 0;
+    for (const auto& c : SplitCrLf(ReadFile(dir.path() / "final.counts"))) tokens += std::stoi(c);
+    EXPECT_EQ(tokens, 1041);
+  }
+}

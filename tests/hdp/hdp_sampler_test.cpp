@@ -11,43 +11,14 @@
 
 #include "hdp/hdp_corpus.h"
 #include "hdp/hdp_sampler.h"
+#include "hdp_sampler_check.h"
 
 using namespace vardex::hdp;
+using vardex::test::CheckInvariants;
+using vardex::test::MakeCorpus;
+using vardex::test::MakeRng;
 
 namespace {
-
-struct RngFree {
-  void operator()(gsl_rng* r) const { gsl_rng_free(r); }
-};
-using Rng = std::unique_ptr<gsl_rng, RngFree>;
-
-Rng MakeRng(unsigned long seed) {
-  Rng r(gsl_rng_alloc(gsl_rng_taus));
-  gsl_rng_set(r.get(), seed);
-  return r;
-}
-
-// A corpus from (word, count) lists, one per document.
-Corpus MakeCorpus(const std::vector<std::vector<std::pair<int, int>>>& docs) {
-  Corpus c;
-  int32_t v = 0;
-  for (const auto& entries : docs) {
-    auto d = std::make_unique<Document>();
-    d->id = static_cast<int32_t>(c.docs.size());
-    for (auto [w, n] : entries) {
-      d->words.push_back(w);
-      d->counts.push_back(n);
-      d->total += n;
-      v = std::max(v, w + 1);
-    }
-    d->length = static_cast<int32_t>(entries.size());
-    c.num_total_words += d->total;
-    c.docs.push_back(std::move(d));
-  }
-  c.num_docs = static_cast<int32_t>(c.docs.size());
-  c.size_vocab = v;
-  return c;
-}
 
 Corpus SmallCorpus() {
   std::vector<std::vector<std::pair<int, int>>> docs;
@@ -57,53 +28,6 @@ Corpus SmallCorpus() {
   }
   docs.push_back({});  // a document without tokens
   return MakeCorpus(docs);
-}
-
-// Checks every invariant that ties the caches to the token assignments.
-void CheckInvariants(const HdpSampler& s, bool tablesSampled) {
-  const HdpState& st = s.state();
-  const int K = st.num_topics;
-  const int D = s.num_docs();
-  std::vector<int64_t> nk(K, 0);
-  std::vector<std::vector<int>> ndk(D, std::vector<int>(K, 0));
-  std::vector<std::vector<int>> nkw(K, std::vector<int>(st.size_vocab, 0));
-  for (const DocState& ds : s.doc_states())
-    for (const Token& t : ds.tokens) {
-      ASSERT_GE(t.topic, 0);
-      ASSERT_LT(t.topic, K);
-      ++nk[t.topic];
-      ++ndk[ds.doc_id][t.topic];
-      ++nkw[t.topic][t.word];
-    }
-  for (int k = 0; k < K; ++k) {
-    EXPECT_EQ(st.topic_counts[k], nk[k]) << "topic " << k;
-    int64_t tables = 0;
-    for (int d = 0; d < D; ++d) {
-      EXPECT_EQ(s.DocTopicCount(k, d), ndk[d][k]);
-      const std::vector<int32_t> topics = s.DocTopics(d);
-      const bool listed = std::binary_search(topics.begin(), topics.end(), k);
-      EXPECT_EQ(listed, ndk[d][k] > 0);
-      if (tablesSampled) {
-        const int m = s.DocTopicTables(k, d);
-        if (ndk[d][k] > 0) {
-          EXPECT_GE(m, 1);
-          EXPECT_LE(m, ndk[d][k]);
-        } else {
-          EXPECT_EQ(m, 0);
-        }
-      }
-      tables += s.DocTopicTables(k, d);
-    }
-    if (tablesSampled) EXPECT_EQ(st.topic_tables[k], tables);
-    for (int w = 0; w < st.size_vocab; ++w) EXPECT_EQ(st.TopicWordCount(k, w), nkw[k][w]);
-  }
-  for (int w = 0; w < st.size_vocab; ++w) {
-    const auto& list = st.word_topics[w];
-    for (size_t i = 0; i < list.size(); ++i) {
-      EXPECT_GT(list[i].count, 0);
-      if (i > 0) EXPECT_LT(list[i - 1].topic, list[i].topic);
-    }
-  }
 }
 
 }  // namespace
@@ -152,6 +76,35 @@ TEST(HdpStirling, CutAndRecomputedRowsHoldTheBitsOfTheWholeTable) {
   EXPECT_EQ(small.RowCount(), 9);  // only rows 0 .. 8 are kept whole
 }
 
+TEST(HdpStirling, AFreshCacheGivesEveryLongRowFirst) {
+  // The first row asked of a cache may lie above the whole rows, before the
+  // first checkpoint: it starts from the last whole row, which nothing has
+  // computed yet (the fault of a 1,040-token topic in the first sweep).
+  StirlingCache whole(100000);
+  for (int first = 0; first <= 30; ++first)
+    for (int width : {1, 2, 5, 40}) {
+      StirlingCache small(8, 3, 2);
+      const double* b = small.Row(first, width);
+      const double* a = whole.Row(first);
+      for (int m = 0; m <= std::min(first, width); ++m)
+        ASSERT_EQ(a[m], b[m]) << "first row " << first << " width " << width << " m " << m;
+      // Rows after it, up and down, in the order a long document meets them.
+      for (int n : {first + 1, first + 3, first / 2, first + 7, 9, 8, 12}) {
+        const double* c = small.Row(n, width + 3);
+        const double* d = whole.Row(n);
+        for (int m = 0; m <= std::min(n, width + 3); ++m)
+          ASSERT_EQ(d[m], c[m]) << "first row " << first << " then " << n << " m " << m;
+      }
+    }
+  // The sampler's own cache, first asked for a row between its whole rows and
+  // its first checkpoint.
+  for (int n : {1025, 1040, 1055, 1056, 1057}) {
+    StirlingCache fresh;
+    EXPECT_EQ(fresh.LogS(n, 3), whole.LogS(n, 3)) << n;
+    EXPECT_EQ(fresh.LogS(n, 1), whole.LogS(n, 1)) << n;
+  }
+}
+
 TEST(HdpStirling, TableDrawSkipsOnlyTermsThatAreZero) {
   StirlingCache whole(5000);
   for (double a : {1e-4, 0.01, 0.3, 1.0, 4.0, 30.0, 300.0}) {
@@ -162,7 +115,9 @@ TEST(HdpStirling, TableDrawSkipsOnlyTermsThatAreZero) {
       const double base = std::lgamma(a) - std::lgamma(a + n), logA = std::log(a);
       const double* row = whole.Row(n);
       for (int m = top + 1; m <= n; ++m) ASSERT_EQ(std::exp(base + m * logA + row[m]), 0.0) << a << " " << n << " " << m;
-      if (a <= 4.0 && n >= 1000) EXPECT_LT(top, 400) << a << " " << n;  // long rows need few columns
+      if (a <= 4.0 && n >= 1000) {
+        EXPECT_LT(top, 400) << a << " " << n;  // long rows need few columns
+      }
     }
   }
   EXPECT_EQ(TableDrawColumns(0.0, 100), 100);  // no bound: the whole row
@@ -261,7 +216,9 @@ TEST(HdpSampler, CapacityGrowsToTwiceKPlusOne) {
   for (int d = 0; d < 120; ++d) {
     s.doc_states()[d].tokens[0].topic = d;
     s.UpdateToken(d, d, d, +1);
-    if (d == 98) EXPECT_EQ(s.capacity(), 100);
+    if (d == 98) {
+      EXPECT_EQ(s.capacity(), 100);
+    }
   }
   EXPECT_EQ(s.capacity(), 201);  // grown once, when K reached 100
   for (DocState& ds : s.doc_states()) s.SampleTables(ds);
