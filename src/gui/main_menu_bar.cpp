@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <tuple>
@@ -58,6 +59,9 @@ TMainMenuBar* MainMenuBar(TMainFrm& frm) { return frm.findChild<TMainMenuBar*>(Q
 TMainMenuBar::TMainMenuBar(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("mainMenuBar"));
   frm.menuBar()->setObjectName(QStringLiteral("menuBar"));
+  // In the window on every desktop: a desktop's global menu would pick the
+  // commands past the tab-showing rule below.
+  frm.menuBar()->setNativeMenuBar(false);
   if (TSettingsCommands* settings = SettingsCommands(frm)) m_history = settings->FileHistoryPm();
   m_pages = {
       {frm.LemmatizationTab(), nullptr, nullptr, nullptr},
@@ -154,14 +158,21 @@ const TMainMenuBar::Page* TMainMenuBar::CurrentPage() const {
   return nullptr;
 }
 
+QWidget* TMainMenuBar::Control(TTabPage* page, const char* name) const {
+  if (!name) return nullptr;
+  // Looked up once (the states are updated at every idle pass).
+  QPointer<QWidget>& slot = m_controls[name];
+  if (!slot) slot = page->findChild<QWidget*>(QString::fromLatin1(name));
+  return slot.data();
+}
+
 QWidget* TMainMenuBar::PageButton(const Page* p, const char* name) const {
-  if (!p || !name) return nullptr;
-  return p->page->findChild<QWidget*>(QString::fromLatin1(name));
+  return p ? Control(p->page, name) : nullptr;
 }
 
 QAction* TMainMenuBar::ModelTabCommand(const char* gibbs, const char* bigartm) const {
   const bool onBigArtm = m_frm.MainPageControl()->currentWidget() == m_frm.BigArtmTab();
-  auto* b = m_frm.findChild<QToolButton*>(QString::fromLatin1(onBigArtm ? bigartm : gibbs));
+  auto* b = qobject_cast<QToolButton*>(onBigArtm ? Control(m_frm.BigArtmTab(), bigartm) : Control(m_frm.GibbsLdaTab(), gibbs));
   return b ? b->defaultAction() : nullptr;
 }
 
@@ -196,7 +207,9 @@ bool TMainMenuBar::eventFilter(QObject* watched, QEvent* e) {
     if (picked != page->menu->activeAction()) picked = nullptr;
   } else if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Select)
+    const bool spacePicks =
+        key == Qt::Key_Space && page->menu->style()->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, page->menu);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select || spacePicks)
       picked = page->menu->activeAction();
   }
   if (!picked || picked->isSeparator() || picked->menu() || !picked->isEnabled()) return false;

@@ -14,6 +14,9 @@
 // the idle rules.
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <map>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -54,6 +57,7 @@ private:
     const char* stop;
   };
   const Page* CurrentPage() const;
+  QWidget* Control(TTabPage* page, const char* name) const;
   QWidget* PageButton(const Page* p, const char* name) const;
   QAction* ModelTabCommand(const char* gibbs, const char* bigartm) const;
   void BuildFileMenu();
@@ -70,6 +74,7 @@ private:
   QAction* m_runModel = nullptr;
   QAction* m_stopModel = nullptr;
   QMenu* m_history = nullptr;
+  mutable std::map<std::string, QPointer<QWidget>> m_controls;
 };
 
 // The menu bar's commands of the main window; null before they exist.

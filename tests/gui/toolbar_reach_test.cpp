@@ -118,8 +118,8 @@ protected:
     gibbs->KEd->setText("4");
     gibbs->nitersEd->setText("10");
     gibbs->savestepEd->setText("0");
-    for (const char* name : {"bartm_topics", "bartm_iter"})
-      frm->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(name == std::string("bartm_topics") ? "4" : "5");
+    frm->findChild<QLineEdit*>(QStringLiteral("bartm_topics"))->setText("4");
+    frm->findChild<QLineEdit*>(QStringLiteral("bartm_iter"))->setText("5");
     gibbs->Run_ButtonClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 30000));
     ASSERT_TRUE(fs::exists(frm->m_TmpFilePhiName));
@@ -130,7 +130,9 @@ protected:
   }
   void TearDown() override {
     if (frm && frm->EngineRunning()) {
-      GibbsLdaPage(*frm)->stop_ButtonClick();
+      frm->ApplyIdleRules();
+      for (const char* name : {"stop_Button", "bigartm_Stop_Button"})
+        if (auto* stop = frm->findChild<QToolButton*>(QString::fromLatin1(name))) stop->click();
       (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
     }
     form1.reset();
@@ -271,7 +273,9 @@ protected:
         frm->ApplyIdleRules();
         const QString name = a->objectName();
         const bool stopCommand = name == "stop_ButtonAction" || name == "bigartm_Stop_ButtonAction";
-        if (trigger && !stopCommand) EXPECT_TRUE(QTest::qWaitFor([a] { return a->isEnabled(); }, 5000)) << "disabled";
+        if (trigger && !stopCommand) {
+          EXPECT_TRUE(QTest::qWaitFor([a] { return a->isEnabled(); }, 5000)) << "disabled";
+        }
         EXPECT_EQ(qobject_cast<QWidgetAction*>(a), nullptr) << "a widget on the toolbar cannot go to its menus";
         EXPECT_FALSE(a->text().isEmpty());
         EXPECT_FALSE(a->toolTip().isEmpty());
@@ -317,9 +321,13 @@ protected:
       auto* ext = page->ToolBar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
       ASSERT_NE(ext, nullptr);
       EXPECT_EQ(ext->isVisible(), anyHidden);
-      if (anyHidden) EXPECT_TRUE(frm->rect().contains(QRect(ext->mapTo(frm.get(), QPoint(0, 0)), ext->size())));
+      if (anyHidden) {
+        EXPECT_TRUE(frm->rect().contains(QRect(ext->mapTo(frm.get(), QPoint(0, 0)), ext->size())));
+      }
     }
-    if (trigger) EXPECT_GT(picked, 20);
+    if (trigger) {
+      EXPECT_GT(picked, 20);
+    }
   }
 
   test::TempDir dir;
@@ -537,7 +545,7 @@ TEST_F(ToolbarReach, RunAndStopKeysDriveTheCurrentTabsModel) {
   gibbs->savestepEd->setText("0");
   frm->findChild<QLineEdit*>(QStringLiteral("bartm_iter"))->setText("100000000");
   frm->findChild<QLineEdit*>(QStringLiteral("bartm_step"))->setText("0");
-  QApplication::setActiveWindow(frm.get());
+  frm->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
   struct Case {
     TTabPage* page;
