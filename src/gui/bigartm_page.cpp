@@ -92,15 +92,9 @@ TBigArtmPage::TBigArtmPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_f
   };
 
   TBigArtmTab* tab = frm.BigArtmTab();
-  bigartm_Run_Button = Named(new QToolButton, "bigartm_Run_Button");
-  bigartm_Run_Button->setText(QStringLiteral("Run simulation"));
-  bigartm_Run_Button->setToolTip(QStringLiteral("Run simulation"));
-  bigartm_Stop_Button = Named(new QToolButton, "bigartm_Stop_Button");
-  bigartm_Stop_Button->setText(QStringLiteral("Stop simulation"));
-  bigartm_Stop_Button->setToolTip(QStringLiteral("Stop simulation"));
-  bigartm_Stop_Button->setEnabled(false);
-  tab->AddToolButton(bigartm_Run_Button);
-  tab->AddToolButton(bigartm_Stop_Button);
+  bigartm_Run_Button = tab->AddToolCommand("bigartm_Run_Button", QStringLiteral("Run simulation"));
+  bigartm_Stop_Button = tab->AddToolCommand("bigartm_Stop_Button", QStringLiteral("Stop simulation"));
+  bigartm_Stop_Button->defaultAction()->setEnabled(false);
   tab->AddToolSeparator();
 
   auto* row = new QWidget;
@@ -114,6 +108,9 @@ TBigArtmPage::TBigArtmPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_f
   // The extra Phi menus on the result buttons of this tab.
   bartmExtraPhiPm = Named(new QMenu(tab), "bartmExtraPhiPm");
   bartmExtraPhiSortPm = Named(new QMenu(tab), "bartmExtraPhiSortPm");
+  // Their titles as submenus of the tab's menus.
+  bartmExtraPhiPm->setTitle(QStringLiteral("Extra Phi matrices"));
+  bartmExtraPhiSortPm->setTitle(QStringLiteral("Sorted extra Phi matrices"));
   for (auto [name, menu] : {std::pair{"sSpeedButton8", bartmExtraPhiPm}, std::pair{"sSpeedButton11", bartmExtraPhiSortPm}}) {
     if (auto* b = tab->findChild<QToolButton*>(QString::fromLatin1(name))) {
       b->setMenu(menu);
@@ -131,8 +128,8 @@ TBigArtmPage::TBigArtmPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_f
   RebuildMenus();
   tabs.SetRatioChart(kBigArtmChart, bigartm_Chart);
 
-  connect(bigartm_Run_Button, &QToolButton::clicked, this, &TBigArtmPage::bigartm_Run_ButtonClick);
-  connect(bigartm_Stop_Button, &QToolButton::clicked, this, &TBigArtmPage::bigartm_Stop_ButtonClick);
+  connect(bigartm_Run_Button->defaultAction(), &QAction::triggered, this, &TBigArtmPage::bigartm_Run_ButtonClick);
+  connect(bigartm_Stop_Button->defaultAction(), &QAction::triggered, this, &TBigArtmPage::bigartm_Stop_ButtonClick);
   connect(bartmMultTopicsCb, &QCheckBox::clicked, this, &TBigArtmPage::bartmMultTopicsCbClick);
   connect(bigartm_SaveChartBtn, &QPushButton::clicked, this, &TBigArtmPage::save_chartClick);
   // A load of model data releases the dictionaries and resets the menus; a

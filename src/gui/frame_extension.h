@@ -32,6 +32,7 @@ struct FrameExtension {
 // Orders used by the frame's own extensions; others pick numbers around them.
 constexpr int kFrameOrderControls = 100;  // default: build controls
 constexpr int kFrameOrderSettings = 1000; // load settings and file history
+constexpr int kFrameOrderMenus = 2000;    // the menu bar, from every toolbar's commands
 
 // Runs every registered setup on `frm` (FormCreate calls it).
 void RunFrameExtensions(TMainFrm& frm);

@@ -94,15 +94,9 @@ TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m
   };
 
   TGibbsLdaTab* tab = frm.GibbsLdaTab();
-  Run_Button = Named(new QToolButton, "Run_Button");
-  Run_Button->setText(QStringLiteral("Run simulation"));
-  Run_Button->setToolTip(QStringLiteral("Run simulation"));
-  stop_Button = Named(new QToolButton, "stop_Button");
-  stop_Button->setText(QStringLiteral("Stop simulation"));
-  stop_Button->setToolTip(QStringLiteral("Stop simulation"));
-  stop_Button->setEnabled(false);
-  tab->AddToolButton(Run_Button);
-  tab->AddToolButton(stop_Button);
+  Run_Button = tab->AddToolCommand("Run_Button", QStringLiteral("Run simulation"));
+  stop_Button = tab->AddToolCommand("stop_Button", QStringLiteral("Stop simulation"));
+  stop_Button->defaultAction()->setEnabled(false);
   tab->AddToolSeparator();
 
   auto* params = new QWidget;
@@ -120,8 +114,8 @@ TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m
   tabs.Handlers().SetSweepRestart(1, [this] { return m_controller->Run_ButtonClick(); });
   tabs.SetRatioChart(kGibbsLdaChart, Perplexity_chart);
 
-  connect(Run_Button, &QToolButton::clicked, this, &TGibbsLdaPage::Run_ButtonClick);
-  connect(stop_Button, &QToolButton::clicked, this, &TGibbsLdaPage::stop_ButtonClick);
+  connect(Run_Button->defaultAction(), &QAction::triggered, this, &TGibbsLdaPage::Run_ButtonClick);
+  connect(stop_Button->defaultAction(), &QAction::triggered, this, &TGibbsLdaPage::stop_ButtonClick);
   connect(save_chart_perplexity, &QPushButton::clicked, this, &TGibbsLdaPage::save_chart_perplexityClick);
   connect(ISLDAFixTopicsBtn, &QPushButton::clicked, this, &TGibbsLdaPage::ISLDAFixTopicsBtnClick);
   connect(MultTopicsCb, &QCheckBox::clicked, this, &TGibbsLdaPage::MultTopicsCbClick);

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <filesystem>
 #include <thread>
@@ -284,13 +285,26 @@ void TMainFrm::ApplyIdleRules() {
     QWidget* w = FindControl(rule.controlName);
     if (!w) continue;
     const bool on = states.*(rule.state);
-    if (rule.property == IdleControlRule::Property::Enabled) {
+    auto* command = qobject_cast<QToolButton*>(w);
+    QAction* action = command ? command->defaultAction() : nullptr;
+    if (action && rule.property == IdleControlRule::Property::Enabled) {
+      if (action->isEnabled() != on) action->setEnabled(on);
+    } else if (rule.property == IdleControlRule::Property::Enabled) {
       // WA_ForceDisabled is the control's own state; WA_Disabled also follows its parents.
       if (w->testAttribute(Qt::WA_ForceDisabled) == on) w->setEnabled(on);
     } else if (w->isHidden() == on) {
       w->setVisible(on);
     }
   }
+  for (auto& fn : m_onIdle) fn();
+}
+
+bool TMainFrm::ShowPageForCommand(TTabPage* page) {
+  if (!m_pages || m_pages->indexOf(page) < 0) return false;
+  if (m_pages->currentWidget() == page) return true;
+  if (!m_pages->isEnabled() || !MainPageControlPageChanging()) return false;
+  m_pages->setCurrentWidget(page);
+  return m_pages->currentWidget() == page;
 }
 
 void TMainFrm::CloseViewerCorpus() {

@@ -79,8 +79,15 @@ public:
   // ---- Run state and rules ----
   // The flags below plus the control values the idle rules read.
   RunState CurrentRunState() const;
-  // Applies the idle-time rules to every control that exists (by objectName).
+  // Applies the idle-time rules to every control that exists (by objectName),
+  // then runs the idle handlers. A toolbar command's rule sets its action, so
+  // that its button and its menu entries follow together.
   void ApplyIdleRules();
+  // Runs after the idle rules each time (the menu bar's states follow them).
+  void AddIdleHandler(std::function<void()> fn) { m_onIdle.push_back(std::move(fn)); }
+  // Makes `page` the current tab for one of its commands picked from a menu,
+  // through the tab-change rule; true when the page is current afterwards.
+  bool ShowPageForCommand(TTabPage* page);
   // The tab-change rule for a change the user asks for: closes the viewer's
   // corpus in every case; true when the change may go ahead.
   bool MainPageControlPageChanging();
@@ -135,7 +142,7 @@ private:
   TRunningJobs* m_jobs = nullptr;
   TNotifyBridge* m_bridge = nullptr;
   std::map<uint32_t, MessageHandler> m_handlers;
-  std::vector<std::function<void()>> m_onFirstActivation, m_onClose, m_onDestroy;
+  std::vector<std::function<void()>> m_onFirstActivation, m_onClose, m_onDestroy, m_onIdle;
   std::function<void()> m_viewerClose;
   QPointer<QWidget> m_splash;
   QTimer* m_idleTimer = nullptr;

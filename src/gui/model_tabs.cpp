@@ -100,7 +100,7 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   const char* words[2] = {"Label_nuber_uniwords", "Label_nuber_uniwords2"};
   const char* groups[2] = {"gldaDataGb", "bartmDataGb"};
   for (int i = 0; i < 2; ++i) {
-    pages[i]->AddToolButton(MakeLoadButton(buttons[i]));
+    AddLoadCommand(pages[i], buttons[i]);
     auto* g = Named(new QGroupBox(QStringLiteral("Data")), groups[i]);
     auto* lay = new QHBoxLayout(g);
     m_docs[i] = Named(new QLabel(QStringLiteral("Number of documents:")), docs[i]);
@@ -142,11 +142,9 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
 
 TModelTabs::~TModelTabs() = default;
 
-QToolButton* TModelTabs::MakeLoadButton(const char* name) {
-  auto* b = Named(new QToolButton, name);
-  b->setText(QStringLiteral("Load data into LDA"));
-  b->setToolTip(QStringLiteral("Load data into LDA"));
-  connect(b, &QToolButton::clicked, this, &TModelTabs::TD_view_ButtonClick);
+QToolButton* TModelTabs::AddLoadCommand(TTabPage* page, const char* name) {
+  QToolButton* b = page->AddToolCommand(name, QStringLiteral("Load data into LDA"));
+  connect(b->defaultAction(), &QAction::triggered, this, &TModelTabs::TD_view_ButtonClick);
   return b;
 }
 

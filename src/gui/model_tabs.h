@@ -29,6 +29,7 @@ namespace vardex {
 
 class TMainFrm;
 class TRatioChart;
+class TTabPage;
 class TTabStatusBar;
 
 class TModelTabs : public QObject, public IModelRunView {
@@ -88,7 +89,7 @@ signals:
   void runEnded(const vardex::TModelRunSummary& summary);
 
 private:
-  QToolButton* MakeLoadButton(const char* name);
+  QToolButton* AddLoadCommand(TTabPage* page, const char* name);
   void ShowCounts(int documents, int words);
 
   TMainFrm& m_frm;

@@ -27,13 +27,8 @@ namespace {
 
 QPointer<TResultSortCommands> g_commands;
 
-QToolButton* MakeCommand(const char* name, const char* hint, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(QString::fromLatin1(hint));
-  b->setToolTip(QString::fromLatin1(hint));
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
+QAction* AddCommand(TTabPage* page, const char* name, const char* hint) {
+  return page->AddToolCommand(name, QString::fromLatin1(hint))->defaultAction();
 }
 
 }  // namespace
@@ -49,15 +44,14 @@ TResultSortCommands::TResultSortCommands(TMainFrm& frm) : QObject(&frm), m_frm(f
   };
   for (const Names& n : {Names{frm.GibbsLdaTab(), "TD_view_But", "TW_view_But", "Word_Button", "DocTopicsSort_Button"},
                          Names{frm.BigArtmTab(), "sSpeedButton7", "sSpeedButton8", "sSpeedButton11", "sSpeedButton10"}}) {
-    auto* td = MakeCommand(n.td, "Topic - Document distribution", n.page);
-    auto* tw = MakeCommand(n.tw, "Topic - Word distribution", n.page);
-    auto* word = MakeCommand(n.word, "Sorted word - topic distribution", n.page);
-    auto* docs = MakeCommand(n.docs, "Sorted document - topic  distribution", n.page);
-    connect(td, &QToolButton::clicked, this, &TResultSortCommands::TD_view_ButClick);
-    connect(tw, &QToolButton::clicked, this, &TResultSortCommands::TW_view_ButClick);
-    connect(word, &QToolButton::clicked, this, &TResultSortCommands::Word_ButtonClick);
-    connect(docs, &QToolButton::clicked, this, &TResultSortCommands::DocTopicsSort_ButtonClick);
-    for (QToolButton* b : {td, tw, word, docs}) n.page->AddToolButton(b);
+    QAction* td = AddCommand(n.page, n.td, "Topic - Document distribution");
+    QAction* tw = AddCommand(n.page, n.tw, "Topic - Word distribution");
+    QAction* word = AddCommand(n.page, n.word, "Sorted word - topic distribution");
+    QAction* docs = AddCommand(n.page, n.docs, "Sorted document - topic  distribution");
+    connect(td, &QAction::triggered, this, &TResultSortCommands::TD_view_ButClick);
+    connect(tw, &QAction::triggered, this, &TResultSortCommands::TW_view_ButClick);
+    connect(word, &QAction::triggered, this, &TResultSortCommands::Word_ButtonClick);
+    connect(docs, &QAction::triggered, this, &TResultSortCommands::DocTopicsSort_ButtonClick);
   }
 }
 

@@ -30,11 +30,8 @@ constexpr const char* kProjectFilter = "Vardex Projects Files (*.vdproj)";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QToolButton* ToolButton(const char* name, const QString& caption, int tag) {
-  auto* b = new QToolButton;
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setToolTip(caption);
+QToolButton* ToolCommand(TTabPage* page, const char* name, const QString& caption, int tag) {
+  QToolButton* b = page->AddToolCommand(name, caption);
   b->setProperty("tag", tag);
   return b;
 }
@@ -91,6 +88,8 @@ TSettingsCommands::TSettingsCommands(TMainFrm& frm) : QObject(&frm), m_frm(frm) 
 
   m_menu = new QMenu(&frm);
   m_menu->setObjectName(QStringLiteral("FileHistoryPm"));
+  // Its title as a submenu of the menu bar's File menu and the tabs' menus.
+  m_menu->setTitle(QStringLiteral("Recent files"));
   AttachMenu();
 
   // The project buttons of both model tabs.
@@ -102,14 +101,12 @@ TSettingsCommands::TSettingsCommands(TMainFrm& frm) : QObject(&frm), m_frm(frm) 
   } tabs[] = {{frm.GibbsLdaTab(), "SaveProjectBtn", "LoadProjectBtn", 0},
               {frm.BigArtmTab(), "sSpeedButton3", "sSpeedButton16", 1}};
   for (const auto& t : tabs) {
-    auto* save = ToolButton(t.save, QStringLiteral("Save project"), t.tag);
-    auto* load = ToolButton(t.load, QStringLiteral("Load project."), t.tag);
-    const bool withBigArtm = t.tag == 1;
-    connect(save, &QToolButton::clicked, this, [this, withBigArtm] { SaveProjectClick(withBigArtm); });
-    connect(load, &QToolButton::clicked, this, &TSettingsCommands::LoadProjectClick);
     t.page->AddToolSeparator();
-    t.page->AddToolButton(save);
-    t.page->AddToolButton(load);
+    QToolButton* save = ToolCommand(t.page, t.save, QStringLiteral("Save project"), t.tag);
+    QToolButton* load = ToolCommand(t.page, t.load, QStringLiteral("Load project."), t.tag);
+    const bool withBigArtm = t.tag == 1;
+    connect(save->defaultAction(), &QAction::triggered, this, [this, withBigArtm] { SaveProjectClick(withBigArtm); });
+    connect(load->defaultAction(), &QAction::triggered, this, &TSettingsCommands::LoadProjectClick);
   }
 
   if (TModelTabs* tabsObj = ModelTabs(frm))

@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include "gui/tool_bar_menus.h"
 
 namespace vardex {
 
@@ -55,12 +58,29 @@ QToolBar* TTabPage::ToolBar() {
     m_toolBar->setObjectName(objectName() + QStringLiteral("ToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_outer->insertWidget(0, m_toolBar, 0);
+    PrepareOverflowMenu(m_toolBar);
   }
   return m_toolBar;
 }
 
-void TTabPage::AddToolButton(QWidget* button) { ToolBar()->addWidget(button); }
+QToolButton* TTabPage::AddToolCommand(const char* buttonName, const QString& text, const QString& toolTip) {
+  const QString name = QString::fromLatin1(buttonName);
+  auto* action = new QAction(text, this);
+  action->setObjectName(name + QStringLiteral("Action"));
+  action->setToolTip(toolTip.isEmpty() ? text : toolTip);
+  // The button shows the caption exactly (the icon text QAction derives
+  // from the text drops a trailing "...").
+  action->setIconText(text);
+  ToolBar()->addAction(action);
+  auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action));
+  button->setObjectName(name);
+  // Tab reaches the command as it reached the plain buttons before.
+  button->setFocusPolicy(Qt::TabFocus);
+  return button;
+}
 
 void TTabPage::AddToolSeparator() { ToolBar()->addSeparator(); }
+
+QMenu* TTabPage::OverflowMenu() const { return m_toolBar ? vardex::OverflowMenu(m_toolBar) : nullptr; }
 
 }  // namespace vardex

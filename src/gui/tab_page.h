@@ -13,8 +13,10 @@
 
 class QVBoxLayout;
 class QHBoxLayout;
+class QMenu;
 class QPushButton;
 class QToolBar;
+class QToolButton;
 
 namespace vardex {
 
@@ -36,13 +38,21 @@ public:
   // Adds a button to the row at the bottom of the page (right-aligned).
   void AddBottomButton(QWidget* button);
   // The tab's toolbar above the groups, created on first use (objectName:
-  // the page's name followed by "ToolBar"). Several parts put their buttons
-  // on one page's toolbar, each from its own file; AddToolButton appends a
-  // widget (usually a QToolButton with the control's objectName) and
-  // AddToolSeparator a separator, in call order.
+  // the page's name followed by "ToolBar"). Several parts put their commands
+  // on one page's toolbar, each from its own file, in call order.
   QToolBar* ToolBar();
-  void AddToolButton(QWidget* button);
+  bool HasToolBar() const { return m_toolBar != nullptr; }
+  // Adds a command: a QAction named buttonName + "Action" whose toolbar
+  // button is named `buttonName`. Being an action, the command stays
+  // reachable from the toolbar's "››" menu and the tab's menu when its button
+  // does not fit. Returns the button; the command is its defaultAction(), on
+  // which callers connect triggered and set the enabled state and tool tip
+  // (the button follows the action).
+  QToolButton* AddToolCommand(const char* buttonName, const QString& text, const QString& toolTip = {});
   void AddToolSeparator();
+  // The "››" menu of the toolbar (the commands that do not fit); null
+  // without a toolbar.
+  QMenu* OverflowMenu() const;
   // The layout that holds the groups, for callers that need more control.
   QVBoxLayout* GroupsLayout() const { return m_groups; }
 

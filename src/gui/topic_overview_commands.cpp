@@ -30,12 +30,9 @@ QPointer<TTopicOverviewCommands> g_commands;
 constexpr int kCheckIntervalMs = 500;
 const char* const kCaption = "Topic overview";
 
-QToolButton* MakeButton(const char* name, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(QString::fromLatin1(kCaption));
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setEnabled(false);
+QToolButton* AddCommand(TTabPage* page, const char* name) {
+  QToolButton* b = page->AddToolCommand(name, QString::fromLatin1(kCaption));
+  b->defaultAction()->setEnabled(false);
   return b;
 }
 
@@ -92,15 +89,12 @@ TTopicOverviewCommands* TopicOverviewCommands() { return g_commands.data(); }
 TTopicOverviewCommands::TTopicOverviewCommands(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("topicOverviewCommands"));
   g_commands = this;
-  m_gibbs = MakeButton("TopicOverviewBtn", frm.GibbsLdaTab());
-  m_bigartm = MakeButton("bartmTopicOverviewBtn", frm.BigArtmTab());
-  m_hdp = MakeButton("hdpTopicOverviewBtn", frm.HdpTab());
-  frm.GibbsLdaTab()->AddToolButton(m_gibbs);
-  frm.BigArtmTab()->AddToolButton(m_bigartm);
-  frm.HdpTab()->AddToolButton(m_hdp);
-  connect(m_gibbs, &QToolButton::clicked, this, &TTopicOverviewCommands::OpenModelOverview);
-  connect(m_bigartm, &QToolButton::clicked, this, &TTopicOverviewCommands::OpenModelOverview);
-  connect(m_hdp, &QToolButton::clicked, this, &TTopicOverviewCommands::OpenHdpOverview);
+  m_gibbs = AddCommand(frm.GibbsLdaTab(), "TopicOverviewBtn");
+  m_bigartm = AddCommand(frm.BigArtmTab(), "bartmTopicOverviewBtn");
+  m_hdp = AddCommand(frm.HdpTab(), "hdpTopicOverviewBtn");
+  connect(m_gibbs->defaultAction(), &QAction::triggered, this, &TTopicOverviewCommands::OpenModelOverview);
+  connect(m_bigartm->defaultAction(), &QAction::triggered, this, &TTopicOverviewCommands::OpenModelOverview);
+  connect(m_hdp->defaultAction(), &QAction::triggered, this, &TTopicOverviewCommands::OpenHdpOverview);
   m_timer = new QTimer(this);
   m_timer->setInterval(kCheckIntervalMs);
   connect(m_timer, &QTimer::timeout, this, &TTopicOverviewCommands::UpdateButtons);
@@ -126,15 +120,18 @@ bool TTopicOverviewCommands::HdpSnapshotReady() const {
 
 void TTopicOverviewCommands::UpdateButtons() {
   const bool model = ModelFilesReady();
+  // The commands themselves: their buttons and menu entries follow.
   for (QToolButton* b : {m_gibbs, m_bigartm}) {
-    if (b->isEnabled() != model) b->setEnabled(model);
-    b->setToolTip(model ? QStringLiteral("Topic overview: the map of the topics, their relevant words and labels")
+    QAction* a = b->defaultAction();
+    if (a->isEnabled() != model) a->setEnabled(model);
+    a->setToolTip(model ? QStringLiteral("Topic overview: the map of the topics, their relevant words and labels")
                         : QStringLiteral("Topic overview: available once a run has written Phi and Theta"));
   }
   const bool hdp = HdpSnapshotReady();
-  if (m_hdp->isEnabled() != hdp) m_hdp->setEnabled(hdp);
-  m_hdp->setToolTip(hdp ? QStringLiteral("Topic overview of the final snapshot in the output folder")
-                        : QStringLiteral("Topic overview: available once an HDP run has written its final snapshot"));
+  QAction* a = m_hdp->defaultAction();
+  if (a->isEnabled() != hdp) a->setEnabled(hdp);
+  a->setToolTip(hdp ? QStringLiteral("Topic overview of the final snapshot in the output folder")
+                    : QStringLiteral("Topic overview: available once an HDP run has written its final snapshot"));
 }
 
 bool TTopicOverviewCommands::OpenModelOverview() {

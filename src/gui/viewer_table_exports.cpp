@@ -34,12 +34,8 @@ TTableExports::TTableExports(TMainFrm& frm) : QObject(&frm), m_frm(frm), m_dialo
 }
 
 QToolButton* TTableExports::AddButton(const char* name, const QString& caption, void (TTableExports::*handler)()) {
-  auto* b = new QToolButton;
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setToolTip(caption);
-  connect(b, &QToolButton::clicked, this, handler);
-  m_frm.ViewVdldaTab()->AddToolButton(b);
+  QToolButton* b = m_frm.ViewVdldaTab()->AddToolCommand(name, caption);
+  connect(b->defaultAction(), &QAction::triggered, this, handler);
   return b;
 }
 

@@ -70,20 +70,11 @@ namespace {
 
 const FrameExtension kWordDistanceCommands("wordDistanceCommands", [](TMainFrm& frm) {
   TGibbsLdaTab* tab = frm.GibbsLdaTab();
-  auto* share = new QToolButton(tab);
-  share->setObjectName(QStringLiteral("sSpeedButton12"));
-  share->setText(QStringLiteral("Phi share"));
-  share->setToolTip(QStringLiteral("Share of the Phi entries above the uniform level"));
-  share->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* dist = new QToolButton(tab);
-  dist->setObjectName(QStringLiteral("AvgDistBtn"));
-  dist->setText(QStringLiteral("Matrix distance calculation"));
-  dist->setToolTip(QStringLiteral("Matrix distance calculation"));
-  dist->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  QObject::connect(share, &QToolButton::clicked, &frm, [&frm] { sSpeedButton12Click(frm); });
-  QObject::connect(dist, &QToolButton::clicked, &frm, [] { AvgDistBtnClick(); });
-  tab->AddToolButton(share);
-  tab->AddToolButton(dist);
+  QToolButton* share = tab->AddToolCommand("sSpeedButton12", QStringLiteral("Phi share"),
+                                           QStringLiteral("Share of the Phi entries above the uniform level"));
+  QToolButton* dist = tab->AddToolCommand("AvgDistBtn", QStringLiteral("Matrix distance calculation"));
+  QObject::connect(share->defaultAction(), &QAction::triggered, &frm, [&frm] { sSpeedButton12Click(frm); });
+  QObject::connect(dist->defaultAction(), &QAction::triggered, &frm, [] { AvgDistBtnClick(); });
 });
 
 }  // namespace
