@@ -7,10 +7,23 @@
 #                               VARDEX_SANITIZE_GUI=0 leaves the GUI out of that build and its
 #                               tests (label "gui") out of the run; VARDEX_SANITIZE_SKIP=LABEL
 #                               leaves out the tests of another label too (e.g. slow).
+#   scripts/test.sh --quick     every test but those labelled gui, slow and fuzz (with --sanitize
+#                               too: scripts/test.sh --sanitize --quick)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+sanitize=0
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    --quick) quick=1 ;;
+    *) echo "scripts/test.sh: unknown option $arg (known: --sanitize, --quick)" >&2; exit 2 ;;
+  esac
+done
 ctest_args=()
-if [[ "${1:-}" == "--sanitize" ]]; then
+skip=()
+(( quick )) && skip+=(gui slow fuzz)
+if (( sanitize )); then
   export VARDEX_BUILD_DIR=${VARDEX_ASAN_BUILD_DIR:-$root/build-asan}
   san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   gui=ON
@@ -27,14 +40,13 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=0:strict_string_checks=1:fast_unwind_on_malloc=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
-  skip=()
   [[ "$gui" == OFF ]] && skip+=(gui)
   [[ -n "${VARDEX_SANITIZE_SKIP:-}" ]] && skip+=("$VARDEX_SANITIZE_SKIP")
-  if (( ${#skip[@]} )); then
-    ctest_args+=(-LE "^($(IFS='|'; echo "${skip[*]}"))\$")
-  fi
 else
   "$root/scripts/build.sh"
+fi
+if (( ${#skip[@]} )); then
+  ctest_args+=(-LE "^($(IFS='|'; echo "${skip[*]}"))\$")
 fi
 build=${VARDEX_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen

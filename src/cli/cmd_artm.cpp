@@ -13,7 +13,8 @@
 #include <iterator>
 #include <memory>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/artm.h"
 #include "models/artm_batch.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
@@ -23,11 +24,6 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
-
-struct ArtmOptions {
-  TArtmBatchOptions batch;
-  std::string commandFile;
-};
 
 std::string Fixed(double v, int decimals) {
   FormatSettings point;
@@ -80,6 +76,8 @@ private:
   std::string m_last;
 };
 
+}  // namespace
+
 void RunArtm(ArtmOptions& o) {
   if (!o.commandFile.empty()) {
     std::ifstream in(o.commandFile, std::ios::binary);
@@ -102,51 +100,4 @@ void RunArtm(ArtmOptions& o) {
   std::cout << "Phi: " << r.phiFile << "\nTheta: " << r.thetaFile << "\n";
 }
 
-Registrar reg([](CLI::App& root) {
-  auto o = std::make_shared<ArtmOptions>();
-  TArtmBatchOptions& b = o->batch;
-  CLI::App* cmd = root.add_subcommand(
-      "artm",
-      "The ARTM engine on a corpus as the tab \"BigARTM\" runs it: Phi, Theta and one extra Phi per metadata "
-      "dictionary beside the corpus");
-  cmd->footer(
-      "The command text (--command FILE) holds one setting per line ('#' starts a comment):\n"
-      "  seed N | threads N | document_passes N | background_topics N\n"
-      "  weight MODALITY W\n"
-      "  smooth_phi TAU [topics=SET] [modality=LIST]    sparse_phi TAU [topics=SET] [modality=LIST]\n"
-      "  smooth_theta TAU [topics=SET]                  sparse_theta TAU [topics=SET]\n"
-      "  decorrelate_phi TAU [topics=SET] [modality=LIST]\n"
-      "  ethnonyms smooth TAU [topics=SET] | ethnonyms sparse TAU [topics=SET] | ethnonyms off\n"
-      "  ethnonyms zero ignore | ethnonyms zero word\n"
-      "SET: all, subject, background or topic numbers and ranges from 1 (1-5,8).\n"
-      "LIST: words, dicts, all, dict1 ... dict5 or a dictionary name in double quotes (\"Field 3\").\n"
-      "Without an ethnonyms line an ethnonym list is smoothed into the subject topics and sparsed out\n"
-      "of the background topics. An unknown or malformed line ends the run with its line number.\n"
-      "Dictionaries come from 'vardex-cli artm-dicts'; run on its IN_bigartm.vdlda copy with --dicts.");
-  cmd->add_option("IN", b.corpus, "corpus file (.vdlda); the _bigartm copy for metadata modalities")
-      ->required()
-      ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", b.topics, "number of topics")->check(CLI::Range(1, 100000))->capture_default_str();
-  cmd->add_option("--iters", b.iters, "number of iterations")->check(CLI::NonNegativeNumber)->capture_default_str();
-  cmd->add_option("--savestep", b.savestep, "iterations between intermediate files (0: only at the end)")
-      ->capture_default_str();
-  cmd->add_option("--threads", b.threads, "engine threads (0: the command text's, else one per processor)")
-      ->check(CLI::Range(0, 64))
-      ->capture_default_str();
-  cmd->add_option("--dicts", b.dicts, "metadata dictionaries (.dwdict)")->check(CLI::ExistingFile);
-  cmd->add_option("--ethnonyms", b.ethnonyms, "ethnonym list: a text file, one word a line")
-      ->check(CLI::ExistingFile);
-  cmd->add_option("--command", o->commandFile, "command text of the engine (see below)")->check(CLI::ExistingFile);
-  cmd->add_option("--seed", b.seed, "seed of the random start (default: the command text's, else 1)")
-      ->check(CLI::NonNegativeNumber);
-  cmd->add_option("--sweep-to", b.sweepTo, "multiple topics simulation: last topic count");
-  cmd->add_option("--sweep-step", b.sweepStep, "multiple topics simulation: topic step")->check(CLI::PositiveNumber);
-  cmd->add_option("--template", b.templateFile, "template file name of the sweep's copies (default: IN)");
-  cmd->add_option("--top", b.topWords, "top words and tokens printed per topic")
-      ->check(CLI::Range(1, 1000))
-      ->capture_default_str();
-  cmd->callback([o] { RunArtm(*o); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

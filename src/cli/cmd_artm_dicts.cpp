@@ -6,20 +6,14 @@
 #include <set>
 
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/artm_dicts.h"
 #include "corpus_tools/artm_dicts.h"
 #include "platform/codepage.h"
 
 namespace vardex::cli {
-namespace {
 
-struct Options {
-  std::string in, out, lang = "ru";
-  std::vector<int> fields;
-  int dateField = 0;
-};
-
-void Run(const Options& o) {
+void RunArtmDicts(const ArtmDictsOptions& o) {
   std::set<int> unique(o.fields.begin(), o.fields.end());
   if (unique.size() != o.fields.size()) return Fail("a field is named twice in --fields");
   if (unique.size() > static_cast<size_t>(kDwDictMaxFields)) return Fail("at most five fields can be chosen");
@@ -41,24 +35,4 @@ void Run(const Options& o) {
             << r.analyserProcesses << " process(es)\n";
 }
 
-Registrar reg([](CLI::App& root) {
-  auto o = std::make_shared<Options>();
-  CLI::App* cmd = root.add_subcommand(
-      "artm-dicts", "Build the metadata dictionaries of an ARTM run (OUT.dwdict and IN_bigartm.vdlda)");
-  cmd->add_option("IN", o->in, "corpus file with bag-of-words (.vdlda)")->required()->check(CLI::ExistingFile);
-  cmd->add_option("OUT", o->out, "dictionary file (.dwdict)")->required();
-  cmd->add_option("--fields", o->fields,
-                  "metadata fields 1-20, comma-separated, at most five (dictionaries in field order; none: "
-                  "a file without dictionaries)")
-      ->delimiter(',')
-      ->check(CLI::Range(1, 20));
-  cmd->add_option("--date-field", o->dateField,
-                  "the field that holds dates: its tokens are the normalised date, not lemmas (0: none)")
-      ->check(CLI::Range(0, 20));
-  cmd->add_option("--lang", o->lang, "analyser of the field texts: ru (mystem) or en (porterstem)")
-      ->check(CLI::IsMember({"ru", "en"}));
-  cmd->callback([o] { Run(*o); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

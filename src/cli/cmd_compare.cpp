@@ -11,7 +11,8 @@
 #include "analysis/solution_compare.h"
 #include "analysis/solution_jaccard.h"
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/compare.h"
 #include "platform/format_settings.h"
 #include "results/result_export.h"
 
@@ -19,13 +20,9 @@ namespace vardex::cli {
 namespace {
 namespace fs = std::filesystem;
 
-struct CompareArgs {
-  std::string a, b, outDir;
-  int depth = 100;
-  int threads = 0;
-};
+}  // namespace
 
-void Run(const CompareArgs& args) {
+void RunCompare(const CompareArgs& args) {
   std::error_code ec;
   fs::create_directories(args.outDir, ec);
   if (ec || !fs::is_directory(args.outDir)) {
@@ -98,26 +95,4 @@ void Run(const CompareArgs& args) {
   std::cout << "Files: " << matrixFile << ", " << listFile << ", " << jaccardFile << ", " << oneToOneFile << "\n";
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<CompareArgs>();
-  auto* cmd = root.add_subcommand(
-      "compare",
-      "Compare two topic solutions exported as word-topic CSV: symmetric Kullback-Leibler distances and "
-      "similarities of every pair of topics, the best match of each topic, Jaccard indices of the top words "
-      "and the one-to-one matching of the topics");
-  cmd->add_option("A", a->a, "First solution: word-topic CSV (header: word column, one column per topic)")
-      ->required();
-  cmd->add_option("B", a->b, "Second solution: word-topic CSV")->required();
-  cmd->add_option("--out-dir", a->outDir,
-                  "Folder for first_solution.bin, second_solution.bin, joint_dic.bin, kl_matrix.csv, "
-                  "topic_to_topic.txt, jaccard.csv and one_to_one.csv")
-      ->required();
-  cmd->add_option("--jaccard-depth", a->depth, "Depth for the Jaccard index (1-100000, default 100)")
-      ->check(CLI::Range(1, 100000));
-  cmd->add_option("--threads", a->threads, "Threads for the topic pairs (default: one per processor)")
-      ->check(CLI::Range(0, 1024));
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/corpus.h"
 #include "corpus/binary_doc.h"
 
 namespace vardex::cli {
@@ -46,7 +47,9 @@ bool IndexFitsDocumentArea(const TBinaryDoc& bd, std::string& problem) {
   return true;
 }
 
-void Info(const std::string& file) {
+}  // namespace
+
+void RunCorpusInfo(const std::string& file) {
   try {
     TBinaryDoc bd(file, false);
     std::string problem;
@@ -67,16 +70,4 @@ void Info(const std::string& file) {
   }
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto* corpus = root.add_subcommand("corpus", "Corpus files (.vdlda)");
-  corpus->require_subcommand(1);
-
-  auto infoFile = std::make_shared<std::string>();
-  auto* info = corpus->add_subcommand(
-      "info", "Show the signature, the document count, the bag-of-words document count and the word-map size");
-  info->add_option("FILE", *infoFile, "Corpus file (.vdlda)")->required();
-  info->callback([infoFile] { Info(*infoFile); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

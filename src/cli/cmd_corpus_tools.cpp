@@ -4,7 +4,8 @@
 #include <iostream>
 
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/corpus_tools.h"
 #include "corpus/binary_doc.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
@@ -47,67 +48,40 @@ void ReportExport(const BowExportResult& r, const std::string& out) {
   if (!r.idsFile.empty()) std::cout << "Document number of each line -> " << r.idsFile << "\n";
 }
 
-Registrar filterWords([](CLI::App& root) {
-  struct Options { std::string in, words; bool utf8 = true; };
-  auto opt = std::make_shared<Options>();
-  auto* cmd = root.add_subcommand("filter-words", "Keep the documents holding a listed word (writes IN_ww.vdlda)");
-  cmd->add_option("in", opt->in, "Corpus file")->required();
-  cmd->add_option("--words", opt->words, "Word list, one word per line")->required();
-  cmd->add_flag("!--ansi", opt->utf8, "The word list is Windows-1251 text (default: UTF-8)");
-  cmd->callback([opt] {
-    std::ifstream in(opt->words, std::ios::binary);
-    if (!in) return Fail("cannot read the word list " + opt->words);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(opt->utf8 ? Utf8ToCp1251(line) : line);
-    }
-    std::vector<TWordAndFreq> wordMap;
-    if (!LoadWordMap(opt->in, wordMap)) return;
-    TerminalProgress progress("Filtering...");
-    auto r = FilterCorpusByWords(opt->in, wordMap, lines, progress);
-    progress.Finish();
-    ReportFilter(r);
-  });
-});
+}  // namespace
 
-Registrar filterShort([](CLI::App& root) {
-  struct Options { std::string in; int threshold = 0; };
-  auto opt = std::make_shared<Options>();
-  auto* cmd = root.add_subcommand("filter-short", "Keep the documents with more words than T (writes IN_we.vdlda)");
-  cmd->add_option("in", opt->in, "Corpus file")->required();
-  cmd->add_option("--threshold", opt->threshold, "Words count T")->required();
-  cmd->callback([opt] {
-    std::vector<TWordAndFreq> wordMap;
-    if (!LoadWordMap(opt->in, wordMap)) return;
-    TerminalProgress progress("Excluding empty docs...");
-    auto r = ExcludeShortDocuments(opt->in, wordMap, opt->threshold, progress);
-    progress.Finish();
-    ReportFilter(r);
-  });
-});
-
-void AddExport(CLI::App& root, const char* name, const char* help, BowExportFormat format) {
-  struct Options { std::string in, out; int threshold = 0; };
-  auto opt = std::make_shared<Options>();
-  auto* cmd = root.add_subcommand(name, help);
-  cmd->add_option("in", opt->in, "Corpus file")->required();
-  cmd->add_option("out", opt->out, "Output file")->required();
-  cmd->add_option("--threshold", opt->threshold, "Documents with at most T words give an empty line");
-  cmd->callback([opt, format] {
-    std::vector<TWordAndFreq> wordMap;
-    if (!LoadWordMap(opt->in, wordMap)) return;
-    TerminalProgress progress("Export...");
-    auto r = ExportBagOfWords(opt->in, wordMap, opt->out, format, opt->threshold, progress);
-    progress.Finish();
-    ReportExport(r, opt->out);
-  });
+void RunFilterWords(const FilterWordsOptions& o) {
+  std::ifstream in(o.words, std::ios::binary);
+  if (!in) return Fail("cannot read the word list " + o.words);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(o.utf8 ? Utf8ToCp1251(line) : line);
+  }
+  std::vector<TWordAndFreq> wordMap;
+  if (!LoadWordMap(o.in, wordMap)) return;
+  TerminalProgress progress("Filtering...");
+  auto r = FilterCorpusByWords(o.in, wordMap, lines, progress);
+  progress.Finish();
+  ReportFilter(r);
 }
 
-Registrar exports([](CLI::App& root) {
-  AddExport(root, "export-ldac", "Write the bag-of-words as an LDA-C file", BowExportFormat::LdaC);
-  AddExport(root, "export-pellux", "Write the bag-of-words for Pellux, with a .lex word list", BowExportFormat::Pellux);
-});
+void RunFilterShort(const FilterShortOptions& o) {
+  std::vector<TWordAndFreq> wordMap;
+  if (!LoadWordMap(o.in, wordMap)) return;
+  TerminalProgress progress("Excluding empty docs...");
+  auto r = ExcludeShortDocuments(o.in, wordMap, o.threshold, progress);
+  progress.Finish();
+  ReportFilter(r);
+}
 
-}  // namespace
+void RunBowExport(const BowExportOptions& o, BowExportFormat format) {
+  std::vector<TWordAndFreq> wordMap;
+  if (!LoadWordMap(o.in, wordMap)) return;
+  TerminalProgress progress("Export...");
+  auto r = ExportBagOfWords(o.in, wordMap, o.out, format, o.threshold, progress);
+  progress.Finish();
+  ReportExport(r, o.out);
+}
+
 }  // namespace vardex::cli

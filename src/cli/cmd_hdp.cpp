@@ -13,7 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/hdp.h"
 #include "hdp/kestrel.h"
 #include "platform/message_queue.h"
 
@@ -62,17 +63,7 @@ private:
   std::mutex m_mutex;
 };
 
-struct HdpOptions {
-  std::string input;
-  std::string output;
-  int max_iter = 100;
-  int max_time = -1;
-  int save_step = 5;
-  double eta = 0.01, gamma = 1.0, alpha = 1.0;
-  double gamma_a = 1.0, gamma_b = 1.0, alpha_a = 1.0, alpha_b = 1.0;
-  bool sample_hyper = false;
-  long long seed = -1;
-};
+}  // namespace
 
 int RunHdp(const HdpOptions& o) {
   struct stat st {};
@@ -160,31 +151,4 @@ int RunHdp(const HdpOptions& o) {
   return ExitCode();
 }
 
-Registrar reg([](CLI::App& root) {
-  auto opts = std::make_shared<HdpOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "hdp", "Fit a hierarchical Dirichlet process topic model to an LDA-C file (train.log and snapshots "
-             "go to OUTDIR)");
-  cmd->add_option("input", opts->input, "LDA-C input file")->required();
-  cmd->add_option("outdir", opts->output, "existing folder for the log and the model files")->required();
-  cmd->add_option("--max-iter", opts->max_iter, "sweeps after the initial assignment (-1 = no limit)")
-      ->capture_default_str();
-  cmd->add_option("--max-time", opts->max_time, "time limit of the sweeps in seconds (-1 = none)")
-      ->capture_default_str();
-  cmd->add_option("--save-step", opts->save_step, "a snapshot every N sweeps (below 1: none)")
-      ->capture_default_str();
-  cmd->add_option("--eta", opts->eta, "topic-word smoothing")->capture_default_str();
-  cmd->add_option("--gamma", opts->gamma, "top-level concentration")->capture_default_str();
-  cmd->add_option("--alpha", opts->alpha, "document-level concentration")->capture_default_str();
-  cmd->add_option("--gamma-a", opts->gamma_a, "shape of the prior of gamma")->capture_default_str();
-  cmd->add_option("--gamma-b", opts->gamma_b, "scale of the prior of gamma")->capture_default_str();
-  cmd->add_option("--alpha-a", opts->alpha_a, "shape of the prior of alpha")->capture_default_str();
-  cmd->add_option("--alpha-b", opts->alpha_b, "scale of the prior of alpha")->capture_default_str();
-  cmd->add_flag("--sample-hyper", opts->sample_hyper, "resample gamma and alpha after every sweep");
-  cmd->add_option("--seed", opts->seed, "random seed (default: the current time)")
-      ->check(CLI::Range(0LL, 4294967295LL));
-  cmd->callback([opts] { RunHdp(*opts); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -12,20 +12,12 @@
 
 #include "app/log.h"
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/import.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
 
 namespace vardex::cli {
-namespace {
-
-struct ImportOptions {
-  std::string folder, csv, out, trash, params, analyserDir, log;
-  std::string lang = "ru", codepage = "utf";
-  bool paramsGiven = false;
-  int slots = 0;
-  double timeLimit = 0;
-};
 
 void RunImport(const ImportOptions& o) {
   const int page = o.codepage == "ansi" ? kCodePageAnsi : kCodePageUtf;
@@ -133,39 +125,4 @@ void RunImport(const ImportOptions& o) {
   }
 }
 
-Registrar reg([](CLI::App& root) {
-  auto opts = std::make_shared<ImportOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "import", "Step 1: clean and lemmatize a folder of .txt files or a CSV export into a new corpus file");
-  auto* folder = cmd->add_option("--folder", opts->folder, "folder of .txt files (with an optional metadata.csv)")
-                     ->check(CLI::ExistingDirectory);
-  auto* csv = cmd->add_option("--csv", opts->csv, "CSV file: header, then text;field1;...;field20 per line")
-                  ->check(CLI::ExistingFile);
-  folder->excludes(csv);
-  cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
-  cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
-  cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")
-      ->check(CLI::IsMember({"ru", "en"}));
-  cmd->add_option("--codepage", opts->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
-      ->check(CLI::IsMember({"utf", "ansi"}));
-  auto* params = cmd->add_option("--params", opts->params,
-                                 "analyser parameters (default \"-c -wl -e  utf-8\" for utf, \"-c -wl\" for ansi)");
-  cmd->add_option("--slots", opts->slots, "analysers running at once (default 2)")->check(CLI::PositiveNumber);
-  cmd->add_option("--analyser-dir", opts->analyserDir,
-                  "folder of the mystem and porterstem programs (default: the program's folder, or "
-                  "$VARDEX_ANALYSER_DIR)");
-  cmd->add_option("--time-limit", opts->timeLimit, "seconds an analyser may take per document (default 600)")
-      ->check(CLI::PositiveNumber);
-  cmd->add_option("--log", opts->log, "write the step's log lines to this file");
-  cmd->callback([opts, folder, csv, params] {
-    if (folder->count() + csv->count() != 1) {
-      Fail("Give exactly one source: --folder DIR or --csv FILE");
-      return;
-    }
-    opts->paramsGiven = params->count() > 0;
-    RunImport(*opts);
-  });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -16,7 +16,8 @@
 #include <memory>
 #include <tuple>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/lda.h"
 #include "models/lda_batch.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
@@ -27,13 +28,6 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
-
-struct LdaOptions {
-  TLdaBatchOptions batch;
-  std::string method = "lda";
-  std::string sweepTopics, sweepAlpha, sweepBeta;
-  std::string report;
-};
 
 std::string Fixed(double v, int decimals) {
   FormatSettings point;
@@ -100,6 +94,8 @@ private:
   std::string m_last;
 };
 
+}  // namespace
+
 void RunLda(LdaOptions& o) {
   TLdaBatchOptions& b = o.batch;
   b.method = o.method == "islda" ? 1 : o.method == "granulate" ? 2 : 0;
@@ -129,50 +125,4 @@ void RunLda(LdaOptions& o) {
   std::cout << "Phi: " << r.phiFile << "\nTheta: " << r.thetaFile << "\n";
 }
 
-Registrar reg([](CLI::App& root) {
-  auto o = std::make_shared<LdaOptions>();
-  TLdaBatchOptions& b = o->batch;
-  CLI::App* cmd = root.add_subcommand(
-      "lda", "Gibbs LDA on a corpus as the tab \"Gibbs LDA sampling\" runs it: Phi and Theta files beside the corpus");
-  cmd->add_option("IN", b.corpus, "corpus file (.vdlda) with a bag-of-words section")
-      ->required()
-      ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", b.topics, "number of topics")->capture_default_str();
-  cmd->add_option("--iters", b.iters, "number of iterations")->capture_default_str();
-  cmd->add_option("--savestep", b.savestep, "iterations between intermediate Phi and Theta files (0: only at the end)")
-      ->capture_default_str();
-  cmd->add_option("--alpha", b.alpha, "document-topic prior")->capture_default_str();
-  cmd->add_option("--beta", b.beta, "topic-word prior")->capture_default_str();
-  cmd->add_option("--threads", b.threads, "threads of the load and the engine (0: one per processor)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  cmd->add_option("--seed", b.seed, "seed of the engine and of the held-out documents")->capture_default_str();
-  cmd->add_option("--method", o->method, "lda, islda (seeded with a topic fixing table) or granulate")
-      ->check(CLI::IsMember({"lda", "islda", "granulate"}))
-      ->capture_default_str();
-  cmd->add_option("--window", b.window, "window of Granulate LDA")->check(CLI::Range(1, 50))->capture_default_str();
-  auto* table = cmd->add_option("--fixed-table", b.fixedTable, "ISLDA topic fixing table (islda.bin format)")
-                    ->check(CLI::ExistingFile);
-  auto* csv = cmd->add_option("--fixed-csv", b.fixedCsv,
-                              "ISLDA topic fixing data as the exchange CSV of the \"Fix topics...\" window")
-                  ->check(CLI::ExistingFile);
-  table->excludes(csv);
-  cmd->add_option("--sweep-topics", o->sweepTopics, "multiple topics simulation: topics FROM:TO:STEP");
-  cmd->add_option("--sweep-alpha", o->sweepAlpha, "alpha FROM:TO:STEP of the sweep");
-  cmd->add_option("--sweep-beta", o->sweepBeta, "beta FROM:TO:STEP of the sweep");
-  cmd->add_option("--template", b.templateFile, "template file name of the sweep's copies (default: IN)");
-  cmd->add_option("--report", o->report,
-                  "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;perplexity;seconds); "
-                  "holds 10 % of the documents out of training");
-  cmd->add_option("--optimize-alpha", b.optimizeAlpha,
-                  "re-estimate an asymmetric alpha every N sweeps from sweep 10 on, starting from --alpha "
-                  "(Minka's fixed point; 0 = keep the symmetric --alpha)")
-      ->check(CLI::Range(0, 1000000))
-      ->capture_default_str();
-  cmd->add_option("--top", b.topWords, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
-  cmd->add_option("--engine", b.engineFile, "engine library to load instead of the one beside the program");
-  cmd->callback([o] { RunLda(*o); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/lda_engine.h"
 #include "corpus/word_id.h"
 #include "corpus_tools/word_map_index.h"
 #include "corpus/word_and_freq.h"
@@ -27,13 +28,6 @@
 
 namespace vardex::cli {
 namespace {
-
-struct LdaEngineOptions {
-  std::string in, fixed, engine;
-  int K = 40, iters = 100, threads = 0, granulate = 0, savestep = 0, top = 10, optimizeAlpha = 0;
-  double alpha = 0.5, beta = 0.1;
-  unsigned long long seed = 1;
-};
 
 // The model data as the model tabs load it (models/model_data.h).
 struct ModelData {
@@ -119,6 +113,8 @@ bool ReadFixedTopics(const std::string& file, const ModelData& data, int K, std:
   }
   return true;
 }
+
+}  // namespace
 
 void RunLdaEngine(const LdaEngineOptions& o) {
   TGibbsEngineBinding engine;
@@ -221,44 +217,4 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   }
 }
 
-Registrar reg([](CLI::App& root) {
-  auto o = std::make_shared<LdaEngineOptions>();
-  CLI::App* cmd = root.add_subcommand("lda-engine",
-                                      "Run the Gibbs LDA engine on the bag-of-words of a corpus and print the topics");
-  cmd->add_option("IN", o->in, "corpus file (.vdlda) with a bag-of-words section")
-      ->required()
-      ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", o->K, "number of topics")->check(CLI::Range(1, 100000))->capture_default_str();
-  cmd->add_option("--iters", o->iters, "Gibbs sweeps")->check(CLI::Range(0, 100000000))->capture_default_str();
-  cmd->add_option("--alpha", o->alpha, "document-topic prior")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--beta", o->beta, "topic-word prior")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--threads", o->threads, "sampling threads (0 = one per processor)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  cmd->add_option("--seed", o->seed, "random seed (same seed, data and parameters: same result on any thread count)")
-      ->capture_default_str();
-  cmd->add_option("--fixed", o->fixed,
-                  "ISLDA seed words: a text file (UTF-8), one word per line followed by up to five topic "
-                  "numbers 1..K (0 = none), separated by spaces, tabs, commas or semicolons; '#' starts a "
-                  "comment line. The word's tokens only take the listed topics")
-      ->check(CLI::ExistingFile);
-  cmd->add_option("--granulate", o->granulate,
-                  "Granulate LDA with this window (1..50): a sampled position and its neighbours within W "
-                  "positions take the same topic (0 = plain LDA)")
-      ->check(CLI::Range(0, 50))
-      ->capture_default_str();
-  cmd->add_option("--savestep", o->savestep, "report progress every N sweeps (0 = only at the end)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  cmd->add_option("--optimize-alpha", o->optimizeAlpha,
-                  "re-estimate an asymmetric alpha every N sweeps from sweep 10 on (Minka's fixed point; "
-                  "0 = keep the symmetric --alpha)")
-      ->check(CLI::Range(0, 1000000))
-      ->capture_default_str();
-  cmd->add_option("--top", o->top, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
-  cmd->add_option("--engine", o->engine, "engine library to load instead of the one beside the program");
-  cmd->callback([o] { RunLdaEngine(*o); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

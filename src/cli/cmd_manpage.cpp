@@ -2,11 +2,13 @@
 // standard output, written from the same command table and help texts as
 // --help, so that it lists every subcommand and option. The build installs
 // it as share/man/man1/vardex-cli.1.gz. Not shown in --help.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <sstream>
 #include <string>
 
-#include "cli/command_registry.h"
+#include "cli/command_bindings.h"
 
 namespace vardex::cli {
 namespace {
@@ -100,11 +102,12 @@ void WriteManPage(std::ostream& out, const CLI::App& root) {
          "\\(lqError:\\(rq.\n";
 }
 
-Registrar reg([](CLI::App& root) {
+}  // namespace
+
+void BindManPage(CLI::App& root) {
   CLI::App* cmd = root.add_subcommand("manpage", "The manual page of vardex-cli (troff) on standard output");
   cmd->group("");  // not listed in --help
   cmd->callback([&root] { WriteManPage(std::cout, root); });
-});
+}
 
-}  // namespace
 }  // namespace vardex::cli

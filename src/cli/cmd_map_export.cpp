@@ -7,7 +7,8 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/map_export.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
@@ -19,14 +20,8 @@
 #endif
 
 namespace vardex::cli {
-namespace {
 
-struct MapExportArgs {
-  std::string theta, map, topic, docs, field, match, png;
-  bool verbose = false;
-};
-
-void Run(const MapExportArgs& a) {
+void RunMapExport(const MapExportArgs& a) {
   MapExportParams p;
   p.mapFile = a.map;
   p.matchFile = a.match;
@@ -60,26 +55,4 @@ void Run(const MapExportArgs& a) {
   std::cout << "Map picture: " << a.png << "\n";
 }
 
-Registrar registrar([](CLI::App& root) {
-#ifdef VARDEX_HAVE_RENDER
-  RegisterMapPngRenderer();  // --png draws with Qt, offscreen
-#endif
-  auto a = std::make_shared<MapExportArgs>();
-  auto* cmd = root.add_subcommand(
-      "map-export",
-      "Put a topic on a map: its probability summed over the most probable documents of every region (a "
-      "metadata field), times 100, into field 6 of a map's dBASE table, whose field 3 names the regions");
-  cmd->add_option("THETA", a->theta, "Raw Theta file (<corpus>_theta.bin)")->required();
-  cmd->add_option("MAP", a->map, "The map layer's dBASE table (.dbf), written in place")->required();
-  cmd->add_option("--topic", a->topic, "Topic number (1-based)")->required();
-  cmd->add_option("--docs", a->docs, "Number of most probable documents summed")->required();
-  cmd->add_option("--region-field", a->field, "Metadata field of the regions: 1 to 20 or \"Field <n>\"")->required();
-  cmd->add_option("--match", a->match,
-                  "Regions matching table (.dbf): field 1 the names in the documents, field 2 the names on the map");
-  cmd->add_option("--png", a->png, "Also draw the map of the written values (needs the shapefile beside MAP)");
-  cmd->add_flag("--verbose", a->verbose, "List every region with its documents and value");
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -3,16 +3,11 @@
 // into the new corpus OUT (documents renumbered from 0; no bag-of-words).
 #include <iostream>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/merge.h"
 #include "prep/merge.h"
 
 namespace vardex::cli {
-namespace {
-
-struct MergeOptions {
-  std::string out;
-  std::vector<std::string> in;
-};
 
 void RunMerge(const MergeOptions& o) {
   TMergeCheck check = CheckMergeSources(o.in);
@@ -34,15 +29,4 @@ void RunMerge(const MergeOptions& o) {
   std::cout << "Documents: " << report.documents << "\n";
 }
 
-Registrar reg([](CLI::App& root) {
-  auto opts = std::make_shared<MergeOptions>();
-  CLI::App* cmd = root.add_subcommand("merge", "Merge corpus files and CSV document files into a new corpus");
-  cmd->add_option("OUT", opts->out, "result corpus file")->required();
-  cmd->add_option("IN", opts->in, "corpus (.vdlda) or CSV document files, in merge order")
-      ->required()
-      ->check(CLI::ExistingFile);
-  cmd->callback([opts] { RunMerge(*opts); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

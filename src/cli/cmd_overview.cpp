@@ -13,7 +13,8 @@
 #include "analysis/topic_overview.h"
 #include "analysis/topic_overview_export.h"
 #include "analysis/topic_overview_files.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/overview.h"
 #include "models/hdp_results.h"
 
 #ifdef VARDEX_HAVE_RENDER
@@ -21,19 +22,8 @@
 #endif
 
 namespace vardex::cli {
-namespace {
 
-struct OverviewArgs {
-  std::string phi, theta, corpus;
-  std::string hdp, wordList;
-  std::string outDir;
-  double lambda = kDefaultRelevanceLambda;
-  int words = 10;
-  int width = 1000, height = 800;
-  std::string layout = "classical";
-};
-
-void Run(const OverviewArgs& a) {
+void RunOverview(const OverviewArgs& a) {
   TopicModel m;
   std::string error;
   if (!a.hdp.empty()) {
@@ -86,30 +76,4 @@ void Run(const OverviewArgs& a) {
 const bool kMapPainterInstalled = (InstallTopicMapPictureWriter(), true);
 #endif
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<OverviewArgs>();
-  auto* cmd = root.add_subcommand(
-      "overview",
-      "Overview of a topic model: topics.csv (topic, share, x, y, label, top words by relevance) and map.png "
-      "(topics placed by their Jensen-Shannon distances, circle area = share of tokens)");
-  cmd->add_option("PHI", a->phi, "Phi file of a model run (<corpus>_phi.bin)");
-  cmd->add_option("THETA", a->theta, "Theta file of the same run (<corpus>_theta.bin)");
-  cmd->add_option("CORPUS", a->corpus, "Corpus file the model was run on (.vdlda), for the document lengths");
-  cmd->add_option("--hdp", a->hdp, "Instead: the output folder of an HDP run (its final snapshot)");
-  cmd->add_option("--word-list", a->wordList, "Word list (.lex) beside the HDP run's LDA-C input");
-  cmd->add_option("--out-dir", a->outDir, "Folder for topics.csv and map.png (created when missing)")->required();
-  cmd->add_option("--lambda", a->lambda, "Relevance weight lambda, 0..1 (default 0.6; 1 ranks by probability)")
-      ->check(CLI::Range(0.0, 1.0));
-  cmd->add_option("--words", a->words, "Words per topic in the listing and topics.csv (default 10)")
-      ->check(CLI::Range(1, 1000));
-  cmd->add_option("--width", a->width, "Width of map.png in pixels (default 1000)")->check(CLI::Range(200, 10000));
-  cmd->add_option("--height", a->height, "Height of map.png in pixels (default 800)")->check(CLI::Range(200, 10000));
-  cmd->add_option("--layout", a->layout,
-                  "Placement of the topics: classical (MDS of the distances, default) or metric (refined by stress "
-                  "majorization, so that nearly equidistant topics do not overlap)")
-      ->check(CLI::IsMember({"classical", "metric"}));
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

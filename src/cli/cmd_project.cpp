@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "app/project_file.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/project.h"
 
 namespace vardex::cli {
 namespace {
@@ -22,7 +23,9 @@ void Line(const char* what, const std::string& name) {
   std::cout << "\n";
 }
 
-void Show(const std::string& file) {
+}  // namespace
+
+void RunProjectShow(const std::string& file) {
   TProject p;
   std::string error;
   if (!ReadProjectFile(file, p, &error)) {
@@ -53,15 +56,4 @@ void Show(const std::string& file) {
                                          : "The project does not open: a corpus, Phi or Theta file is missing.\n");
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto* project = root.add_subcommand("project", "Project files (.vdproj)");
-  project->require_subcommand(1);
-  auto file = std::make_shared<std::string>();
-  auto* show = project->add_subcommand(
-      "show", "Print the corpus, Phi, Theta and dictionary names of a project and whether each file exists");
-  show->add_option("FILE", *file, "Project file (.vdproj)")->required();
-  show->callback([file] { Show(*file); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -5,16 +5,13 @@
 #include <fstream>
 #include <iostream>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/select_words.h"
 #include "platform/codepage.h"
 #include "prep/stop_words.h"
 
 namespace vardex::cli {
 namespace {
-
-struct SelectOptions {
-  std::string in, low, up, out;
-};
 
 bool IsCorpusFile(const std::string& fn) {
   std::ifstream f(fn, std::ios::binary);
@@ -23,7 +20,9 @@ bool IsCorpusFile(const std::string& fn) {
   return f.gcount() == 7 && std::string(sig, 7) == "Vardexv";
 }
 
-void RunSelect(const SelectOptions& o) {
+}  // namespace
+
+void RunSelectWords(const SelectOptions& o) {
   double low = 0, up = 0;
   std::string err;
   if (!ParseFrequencyBound(o.low, low, err) || !ParseFrequencyBound(o.up, up, err)) {
@@ -52,18 +51,4 @@ void RunSelect(const SelectOptions& o) {
   }
 }
 
-Registrar reg([](CLI::App& root) {
-  auto opts = std::make_shared<SelectOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "select-words", "Frequency filter: words with frequency <= --low or >= --up, as a word list");
-  cmd->add_option("IN", opts->in, "corpus file with a word map, or a word grid file (freq_calc.bin)")
-      ->required()
-      ->check(CLI::ExistingFile);
-  cmd->add_option("--low", opts->low, "lower bound (regional number format)")->required();
-  cmd->add_option("--up", opts->up, "upper bound (regional number format)")->required();
-  cmd->add_option("--out", opts->out, "word list file (8-bit text, CR LF); default standard output");
-  cmd->callback([opts] { RunSelect(*opts); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -6,16 +6,13 @@
 #include <memory>
 
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/sentiment.h"
 #include "platform/codepage.h"
 #include "results/sentiment_views.h"
 
 namespace vardex::cli {
 namespace {
-
-struct SentimentArgs {
-  std::string file, dict, corpus, topics;
-};
 
 bool LoadDictionary(const std::string& file, TSentimentDictionary& dict) {
   std::string error;
@@ -31,7 +28,9 @@ bool Check(const SentimentPassResult& r) {
   return false;
 }
 
-void RunWords(const SentimentArgs& a) {
+}  // namespace
+
+void RunSentimentWords(const SentimentArgs& a) {
   TSentimentDictionary dict;
   if (!LoadDictionary(a.dict, dict)) return;
   TerminalProgress progress("Sentiment");
@@ -44,7 +43,7 @@ void RunWords(const SentimentArgs& a) {
   std::cout << "\n";
 }
 
-void RunDocs(const SentimentArgs& a) {
+void RunSentimentDocs(const SentimentArgs& a) {
   TSentimentDictionary dict;
   if (!LoadDictionary(a.dict, dict)) return;
   TerminalProgress progress("Sentiment");
@@ -74,32 +73,4 @@ void RunDocs(const SentimentArgs& a) {
   }
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto* cmd = root.add_subcommand(
-      "sentiment", "Sentiment scores from a binary sentiment dictionary on sorted result files (written into their cells)");
-  cmd->require_subcommand(1);
-  {
-    auto a = std::make_shared<SentimentArgs>();
-    auto* sub = cmd->add_subcommand(
-        "words", "Append to every cell \"word:probability\" of a sorted Phi file the word's value (\": v\")");
-    sub->add_option("SORTED_PHI", a->file, "Sorted Phi file (vd_phi_sort_3.bin)")->required();
-    sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
-    sub->callback([a] { RunWords(*a); });
-  }
-  {
-    auto a = std::make_shared<SentimentArgs>();
-    auto* sub = cmd->add_subcommand(
-        "docs", "Append to every cell \"number:probability\" of a sorted Theta file the document's positive and "
-                "negative scores (\": p: n\"), and print the sentiment of every topic");
-    sub->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
-    sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
-    sub->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)")->required();
-    sub->add_option("--topics", a->topics,
-                    "Write the topic sentiment (topic;positive;negative;documents: the probability-weighted means "
-                    "of the documents' scores) to this CSV file");
-    sub->callback([a] { RunDocs(*a); });
-  }
-});
-
-}  // namespace
 }  // namespace vardex::cli

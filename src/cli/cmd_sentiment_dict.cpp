@@ -4,20 +4,15 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/sentiment_dict.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "prep/sentiment_dict.h"
 
 namespace vardex::cli {
-namespace {
 
-struct SentDictArgs {
-  std::string in, out, lang = "ru-utf", analyserDir;
-  bool list = false;
-};
-
-void Run(const SentDictArgs& a) {
+void RunSentimentDict(const SentDictArgs& a) {
   int option = 0;
   if (!ParseSentDictLanguage(a.lang, option)) {
     Fail("unknown language \"" + a.lang + "\" (ru-utf, ru-ansi, en-utf or en-ansi)");
@@ -46,19 +41,4 @@ void Run(const SentDictArgs& a) {
   std::cout << "\n";
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<SentDictArgs>();
-  auto* cmd = root.add_subcommand(
-      "sentiment-dict",
-      "Build a binary sentiment dictionary from a word list (header line, then word;CNT1;CNT2;CNT3;CNT4 per line; "
-      "words with CNT1 = 0 are left out), keyed by the identifiers of the words' lemmas");
-  cmd->add_option("IN", a->in, "Word list (.csv)")->required();
-  cmd->add_option("OUT", a->out, "Dictionary to write (.bin)")->required();
-  cmd->add_option("--lang", a->lang, "ru-utf (default), ru-ansi, en-utf or en-ansi: analyser and encoding of the list");
-  cmd->add_option("--analyser-dir", a->analyserDir, "Folder of mystem and porterstem (default: beside vardex-cli)");
-  cmd->add_flag("--list", a->list, "Print every word with its lemma, identifier and scores");
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -3,19 +3,14 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/sort.h"
 #include "models/cuda_run_sort.h"
 #include "results/fg_stream_data.h"
 
 namespace vardex::cli {
-namespace {
 
-struct SortArgs {
-  int task = 0;
-  std::string in, out, program;
-};
-
-void Run(const SortArgs& a) {
+void RunSort(const SortArgs& a) {
   int shown = -1;
   const std::string failure = RunSortAndWait(
       a.task, a.in, a.out,
@@ -38,17 +33,4 @@ void Run(const SortArgs& a) {
             << " (cells of " << (data.ColCount() > 0 ? data.ColumnGetSize(0) : 0) << " bytes)\n";
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<SortArgs>();
-  auto* cmd = root.add_subcommand(
-      "sort", "Sort every topic column of a Phi (task 0), Theta (task 1) or word-frequency file (task 2) by "
-              "decreasing probability into a sorted result file (cells \"label:probability\")");
-  cmd->add_option("--task", a->task, "0 Phi, 1 Theta, 2 word frequencies")->required()->check(CLI::Range(0, 2));
-  cmd->add_option("IN", a->in, "Phi, Theta or word-frequency column data file")->required();
-  cmd->add_option("OUT", a->out, "Sorted file to write")->required();
-  cmd->add_option("--program", a->program, "The sorter to run (default: fastcpusort beside vardex-cli)");
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -5,18 +5,13 @@
 #include <iostream>
 
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/stopwords.h"
 #include "prep/stop_words.h"
 
 namespace vardex::cli {
-namespace {
 
-struct StopOptions {
-  std::string in, out, list;
-  int threads = 0;
-};
-
-void RunStop(const StopOptions& o) {
+void RunStopWords(const StopOptions& o) {
   std::vector<std::string> words;
   if (!LoadWordList(o.list, words)) {
     Fail("Cannot read file " + o.list);
@@ -35,15 +30,4 @@ void RunStop(const StopOptions& o) {
             << "\n";
 }
 
-Registrar reg([](CLI::App& root) {
-  auto opts = std::make_shared<StopOptions>();
-  CLI::App* cmd = root.add_subcommand("stopwords", "Step 3: remove stop words into a new corpus file");
-  cmd->add_option("IN", opts->in, "corpus file after step 2.2")->required()->check(CLI::ExistingFile);
-  cmd->add_option("OUT", opts->out, "output corpus file")->required();
-  cmd->add_option("--list", opts->list, "stop-word list, one word per line")->required()->check(CLI::ExistingFile);
-  cmd->add_option("--threads", opts->threads, "threads (0 = one per processor)")->check(CLI::NonNegativeNumber);
-  cmd->callback([opts] { RunStop(*opts); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -5,7 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/table.h"
 #include "platform/codepage.h"
 #include "results/fg_stream_data.h"
 
@@ -34,7 +35,9 @@ bool Open(TFGStreamData& data, const std::string& file) {
   return false;
 }
 
-void Info(const std::string& file) {
+}  // namespace
+
+void RunTableInfo(const std::string& file) {
   TFGStreamData data;
   if (!Open(data, file)) return;
   const auto& h = data.HeaderInfo();
@@ -52,7 +55,7 @@ void Info(const std::string& file) {
   }
 }
 
-void Export(const std::string& file, const std::string& out) {
+void RunTableExport(const std::string& file, const std::string& out) {
   TFGStreamData data;
   if (!Open(data, file)) return;
   if (!data.ExportToExcel(out)) {
@@ -63,23 +66,4 @@ void Export(const std::string& file, const std::string& out) {
             << " to " << out << "\n";
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto* table = root.add_subcommand("table", "Column data files (Phi, Theta, word grids, ...)");
-  table->require_subcommand(1);
-
-  auto infoFile = std::make_shared<std::string>();
-  auto* info = table->add_subcommand("info", "Show the columns (type, width, name, caption) and the row count");
-  info->add_option("FILE", *infoFile, "Column data file")->required();
-  info->callback([infoFile] { Info(*infoFile); });
-
-  auto exportFile = std::make_shared<std::string>();
-  auto exportOut = std::make_shared<std::string>();
-  auto* exp = table->add_subcommand(
-      "export", "Write the file as semicolon-separated text (captions, then every row; 8-bit Windows-1251)");
-  exp->add_option("FILE", *exportFile, "Column data file")->required();
-  exp->add_option("OUT", *exportOut, "Output file (.csv)")->required();
-  exp->callback([exportFile, exportOut] { Export(*exportFile, *exportOut); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -5,20 +5,14 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/timeline.h"
 #include "results/timeline.h"
 #include "results/timeline_png.h"
 
 namespace vardex::cli {
-namespace {
 
-struct TimelineArgs {
-  std::string file, corpus, period = "month", csv, png;
-  int topic = 1, count = 100, dateField = 1;
-  bool words = false;
-};
-
-void Run(const TimelineArgs& a) {
+void RunTimeline(const TimelineArgs& a) {
   TimelineRequest rq;
   if (!ParseTimelinePeriod(a.period, rq.period)) {
     Fail("unknown period \"" + a.period + "\" (week, month, quarter or year)");
@@ -69,24 +63,4 @@ void Run(const TimelineArgs& a) {
   }
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<TimelineArgs>();
-  auto* cmd = root.add_subcommand(
-      "timeline", "The summed probability of a topic's most probable documents per week, month, quarter or year of "
-                  "their dates (a metadata field in the short date format)");
-  cmd->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin), or sorted Phi with --words")
-      ->required();
-  cmd->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)");
-  cmd->add_option("--topic", a->topic, "Topic (1-based, default 1)");
-  cmd->add_option("--count", a->count, "Documents scanned from the top of the topic (default 100)");
-  cmd->add_option("--period", a->period, "week, month (default), quarter or year");
-  cmd->add_option("--date-field", a->dateField, "Metadata field with the dates, 1-20 (default 1; 0 the author)")
-      ->check(CLI::Range(0, 20));
-  cmd->add_option("--csv", a->csv, "Write the points (period;value, one line per period) to this file");
-  cmd->add_option("--png", a->png, "Draw the chart into this PNG file");
-  cmd->add_flag("--words", a->words, "The file is a sorted Phi whose words are dates");
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

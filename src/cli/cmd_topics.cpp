@@ -10,20 +10,16 @@
 #include "analysis/topic_labels.h"
 #include "analysis/topic_model_files.h"
 #include "analysis/topic_overview.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/topics.h"
 
 namespace vardex::cli {
 namespace {
 namespace fs = std::filesystem;
 
-struct TopicsArgs {
-  std::string source, wordList;
-  std::vector<std::string> setLabels;
-  bool clear = false;
-  int words = 10;
-};
+}  // namespace
 
-void Run(const TopicsArgs& a) {
+void RunTopics(const TopicsArgs& a) {
   TopicModel m;
   std::string error;
   const bool hdp = fs::is_directory(a.source);
@@ -61,16 +57,4 @@ void Run(const TopicsArgs& a) {
   }
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<TopicsArgs>();
-  auto* cmd = root.add_subcommand("topics", "The topics of a model with their labels and most probable words; names topics");
-  cmd->add_option("SOURCE", a->source, "Phi file of a model run, or the output folder of an HDP run")->required();
-  cmd->add_option("--word-list", a->wordList, "Word list (.lex) for an HDP run's words");
-  cmd->add_option("--label", a->setLabels, "Names a topic: TOPIC=TEXT (repeatable); stored beside the Phi file");
-  cmd->add_flag("--clear-labels", a->clear, "Removes every label first");
-  cmd->add_option("--words", a->words, "Words per topic (default 10)")->check(CLI::Range(1, 1000));
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

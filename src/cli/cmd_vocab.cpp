@@ -6,16 +6,11 @@
 #include <iostream>
 
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/vocab.h"
 #include "prep/vocabulary.h"
 
 namespace vardex::cli {
-namespace {
-
-struct VocabOptions {
-  std::string in, out, freqCsv, grid;
-  int threads = 0;
-};
 
 void RunVocab(const VocabOptions& o) {
   TStage2 stage(o.in, o.out, o.threads);
@@ -44,18 +39,4 @@ void RunVocab(const VocabOptions& o) {
   std::cout << "Word grid file: " << freqFile << "\n";
 }
 
-Registrar reg([](CLI::App& root) {
-  auto opts = std::make_shared<VocabOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "vocab", "Step 2.2: word identifiers, frequencies, TF-IDF and bag-of-words of a corpus");
-  cmd->add_option("IN", opts->in, "corpus file (.vdlda)")->required()->check(CLI::ExistingFile);
-  cmd->add_option("--out", opts->out, "process a copy written to this file instead of IN");
-  cmd->add_option("--threads", opts->threads, "counting threads (0 = one per processor)")
-      ->check(CLI::NonNegativeNumber);
-  cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
-  cmd->add_option("--grid", opts->grid, "the word grid file (default: freq_calc.bin beside the processed corpus)");
-  cmd->callback([opts] { RunVocab(*opts); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -9,19 +9,14 @@
 
 #include "analysis/word_distances.h"
 #include "cli/cli_progress.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/commands/word_distances.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 
 namespace vardex::cli {
-namespace {
 
-struct DistArgs {
-  std::string corpus, phi, theta, outDir;
-  AvgDistParams params;
-};
-
-void Run(const DistArgs& a) {
+void RunWordDistances(const DistArgs& a) {
   std::error_code ec;
   std::filesystem::create_directories(a.outDir, ec);
   if (ec || !std::filesystem::is_directory(a.outDir)) {
@@ -46,23 +41,4 @@ void Run(const DistArgs& a) {
   std::cout << "Files: " << r.vectorsFile << ", " << r.matrixFile << "\n";
 }
 
-Registrar registrar([](CLI::App& root) {
-  auto a = std::make_shared<DistArgs>();
-  auto* cmd = root.add_subcommand(
-      "word-distances",
-      "Average distances, in lemma positions, between the most probable words of a topic in its most probable "
-      "documents: writes wordsdocsdist.bin (word, probability, mean distance) and wordsdist.bin (the matrix)");
-  cmd->add_option("CORPUS", a->corpus, "Corpus file of the model (.vdlda)")->required();
-  cmd->add_option("--phi-sorted", a->phi, "Sorted Phi file (vd_phi_sort_3.bin)")->required();
-  cmd->add_option("--theta-sorted", a->theta, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
-  cmd->add_option("--topic", a->params.topic, "Topic to interest (1-based)")->required();
-  cmd->add_option("--words", a->params.words, "Number of words to interest")->required()->check(
-      CLI::Range(0, kMaxDistanceWords));
-  cmd->add_option("--docs", a->params.docs, "Number of documents")->required();
-  cmd->add_option("--max-dist", a->params.window, "Maximum distance allowed (default 10)");
-  cmd->add_option("--out-dir", a->outDir, "Folder for the two result files")->required();
-  cmd->callback([a] { Run(*a); });
-});
-
-}  // namespace
 }  // namespace vardex::cli

@@ -1,36 +1,26 @@
 // vardex-cli: the pipeline steps of Vardex as subcommands, for scripts,
 // servers and tests. It runs the same core code as the GUI program.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 
-#include "app/log.h"
-#include "cli/command_registry.h"
+#include "cli/cli_status.h"
+#include "cli/command_bindings.h"
 #include "crc32lib.h"
 
-namespace vardex::cli {
-
-std::vector<CommandSetup>& Commands() {
-  static std::vector<CommandSetup> commands;
-  return commands;
-}
-
-int& ExitCode() {
-  static int code = 0;
-  return code;
-}
-
-void Fail(const std::string& text, int code) {
-  std::cerr << "Error: " << text << "\n";
-  ExitCode() = code;
-}
-
-}  // namespace vardex::cli
-
 int main(int argc, char** argv) {
+  using namespace vardex::cli;
   crc32Initialize();
   CLI::App app{"vardex-cli: topic modelling and sentiment analysis of text collections, headless"};
   app.set_version_flag("--version", std::string("vardex-cli ") + VARDEX_VERSION_STRING);
   app.require_subcommand(1);
-  for (auto& setup : vardex::cli::Commands()) setup(app);
+  // The order of --help and of the manual page.
+  for (auto bind : {BindArtm, BindArtmDicts, BindCompare, BindCorpus, BindCorpusTools, BindExportResults,
+                    BindExportTable, BindHdp, BindImport, BindLda, BindLdaEngine, BindManPage, BindMapExport,
+                    BindMerge, BindOverview, BindPhiShare, BindPipeline, BindProject, BindRepair, BindSelectWords,
+                    BindSentiment, BindSentimentDict, BindSort, BindStopWords, BindTable, BindTimeline, BindTopics,
+                    BindView, BindVocab, BindWordDistances, BindWordsDocs})
+    bind(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -39,5 +29,5 @@ int main(int argc, char** argv) {
     std::cerr << "Error: " << e.what() << "\n";
     return 1;
   }
-  return vardex::cli::ExitCode();
+  return ExitCode();
 }

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "corpus/meta_block.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -626,18 +625,6 @@ TEST(BinaryDoc, SharedObjectTakesAppendsFromSeveralThreads) {
   EXPECT_EQ(rd.GetLDAWordmapBinarySize(), 1);
 }
 
-// Runs a command, returns its exit status and its standard output and error.
-int RunCommand(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return -1;
-  char buf[256];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) output.append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(CorpusInfoCommand, ReportsCountsAndRejectsNonCorpora) {
   const std::string cli = std::string(VARDEX_BIN_DIR) + "/vardex-cli";
   if (!std::filesystem::exists(cli)) GTEST_SKIP() << "vardex-cli is not built";
@@ -645,18 +632,19 @@ TEST(CorpusInfoCommand, ReportsCountsAndRejectsNonCorpora) {
   const std::string path = dir.file("info.vdlda");
   WriteCorpus(path, 3);
   WriteSection(path, {{0, {1, 2}}, {2, {3}}}, {MakeWordAndFreq(1, 1, "a"), MakeWordAndFreq(2, 1, "b")});
-  std::string out;
-  ASSERT_EQ(RunCommand("'" + cli + "' corpus info '" + path + "'", out), 0) << out;
-  EXPECT_NE(out.find("Signature: Vardexv3\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Documents: 3\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Bag-of-words documents: 2\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Word map size: 2\n"), std::string::npos) << out;
+  test::CliResult r = test::RunCli({"corpus", "info", path});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.out.find("Signature: Vardexv3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Documents: 3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Bag-of-words documents: 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Word map size: 2\n"), std::string::npos) << r.out;
 
   const std::string text = dir.file("notes.txt");
   WriteFile(text, "just some text, certainly not a corpus file");
-  EXPECT_NE(RunCommand("'" + cli + "' corpus info '" + text + "'", out), 0);
-  EXPECT_NE(out.find("Error: "), std::string::npos) << out;
-  EXPECT_NE(out.find(text), std::string::npos) << out;
+  r = test::RunCli({"corpus", "info", text});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find("Error: "), std::string::npos) << r.all();
+  EXPECT_NE(r.err.find(text), std::string::npos) << r.all();
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "corpus_tools/table_export.h"
 #include "meta_corpus_fixture.h"
 #include "platform/codepage.h"
+#include "run_program.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -52,21 +52,16 @@ std::string Unescape(const std::string& s) {
 Rows ReadWithPython(const test::TempDir& dir, const std::string& file, const char* dialect) {
   const std::string script = dir.file("read_table.py");
   test::WriteFile(script, kReader);
-  const std::string cmd = "/usr/bin/python3 '" + script + "' '" + file + "' " + dialect + " 2>&1";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) {
+  const test::ProgramResult r = test::RunProgram("/usr/bin/python3", {script, file, dialect}, "");
+  if (r.exit_code == -1 && r.out.empty() && r.err.empty()) {
     ADD_FAILURE() << "cannot run /usr/bin/python3";
     return {};
   }
-  std::string output;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-  const int status = ::pclose(p);
-  if (status != 0) {
-    ADD_FAILURE() << "Python's csv module rejects " << file << ":\n" << output;
+  if (r.exit_code != 0) {
+    ADD_FAILURE() << "Python's csv module rejects " << file << ":\n" << r.out << r.err;
     return {};
   }
-  std::istringstream in(output);
+  std::istringstream in(r.out);
   std::string line;
   std::getline(in, line);
   Rows rows(std::stoul(line));

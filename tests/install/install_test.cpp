@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "run_program.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -19,25 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandResult {
-  int status = -1;
-  std::string out;
-};
-
-// Runs a shell command line; its standard output is returned.
-CommandResult RunShell(const std::string& command) {
-  CommandResult r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+// Both streams of a program's output, standard output first.
+std::string Output(const test::ProgramResult& r) { return r.out + r.err; }
 
 // What a tree holds: every entry's type, size and modification time, links
 // not followed. Two equal snapshots mean nothing was written, added or removed.
@@ -60,9 +45,11 @@ class InstalledTree : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path stage = work.path() / "stage";
-    const CommandResult install = RunShell("DESTDIR=" + Quote(stage) + " " + Quote(VARDEX_CMAKE_COMMAND) +
-                                      " --install " + Quote(VARDEX_BUILD_ROOT) + " --prefix /usr 2>&1");
-    ASSERT_EQ(install.status, 0) << install.out;
+    test::RunOptions options;
+    options.env = {{"DESTDIR", stage.string()}};
+    const test::ProgramResult install =
+        test::RunProgram(VARDEX_CMAKE_COMMAND, {"--install", VARDEX_BUILD_ROOT, "--prefix", "/usr"}, options);
+    ASSERT_EQ(install.exit_code, 0) << Output(install);
     fs::create_directories(work.path() / "moved");
     prefix = work.path() / "moved" / "vardex-copy";
     fs::rename(stage / "usr", prefix);
@@ -74,13 +61,20 @@ class InstalledTree : public ::testing::Test {
 
   // A program of the moved tree run from the output's parent folder, with
   // none of the variables that would point it elsewhere (and a time limit).
-  std::string Command(const std::string& program, const std::string& args, const std::string& env = "") const {
-    return "cd " + Quote(work.path()) + " && env -u VARDEX_WORK_DIR -u VARDEX_DATA_DIR -u VARDEX_ANALYSER_DIR" +
-           " HOME=" + Quote(home) + " XDG_CONFIG_HOME=" + Quote(home / ".config") +
-           " VARDEX_LOCALE=en_US QT_QPA_PLATFORM=offscreen " + env + " timeout 300 " +
-           Quote(prefix / "bin" / program) + " " + args + " 2>" + Quote(work.path() / "stderr.txt");
+  test::ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env = {}) const {
+    test::RunOptions options;
+    options.workDir = work.path().string();
+    options.unset = {"VARDEX_WORK_DIR", "VARDEX_DATA_DIR", "VARDEX_ANALYSER_DIR"};
+    options.env = {{"HOME", home.string()},
+                   {"XDG_CONFIG_HOME", (home / ".config").string()},
+                   {"VARDEX_LOCALE", "en_US"},
+                   {"QT_QPA_PLATFORM", "offscreen"}};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    std::vector<std::string> command{"300", (prefix / "bin" / program).string()};
+    command.insert(command.end(), args.begin(), args.end());
+    return test::RunProgram("timeout", command, options);
   }
-  std::string Stderr() const { return test::ReadFile(work.path() / "stderr.txt"); }
 
   test::TempDir work;
   fs::path prefix, home, out;
@@ -115,10 +109,10 @@ TEST_F(InstalledTree, HoldsTheProgramFolderCommandsAndSharedFiles) {
 
 TEST_F(InstalledTree, MovedCopyRunsThePipelineOnTheSampleAndWritesNothingUnderThePrefix) {
   const Snapshot before = Take(prefix);
-  const CommandResult r = RunShell(Command(
-      "vardex-cli", "pipeline --folder " + Quote(prefix / "share/vardex/sample") + " --out-dir " + Quote(out) +
-                        " --topics 10 --iters 30 --hdp-iters 2 --seed 1 --threads 2"));
-  ASSERT_EQ(r.status, 0) << r.out << Stderr();
+  const test::ProgramResult r =
+      Run("vardex-cli", {"pipeline", "--folder", (prefix / "share/vardex/sample").string(), "--out-dir", out.string(),
+                         "--topics", "10", "--iters", "30", "--hdp-iters", "2", "--seed", "1", "--threads", "2"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   // Both analysers ran from the program folder, the Russian one with the
   // installed dictionary, and the default stop-word lists were found.
   EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\n  Topic +1: \S+)"))) << r.out;
@@ -129,7 +123,7 @@ TEST_F(InstalledTree, MovedCopyRunsThePipelineOnTheSampleAndWritesNothingUnderTh
     russianLemmas |= it->str().find_first_of("\xD0\xD1") != std::string::npos;
   EXPECT_TRUE(russianLemmas) << r.out;
   EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(stop words listed: [1-9])"))) << r.out;
-  EXPECT_EQ(Stderr().find("Warning"), std::string::npos) << Stderr();
+  EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_regular_file(out / "stopwords.txt"));
   EXPECT_TRUE(fs::is_regular_file(out / "topics.txt"));
   EXPECT_EQ(Take(prefix), before) << "the run wrote under the prefix";
@@ -137,8 +131,8 @@ TEST_F(InstalledTree, MovedCopyRunsThePipelineOnTheSampleAndWritesNothingUnderTh
 
 TEST_F(InstalledTree, ProgramWritesItsLogIntoTheUserFoldersNotItsOwn) {
   const Snapshot before = Take(prefix);
-  const CommandResult r = RunShell(Command("vardex", "", "VARDEX_QUIT_AFTER_MS=300"));
-  ASSERT_EQ(r.status, 0) << Stderr();
+  const test::ProgramResult r = Run("vardex", {}, {{"VARDEX_QUIT_AFTER_MS", "300"}});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string log = test::ReadFile(home / ".config/Vardex/log.txt");
   EXPECT_NE(log.find("Program started"), std::string::npos) << log;
   EXPECT_NE(log.find("Normal exiting"), std::string::npos) << log;
@@ -146,8 +140,9 @@ TEST_F(InstalledTree, ProgramWritesItsLogIntoTheUserFoldersNotItsOwn) {
 }
 
 TEST_F(InstalledTree, ManualPageListsTheSubcommands) {
-  const CommandResult r = RunShell("gzip -dc " + Quote(prefix / "share/man/man1/vardex-cli.1.gz"));
-  ASSERT_EQ(r.status, 0);
+  const test::ProgramResult r =
+      test::RunProgram("gzip", {"-dc", (prefix / "share/man/man1/vardex-cli.1.gz").string()}, "");
+  ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind(".TH VARDEX-CLI 1 ", 0), 0u) << r.out.substr(0, 200);
   for (const char* command :
        {"vardex\\-cli pipeline", "vardex\\-cli import", "vardex\\-cli corpus info", "\\-\\-out\\-dir"})
@@ -160,12 +155,12 @@ TEST(DesktopFiles, ValidateWithTheDesktopTools) {
   const fs::path dir = fs::path(VARDEX_SOURCE_ROOT) / "packaging";
   if (std::string(VARDEX_DESKTOP_FILE_VALIDATE).empty() || std::string(VARDEX_APPSTREAMCLI).empty())
     GTEST_SKIP() << "desktop-file-validate or appstreamcli missing (scripts/install-deps.sh installs them)";
-  CommandResult r = RunShell(Quote(VARDEX_DESKTOP_FILE_VALIDATE) + " " + Quote(dir / "vardex.desktop") + " 2>&1");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "") << "hints or warnings";
-  r = RunShell(Quote(VARDEX_APPSTREAMCLI) + " validate --no-net " + Quote(dir / "org.vardex.Vardex.metainfo.xml") +
-          " 2>&1");
-  EXPECT_EQ(r.status, 0) << r.out;
+  test::ProgramResult r = test::RunProgram(VARDEX_DESKTOP_FILE_VALIDATE, {(dir / "vardex.desktop").string()}, "");
+  EXPECT_EQ(r.exit_code, 0) << Output(r);
+  EXPECT_EQ(Output(r), "") << "hints or warnings";
+  r = test::RunProgram(VARDEX_APPSTREAMCLI, {"validate", "--no-net", (dir / "org.vardex.Vardex.metainfo.xml").string()},
+                       "");
+  EXPECT_EQ(r.exit_code, 0) << Output(r);
 }
 
 }  // namespace

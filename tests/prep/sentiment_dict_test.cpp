@@ -4,10 +4,8 @@
 // the import and the vocabulary step give the same words in a corpus.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
-#include <sys/wait.h>
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
@@ -15,6 +13,7 @@
 #include "prep/lemmatizer.h"
 #include "prep/sentiment_dict.h"
 #include "results/fg_stream_data.h"
+#include "run_cli.h"
 #include "standin_env.h"
 #include "test_support.h"
 
@@ -203,19 +202,14 @@ TEST_F(SentDictWorker, LargeListsAreFedWhileTheOutputIsRead) {
 
 // --- the real analysers ---------------------------------------------------------
 
-int Shell(const std::string& cmd) {
-  const int st = std::system((cmd + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // The identifiers of a corpus's word map after import and vocabulary.
 std::set<uint32_t> CorpusWordIds(const fs::path& folder, const std::string& lang, const std::string& corpus) {
-  const std::string cli = std::string(VARDEX_BIN_DIR) + "/vardex-cli";
   std::set<uint32_t> ids;
-  if (Shell(cli + " import --folder '" + folder.string() + "' --out '" + corpus + "' --lang " + lang +
-            " --analyser-dir '" VARDEX_BIN_DIR "'") != 0)
+  if (test::RunCli(
+          {"import", "--folder", folder.string(), "--out", corpus, "--lang", lang, "--analyser-dir", VARDEX_BIN_DIR})
+          .exit_code != 0)
     return ids;
-  if (Shell(cli + " vocab '" + corpus + "' --grid '" + corpus + ".grid'") != 0) return ids;
+  if (test::RunCli({"vocab", corpus, "--grid", corpus + ".grid"}).exit_code != 0) return ids;
   TBinaryDoc doc(corpus, false);
   std::vector<TWordAndFreq> wm(static_cast<size_t>(doc.GetLDAWordmapBinarySize()));
   if (!wm.empty()) doc.GetLDAWordmapBinary(wm.data(), static_cast<int>(wm.size()));

@@ -15,6 +15,7 @@
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "results/fg_stream_data.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -390,26 +391,24 @@ TEST(VocabularyCli, VocabThenStopwords) {
                   "\xEC\xFB\xEB\xE0{\xEC\xFB\xF2\xFC|\xEC\xFB\xEB\xEE}\";\"author\"\r\n"
                   "\"x\";\"\xEC\xE0\xEC\xE0{\xEC\xE0\xEC\xE0} cat{cat}\";\"b\"\r\n");
   std::filesystem::create_directories(dir.path() / "work");
-  const std::string env = "VARDEX_WORK_DIR='" + (dir.path() / "work").string() + "' VARDEX_LOCALE=en_US '" + cli + "' ";
-  auto run = [&](const std::string& args) { return std::system((env + args + " >/dev/null 2>&1").c_str()); };
-  ASSERT_EQ(run("merge '" + dir.file("m.vdlda") + "' '" + dir.file("a.csv") + "'"), 0);
-  ASSERT_EQ(run("vocab '" + dir.file("m.vdlda") + "' --out '" + dir.file("v.vdlda") + "' --threads 2 --freq-csv '" +
-                dir.file("f.csv") + "'"),
+  test::CliOptions options;
+  options.env = {{"VARDEX_WORK_DIR", (dir.path() / "work").string()}};
+  auto run = [&](const std::vector<std::string>& args) { return test::RunCli(args, options).exit_code; };
+  ASSERT_EQ(run({"merge", dir.file("m.vdlda"), dir.file("a.csv")}), 0);
+  ASSERT_EQ(run({"vocab", dir.file("m.vdlda"), "--out", dir.file("v.vdlda"), "--threads", "2", "--freq-csv",
+                 dir.file("f.csv")}),
             0);
   // The word grid goes beside the processed corpus, not into the program's folder.
   EXPECT_TRUE(std::filesystem::exists(dir.file("freq_calc.bin")));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "work" / "freq_calc.bin"));
   EXPECT_EQ(test::ReadFile(dir.file("f.csv")).substr(0, 23), "\"\xEC\xE0\xEC\xE0\";\"2\";\"0.00000\";\r\n");
-  ASSERT_EQ(run("vocab '" + dir.file("v.vdlda") + "' --grid '" + dir.file("grid.bin") + "'"), 0);
+  ASSERT_EQ(run({"vocab", dir.file("v.vdlda"), "--grid", dir.file("grid.bin")}), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.file("grid.bin")));
-  ASSERT_EQ(run("select-words '" + dir.file("v.vdlda") + "' --low 1 --up 100 --out '" + dir.file("sw.txt") + "'"), 0);
+  ASSERT_EQ(run({"select-words", dir.file("v.vdlda"), "--low", "1", "--up", "100", "--out", dir.file("sw.txt")}), 0);
   EXPECT_EQ(test::ReadFile(dir.file("sw.txt")), "\xEC\xFB\xF2\xFC\r\ncat\r\n");
-  ASSERT_EQ(run("stopwords '" + dir.file("v.vdlda") + "' '" + dir.file("s.vdlda") + "' --list '" + dir.file("sw.txt") +
-                "' --threads 2"),
-            0);
-  EXPECT_NE(run("stopwords '" + dir.file("missing.vdlda") + "' '" + dir.file("t.vdlda") + "' --list '" +
-                dir.file("sw.txt") + "'"),
-            0);
+  ASSERT_EQ(
+      run({"stopwords", dir.file("v.vdlda"), dir.file("s.vdlda"), "--list", dir.file("sw.txt"), "--threads", "2"}), 0);
+  EXPECT_NE(run({"stopwords", dir.file("missing.vdlda"), dir.file("t.vdlda"), "--list", dir.file("sw.txt")}), 0);
 
   const uint32_t mama = WordId("\xEC\xE0\xEC\xE0");
   auto bags = ReadBags(dir.file("s.vdlda"));

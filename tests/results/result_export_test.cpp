@@ -1,9 +1,7 @@
 // The result exports (ExportToExcel72) in every mode, and
 // `vardex-cli export-results`.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "corpus/binary_doc.h"
@@ -11,6 +9,7 @@
 #include "result_fixtures.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
+#include "run_cli.h"
 
 namespace vardex {
 namespace {
@@ -247,20 +246,17 @@ TEST_F(ResultExport, RawThetaModesFiveAndMinusOne) {
 TEST_F(ResultExport, CliExportsAsTheWindowShowsTheFile) {
   const std::string cli = std::string(VARDEX_BIN_DIR) + "/vardex-cli";
   if (!std::filesystem::exists(cli)) GTEST_SKIP() << "vardex-cli is not built";
-  auto run = [&](const std::string& args) {
-    const std::string cmd = "VARDEX_LOCALE=en_US '" + cli + "' " + args + " >/dev/null 2>&1";
-    return WEXITSTATUS(::system(cmd.c_str()));
-  };
-  EXPECT_EQ(run("export-results --mode 1 '" + sortedTheta + "' '" + out + "' --corpus '" + corpus + "' --rows 2"), 0);
+  auto run = [&](const std::vector<std::string>& args) { return test::RunCli(args).exit_code; };
+  EXPECT_EQ(run({"export-results", "--mode", "1", sortedTheta, out, "--corpus", corpus, "--rows", "2"}), 0);
   auto rows = Csv(out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][23], "Probability(1)");
-  EXPECT_EQ(run("export-results --mode 3 '" + sortedTheta + "' '" + out + "'"), 0);
+  EXPECT_EQ(run({"export-results", "--mode", "3", sortedTheta, out}), 0);
   EXPECT_EQ(Csv(out).size(), 7u);  // every row
   std::filesystem::remove(out);
-  EXPECT_NE(run("export-results --mode -2 '" + sortedTheta + "' '" + out + "'"), 0);
+  EXPECT_NE(run({"export-results", "--mode", "-2", sortedTheta, out}), 0);
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_NE(run("export-results --mode 1 '" + sortedTheta + "' '" + out + "'"), 0);  // no corpus
+  EXPECT_NE(run({"export-results", "--mode", "1", sortedTheta, out}), 0);  // no corpus
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 

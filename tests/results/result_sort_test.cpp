@@ -3,12 +3,10 @@
 // `vardex-cli sort`.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -20,6 +18,7 @@
 #include "results/result_files.h"
 #include "results/result_sort.h"
 #include "results/sorted_cell.h"
+#include "run_cli.h"
 
 namespace vardex {
 namespace {
@@ -327,23 +326,14 @@ TEST_F(SorterProgram, ModelResultFilesSortedAndExportedAsThePipelineLeavesThem) 
 TEST_F(SorterProgram, CliSortsWithProgressOnStandardError) {
   const std::string cli = std::string(VARDEX_BIN_DIR) + "/vardex-cli";
   if (!std::filesystem::exists(cli)) GTEST_SKIP() << "vardex-cli is not built";
-  const std::string err = dir.file("err.txt");
-  const std::string cmd = "VARDEX_LOCALE=ru_RU '" + cli + "' sort --task 0 '" + phi + "' '" + out + "' 2>'" + err + "'";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string stdoutText;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) stdoutText.append(buf, n);
-  const int status = ::pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << test::ReadFile(err);
-  EXPECT_NE(stdoutText.find("Sorted 3 columns of 400 rows"), std::string::npos) << stdoutText;
-  EXPECT_NE(test::ReadFile(err).find("Sorting: 100%"), std::string::npos);
+  const test::CliResult r = test::RunCliIn("ru_RU", {"sort", "--task", "0", phi, out});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Sorted 3 columns of 400 rows"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Sorting: 100%"), std::string::npos);
   auto cells = test::ReadCells(out);
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[2][0], "word0:0,5");  // the regional separator of the caller
-  const std::string bad = "'" + cli + "' sort --task 0 '" + dir.file("none.bin") + "' '" + out + "' 2>&1";
-  EXPECT_NE(WEXITSTATUS(::system(bad.c_str())), 0);
+  EXPECT_NE(test::RunCli({"sort", "--task", "0", dir.file("none.bin"), out}).exit_code, 0);
 }
 
 }  // namespace

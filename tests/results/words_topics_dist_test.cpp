@@ -1,7 +1,6 @@
 // The word-document export: slots, the black lists, the list order that
 // does not depend on threads, and `vardex-cli words-docs`.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <random>
@@ -13,6 +12,7 @@
 #include "results/semicolon_export.h"
 #include "results/sorted_cell.h"
 #include "results/words_topics_dist.h"
+#include "run_cli.h"
 
 namespace vardex {
 namespace {
@@ -210,9 +210,9 @@ TEST_F(WordsDocs, CliWritesTheSameFile) {
   ASSERT_TRUE(test::WriteSorted(theta, {{"2:0.5", "1:0.25"}}));
   test::WriteFile(topics, "1\n");
   test::WriteFile(words, "b\na\n");
-  const std::string cmd = "VARDEX_LOCALE=en_US '" + cli + "' words-docs '" + theta + "' '" + corpus + "' '" + topics +
-                          "' '" + words + "' '" + out + "' --rows 5 --threads 2 >/dev/null 2>&1";
-  ASSERT_EQ(WEXITSTATUS(::system(cmd.c_str())), 0);
+  const test::CliResult r =
+      test::RunCli({"words-docs", theta, corpus, topics, words, out, "--rows", "5", "--threads", "2"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
   auto rows = test::ParseCsv(test::ReadFile(out));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][0], "b");

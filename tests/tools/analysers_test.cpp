@@ -2,6 +2,7 @@
 // the import step runs them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -164,6 +165,21 @@ TEST(Analysers, VeryLongWordIsAnalysedInPieces) {
   EXPECT_EQ(lemmas.back(), "end");
 }
 
+// A run whose peak memory is the program's own. In a sanitized build freed
+// memory waits in AddressSanitizer's quarantine and would count in the peak
+// (mystem: about 62 MiB of which 15 MiB quarantine), so the child runs
+// without it there.
+RunOptions OwnMemoryRun(const std::string& input) {
+  RunOptions options;
+  options.input = input;
+#ifdef __SANITIZE_ADDRESS__
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string inherited = asan && *asan ? std::string(asan) + ":" : std::string();
+  options.env = {{"ASAN_OPTIONS", inherited + "quarantine_size_mb=0"}};
+#endif
+  return options;
+}
+
 TEST(Analysers, LargeInputStreamsInBoundedMemory) {
   // About 12 MB of text: the output arrives whole while the programs stay small.
   std::string unit = "Кошки сидели на крыше, и dogs were barking 12345.\n";
@@ -171,7 +187,7 @@ TEST(Analysers, LargeInputStreamsInBoundedMemory) {
   input.reserve(12u << 20);
   while (input.size() < (12u << 20)) input += unit;
   for (const std::string* program : {&kMystem, &kPorter}) {
-    ProgramResult r = RunProgram(*program, {"-c", "-e", "utf-8"}, input);
+    ProgramResult r = RunProgram(*program, {"-c", "-e", "utf-8"}, OwnMemoryRun(input));
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out.size() > input.size(), true);
     EXPECT_EQ(StripAnalyses(r.out).size(), input.size());

@@ -2,32 +2,20 @@
 // labels named on the command line and shown in both listings, and refused
 // input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "models/lda_corpus_fixture.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunCli(const std::string& args, std::string& out) {
-  const std::string cmd = "VARDEX_LOCALE=en_US " + std::string(VARDEX_BIN_DIR) + "/vardex-cli " + args + " 2>&1";
-  out.clear();
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
 
@@ -47,8 +35,9 @@ protected:
   void SetUp() override {
     corpus = dir.file("c.vdlda");
     test::WriteLdaCorpus(corpus);  // 4 topics of 10 words each, 40 documents of 30 words
-    std::string out;
-    ASSERT_EQ(RunCli("lda " + corpus + " --topics 4 --iters 60 --savestep 0 --threads 1 --seed 3", out), 0) << out;
+    const test::CliResult r = test::RunCli(
+        {"lda", corpus, "--topics", "4", "--iters", "60", "--savestep", "0", "--threads", "1", "--seed", "3"});
+    ASSERT_EQ(r.exit_code, 0) << r.all();
     phi = dir.file("c_phi.bin");
     theta = dir.file("c_theta.bin");
   }
@@ -57,18 +46,18 @@ protected:
 };
 
 TEST_F(CmdOverview, WritesTopicsCsvAndMapPngWithTheLabelsNamedByTopics) {
-  std::string out;
-  ASSERT_EQ(RunCli("topics " + phi + " --label 2=Sport --label \"4=Say \\\"hi\\\"\"", out), 0) << out;
-  EXPECT_TRUE(Has(out, "Topic 2: Sport -- t")) << out;
-  EXPECT_TRUE(Has(out, "Topic 1 -- t")) << out;
+  test::CliResult r = test::RunCli({"topics", phi, "--label", "2=Sport", "--label", "4=Say \"hi\""});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_TRUE(Has(r.all(), "Topic 2: Sport -- t")) << r.all();
+  EXPECT_TRUE(Has(r.all(), "Topic 1 -- t")) << r.all();
   EXPECT_EQ(test::ReadFile(dir.file("c_phi_labels.txt")), "\nSport\n\nSay \"hi\"\n");
 
   const std::string outDir = dir.file("ov");
-  ASSERT_EQ(RunCli("overview " + phi + " " + theta + " " + corpus + " --out-dir " + outDir + " --lambda 1", out), 0)
-      << out;
-  EXPECT_TRUE(Has(out, "Wrote " + outDir + "/topics.csv\n")) << out;
-  EXPECT_TRUE(Has(out, "Wrote " + outDir + "/map.png\n")) << out;
-  EXPECT_TRUE(Has(out, "[Sport] t")) << out;
+  r = test::RunCli({"overview", phi, theta, corpus, "--out-dir", outDir, "--lambda", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_TRUE(Has(r.all(), "Wrote " + outDir + "/topics.csv\n")) << r.all();
+  EXPECT_TRUE(Has(r.all(), "Wrote " + outDir + "/map.png\n")) << r.all();
+  EXPECT_TRUE(Has(r.all(), "[Sport] t")) << r.all();
 
   const std::string csv = test::ReadFile(outDir + "/topics.csv");
   ASSERT_EQ(csv.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u) << csv;
@@ -95,29 +84,31 @@ TEST_F(CmdOverview, WritesTopicsCsvAndMapPngWithTheLabelsNamedByTopics) {
   EXPECT_EQ(files, 2);
 
   // --clear-labels empties the names again.
-  ASSERT_EQ(RunCli("topics " + phi + " --clear-labels", out), 0) << out;
-  EXPECT_TRUE(Has(out, "Topic 2 -- t")) << out;
+  r = test::RunCli({"topics", phi, "--clear-labels"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_TRUE(Has(r.all(), "Topic 2 -- t")) << r.all();
   EXPECT_EQ(test::ReadFile(dir.file("c_phi_labels.txt")), "\n\n\n\n");
 }
 
 TEST_F(CmdOverview, RefusesInputThatDoesNotFit) {
   struct Case {
-    std::string args, message;
+    std::vector<std::string> args;
+    std::string message;
   };
   const std::string outDir = dir.file("ov");
   const Case cases[] = {
-      {"overview " + phi + " " + theta + " --out-dir " + outDir, "overview needs PHI.bin THETA.bin CORPUS.vdlda"},
-      {"overview " + phi + " " + dir.file("none.bin") + " " + corpus + " --out-dir " + outDir, "none.bin"},
+      {{"overview", phi, theta, "--out-dir", outDir}, "overview needs PHI.bin THETA.bin CORPUS.vdlda"},
+      {{"overview", phi, dir.file("none.bin"), corpus, "--out-dir", outDir}, "none.bin"},
       // Phi where Theta belongs: the files do not belong together.
-      {"overview " + phi + " " + phi + " " + corpus + " --out-dir " + outDir, "Error: "},
-      {"overview " + phi + " " + theta + " " + corpus + " --out-dir " + outDir + " --lambda 1.5", "lambda"},
-      {"topics " + phi + " --label 5=Beyond", "--label needs TOPIC=TEXT with a topic from 1 to 4"},
-      {"topics " + phi + " --label Sport", "--label needs TOPIC=TEXT"},
+      {{"overview", phi, phi, corpus, "--out-dir", outDir}, "Error: "},
+      {{"overview", phi, theta, corpus, "--out-dir", outDir, "--lambda", "1.5"}, "lambda"},
+      {{"topics", phi, "--label", "5=Beyond"}, "--label needs TOPIC=TEXT with a topic from 1 to 4"},
+      {{"topics", phi, "--label", "Sport"}, "--label needs TOPIC=TEXT"},
   };
   for (const Case& c : cases) {
-    std::string out;
-    EXPECT_NE(RunCli(c.args, out), 0) << c.args << "\n" << out;
-    EXPECT_TRUE(Has(out, c.message)) << c.args << "\n" << out;
+    const test::CliResult r = test::RunCli(c.args);
+    EXPECT_NE(r.exit_code, 0) << test::JoinArgs(c.args) << "\n" << r.all();
+    EXPECT_TRUE(Has(r.all(), c.message)) << test::JoinArgs(c.args) << "\n" << r.all();
   }
   EXPECT_FALSE(fs::exists(outDir + "/topics.csv"));
   EXPECT_FALSE(fs::exists(dir.file("c_phi_labels.txt")));

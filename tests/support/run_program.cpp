@@ -36,12 +36,40 @@ void SampleMemory(pid_t pid, long& max_kb) {
   }
 }
 
+// This process's environment, less the variables to unset, with the given
+// variables set over it.
+std::vector<std::string> ChildEnvironment(const RunOptions& options) {
+  const auto& env = options.env;
+  std::vector<std::string> result;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const auto& [n, v] : env) replaced = replaced || n == name;
+    for (const std::string& n : options.unset) replaced = replaced || n == name;
+    if (!replaced) result.push_back(entry);
+  }
+  for (size_t i = 0; i < env.size(); ++i) {
+    bool later = false;
+    for (size_t j = i + 1; j < env.size(); ++j) later = later || env[j].first == env[i].first;
+    if (!later) result.push_back(env[i].first + "=" + env[i].second);
+  }
+  return result;
+}
+
 }  // namespace
 
 std::string BinPath(const std::string& name) { return std::string(VARDEX_BIN_DIR) + "/" + name; }
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input) {
+  RunOptions options;
+  options.input = input;
+  return RunProgram(path, args, options);
+}
+
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args, const RunOptions& options) {
+  const std::string& input = options.input;
   ProgramResult result;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -52,6 +80,10 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   std::vector<char*> argv;
   for (std::string& a : argv_store) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_store = ChildEnvironment(options);
+  std::vector<char*> envp;
+  for (std::string& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   // posix_spawn does not copy this process, so the child's peak memory is its own.
   posix_spawn_file_actions_t actions;
@@ -59,8 +91,9 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
   pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(in_pipe[0]);
   close(out_pipe[1]);

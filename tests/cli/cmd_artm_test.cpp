@@ -1,13 +1,13 @@
 // vardex-cli artm: the BigARTM tab on the command line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "models/artm_corpus_fixture.h"
 #include "results/fg_stream_data.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -15,15 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunArtmCli(const std::string& args, std::string& out) {
-  const std::string cmd = "VARDEX_LOCALE=en_US " + std::string(VARDEX_BIN_DIR) + "/vardex-cli artm " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// vardex-cli artm with these arguments; what it prints (both streams) is added to `out`.
+int RunArtmCli(std::vector<std::string> args, std::string& out) {
+  args.insert(args.begin(), "artm");
+  const test::CliResult r = test::RunCli(args);
+  out += r.all();
+  return r.exit_code;
 }
 
 bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
@@ -35,9 +32,9 @@ TEST(CmdArtm, WritesTheTabsFilesAndPrintsTopWordsAndTokensOfEveryDictionary) {
   test::WriteFile(dir.file("eth.txt"), "t1w1\nnowhere\n");
   test::WriteFile(dir.file("cmd.txt"), "# subject topics only\nsmooth_theta 0.1\n");
   std::string out;
-  ASSERT_EQ(RunArtmCli(corpus + " --topics 4 --iters 30 --savestep 15 --threads 2 --seed 3 --dicts " +
-                           dir.file("c.dwdict") + " --ethnonyms " + dir.file("eth.txt") + " --command " +
-                           dir.file("cmd.txt") + " --top 3",
+  ASSERT_EQ(RunArtmCli({corpus, "--topics", "4", "--iters", "30", "--savestep", "15", "--threads", "2", "--seed", "3",
+                        "--dicts", dir.file("c.dwdict"), "--ethnonyms", dir.file("eth.txt"), "--command",
+                        dir.file("cmd.txt"), "--top", "3"},
                        out),
             0)
       << out;
@@ -64,7 +61,7 @@ TEST(CmdArtm, ABadCommandLineOrDictionaryFileFailsWithItsReason) {
   test::WriteArtmCorpus(corpus, dir.file("c.dwdict"));
   test::WriteFile(dir.file("cmd.txt"), "sparse_phi 0.1\nsparse_phi much\n");
   std::string out;
-  EXPECT_EQ(RunArtmCli(corpus + " --topics 3 --iters 5 --command " + dir.file("cmd.txt"), out), 1) << out;
+  EXPECT_EQ(RunArtmCli({corpus, "--topics", "3", "--iters", "5", "--command", dir.file("cmd.txt")}, out), 1) << out;
   EXPECT_TRUE(Has(out, "line 2")) << out;
   EXPECT_FALSE(Has(out, "Status: Calculation completed")) << out;
 
@@ -72,12 +69,12 @@ TEST(CmdArtm, ABadCommandLineOrDictionaryFileFailsWithItsReason) {
   bytes[0] = 7;
   test::WriteFile(dir.file("bad.dwdict"), bytes);
   out.clear();
-  EXPECT_EQ(RunArtmCli(corpus + " --topics 3 --iters 5 --dicts " + dir.file("bad.dwdict"), out), 1) << out;
+  EXPECT_EQ(RunArtmCli({corpus, "--topics", "3", "--iters", "5", "--dicts", dir.file("bad.dwdict")}, out), 1) << out;
   EXPECT_TRUE(Has(out, "Invalid word dictioonary file.")) << out;
   EXPECT_FALSE(fs::exists(dir.file("c_bigartm_phi.bin")));
 
   out.clear();
-  EXPECT_EQ(RunArtmCli("--help", out), 0) << out;
+  EXPECT_EQ(RunArtmCli({"--help"}, out), 0) << out;
   for (const char* option : {"--topics", "--iters", "--savestep", "--threads", "--dicts", "--ethnonyms", "--command",
                              "--seed", "decorrelate_phi", "background_topics", "ethnonyms smooth"})
     EXPECT_TRUE(Has(out, option)) << option;

@@ -2,38 +2,27 @@
 // the "Regions ident" line, the table as GDAL's ogrinfo reads it, the PNG,
 // and bad arguments that change nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "results/map_fixtures.h"
 #include "results/result_fixtures.h"
+#include "run_cli.h"
 
 namespace vardex {
 namespace {
 
-struct RunResult {
-  int code = -1;
-  std::string output;
-};
+// map-export under the Russian regional format (a decimal comma).
+test::CliResult RunCli(const std::vector<std::string>& args) { return test::RunCliIn("ru_RU", args); }
 
-RunResult RunShell(const std::string& cmd) {
-  RunResult r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-RunResult RunCli(const std::string& args) {
-  return RunShell(std::string("VARDEX_LOCALE=ru_RU '") + VARDEX_BIN_DIR + "/vardex-cli' " + args);
+// Another program, found on PATH: both streams of its output.
+std::string ToolOutput(const std::string& program, const std::vector<std::string>& args, int* code = nullptr) {
+  const test::ProgramResult r = test::RunProgram(program, args, "");
+  if (code) *code = r.exit_code;
+  return r.out + r.err;
 }
 
 std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
@@ -68,8 +57,10 @@ protected:
     ASSERT_TRUE(test::WriteDbf(match, {{"DOC_NAME", 'C', 30, 0}, {"MAP_NAME", 'C', 40, 0}},
                                {{W("Казань"), W("Татарстан")}}));
   }
-  std::string Args(const std::string& extra) {
-    return "map-export '" + theta + "' '" + map + "' --region-field 2 --match '" + match + "' " + extra;
+  std::vector<std::string> Args(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"map-export", theta, map, "--region-field", "2", "--match", match};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
   }
   test::TempDir dir;
   std::string theta = dir.file("c_theta.bin");
@@ -78,36 +69,37 @@ protected:
 };
 
 TEST_F(MapExportCommand, WritesTheTableThatGdalReads) {
-  RunResult r = RunCli(Args("--topic 2 --docs 100 --verbose"));
-  ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(r.output.substr(0, r.output.find('\n')), "Regions ident: 3. Regions count: 3");
+  test::CliResult r = RunCli(Args({"--topic", "2", "--docs", "100", "--verbose"}));
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_EQ(r.all().substr(0, r.all().find('\n')), "Regions ident: 3. Regions count: 3");
   // The listing follows the regional format (a decimal comma here).
-  EXPECT_NE(r.output.find("Казань -> Татарстан: 10 documents, 250,00 written to 1 records"), std::string::npos)
-      << r.output;
+  EXPECT_NE(r.all().find("Казань -> Татарстан: 10 documents, 250,00 written to 1 records"), std::string::npos)
+      << r.all();
 
-  const RunResult info = RunShell("ogrinfo -ro -al -q '" + map + "'");
-  ASSERT_EQ(info.code, 0) << info.output;
-  EXPECT_NE(info.output.find("OGRFeature(regions):3"), std::string::npos) << info.output;
-  EXPECT_EQ(info.output.find("OGRFeature(regions):4"), std::string::npos) << info.output;
+  int code = -1;
+  const std::string info = ToolOutput("ogrinfo", {"-ro", "-al", "-q", map}, &code);
+  ASSERT_EQ(code, 0) << info;
+  EXPECT_NE(info.find("OGRFeature(regions):3"), std::string::npos) << info;
+  EXPECT_EQ(info.find("OGRFeature(regions):4"), std::string::npos) << info;
   for (const char* value : {"VALUE (Real) = 12.50", "VALUE (Real) = 500.00", "VALUE (Real) = 250.00",
                             "VALUE (Real) = 0.00", "NAME (String) = Краснодарский край"})
-    EXPECT_NE(info.output.find(value), std::string::npos) << value << "\n" << info.output;
-  const RunResult summary = RunShell("ogrinfo -ro -so -al '" + map + "'");
-  EXPECT_NE(summary.output.find("Feature Count: 4"), std::string::npos) << summary.output;
+    EXPECT_NE(info.find(value), std::string::npos) << value << "\n" << info;
+  const std::string summary = ToolOutput("ogrinfo", {"-ro", "-so", "-al", map});
+  EXPECT_NE(summary.find("Feature Count: 4"), std::string::npos) << summary;
 }
 
 TEST_F(MapExportCommand, DrawsTheMapWhenAShapefileLiesBeside) {
   const std::string png = dir.file("out.png");
-  RunResult r = RunCli(Args("--topic 1 --docs 5 --png '" + png + "'"));
-  EXPECT_NE(r.code, 0);  // no shapefile: nothing is done
-  EXPECT_NE(r.output.find("--png needs a shapefile"), std::string::npos) << r.output;
+  test::CliResult r = RunCli(Args({"--topic", "1", "--docs", "5", "--png", png}));
+  EXPECT_NE(r.exit_code, 0);  // no shapefile: nothing is done
+  EXPECT_NE(r.all().find("--png needs a shapefile"), std::string::npos) << r.all();
   EXPECT_FALSE(std::filesystem::exists(png));
 
   ASSERT_TRUE(test::WriteRectShapes(dir.file("regions"), {{0, 0, 10, 7}, {11, 0, 21, 7}, {22, 0, 32, 7}, {0, 8, 10, 15}}));
-  r = RunCli(Args("--topic 1 --docs 5 --png '" + png + "'"));
-  ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("Regions ident: 3. Regions count: 3"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Map picture: " + png), std::string::npos) << r.output;
+  r = RunCli(Args({"--topic", "1", "--docs", "5", "--png", png}));
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.all().find("Regions ident: 3. Regions count: 3"), std::string::npos) << r.all();
+  EXPECT_NE(r.all().find("Map picture: " + png), std::string::npos) << r.all();
   const std::string bytes = test::ReadFile(png);
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
@@ -121,18 +113,18 @@ TEST_F(MapExportCommand, DrawsTheMapWhenAShapefileLiesBeside) {
 
 TEST_F(MapExportCommand, BadArgumentsChangeNothing) {
   const std::string before = test::ReadFile(map);
-  const std::pair<std::string, const char*> cases[] = {
-      {Args("--topic x --docs 5"), "'x' is not a valid integer value"},
-      {Args("--topic 1 --docs 5,5"), "'5,5' is not a valid integer value"},
-      {Args("--topic 3 --docs 5"), "Topic 3 is not in the documents-topics table: it has topics 1 to 2."},
-      {"map-export '" + theta + "' '" + map + "' --topic 1 --docs 5 --region-field 21",
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {Args({"--topic", "x", "--docs", "5"}), "'x' is not a valid integer value"},
+      {Args({"--topic", "1", "--docs", "5,5"}), "'5,5' is not a valid integer value"},
+      {Args({"--topic", "3", "--docs", "5"}), "Topic 3 is not in the documents-topics table: it has topics 1 to 2."},
+      {{"map-export", theta, map, "--topic", "1", "--docs", "5", "--region-field", "21"},
        "--region-field must be a field number 1 to 20"},
-      {"map-export '" + dir.file("none.bin") + "' '" + map + "' --topic 1 --docs 5 --region-field 2", "cannot open"},
+      {{"map-export", dir.file("none.bin"), map, "--topic", "1", "--docs", "5", "--region-field", "2"}, "cannot open"},
   };
   for (const auto& [args, message] : cases) {
-    const RunResult r = RunCli(args);
-    EXPECT_NE(r.code, 0) << args;
-    EXPECT_NE(r.output.find(message), std::string::npos) << args << "\n" << r.output;
+    const test::CliResult r = RunCli(args);
+    EXPECT_NE(r.exit_code, 0) << test::JoinArgs(args);
+    EXPECT_NE(r.all().find(message), std::string::npos) << test::JoinArgs(args) << "\n" << r.all();
   }
   EXPECT_EQ(test::ReadFile(map), before);
 }
@@ -143,9 +135,10 @@ TEST(SampleMap, IsWhatItsScriptWrites) {
   namespace fs = std::filesystem;
   const fs::path data = VARDEX_TEST_DATA_DIR;
   test::TempDir dir;
-  const RunResult r = RunShell("'" + (data.parent_path() / "scripts" / "make-sample-map.sh").string() + "' '" +
-                               dir.path().string() + "'");
-  ASSERT_EQ(r.code, 0) << r.output;
+  int code = -1;
+  const std::string output =
+      ToolOutput((data.parent_path() / "scripts" / "make-sample-map.sh").string(), {dir.path().string()}, &code);
+  ASSERT_EQ(code, 0) << output;
   int files = 0;
   for (const auto& e : fs::directory_iterator(data / "sample" / "map")) {
     ++files;

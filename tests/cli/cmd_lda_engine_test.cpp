@@ -1,8 +1,6 @@
 // vardex-cli lda-engine on a small corpus file with a bag-of-words section.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/word_and_freq.h"
 #include "crc32lib.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -41,15 +40,12 @@ void WriteCorpus(const std::string& path, bool withBags) {
   ASSERT_TRUE(bd.AddLDAWordmapBinary(wm.data(), static_cast<int>(wm.size())));
 }
 
-int RunCli(const std::string& args, std::string& out) {
-  const std::string cmd = std::string(VARDEX_BIN_DIR) + "/vardex-cli lda-engine " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// vardex-cli lda-engine with these arguments; what it prints (both streams) is added to `out`.
+int RunCli(std::vector<std::string> args, std::string& out) {
+  args.insert(args.begin(), "lda-engine");
+  const test::CliResult r = test::RunCli(args);
+  out += r.all();
+  return r.exit_code;
 }
 
 std::string LineStarting(const std::string& out, const std::string& head) {
@@ -64,8 +60,8 @@ TEST(CmdLdaEngine, PrintsTopicsAndSpeed) {
   WriteCorpus(corpus, true);
   test::WriteFile(dir.file("fixed.txt"), "# seed words\nt0w0 2\nt0w1;0;2\nnothere 1\n");
   std::string out;
-  ASSERT_EQ(RunCli(corpus + " -K 4 --iters 100 --alpha 0.1 --beta 0.01 --threads 2 --seed 3 --top 5 --fixed " +
-                       dir.file("fixed.txt"),
+  ASSERT_EQ(RunCli({corpus, "-K", "4", "--iters", "100", "--alpha", "0.1", "--beta", "0.01", "--threads", "2", "--seed",
+                    "3", "--top", "5", "--fixed", dir.file("fixed.txt")},
                    out),
             0)
       << out;
@@ -89,7 +85,10 @@ TEST(CmdLdaEngine, PrintsTopicsAndSpeed) {
   EXPECT_NE(out.find("Tokens per second: "), std::string::npos) << out;
   // With an asymmetric alpha re-estimated every 5 sweeps, the topics stay apart.
   std::string out2;
-  ASSERT_EQ(RunCli(corpus + " -K 4 --iters 60 --alpha 0.1 --beta 0.01 --seed 3 --top 5 --optimize-alpha 5", out2), 0)
+  ASSERT_EQ(RunCli({corpus, "-K", "4", "--iters", "60", "--alpha", "0.1", "--beta", "0.01", "--seed", "3", "--top", "5",
+                    "--optimize-alpha", "5"},
+                   out2),
+            0)
       << out2;
   for (int k = 1; k <= 4; ++k) {
     const std::string line = LineStarting(out2, "Topic " + std::to_string(k) + ":");
@@ -109,18 +108,19 @@ TEST(CmdLdaEngine, Failures) {
   WriteCorpus(good, true);
   test::WriteFile(dir.file("bad.txt"), "t0w0 1 x\n");
   const struct {
-    std::string args, message;
+    std::vector<std::string> args;
+    std::string message;
   } cases[] = {
-      {old + " -K 4", "This file has old format; it is not supported."},
-      {good + " -K 4 --fixed " + dir.file("bad.txt"), "\"x\" is not a topic number from 0 to 4."},
-      {good + " -K 4 --engine " + dir.file("none.so"), "Error on loading GIBBS LDA DLL: file not found."},
-      {good + " -K 4 --optimize-alpha 5 --engine " + std::string(VARDEX_TEST_FIXTURE_DIR) +
-           "/libengine_fixture_v2001.so",
+      {{old, "-K", "4"}, "This file has old format; it is not supported."},
+      {{good, "-K", "4", "--fixed", dir.file("bad.txt")}, "\"x\" is not a topic number from 0 to 4."},
+      {{good, "-K", "4", "--engine", dir.file("none.so")}, "Error on loading GIBBS LDA DLL: file not found."},
+      {{good, "-K", "4", "--optimize-alpha", "5", "--engine",
+        std::string(VARDEX_TEST_FIXTURE_DIR) + "/libengine_fixture_v2001.so"},
        "This engine cannot optimise alpha."},
   };
   for (const auto& c : cases) {
     std::string out;
-    EXPECT_NE(RunCli(c.args, out), 0) << c.args;
+    EXPECT_NE(RunCli(c.args, out), 0) << test::JoinArgs(c.args);
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
 }

@@ -1,15 +1,15 @@
 // vardex-cli lda: the Gibbs LDA tab on the command line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "models/lda_corpus_fixture.h"
 #include "results/fg_stream_data.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -17,15 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunCli(const std::string& args, std::string& out, const std::string& env = "VARDEX_LOCALE=en_US") {
-  const std::string cmd = env + " " + std::string(VARDEX_BIN_DIR) + "/vardex-cli lda " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// vardex-cli lda with these arguments under a regional format; what it prints
+// (both streams) is added to `out`.
+int RunCli(std::vector<std::string> args, std::string& out, const std::string& locale = "en_US") {
+  args.insert(args.begin(), "lda");
+  const test::CliResult r = test::RunCliIn(locale, args);
+  out += r.all();
+  return r.exit_code;
 }
 
 bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
@@ -38,7 +36,9 @@ TEST(CmdLda, RunWritesPhiAndThetaBesideTheCorpusAndPrintsPointsAndTopics) {
   test::WriteLdaCorpus(corpus, spec);
   test::WriteFile(dir.file("c_phi2.bin"), "old");
   std::string out;
-  ASSERT_EQ(RunCli(corpus + " --topics 4 --iters 40 --savestep 20 --alpha 0.5 --beta 0.1 --threads 2 --seed 9", out),
+  ASSERT_EQ(RunCli({corpus, "--topics", "4", "--iters", "40", "--savestep", "20", "--alpha", "0.5", "--beta", "0.1",
+                    "--threads", "2", "--seed", "9"},
+                   out),
             0)
       << out;
   EXPECT_TRUE(Has(out, "Number of documents: 40\n")) << out;
@@ -64,7 +64,9 @@ TEST(CmdLda, RunWritesPhiAndThetaBesideTheCorpusAndPrintsPointsAndTopics) {
   // The same seed gives the same files.
   const std::string first = test::ReadFile(dir.file("c_phi.bin"));
   out.clear();
-  ASSERT_EQ(RunCli(corpus + " --topics 4 --iters 40 --savestep 20 --alpha 0.5 --beta 0.1 --threads 2 --seed 9", out),
+  ASSERT_EQ(RunCli({corpus, "--topics", "4", "--iters", "40", "--savestep", "20", "--alpha", "0.5", "--beta", "0.1",
+                    "--threads", "2", "--seed", "9"},
+                   out),
             0);
   EXPECT_EQ(test::ReadFile(dir.file("c_phi.bin")), first);
 }
@@ -74,10 +76,10 @@ TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
   const std::string corpus = dir.file("c.vdlda");
   test::WriteLdaCorpus(corpus);
   std::string out;
-  ASSERT_EQ(RunCli(corpus + " --iters 30 --savestep 0 --threads 2 --seed 4 --sweep-topics 3:5:1 "
-                            "--sweep-beta 0,1:0,2:0,1 --alpha 0.5 --template " + dir.file("res.vdlda") +
-                            " --report " + dir.file("q.csv"),
-                   out, "VARDEX_LOCALE=ru_RU"),
+  ASSERT_EQ(RunCli({corpus, "--iters", "30", "--savestep", "0", "--threads", "2", "--seed", "4", "--sweep-topics",
+                    "3:5:1", "--sweep-beta", "0,1:0,2:0,1", "--alpha", "0.5", "--template", dir.file("res.vdlda"),
+                    "--report", dir.file("q.csv")},
+                   out, "ru_RU"),
             0)
       << out;
   for (const char* name : {"res_theta_3_a0,500_b0,100.bin", "res_phi_3_a0,500_b0,200.bin",
@@ -125,8 +127,8 @@ TEST(CmdLda, SameFilesOnAnyThreadCount) {
     for (const char* threads : {"1", "3", "8"}) {
       SCOPED_TRACE(std::string("--threads ") + threads);
       std::string out;
-      ASSERT_EQ(RunCli(corpus + " --topics 6 --iters 16 --savestep 0 --alpha 0.1 --beta 0.01 --seed 5 --threads " +
-                           threads + " --optimize-alpha " + optimise,
+      ASSERT_EQ(RunCli({corpus, "--topics", "6", "--iters", "16", "--savestep", "0", "--alpha", "0.1", "--beta", "0.01",
+                        "--seed", "5", "--threads", threads, "--optimize-alpha", optimise},
                        out),
                 0)
           << out;
@@ -153,7 +155,9 @@ TEST(CmdLda, IsldaFromTheExchangeCsv) {
   test::WriteLdaCorpus(corpus);
   test::WriteFile(dir.file("fix.csv"), "\"Word\";\"Topic 1\";\n\"t2w0\";\"3\";\"0\";\"0\";\"0\";\"0\";\n");
   std::string out;
-  ASSERT_EQ(RunCli(corpus + " --topics 4 --iters 30 --threads 1 --fixed-csv " + dir.file("fix.csv"), out), 0) << out;
+  ASSERT_EQ(
+      RunCli({corpus, "--topics", "4", "--iters", "30", "--threads", "1", "--fixed-csv", dir.file("fix.csv")}, out), 0)
+      << out;
   TFGStreamData phi;
   ASSERT_TRUE(phi.OpenDataFile(dir.file("c_phi.bin"), true));
   // Word t2w0 (row 20) belongs to topic 3 only.
@@ -169,23 +173,25 @@ TEST(CmdLda, Failures) {
   test::WriteLdaCorpus(dir.file("old.vdlda"), old);
   test::WriteFile(dir.file("bad.csv"), "h\nt0w0 1 0 0 0 0\nt0w1 one 0 0 0 0\n");
   const struct {
-    std::string args, message;
+    std::vector<std::string> args;
+    std::string message;
   } cases[] = {
-      {dir.file("old.vdlda"), "This file has old format; it is not supported."},
-      {good + " --engine " + dir.file("none.so"), "Error on loading GIBBS LDA DLL: file not found."},
-      {good + " --sweep-topics 4:8", "--sweep-topics takes FROM:TO:STEP"},
-      {good + " --sweep-topics 8:4:1", "Status: Invalid parameters"},
-      {good + " --sweep-topics 4:6:1 --template " + dir.file("no/res.vdlda"),
+      {{dir.file("old.vdlda")}, "This file has old format; it is not supported."},
+      {{good, "--engine", dir.file("none.so")}, "Error on loading GIBBS LDA DLL: file not found."},
+      {{good, "--sweep-topics", "4:8"}, "--sweep-topics takes FROM:TO:STEP"},
+      {{good, "--sweep-topics", "8:4:1"}, "Status: Invalid parameters"},
+      {{good, "--sweep-topics", "4:6:1", "--template", dir.file("no/res.vdlda")},
        "Invalid template file name for multiple results."},
-      {good + " --topics 0", "Status: Invalid parameters"},
-      {good + " --fixed-csv " + dir.file("bad.csv"), "Line 3 of "},
-      {good + " --optimize-alpha 5 --engine " + std::string(VARDEX_TEST_FIXTURE_DIR) + "/libengine_fixture_v2001.so",
+      {{good, "--topics", "0"}, "Status: Invalid parameters"},
+      {{good, "--fixed-csv", dir.file("bad.csv")}, "Line 3 of "},
+      {{good, "--optimize-alpha", "5", "--engine",
+        std::string(VARDEX_TEST_FIXTURE_DIR) + "/libengine_fixture_v2001.so"},
        "This engine cannot optimise alpha."},
   };
   for (const auto& c : cases) {
     std::string out;
-    EXPECT_NE(RunCli(c.args, out), 0) << c.args << "\n" << out;
-    EXPECT_TRUE(Has(out, c.message)) << c.args << "\n" << out;
+    EXPECT_NE(RunCli(c.args, out), 0) << test::JoinArgs(c.args) << "\n" << out;
+    EXPECT_TRUE(Has(out, c.message)) << test::JoinArgs(c.args) << "\n" << out;
   }
 }
 

@@ -1,40 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "standin_env.h"
+#include "prep/standin_env.h"
+#include "run_cli.h"
 
 namespace vardex {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliResult {
-  int rc = -1;
-  std::string out;  // standard output and standard error
-};
-
-CliResult RunCli(const std::string& args) {
-  const std::string cmd = std::string(VARDEX_BIN_DIR) + "/vardex-cli " + args + " 2>&1";
-  CliResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class CliImportTest : public ::testing::Test {
 protected:
@@ -56,12 +34,12 @@ TEST_F(CliImportTest, FolderImportWithSummary) {
   test::WriteFile(Path("docs/1.txt"), "<p>Первый</p> документ");
   test::WriteFile(Path("docs/2.txt"), "Second document");
   test::WriteFile(Path("docs/metadata.csv"), "1,Автор,01.02.2024\n2,B,03.04.2024\n");
-  auto r = RunCli("import --folder " + Q(Path("docs")) + " --out " + Q(Path("c.vdlda")) + " --analyser-dir " +
-                  Q(analysers_) + " --slots 3 --log " + Q(Path("log.txt")));
-  ASSERT_EQ(r.rc, 0) << r.out;
-  EXPECT_NE(r.out.find("Documents written: 2\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Documents missing: 0\n"), std::string::npos);
-  EXPECT_NE(r.out.find("Bad records: 0\n"), std::string::npos);
+  auto r = test::RunCli({"import", "--folder", Path("docs").string(), "--out", Path("c.vdlda").string(),
+                         "--analyser-dir", analysers_, "--slots", "3", "--log", Path("log.txt").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.all().find("Documents written: 2\n"), std::string::npos) << r.all();
+  EXPECT_NE(r.all().find("Documents missing: 0\n"), std::string::npos);
+  EXPECT_NE(r.all().find("Bad records: 0\n"), std::string::npos);
   EXPECT_EQ(an_.Args(), "[-c] [-wl] [-e] [utf-8]\n[-c] [-wl] [-e] [utf-8]\n");
   TBinaryDoc doc(Path("c.vdlda").string(), false);
   ASSERT_EQ(doc.GetDocumentCount(), 2);
@@ -74,11 +52,11 @@ TEST_F(CliImportTest, FolderImportWithSummary) {
 
 TEST_F(CliImportTest, CsvImportAnsiWithOwnParametersAndABadRecord) {
   test::WriteFile(Path("src.csv"), Utf8ToCp1251("h\r\nтекст;ник;Москва\r\nno separator\r\nвторой;;\r\n"));
-  auto r = RunCli("import --csv " + Q(Path("src.csv")) + " --out " + Q(Path("c.vdlda")) + " --codepage ansi" +
-                  " --params '-x \"a b\"' --analyser-dir " + Q(analysers_));
-  ASSERT_EQ(r.rc, 0) << r.out;
-  EXPECT_NE(r.out.find("Documents written: 2\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Bad records: 1\n"), std::string::npos);
+  auto r = test::RunCli({"import", "--csv", Path("src.csv").string(), "--out", Path("c.vdlda").string(), "--codepage",
+                         "ansi", "--params", "-x \"a b\"", "--analyser-dir", analysers_});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.all().find("Documents written: 2\n"), std::string::npos) << r.all();
+  EXPECT_NE(r.all().find("Bad records: 1\n"), std::string::npos);
   EXPECT_EQ(an_.Args(), "[-c] [-wl]\n[-c] [-wl]\n");  // the CSV path always runs "-c -wl"
   // The bad record went to err_<position of its LF>.txt in the temporary folder.
   const fs::path err = TempDir() / "err_34.txt";
@@ -94,9 +72,9 @@ TEST_F(CliImportTest, CsvImportAnsiWithOwnParametersAndABadRecord) {
 
 TEST_F(CliImportTest, FolderParametersAreSplitWithoutAShell) {
   test::WriteFile(Path("docs/1.txt"), "x");
-  auto r = RunCli("import --folder " + Q(Path("docs")) + " --out " + Q(Path("c.vdlda")) +
-                  " --params '-c \"two words\" ;touch pwned' --analyser-dir " + Q(analysers_));
-  ASSERT_EQ(r.rc, 0) << r.out;
+  auto r = test::RunCli({"import", "--folder", Path("docs").string(), "--out", Path("c.vdlda").string(), "--params",
+                         "-c \"two words\" ;touch pwned", "--analyser-dir", analysers_});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
   EXPECT_EQ(an_.Args(), "[-c] [two words] [;touch] [pwned]\n");
   EXPECT_FALSE(fs::exists("pwned"));
 }
@@ -105,33 +83,34 @@ TEST_F(CliImportTest, RefusalsAndFailures) {
   test::WriteFile(Path("docs/1.txt"), "x");
   test::WriteFile(Path("src.csv"), "h\r\na;b\r\n");
   // Both sources.
-  auto both = RunCli("import --folder " + Q(Path("docs")) + " --csv " + Q(Path("src.csv")) + " --out " +
-                     Q(Path("b.vdlda")));
-  EXPECT_NE(both.rc, 0);
+  auto both = test::RunCli({"import", "--folder", Path("docs").string(), "--csv", Path("src.csv").string(), "--out",
+                            Path("b.vdlda").string()});
+  EXPECT_NE(both.exit_code, 0);
   EXPECT_FALSE(fs::exists(Path("b.vdlda")));
   // A trash list that cannot be read: clear message, nothing written.
-  auto trash = RunCli("import --folder " + Q(Path("docs")) + " --out " + Q(Path("t.vdlda")) + " --trash " +
-                      Q(Path("missing.txt")) + " --analyser-dir " + Q(analysers_));
-  EXPECT_EQ(trash.rc, 1);
-  EXPECT_NE(trash.out.find("Error: Cannot read the file with trash data: "), std::string::npos) << trash.out;
+  auto trash = test::RunCli({"import", "--folder", Path("docs").string(), "--out", Path("t.vdlda").string(), "--trash",
+                             Path("missing.txt").string(), "--analyser-dir", analysers_});
+  EXPECT_EQ(trash.exit_code, 1);
+  EXPECT_NE(trash.all().find("Error: Cannot read the file with trash data: "), std::string::npos) << trash.all();
   EXPECT_FALSE(fs::exists(Path("t.vdlda")));
   // A folder without a single .txt file: refused, nothing written.
   fs::create_directories(Path("notexts"));
   test::WriteFile(Path("notexts/a.csv"), "x");
-  auto notexts = RunCli("import --folder " + Q(Path("notexts")) + " --out " + Q(Path("e.vdlda")) + " --analyser-dir " +
-                        Q(analysers_));
-  EXPECT_EQ(notexts.rc, 1);
-  EXPECT_NE(notexts.out.find("Error: Cannot import " + Path("notexts").string() + ": the folder holds no .txt files."),
-            std::string::npos)
-      << notexts.out;
+  auto notexts = test::RunCli({"import", "--folder", Path("notexts").string(), "--out", Path("e.vdlda").string(),
+                               "--analyser-dir", analysers_});
+  EXPECT_EQ(notexts.exit_code, 1);
+  EXPECT_NE(
+      notexts.all().find("Error: Cannot import " + Path("notexts").string() + ": the folder holds no .txt files."),
+      std::string::npos)
+      << notexts.all();
   EXPECT_FALSE(fs::exists(Path("e.vdlda")));
   // No analyser: every document missing, and an error exit.
   fs::create_directories(Path("empty"));
-  auto none = RunCli("import --folder " + Q(Path("docs")) + " --out " + Q(Path("n.vdlda")) + " --analyser-dir " +
-                     Q(Path("empty")));
-  EXPECT_EQ(none.rc, 1);
-  EXPECT_NE(none.out.find("Documents missing: 1\n"), std::string::npos) << none.out;
-  EXPECT_NE(none.out.find("Error: No document was written"), std::string::npos);
+  auto none = test::RunCli({"import", "--folder", Path("docs").string(), "--out", Path("n.vdlda").string(),
+                            "--analyser-dir", Path("empty").string()});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.all().find("Documents missing: 1\n"), std::string::npos) << none.all();
+  EXPECT_NE(none.all().find("Error: No document was written"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("n.vdlda")));  // no corpus without documents
 }
 

@@ -1,8 +1,11 @@
 // Runs a program as a child process with the given standard input and collects
-// its standard output, standard error, exit code and peak memory.
+// its standard output, standard error, exit code and peak memory. The one way
+// the tests start a program: an argument vector, no shell (no popen or
+// system), so no quoting and no word splitting.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardex::test {
@@ -14,6 +17,17 @@ struct ProgramResult {
   long max_rss_kb = 0;  // highest peak memory seen while it ran
 };
 
+struct RunOptions {
+  std::string input;  // written to its standard input
+  // Set in the child's environment over the inherited one; a later entry of
+  // the same name wins.
+  std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::string> unset;  // left out of the inherited environment
+  std::string workDir;             // the child's current folder; empty: this process's
+};
+
+// A path without a slash is looked up on PATH.
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args, const RunOptions& options);
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input);
 

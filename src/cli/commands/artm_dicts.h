@@ -1,0 +1,17 @@
+// vardex-cli artm-dicts: the metadata dictionaries of an ARTM run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vardex::cli {
+
+struct ArtmDictsOptions {
+  std::string in, out, lang = "ru";
+  std::vector<int> fields;
+  int dateField = 0;
+};
+
+void RunArtmDicts(const ArtmDictsOptions& o);
+
+}  // namespace vardex::cli

@@ -1,0 +1,18 @@
+// vardex-cli import: step 1, a folder of texts or a CSV export into a new corpus file.
+#pragma once
+
+#include <string>
+
+namespace vardex::cli {
+
+struct ImportOptions {
+  std::string folder, csv, out, trash, params, analyserDir, log;
+  std::string lang = "ru", codepage = "utf";
+  bool paramsGiven = false;  // --params was given (an empty value too): no default parameters
+  int slots = 0;
+  double timeLimit = 0;
+};
+
+void RunImport(const ImportOptions& o);
+
+}  // namespace vardex::cli

@@ -1,0 +1,122 @@
+// vardex-cli sentiment-dict, sentiment words / docs and timeline: a word list
+// through the real analysers into a dictionary whose words match a corpus,
+// both passes, the topic table and the timeline points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "corpus_tools/meta_corpus_fixture.h"
+#include "results/result_fixtures.h"
+#include "run_cli.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The commands under the Russian regional format (a decimal comma).
+test::CliResult RunCli(const std::vector<std::string>& args) { return test::RunCliIn("ru_RU", args); }
+
+class SentimentCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* p : {"vardex-cli", "porterstem"})
+      if (!fs::exists(fs::path(VARDEX_BIN_DIR) / p)) GTEST_SKIP() << p << " is not built";
+    // The corpus: lemmas as porterstem gives them, dates in field 1.
+    test::MetaCorpusSpec spec;
+    spec.docs = {{"a great victory", {"great", "victori"}, test::Meta({{1, "31.12.2023"}})},
+                 {"a terrible defeat", {"terribl", "defeat"}, test::Meta({{1, "01.01.2024"}})},
+                 {"a table", {"tabl"}, std::nullopt}};
+    spec.vocabulary = {"great", "victori", "terribl", "defeat", "tabl"};
+    test::WriteMetaCorpus(corpus, spec);
+    ASSERT_TRUE(test::WriteSorted(theta, {{"1:0,5", "2:0,25", "3:0,125"}, {"2:0,75", "3:0,5", "1:0,25"}}));
+    ASSERT_TRUE(test::WriteSorted(phi, {{"victori:0,5", "tabl:0,25"}, {"defeat:0,75", "great:0,5"}}));
+  }
+
+  test::TempDir dir;
+  std::string corpus = dir.file("c.vdlda"), theta = dir.file("vd_theta_sort_4.bin"),
+              phi = dir.file("vd_phi_sort_3.bin"), dict = dir.file("d.bin");
+};
+
+TEST_F(SentimentCommands, DictionaryPassesTopicTableAndTimeline) {
+  test::WriteFile(dir.file("en.csv"), "word;CNT1;CNT2;CNT3;CNT4\r\ngreat;2;2;0;3\r\nvictory;1;1;0;1\r\n"
+                                      "terrible;-2;0;2;3\r\ndefeats;-1;0;1;1\r\nneutral;0;0;0;3\r\n");
+  test::CliResult r = RunCli({"sentiment-dict", dir.file("en.csv"), dict, "--lang", "en-utf", "--list"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.all().find("victory -> victori"), std::string::npos) << r.all();
+  EXPECT_NE(r.all().find("Sentiment dictionary: 4 words of 5 lines (English (UTF)) written to"), std::string::npos)
+      << r.all();
+
+  r = RunCli({"sentiment", "words", phi, "--dict", dict});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_EQ(test::ReadCells(phi)[0], (std::vector<std::string>{"victori:0,5: 1", "tabl:0,25: 0"}));
+  EXPECT_EQ(test::ReadCells(phi)[1][0], "defeat:0,75: -1");
+  // The second pass is refused.
+  r = RunCli({"sentiment", "words", phi, "--dict", dict});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.all().find("Sentiment analysis already done."), std::string::npos) << r.all();
+
+  const std::string topics = dir.file("topics.csv");
+  r = RunCli({"sentiment", "docs", theta, "--dict", dict, "--corpus", corpus, "--topics", topics});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_EQ(test::ReadCells(theta)[0], (std::vector<std::string>{"1:0,5: 1: 0", "2:0,25: 0: -1", "3:0,125: 0: 0"}));
+  EXPECT_NE(r.all().find("Topic 1: positive 0,5714, negative -0,2857 (3 documents)"), std::string::npos) << r.all();
+  EXPECT_EQ(test::ReadFile(topics),
+            "topic;positive;negative;documents\r\n1;0,5714;-0,2857;3\r\n2;0,1667;-0,5000;3\r\n");
+
+  // The timeline of topic 1 by month: December 2023 and January 2024.
+  const std::string csv = dir.file("t.csv");
+  r = RunCli(
+      {"timeline", theta, "--corpus", corpus, "--topic", "1", "--count", "100", "--period", "month", "--csv", csv});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_EQ(test::ReadFile(csv), "period;value\r\n01.12.2023;0,5\r\n01.01.2024;0,25\r\n");
+  // The picture, drawn by the chart program of the GUI build.
+  if (fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart")) {
+    const std::string png = dir.file("t.png");
+    r = RunCli(
+        {"timeline", theta, "--corpus", corpus, "--topic", "1", "--count", "100", "--period", "month", "--png", png});
+    ASSERT_EQ(r.exit_code, 0) << r.all();
+    EXPECT_EQ(test::ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  }
+  // Quarters; a count of one row.
+  r = RunCli(
+      {"timeline", theta, "--corpus", corpus, "--topic", "2", "--count", "1", "--period", "quarter", "--csv", csv});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_EQ(test::ReadFile(csv), "period;value\r\n01.01.2024;0,75\r\n");
+  // No dates in field 2: an empty series that says so.
+  r = RunCli({"timeline", theta, "--corpus", corpus, "--topic", "1", "--count", "100", "--period", "week",
+              "--date-field", "2", "--csv", csv});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.all().find("None of the scanned documents of topic 1 has a date in field 2."), std::string::npos)
+      << r.all();
+  EXPECT_EQ(test::ReadFile(csv), "period;value\r\n");
+}
+
+TEST_F(SentimentCommands, BadInputsSayWhy) {
+  test::WriteFile(dir.file("bad.csv"), "word;CNT1\r\ngood;1\r\nbad;minus\r\n");
+  test::CliResult r = RunCli({"sentiment-dict", dir.file("bad.csv"), dict, "--lang", "en-utf"});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.all().find("Line 3 of bad.csv: the score \"minus\" is not an integer."), std::string::npos) << r.all();
+  EXPECT_FALSE(fs::exists(dict));
+  r = RunCli({"sentiment-dict", dir.file("bad.csv"), dict, "--lang", "de-utf"});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.all().find("unknown language"), std::string::npos) << r.all();
+  r = RunCli({"sentiment-dict", dir.file("none.csv"), dict});
+  EXPECT_NE(r.all().find("Input file not found."), std::string::npos) << r.all();
+
+  r = RunCli({"sentiment", "docs", theta, "--dict", dir.file("none.bin"), "--corpus", corpus});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.all().find("Cannot open the sentiment dictionary"), std::string::npos) << r.all();
+  r = RunCli({"timeline", theta, "--corpus", corpus, "--topic", "5", "--count", "10", "--period", "month"});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.all().find("Topic 5 does not exist: the file has 2 topics."), std::string::npos) << r.all();
+  r = RunCli({"timeline", theta, "--corpus", corpus, "--topic", "1", "--count", "10", "--period", "fortnight"});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.all().find("unknown period"), std::string::npos) << r.all();
+}
+
+}  // namespace
+}  // namespace vardex
