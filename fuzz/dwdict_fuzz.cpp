@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/project_file.h"
 #include "scratch_file.h"
+#include "shell/project_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vardex::fuzz::ScratchFile file(".vdproj");

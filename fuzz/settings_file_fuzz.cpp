@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings_file.h"
 #include "scratch_file.h"
+#include "shell/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vardex::fuzz::ScratchFile file(".conf");

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "analysis/topic_labels.h"
-#include "app/pipeline.h"
 #include "corpus/word_and_freq.h"
 #include "corpus/word_id.h"
 #include "models/bigartm_controller.h"
 #include "models/hdp_results.h"
+#include "pipeline/pipeline.h"
 #include "prep/import.h"
 #include "prep/stop_words.h"
 #include "scratch_file.h"

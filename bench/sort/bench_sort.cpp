@@ -27,16 +27,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "crc32lib.h"
-#include "models/cuda_run_sort.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
+#include "platform/progress.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
 #include "results/result_sort.h"
+#include "results/result_sorter.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;

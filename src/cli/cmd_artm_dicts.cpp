@@ -7,7 +7,7 @@
 
 #include "cli/cli_progress.h"
 #include "cli/command_registry.h"
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "platform/codepage.h"
 
 namespace vardex::cli {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <thread>
 
-#include "app/log.h"
 #include "cli/cli_progress.h"
 #include "cli/command_registry.h"
+#include "platform/log.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
 

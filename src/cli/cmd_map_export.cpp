@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "cli/command_registry.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"
 #include "results/result_export.h"

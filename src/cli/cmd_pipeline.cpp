@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/log.h"
-#include "app/pipeline.h"
 #include "cli/command_registry.h"
+#include "pipeline/pipeline.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace vardex::cli {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/project_file.h"
 #include "cli/command_registry.h"
+#include "shell/project_file.h"
 
 namespace vardex::cli {
 namespace {

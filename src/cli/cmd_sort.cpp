@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "cli/command_registry.h"
-#include "models/cuda_run_sort.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
+#include "results/result_sorter.h"
 
 namespace vardex::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "cli/command_registry.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/codepage.h"
-#include "results/fg_stream_data.h"
 
 namespace vardex::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli/command_registry.h"
-#include "results/words_topics_dist.h"
+#include "results/words_docs_export.h"
 
 namespace vardex::cli {
 namespace {

@@ -2,9 +2,9 @@
 // servers and tests. It runs the same core code as the GUI program.
 #include <iostream>
 
-#include "app/log.h"
 #include "cli/command_registry.h"
 #include "crc32lib.h"
+#include "platform/log.h"
 
 namespace vardex::cli {
 

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "corpus/fg_stream_data.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/qqis_frm.h"
 #include "gui/result_window_support.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 #include "results/result_grid.h"
 
 namespace vardex {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/notify_bridge.h"
@@ -19,7 +19,7 @@
 #include "gui/wait_frm.h"
 #include "results/result_grid.h"
 #include "results/sorted_cell.h"
-#include "results/words_topics_dist.h"
+#include "results/words_docs_export.h"
 
 namespace vardex {
 

@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QToolButton>
 
-#include "app/log.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/documents_frm.h"
 #include "gui/fast_grid.h"
@@ -19,8 +18,9 @@
 #include "gui/wait_frm.h"
 #include "gui/word_topic_frm.h"
 #include "gui/words_frm.h"
-#include "models/cuda_run_sort.h"
+#include "platform/log.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace {

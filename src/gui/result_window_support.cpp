@@ -11,13 +11,13 @@
 #include <memory>
 #include <mutex>
 
-#include "app/log.h"
 #include "corpus/binary_doc.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/wait_frm.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "results/result_export.h"
 
 namespace vardex {

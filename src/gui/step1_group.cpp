@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/log.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
@@ -23,6 +22,7 @@
 #include "gui/tab_lemmatization.h"
 #include "gui/tab_status_bar.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/import.h"
 #include "prep/import_source.h"

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/last_folder.h"
 #include "gui/fast_grid.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
@@ -31,6 +30,7 @@
 #include "prep/merge.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 

@@ -8,14 +8,14 @@
 #include <iterator>
 #include <memory>
 
-#include "app/log.h"
 #include "corpus/word_id.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 #include "models/gibbs_lda_controller.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
 #include "platform/event.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 
 namespace vardex {
 

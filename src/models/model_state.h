@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
 #include "models/lda_params.h"
 #include "models/model_data.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

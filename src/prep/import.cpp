@@ -12,9 +12,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/log.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/csv_source.h"
 #include "prep/source_text.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/log.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace vardex {

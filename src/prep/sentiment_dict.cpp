@@ -7,15 +7,15 @@
 #include <optional>
 #include <sstream>
 
-#include "app/log.h"
-#include "app/progress.h"
+#include "platform/log.h"
+#include "platform/progress.h"
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "platform/process.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/text_trim.h"
 
 namespace vardex {

@@ -19,7 +19,7 @@
 #include "platform/format_settings.h"
 #include "platform/atomic_output.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

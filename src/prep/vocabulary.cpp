@@ -13,12 +13,12 @@
 #include <optional>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
+#include "corpus/semicolon_export.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
-#include "results/semicolon_export.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

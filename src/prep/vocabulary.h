@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

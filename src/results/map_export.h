@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 
 namespace vardex {
 

@@ -11,8 +11,8 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
+#include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
-#include "results/semicolon_export.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {

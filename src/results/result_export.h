@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/progress.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 #include "results/result_grid.h"
 
 namespace vardex {

@@ -1,9 +1,9 @@
 #include "results/result_files.h"
 
-#include "app/progress.h"
-#include "models/cuda_run_sort.h"
+#include "platform/progress.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

@@ -28,9 +28,9 @@
 #include "gui/wait_frm.h"
 #include "gui/word_topic_frm.h"
 #include "gui/words_frm.h"
-#include "models/cuda_run_sort.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace {

@@ -28,7 +28,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/pipeline.h"
+#include "pipeline/pipeline.h"
 #include "corpus/binary_doc.h"
 #include "gui/main_frm.h"
 #include "gui/docs_topic_distr_frm.h"
@@ -55,8 +55,8 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
-#include "models/cuda_run_sort.h"
-#include "results/fg_stream_data.h"
+#include "results/result_sorter.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_fixtures.h"
 #include "map_export_walk.h"
 #include "sentiment_walkthrough.h"

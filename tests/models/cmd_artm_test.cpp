@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "corpus/fg_stream_data.h"
 #include "models/artm_corpus_fixture.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "corpus/fg_stream_data.h"
 #include "models/lda_corpus_fixture.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "corpus/fg_stream_data.h"
 #include "models/fixed_topics.h"
 #include "models/gibbs_lda_controller.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

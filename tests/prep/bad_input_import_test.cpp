@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "app/log.h"
 #include "corpus/binary_doc.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "prep/import.h"
 #include "standin_env.h"
 #include "test_support.h"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <set>
 
-#include "app/log.h"
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/csv_source.h"
 #include "prep/import.h"

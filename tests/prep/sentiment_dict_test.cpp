@@ -10,11 +10,11 @@
 #include <sys/wait.h>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "prep/sentiment_dict.h"
-#include "results/fg_stream_data.h"
 #include "standin_env.h"
 #include "test_support.h"
 

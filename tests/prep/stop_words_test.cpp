@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "column_data_damage.h"
 #include "test_support.h"
 

@@ -14,7 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -14,11 +14,11 @@
 #include <set>
 #include <thread>
 
-#include "models/cuda_run_sort.h"
 #include "platform/format_settings.h"
 #include "result_fixtures.h"
 #include "results/result_files.h"
 #include "results/result_sort.h"
+#include "results/result_sorter.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {

@@ -23,21 +23,21 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/binary_doc.h"
 #include "corpus/word_and_freq.h"
 #include "corpus/word_id.h"
 #include "hdp/kestrel.h"
 #include "models/artm_batch.h"
-#include "models/cuda_run_sort.h"
 #include "models/lda_batch.h"
 #include "models/model_result_files.h"
 #include "platform/message_queue.h"
+#include "platform/progress.h"
 #include "prep/import.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "results/result_sort.h"
-#include "results/words_topics_dist.h"
+#include "results/result_sorter.h"
+#include "results/words_docs_export.h"
 #include "test_support.h"
 
 namespace vardex {

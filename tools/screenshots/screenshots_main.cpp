@@ -30,10 +30,10 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
-#include "app/pipeline.h"
+#include "platform/log.h"
+#include "pipeline/pipeline.h"
 #include "crc32lib.h"
-#include "models/cuda_run_sort.h"
+#include "results/result_sorter.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/documents_frm.h"
 #include "gui/fast_grid.h"
