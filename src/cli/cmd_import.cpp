@@ -83,9 +83,9 @@ void RunImport(const ImportOptions& o) {
   TCallQueue queue;
   bool done = false;
   bool closed = true;
-  auto worker = TDelTagMystemAnsiThread::Create(source, params, o.trash, page, stemid);
+  auto worker = TImportWorker::Create(source, params, o.trash, page, stemid);
   worker->Synchronize = queue.AsSyncCall();
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
   };

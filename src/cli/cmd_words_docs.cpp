@@ -16,10 +16,10 @@ struct WordsDocsArgs {
 };
 
 void Run(const WordsDocsArgs& a) {
-  TWordsTopicsDistToExcel worker(a.out, a.theta, a.corpus, a.topics, a.words, a.rows, 0);
+  TWordsDocsExport worker(a.out, a.theta, a.corpus, a.topics, a.words, a.rows, 0);
   if (a.threads > 0) worker.SetThreads(a.threads);
   int shown = -1;
-  worker.OnProgress = [&shown](TWordsTopicsDistToExcel*, int percent) {
+  worker.OnProgress = [&shown](TWordsDocsExport*, int percent) {
     if (percent / 10 == shown) return;
     shown = percent / 10;
     std::cerr << "Execution: " << percent << "%\n";

@@ -72,9 +72,9 @@ std::string ReadCsvLine(std::istream& in, bool crlf) {
   return line;
 }
 
-// --- TParseMetadata ---------------------------------------------------------
+// --- TMetadataTable ---------------------------------------------------------
 
-bool TParseMetadata::ParseLine(const std::string& line, bool bUTF, TDocMetaData& md) {
+bool TMetadataTable::ParseLine(const std::string& line, bool bUTF, TDocMetaData& md) {
   if (line.empty()) return false;
   md = TDocMetaData{};
   const size_t len = line.size();
@@ -104,7 +104,7 @@ bool TParseMetadata::ParseLine(const std::string& line, bool bUTF, TDocMetaData&
   return true;
 }
 
-void TParseMetadata::Parse(std::istream& in, bool bUTF) {
+void TMetadataTable::Parse(std::istream& in, bool bUTF) {
   for (;;) {
     std::string line = ReadCsvLine(in, false);
     if (line.empty()) break;  // ReadCsvLine skips empty lines; empty = end of file
@@ -117,38 +117,38 @@ void TParseMetadata::Parse(std::istream& in, bool bUTF) {
   }
 }
 
-TParseMetadata::TParseMetadata(const std::string& mdfile, bool bUTF) {
+TMetadataTable::TMetadataTable(const std::string& mdfile, bool bUTF) {
   std::ifstream in(mdfile, std::ios::binary);
   if (in) Parse(in, bUTF);
 }
 
-TParseMetadata TParseMetadata::FromStream(std::istream& in, bool bUTF) {
-  TParseMetadata t;
+TMetadataTable TMetadataTable::FromStream(std::istream& in, bool bUTF) {
+  TMetadataTable t;
   t.Parse(in, bUTF);
   return t;
 }
 
-void TParseMetadata::GetDocMetaData(int index, TDocMetaData& md) const {
+void TMetadataTable::GetDocMetaData(int index, TDocMetaData& md) const {
   if (index < 0 || index >= Count()) return;
   md = *m_records[static_cast<size_t>(index)];
 }
 
-const TDocMetaData* TParseMetadata::GetDocMetaDataById(int32_t id) const {
+const TDocMetaData* TMetadataTable::GetDocMetaDataById(int32_t id) const {
   if (id == kNoNumericId) return nullptr;
   for (const auto& r : m_records)
     if (r->id == id) return r.get();
   return nullptr;
 }
 
-const TDocMetaData* TParseMetadata::GetDocMetaDataByStrId(const std::string& id) const {
+const TDocMetaData* TMetadataTable::GetDocMetaDataByStrId(const std::string& id) const {
   for (const auto& r : m_records)
     if (r->id == kNoNumericId && r->idstr == id) return r.get();
   return nullptr;
 }
 
-// --- TLoadDataFromCSV ---------------------------------------------------------
+// --- TCsvDocumentReader ---------------------------------------------------------
 
-TLoadDataFromCSV::TLoadDataFromCSV(const std::string& fn) {
+TCsvDocumentReader::TCsvDocumentReader(const std::string& fn) {
   m_in.open(fn, std::ios::binary);
   if (!m_in) return;
   constexpr size_t kBlock = 4096;
@@ -182,7 +182,7 @@ TLoadDataFromCSV::TLoadDataFromCSV(const std::string& fn) {
   m_in.clear();
 }
 
-std::vector<std::string> TLoadDataFromCSV::SplitRecord(const std::string& rec) {
+std::vector<std::string> TCsvDocumentReader::SplitRecord(const std::string& rec) {
   std::vector<std::string> fields;
   const size_t len = rec.size();
   size_t start = 0;
@@ -203,7 +203,7 @@ std::vector<std::string> TLoadDataFromCSV::SplitRecord(const std::string& rec) {
   return fields;
 }
 
-bool TLoadDataFromCSV::GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc,
+bool TCsvDocumentReader::GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc,
                                              void* pdata, int& pdatalen) {
   if (docid < 0 || docid >= DocCount() || !m_in.is_open()) return false;
   const int64_t start = m_starts[static_cast<size_t>(docid)];

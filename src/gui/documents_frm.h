@@ -25,7 +25,7 @@ namespace vardex {
 
 class TFastGrid;
 class TFileNameEdit;
-class TWordsTopicsDistToExcel;
+class TWordsDocsExport;
 
 class TForm4 : public QWidget {
   Q_OBJECT
@@ -50,7 +50,7 @@ public:
   QLabel* StatusLbl = nullptr;
 
   int m_PrevCol = -1, m_PrevRow = -1;  // last focused cell
-  std::unique_ptr<TWordsTopicsDistToExcel> m_WordsTopicsDistToExcel;  // running export worker
+  std::unique_ptr<TWordsDocsExport> m_WordsDocsExport;  // running export worker
   QPointer<QWidget> m_GraphFrm;
   std::string m_TmpFileThetaSortName;  // the sorted file being shown
   bool m_bSentOK = false;

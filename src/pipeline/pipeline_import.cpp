@@ -45,9 +45,9 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
   }
   TCallQueue queue;
   bool done = false, closed = true;
-  auto worker = TDelTagMystemAnsiThread::Create(source, params, "", page, stemid);
+  auto worker = TImportWorker::Create(source, params, "", page, stemid);
   worker->Synchronize = queue.AsSyncCall();
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
   };

@@ -34,13 +34,13 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   std::vector<std::pair<std::string, int>> lists;
   if (run.lang != "en" || run.bothLanguages) lists.emplace_back("ru.csv", kSentLangRussianUtf);
   if (run.lang == "en" || run.lang == "mixed" || run.bothLanguages) lists.emplace_back("en.csv", kSentLangEnglishUtf);
-  std::vector<TSentDict> all;
+  std::vector<TSentDictEntry> all;
   std::string names;
   for (const auto& [name, option] : lists) {
     const fs::path list = dir / name;
     // The worker writes a dictionary of its own list; the step keeps the entries.
     const fs::path part = run.Out("sentiment_dict_" + fs::path(name).stem().string() + ".part.bin");
-    TSentBinaryDictThread w(list.string(), part.string(), option);
+    TSentimentDictBuilder w(list.string(), part.string(), option);
     const bool ok = w.Execute();
     std::error_code ec;
     fs::remove(part, ec);

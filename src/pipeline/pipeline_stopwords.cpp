@@ -39,7 +39,7 @@ bool PipelineStopWords(PipelineRun& run) {
   run.AddFile(listFile, "the stop words removed (8-bit text, one per line)");
 
   run.clean = run.Out("corpus_clean.vdlda");
-  TStage3 stage(run.vocab.string(), run.clean.string(), words, run.o.threads);
+  TStopWordsRemover stage(run.vocab.string(), run.clean.string(), words, run.o.threads);
   stage.SetOnProgress([&](int percent, bool done, uint32_t) {
     if (!done) run.Progress(percent);
   });

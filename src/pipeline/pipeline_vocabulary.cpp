@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 bool PipelineVocabulary(PipelineRun& run) {
   run.vocab = run.Out("corpus_vocab.vdlda");
-  TStage2 stage(run.corpus.string(), run.vocab.string(), run.o.threads);
+  TVocabularyBuilder stage(run.corpus.string(), run.vocab.string(), run.o.threads);
   stage.SetGridFile(run.Out(kFreqCalcFileName).string());
   stage.SetOnProgress([&](int percent, bool done, uint32_t) {
     if (!done) run.Progress(percent);

@@ -284,48 +284,48 @@ bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& t
   return true;
 }
 
-// --- TDelTagMystemAnsiThread ------------------------------------------------------------
+// --- TImportWorker ------------------------------------------------------------
 
-std::shared_ptr<TDelTagMystemAnsiThread> TDelTagMystemAnsiThread::Create(const std::string& txtin,
+std::shared_ptr<TImportWorker> TImportWorker::Create(const std::string& txtin,
                                                                          const std::string& mystempar,
                                                                          const std::string& trash_file_loc, int page,
                                                                          int stemid) {
-  return std::shared_ptr<TDelTagMystemAnsiThread>(
-      new TDelTagMystemAnsiThread(txtin, mystempar, trash_file_loc, page, stemid));
+  return std::shared_ptr<TImportWorker>(
+      new TImportWorker(txtin, mystempar, trash_file_loc, page, stemid));
 }
 
-TDelTagMystemAnsiThread::TDelTagMystemAnsiThread(const std::string& txtin, const std::string& mystempar,
+TImportWorker::TImportWorker(const std::string& txtin, const std::string& mystempar,
                                                  const std::string& trash_file_loc, int page, int stemid)
     : m_txtin(txtin), m_mystempar(mystempar), trash_file(trash_file_loc), curent_page(page), m_stemid(stemid) {
   WriteLog(std::string(kLogPrefix) + "::Create");
 }
 
-TDelTagMystemAnsiThread::~TDelTagMystemAnsiThread() {
+TImportWorker::~TImportWorker() {
   JoinFinishedReaders(true);
   WriteLog(std::string(kLogPrefix) + "::Destroy");
 }
 
-TImportStats TDelTagMystemAnsiThread::Stats() const {
+TImportStats TImportWorker::Stats() const {
   std::lock_guard lock(m_statsMutex);
   return m_stats;
 }
 
-std::string TDelTagMystemAnsiThread::ErrorText() const {
+std::string TImportWorker::ErrorText() const {
   std::lock_guard lock(m_statsMutex);
   return m_error;
 }
 
-void TDelTagMystemAnsiThread::SetError(const std::string& text) {
+void TImportWorker::SetError(const std::string& text) {
   std::lock_guard lock(m_statsMutex);
   m_error = text;
 }
 
-void TDelTagMystemAnsiThread::Start() {
+void TImportWorker::Start() {
   auto self = shared_from_this();
   std::thread([self] { self->Execute(); }).detach();
 }
 
-void TDelTagMystemAnsiThread::ReportProgress(bool done) {
+void TImportWorker::ReportProgress(bool done) {
   if (!OnProgress) return;
   int progress = m_progress.load();
   auto call = [this, progress, done] { OnProgress(this, progress, done); };
@@ -333,7 +333,7 @@ void TDelTagMystemAnsiThread::ReportProgress(bool done) {
   else call();
 }
 
-void TDelTagMystemAnsiThread::JoinFinishedReaders(bool all) {
+void TImportWorker::JoinFinishedReaders(bool all) {
   auto it = m_readers.begin();
   while (it != m_readers.end()) {
     if (all || it->finished->load()) {
@@ -345,7 +345,7 @@ void TDelTagMystemAnsiThread::JoinFinishedReaders(bool all) {
   }
 }
 
-void TDelTagMystemAnsiThread::Execute() {
+void TImportWorker::Execute() {
   WriteLog(std::string(kLogPrefix) + "::Execute");
   bool canRun = true;
   file_trash.clear();
@@ -379,7 +379,7 @@ void TDelTagMystemAnsiThread::Execute() {
   m_finishCv.notify_all();
 }
 
-void TDelTagMystemAnsiThread::LogSummary() {
+void TImportWorker::LogSummary() {
   const TImportStats st = Stats();
   WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) +
            " documents read, " + std::to_string(st.binaryFiles + st.emptyFiles + st.unreadableFiles) +
@@ -388,15 +388,15 @@ void TDelTagMystemAnsiThread::LogSummary() {
            (m_stopped ? ", stopped before the end" : ""));
 }
 
-bool TDelTagMystemAnsiThread::WaitFinished(std::chrono::milliseconds timeout) {
+bool TImportWorker::WaitFinished(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_finishMutex);
   return m_finishCv.wait_for(lock, timeout, [this] { return m_finished; });
 }
 
-bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text,
+bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text,
                                                int reader_page, const std::string& params, std::string orig) {
   WriteLog(std::string(kLogPrefix) + ": Try exec mystem docid=" + std::to_string(docid));
-  auto mi = std::make_unique<TMystemInfo>();
+  auto mi = std::make_unique<TAnalyserRun>();
   mi->docid = docid;
   mi->thrd_cnt = &m_mystem_thrd_cnt;
   mi->inst = std::move(text);
@@ -423,10 +423,10 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
   }
   WriteLog(std::string(kLogPrefix) + ": process mystem created OK");
 
-  auto reader = std::make_unique<TMystemAnsiThread>(std::move(mi), reader_page);
+  auto reader = std::make_unique<TAnalyserReader>(std::move(mi), reader_page);
   reader->fSynchronize = Synchronize;
   reader->fCancelled = &m_cancelled;
-  reader->fOnMystemAnsiReady = [this](void* sender, int id, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  reader->fOnMystemAnsiReady = [this](void* sender, int id, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                       const TDocMetaData* md) {
     if (m_cancelled) return;
     if (OnMystemAnsiReady) OnMystemAnsiReady(sender, id, orig, lem, md);
@@ -457,7 +457,7 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
   return true;
 }
 
-void TDelTagMystemAnsiThread::FolderImport() {
+void TImportWorker::FolderImport() {
   fs::path folder(m_txtin);
   std::error_code ec;
   std::vector<fs::path> files;
@@ -475,7 +475,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
     m_fullsizekb += kb;
   }
   const bool utf = curent_page == kCodePageUtf;
-  m_metadata = std::make_unique<TParseMetadata>((folder / "metadata.csv").string(), utf);
+  m_metadata = std::make_unique<TMetadataTable>((folder / "metadata.csv").string(), utf);
   WriteLog(std::string(kLogPrefix) + ": metadata loaded");
 
   int64_t sum = 0;
@@ -557,7 +557,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
   }
 }
 
-void TDelTagMystemAnsiThread::CsvImport() {
+void TImportWorker::CsvImport() {
   // The CSV path converts the text to the 8-bit code page itself, so the
   // analyser gets no encoding option and its output is 8-bit text too.
   const std::string params = "-c -wl";

@@ -104,16 +104,16 @@ int TAnalyserSlots::InUse() {
   return g_slotsInUse;
 }
 
-// --- TDummyMemoryStream ---------------------------------------------------------
+// --- TBorrowedMemoryStream ---------------------------------------------------------
 
-size_t TDummyMemoryStream::Read(void* buf, size_t count) {
+size_t TBorrowedMemoryStream::Read(void* buf, size_t count) {
   size_t n = std::min(count, m_size - m_pos);
   if (n) std::memcpy(buf, m_ptr + m_pos, n);
   m_pos += n;
   return n;
 }
 
-size_t TDummyMemoryStream::Write(const void* buf, size_t count) {
+size_t TBorrowedMemoryStream::Write(const void* buf, size_t count) {
   size_t n = std::min(count, m_size - m_pos);
   if (n) std::memcpy(const_cast<char*>(m_ptr) + m_pos, buf, n);
   m_pos += n;
@@ -144,14 +144,14 @@ bool StartAnalyser(TChildProcess& proc, int stemid, const std::string& params, s
   return proc.Start(AnalyserPath(stemid), SplitCommandLine(params), opt, error);
 }
 
-// --- TMystemAnsiThread ------------------------------------------------------------
+// --- TAnalyserReader ------------------------------------------------------------
 
-TMystemAnsiThread::TMystemAnsiThread(std::unique_ptr<TMystemInfo> mi, int my_page)
+TAnalyserReader::TAnalyserReader(std::unique_ptr<TAnalyserRun> mi, int my_page)
     : m_mi(std::move(mi)), code_page(my_page) {
   if (m_mi && m_mi->thrd_cnt) m_mi->thrd_cnt->fetch_add(1);
 }
 
-TMystemAnsiThread::~TMystemAnsiThread() {
+TAnalyserReader::~TAnalyserReader() {
   std::atomic<int>* cnt = m_mi ? m_mi->thrd_cnt : nullptr;
   if (m_mi && m_mi->holdsSlot) TAnalyserSlots::Release();
   m_mi.reset();  // ends an analyser that still runs, closes the pipes
@@ -161,8 +161,8 @@ TMystemAnsiThread::~TMystemAnsiThread() {
   }
 }
 
-void TMystemAnsiThread::Execute() {
-  TMystemInfo& mi = *m_mi;
+void TAnalyserReader::Execute() {
+  TAnalyserRun& mi = *m_mi;
   std::string why;
   bool ok = false;
   if (mi.hprocess && mi.hprocess->Started()) {

@@ -40,7 +40,7 @@ std::string ExitText(int code) {
 
 }  // namespace
 
-TCudaRunSort::TCudaRunSort() : m_program(ExecutableDir() / "fastcpusort") {
+TResultSorter::TResultSorter() : m_program(ExecutableDir() / "fastcpusort") {
   int p[2];
   if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
     m_progressRead = p[0];
@@ -54,7 +54,7 @@ TCudaRunSort::TCudaRunSort() : m_program(ExecutableDir() / "fastcpusort") {
   }
 }
 
-TCudaRunSort::~TCudaRunSort() {
+TResultSorter::~TResultSorter() {
   if (m_thread.joinable()) {
     Stop();
     m_thread.join();
@@ -65,7 +65,7 @@ TCudaRunSort::~TCudaRunSort() {
   CloseFd(m_stopWrite);
 }
 
-void TCudaRunSort::SetParameters(int CudaDevID, int CudaTask, const std::string& FileIn, const std::string& FileOut,
+void TResultSorter::SetParameters(int CudaDevID, int CudaTask, const std::string& FileIn, const std::string& FileOut,
                                  int WordCol) {
   m_CudaDevID = CudaDevID;
   m_CudaTask = CudaTask;
@@ -74,13 +74,13 @@ void TCudaRunSort::SetParameters(int CudaDevID, int CudaTask, const std::string&
   m_WordCol = WordCol;
 }
 
-bool TCudaRunSort::Resume() {
+bool TResultSorter::Resume() {
   if (m_thread.joinable() || m_finished) return false;
   m_thread = std::thread([this] { Execute(); });
   return true;
 }
 
-void TCudaRunSort::Stop() {
+void TResultSorter::Stop() {
   m_hStopEvent.Set();
   if (m_stopWrite >= 0) {
     const char b = 1;
@@ -88,22 +88,22 @@ void TCudaRunSort::Stop() {
   }
 }
 
-void TCudaRunSort::WaitFor() {
+void TResultSorter::WaitFor() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-std::vector<std::string> TCudaRunSort::CommandArgs() const {
+std::vector<std::string> TResultSorter::CommandArgs() const {
   return {std::to_string(m_CudaDevID), std::to_string(m_CudaTask), m_FileIn, std::to_string(m_WordCol),
           m_FileOut, std::to_string(kChildProgressFd)};
 }
 
-std::string TCudaRunSort::CommandLine() const {
+std::string TResultSorter::CommandLine() const {
   const auto a = CommandArgs();
   return "\"" + m_program.string() + "\" " + a[0] + " " + a[1] + " \"" + a[2] + "\" " + a[3] + " \"" + a[4] + "\" " +
          a[5];
 }
 
-void TCudaRunSort::DrainProgress() {
+void TResultSorter::DrainProgress() {
   if (m_progressRead < 0) return;
   char buf[512];
   for (;;) {
@@ -125,7 +125,7 @@ void TCudaRunSort::DrainProgress() {
   m_progressBuf.erase(0, start);
 }
 
-std::string TCudaRunSort::FailureText() const {
+std::string TResultSorter::FailureText() const {
   if (!m_started) return "The sorter could not be started: " + m_startError;
   if (m_exitCode == 0) return {};
   if (m_stopped) return "The sort was stopped.";
@@ -137,13 +137,13 @@ std::string TCudaRunSort::FailureText() const {
   return "Sorting failed: " + why + ".";
 }
 
-void TCudaRunSort::Execute() {
+void TResultSorter::Execute() {
   RunChild();
   m_finished = true;
   if (OnTerminate) OnTerminate(this);
 }
 
-void TCudaRunSort::RunChild() {
+void TResultSorter::RunChild() {
   int err[2] = {-1, -1};
   if (m_progressWrite < 0 || m_stopRead < 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     m_startError = "cannot create a pipe";
@@ -247,14 +247,14 @@ void TCudaRunSort::RunChild() {
 
 std::string RunSortAndWait(int task, const std::string& fileIn, const std::string& fileOut,
                            const std::function<void(int)>& progress, const std::filesystem::path& program) {
-  TCudaRunSort sort;
+  TResultSorter sort;
   if (!program.empty()) sort.SetProgram(program);
-  if (progress) sort.OnProgress = [&progress](TCudaRunSort*, int percent) { progress(percent); };
+  if (progress) sort.OnProgress = [&progress](TResultSorter*, int percent) { progress(percent); };
   // The worker's end wakes the waiting loop at once.
   int done[2] = {-1, -1};
   if (::pipe2(done, O_CLOEXEC | O_NONBLOCK) == 0) {
     const int w = done[1];
-    sort.OnTerminate = [w](TCudaRunSort*) {
+    sort.OnTerminate = [w](TResultSorter*) {
       const char b = 1;
       [[maybe_unused]] ssize_t n = ::write(w, &b, 1);
     };

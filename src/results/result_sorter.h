@@ -1,4 +1,4 @@
-// TCudaRunSort: the worker that runs the outside sorter "fastcpusort" (from
+// TResultSorter: the worker that runs the outside sorter "fastcpusort" (from
 // the executable's folder) on a Phi, Theta or word-frequency file and waits
 // for it. The sorter's progress comes back on a pipe whose write end the
 // child inherits; its number is the last argument of the command line (where
@@ -6,9 +6,9 @@
 // the CLI's own loop) watches ProgressFd() and calls DrainProgress(), which
 // calls OnProgress once per percentage line.
 //
-//   auto sort = std::make_unique<TCudaRunSort>();
-//   sort->OnProgress = [](TCudaRunSort*, int percent) { ... };
-//   sort->OnTerminate = [](TCudaRunSort*) { ... };   // on the worker thread
+//   auto sort = std::make_unique<TResultSorter>();
+//   sort->OnProgress = [](TResultSorter*, int percent) { ... };
+//   sort->OnTerminate = [](TResultSorter*) { ... };   // on the worker thread
 //   sort->SetParameters(0, 0, phiFile, sortedFile, 0);
 //   sort->Resume();
 //
@@ -28,20 +28,20 @@
 
 namespace vardex {
 
-class TCudaRunSort {
+class TResultSorter {
 public:
-  using TOnCudaCalcProgress = std::function<void(TCudaRunSort* sender, int progress)>;
-  using TOnTerminate = std::function<void(TCudaRunSort* sender)>;
+  using TOnSortProgress = std::function<void(TResultSorter* sender, int progress)>;
+  using TOnTerminate = std::function<void(TResultSorter* sender)>;
 
   // The descriptor number the child sees its progress pipe under.
   static constexpr int kChildProgressFd = 3;
 
   // Creates the stop event and the progress pipe (the "hidden window").
-  TCudaRunSort();
+  TResultSorter();
   // Stops a child that still runs, waits for the worker thread, closes the pipes.
-  ~TCudaRunSort();
-  TCudaRunSort(const TCudaRunSort&) = delete;
-  TCudaRunSort& operator=(const TCudaRunSort&) = delete;
+  ~TResultSorter();
+  TResultSorter(const TResultSorter&) = delete;
+  TResultSorter& operator=(const TResultSorter&) = delete;
 
   void SetParameters(int CudaDevID, int CudaTask, const std::string& FileIn, const std::string& FileOut,
                      int WordCol);
@@ -58,7 +58,7 @@ public:
   bool Finished() const { return m_finished.load(); }
 
   int CudaTask() const { return m_CudaTask; }
-  TOnCudaCalcProgress OnProgress;
+  TOnSortProgress OnProgress;
   TOnTerminate OnTerminate;
 
   // Read end of the progress pipe (non-blocking), for the receiving thread.
@@ -117,7 +117,7 @@ private:
 
 // Runs a sort to its end on the calling thread, which also receives the
 // progress (percent). program empty: the sorter beside the executable.
-// Returns the failure text (TCudaRunSort::FailureText), empty on success.
+// Returns the failure text (TResultSorter::FailureText), empty on success.
 std::string RunSortAndWait(int task, const std::string& fileIn, const std::string& fileOut,
                            const std::function<void(int)>& progress = {},
                            const std::filesystem::path& program = {});

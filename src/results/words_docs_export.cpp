@@ -19,11 +19,11 @@
 namespace vardex {
 
 // ---------------------------------------------------------------------------
-// TSafeBlackList
+// TLockedIdSet
 
-TSafeBlackList::TSafeBlackList(int capacity) : m_list(static_cast<size_t>(std::max(capacity, 0)) / 8 + 1, 0) {}
+TLockedIdSet::TLockedIdSet(int capacity) : m_list(static_cast<size_t>(std::max(capacity, 0)) / 8 + 1, 0) {}
 
-void TSafeBlackList::Add(int id) {
+void TLockedIdSet::Add(int id) {
   if (id < 0) return;
   std::lock_guard lock(m_critsec);
   const size_t word = static_cast<size_t>(id) / 8;
@@ -31,7 +31,7 @@ void TSafeBlackList::Add(int id) {
   m_list[word] |= 1u << (id % 8);
 }
 
-bool TSafeBlackList::IsInList(int id) const {
+bool TLockedIdSet::IsInList(int id) const {
   if (id < 0) return false;
   std::lock_guard lock(m_critsec);
   const size_t word = static_cast<size_t>(id) / 8;
@@ -66,9 +66,9 @@ void LemmaTokens(std::string_view t, std::vector<std::string_view>& out) {
 }
 
 // ---------------------------------------------------------------------------
-// TWordsTopicsDistToExcel
+// TWordsDocsExport
 
-TWordsTopicsDistToExcel::TWordsTopicsDistToExcel(std::string OutFileName, std::string file_theta,
+TWordsDocsExport::TWordsDocsExport(std::string OutFileName, std::string file_theta,
                                                  std::string file_name_bin_doc, std::string file_topic_list,
                                                  std::string file_word_list, int rowcount, double dd_prob)
     : m_file_theta(std::move(file_theta)),
@@ -80,9 +80,9 @@ TWordsTopicsDistToExcel::TWordsTopicsDistToExcel(std::string OutFileName, std::s
       m_rowcount(rowcount),
       m_dd_prob(dd_prob) {}
 
-TWordsTopicsDistToExcel::~TWordsTopicsDistToExcel() { WaitFor(); }
+TWordsDocsExport::~TWordsDocsExport() { WaitFor(); }
 
-void TWordsTopicsDistToExcel::Start() {
+void TWordsDocsExport::Start() {
   if (m_thread.joinable() || m_finished) return;
   m_thread = std::thread([this] {
     Execute();
@@ -91,17 +91,17 @@ void TWordsTopicsDistToExcel::Start() {
   });
 }
 
-void TWordsTopicsDistToExcel::WaitFor() {
+void TWordsDocsExport::WaitFor() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool TWordsTopicsDistToExcel::Fail(std::string text) {
+bool TWordsDocsExport::Fail(std::string text) {
   m_ok = false;
   m_error = std::move(text);
   return false;
 }
 
-bool TWordsTopicsDistToExcel::Execute() {
+bool TWordsDocsExport::Execute() {
   m_stopped = false;
   try {
     m_ok = Run();
@@ -152,7 +152,7 @@ void Parallel(int threads, int count, Fn fn) {
 
 }  // namespace
 
-bool TWordsTopicsDistToExcel::Run() {
+bool TWordsDocsExport::Run() {
   m_progress = 0;
   m_lines = 0;
   m_error.clear();

@@ -26,9 +26,9 @@ namespace vardex {
 // A set of non-negative ids stored as bits, eight ids per 32-bit word (the
 // low 8 bits of each word), sized for ids 0 .. capacity and grown when a
 // larger id is added. Every operation takes the set's lock.
-class TSafeBlackList {
+class TLockedIdSet {
 public:
-  explicit TSafeBlackList(int capacity);
+  explicit TLockedIdSet(int capacity);
   void Add(int id);
   bool IsInList(int id) const;
 
@@ -37,7 +37,7 @@ private:
   std::vector<uint32_t> m_list;
 };
 
-class TWordsTopicsDistToExcel {
+class TWordsDocsExport {
 public:
   // Nine documents per word.
   static constexpr int kSlots = 9;
@@ -47,20 +47,20 @@ public:
   // Ids the black list is sized for at the start.
   static constexpr int kBlackListCapacity = 20000000;
 
-  TWordsTopicsDistToExcel(std::string OutFileName, std::string file_theta, std::string file_name_bin_doc,
+  TWordsDocsExport(std::string OutFileName, std::string file_theta, std::string file_name_bin_doc,
                           std::string file_topic_list, std::string file_word_list, int rowcount, double dd_prob);
-  ~TWordsTopicsDistToExcel();  // waits for a started worker thread
-  TWordsTopicsDistToExcel(const TWordsTopicsDistToExcel&) = delete;
-  TWordsTopicsDistToExcel& operator=(const TWordsTopicsDistToExcel&) = delete;
+  ~TWordsDocsExport();  // waits for a started worker thread
+  TWordsDocsExport(const TWordsDocsExport&) = delete;
+  TWordsDocsExport& operator=(const TWordsDocsExport&) = delete;
 
   // Threads used (default: the logical processors of the machine).
   void SetThreads(int threads) { m_thrds = threads > 0 ? threads : 1; }
   int Threads() const { return m_thrds; }
 
   // Percent of the word lines done, reported from the working thread.
-  std::function<void(TWordsTopicsDistToExcel* sender, int progress)> OnProgress;
+  std::function<void(TWordsDocsExport* sender, int progress)> OnProgress;
   // Called on the worker thread when a Start()ed run has ended.
-  std::function<void(TWordsTopicsDistToExcel* sender)> OnTerminate;
+  std::function<void(TWordsDocsExport* sender)> OnTerminate;
 
   // Runs on the calling thread. True when the file is written.
   bool Execute();
@@ -84,7 +84,7 @@ private:
   bool Fail(std::string text);
   bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
 
-  TSafeBlackList m_blist{kBlackListCapacity};
+  TLockedIdSet m_blist{kBlackListCapacity};
   std::string m_file_theta;
   std::string m_OutFileName;
   std::string m_file_name_bin_doc;

@@ -179,7 +179,7 @@ TEST_F(GibbsLdaControllerTest, SixRunSweepInOrderWithCopiesNamedInTheRegionalFor
   EXPECT_EQ(st.m_gmtStarted, 1);
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(view.ended.size(), 6u);
-  const TgmtParamsList order[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
+  const TSweepPoint order[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
                                   {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_TRUE(view.ended[i].completed) << i;

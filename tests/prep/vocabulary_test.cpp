@@ -74,7 +74,7 @@ protected:
 TEST_F(VocabularyTest, TwoDocumentExample) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"a{a} b{b} a{a}", "b{b}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   int doneReports = 0;
   uint32_t reported = 0;
   st.SetOnProgress([&](int, bool done, uint32_t code) {
@@ -111,7 +111,7 @@ TEST_F(VocabularyTest, EqualFrequenciesKeepTheOrderTheyWereReached) {
   const std::string fn = dir.file("c.vdlda");
   // x reaches 2 at the last token, y at the third; z stays at 1 after both.
   MakeCorpus(fn, {"{x} {y} {z}", "{y} {x}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   ASSERT_EQ(st.WordAndFreqCount(), 3);
   EXPECT_EQ(GetWordText(st.GetWordAndFreq(0)), "y");
@@ -167,7 +167,7 @@ TEST_F(VocabularyTest, WordMapEqualsIncrementalOrderForAnyThreadCount) {
   for (int threads : {1, 2, 3, 8}) {
     const std::string fn = dir.file("c" + std::to_string(threads) + ".vdlda");
     MakeCorpus(fn, docs);
-    TStage2 st(fn, "", threads);
+    TVocabularyBuilder st(fn, "", threads);
     ASSERT_TRUE(st.Execute()) << st.ErrorText();
     ASSERT_EQ(st.WordMap().size(), ref.size());
     for (size_t p = 0; p < ref.size(); ++p) {
@@ -186,7 +186,7 @@ TEST_F(VocabularyTest, WordMapEqualsIncrementalOrderForAnyThreadCount) {
 TEST_F(VocabularyTest, DocumentFrequenciesGiveTheWeights) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{p} {p} {q}", "{p} {r}", "{s}", "{p}"});
-  TStage2 st(fn, "", 2);
+  TVocabularyBuilder st(fn, "", 2);
   ASSERT_TRUE(st.Execute());
   const double V = 4, N = 4;
   for (const auto& w : st.WordMap()) {
@@ -201,7 +201,7 @@ TEST_F(VocabularyTest, LongLemmaIsCutButIdentifiedWhole) {
   std::string lemma(60, 'q');
   lemma[57] = 'z';
   MakeCorpus(fn, {"{" + lemma + "}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   ASSERT_EQ(st.WordAndFreqCount(), 1);
   EXPECT_EQ(GetWordText(st.GetWordAndFreq(0)), lemma.substr(0, 56));
@@ -214,7 +214,7 @@ TEST_F(VocabularyTest, TextIsLowerCasedAndDocumentsWithoutLemmasCount) {
   const std::string fn = dir.file("c.vdlda");
   // "\xCC\xE0\xEC\xE0" is Мама in Windows-1251.
   MakeCorpus(fn, {"Test{Test} \xCC\xE0\xEC\xE0{\xCC\xE0\xEC\xE0}", "{00000}", "no braces"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   std::vector<std::string> words;
   for (const auto& w : st.WordMap()) words.push_back(GetWordText(w));
@@ -227,7 +227,7 @@ TEST_F(VocabularyTest, TextIsLowerCasedAndDocumentsWithoutLemmasCount) {
 TEST_F(VocabularyTest, GapInDocumentNumbersSkipsAndNeverReachesHigherNumbers) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a}", "{b}", "{c}"}, {0, 1, 3});
-  TStage2 st(fn, "", 2);
+  TVocabularyBuilder st(fn, "", 2);
   ASSERT_TRUE(st.Execute());
   auto bags = ReadBags(fn);
   ASSERT_EQ(bags.size(), 2u);
@@ -240,12 +240,12 @@ TEST_F(VocabularyTest, SecondRunReusesTheStoredWordMap) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a} {b}", "{b}"});
   {
-    TStage2 st(fn, "", 1);
+    TVocabularyBuilder st(fn, "", 1);
     ASSERT_TRUE(st.Execute());
     EXPECT_FALSE(st.Reused());
   }
   std::string before = test::ReadFile(fn);
-  TStage2 again(fn, "", 1);
+  TVocabularyBuilder again(fn, "", 1);
   ASSERT_TRUE(again.Execute());
   EXPECT_TRUE(again.Reused());
   EXPECT_EQ(again.exitcode(), 2u);
@@ -259,7 +259,7 @@ TEST_F(VocabularyTest, OutputIsACopyUnlessItNamesTheInput) {
   const std::string original = test::ReadFile(in);
   const std::string out = dir.file("out.vdlda");
   {
-    TStage2 st(in, out, 1);
+    TVocabularyBuilder st(in, out, 1);
     ASSERT_TRUE(st.Execute());
     EXPECT_EQ(st.WorkFileName(), out);
   }
@@ -268,7 +268,7 @@ TEST_F(VocabularyTest, OutputIsACopyUnlessItNamesTheInput) {
 
   // Same name in other letter case: the input is processed in place.
   const std::string other = dir.file("CORPUS.vdlda");
-  TStage2 st(in, other, 1);
+  TVocabularyBuilder st(in, other, 1);
   ASSERT_TRUE(st.Execute());
   EXPECT_FALSE(std::filesystem::exists(other));
   EXPECT_EQ(ReadBags(in).size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(VocabularyTest, OutputIsACopyUnlessItNamesTheInput) {
 TEST_F(VocabularyTest, FailuresAreReportedAndLeaveNothingBehind) {
   const std::string missing = dir.file("missing.vdlda");
   const std::string out = dir.file("out.vdlda");
-  TStage2 st(missing, out, 1);
+  TVocabularyBuilder st(missing, out, 1);
   int doneReports = 0;
   st.SetOnProgress([&](int, bool done, uint32_t) { doneReports += done; });
   EXPECT_FALSE(st.Execute());
@@ -289,7 +289,7 @@ TEST_F(VocabularyTest, FailuresAreReportedAndLeaveNothingBehind) {
   // Not a corpus: the copy made for the run is removed again.
   const std::string junk = dir.file("junk.vdlda");
   test::WriteFile(junk, "garbage");
-  TStage2 st2(junk, out, 1);
+  TVocabularyBuilder st2(junk, out, 1);
   EXPECT_FALSE(st2.Execute());
   EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -299,7 +299,7 @@ TEST_F(VocabularyTest, AStoppedRunLeavesTheInputAsItWasAndNoCopy) {
   MakeCorpus(in, std::vector<std::string>(600, "{a} {b}"));
   const std::string original = test::ReadFile(in);
   for (const std::string out : {std::string(), dir.file("copy.vdlda")}) {
-    TStage2 st(in, out, 1);
+    TVocabularyBuilder st(in, out, 1);
     int doneReports = 0;
     // Stopped as soon as the first documents are written.
     st.SetOnProgress([&](int, bool done, uint32_t) {
@@ -318,7 +318,7 @@ TEST_F(VocabularyTest, AStoppedRunLeavesTheInputAsItWasAndNoCopy) {
 TEST_F(VocabularyTest, FreqCalcFileHoldsTheWordMap) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a} {b} {a}", "{b} {c;d}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   const std::string grid = FreqCalcFilePath().string();
   EXPECT_EQ(grid, dir.file("freq_calc.bin"));

@@ -83,7 +83,7 @@ std::string Reference(const std::vector<std::vector<std::string>>& theta, const 
 class WordsDocs : public ::testing::Test {
 protected:
   std::string Run(int threads, int rows = 100) {
-    TWordsTopicsDistToExcel worker(out, theta, corpus, topics, words, rows, 0.001);
+    TWordsDocsExport worker(out, theta, corpus, topics, words, rows, 0.001);
     worker.SetThreads(threads);
     EXPECT_TRUE(worker.Execute()) << worker.Error();
     EXPECT_EQ(worker.Progress(), 100);
@@ -170,16 +170,16 @@ TEST_F(WordsDocs, FailuresWriteNoFile) {
   ASSERT_TRUE(test::WriteSorted(theta, {{"1:0.5"}}));
   test::WriteFile(words, "a\n");
   test::WriteFile(topics, "1\nabc\n");
-  TWordsTopicsDistToExcel worker(out, theta, corpus, topics, words, 10, 0);
+  TWordsDocsExport worker(out, theta, corpus, topics, words, 10, 0);
   EXPECT_FALSE(worker.Execute());
   EXPECT_EQ(worker.Error(), "'abc' is not a valid integer value");
   EXPECT_FALSE(std::filesystem::exists(out));
   test::WriteFile(topics, "1\n");
-  TWordsTopicsDistToExcel missing(out, theta, dir.file("none.vdlda"), topics, words, 10, 0);
+  TWordsDocsExport missing(out, theta, dir.file("none.vdlda"), topics, words, 10, 0);
   EXPECT_FALSE(missing.Execute());
   EXPECT_FALSE(std::filesystem::exists(out));
   // A stopped export reports the stop and leaves nothing either.
-  TWordsTopicsDistToExcel stopped(out, theta, corpus, topics, words, 10, 0);
+  TWordsDocsExport stopped(out, theta, corpus, topics, words, 10, 0);
   stopped.Stop();
   EXPECT_FALSE(stopped.Execute());
   EXPECT_TRUE(stopped.Stopped());
@@ -188,8 +188,8 @@ TEST_F(WordsDocs, FailuresWriteNoFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "temporary files left";
 }
 
-TEST(SafeBlackList, HoldsIdsAndGrowsBeyondItsCapacity) {
-  TSafeBlackList list(16);
+TEST(LockedIdSet, HoldsIdsAndGrowsBeyondItsCapacity) {
+  TLockedIdSet list(16);
   EXPECT_FALSE(list.IsInList(3));
   list.Add(3);
   list.Add(16);

@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
       frm->ApplyIdleRules();
       Status("Gibbs LDA model", Label("sStatusBar2Panel0"));
       TResultSortCommands* commands = ResultSortCommands();
-      auto sortDone = [&] { return WaitFor([&] { return commands->m_CudaRunSort() == nullptr; }, 120000); };
+      auto sortDone = [&] { return WaitFor([&] { return commands->m_ResultSorter() == nullptr; }, 120000); };
       struct Window {
         const char* command;
         QWidget* window;
