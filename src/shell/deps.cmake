@@ -1,5 +1,3 @@
-# The analysis pipeline (pipeline.cpp) runs the HDP library in-process.
-target_link_libraries(vardex_core PUBLIC kestrel)
 # The settings file (SimpleIni, built by Debian against ICU) and the project
 # file (pugixml).
 find_package(PkgConfig REQUIRED)
