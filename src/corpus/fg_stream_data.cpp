@@ -15,6 +15,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 
@@ -45,12 +46,6 @@ bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-std::string_view TrimControl(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
 }
 
 std::string TextOfCell(const char* bytes, size_t width) {
@@ -452,7 +447,7 @@ bool TFGStreamData::ReadTextColumn(int aCol, std::vector<std::string>& data) con
       if (off < 0 || !ReadBytes(off, buf.data(), buf.size(), w)) return false;
       for (size_t k = 0; k < n; ++k) {
         std::string t = TextOfCell(buf.data() + k * w, w);
-        data.emplace_back(TrimControl(t));
+        data.emplace_back(TrimBlanks(t));
       }
       r0 += static_cast<int>(n);
     }
@@ -463,7 +458,7 @@ bool TFGStreamData::ReadTextColumn(int aCol, std::vector<std::string>& data) con
     int64_t off = GetCellOffset(aCol, r);
     if (off < 0 || !ReadBytes(off, buf.data(), w, w)) return false;
     std::string t = TextOfCell(buf.data(), w);
-    data.emplace_back(TrimControl(t));
+    data.emplace_back(TrimBlanks(t));
   }
   return true;
 }

@@ -5,18 +5,12 @@
 
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
 
 constexpr int kMaxSeparators = 20;
-
-std::string TrimControl(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // A decimal integer: optional sign and digits only, within int32.
 bool ParseDecimalId(std::string_view s, int32_t& out) {
@@ -100,7 +94,7 @@ bool TMetadataTable::ParseLine(const std::string& line, bool bUTF, TDocMetaData&
   else md.idstr = Decode(idf, bUTF);
   if (!seps.empty()) md.auth = Decode(field(1), bUTF);
   for (size_t k = 2; k <= seps.size(); ++k)
-    md.AddField(static_cast<int>(k - 1)) = TrimControl(Decode(field(k), bUTF));
+    md.AddField(static_cast<int>(k - 1)) = std::string(TrimBlanks(Decode(field(k), bUTF)));
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
 #include "platform/paths.h"
+#include "platform/text_trim.h"
 #include "prep/lemmatizer.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +27,6 @@ namespace vardex {
 namespace {
 
 void PutLE(std::string& buf, size_t at, const void* v, size_t n) { std::memcpy(&buf[at], v, n); }
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // A name beside `target` that no other run uses; renamed to `target` at the end.
 std::string TemporaryName(const std::string& target) { return TemporarySiblingName(target); }
@@ -344,7 +338,7 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
             if (!src.GetOrigDocument(r.docid, orig, meta))
               throw std::runtime_error("cannot read document " + std::to_string(r.docid));
             for (size_t p = 0; p < fields.size(); ++p) {
-              std::string v = Trim(GetMetaField(meta.data(), static_cast<int>(meta.size()), fields[p]));
+              std::string v(TrimBlanks(GetMetaField(meta.data(), static_cast<int>(meta.size()), fields[p])));
               if (!v.empty() && static_cast<int>(p) != datePos) {
                 cache.Want(v);
                 ++result.fieldValues;

@@ -8,6 +8,7 @@
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
 #include "platform/codepage.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -97,13 +98,6 @@ bool PipelineReadWholeFile(const std::string& file, std::string& text) {
   return !in.bad();
 }
 
-std::string PipelineTrim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 std::pair<long long, long long> CountCyrillicLatin(std::string_view text, bool utf) {
   long long cyr = 0, lat = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -132,7 +126,7 @@ bool LoadStopWordFile(const std::string& file, std::vector<std::string>& words) 
   while (start <= text.size()) {
     size_t nl = text.find_first_of("\r\n", start);
     if (nl == std::string::npos) nl = text.size();
-    std::string w = PipelineTrim(std::string_view(text).substr(start, nl - start));
+    std::string w(TrimBlanks(std::string_view(text).substr(start, nl - start)));
     if (!w.empty()) words.push_back(std::move(w));
     start = nl + 1;
   }

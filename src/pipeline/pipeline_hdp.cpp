@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -73,7 +74,7 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
       if (n > bestN) best = k, bestN = n;
       pairs += (pairs.empty() ? "" : " ") + pair;
     }
-    out << PipelineTrim(idLine) << ';' << total << ';';
+    out << TrimBlanks(idLine) << ';' << total << ';';
     if (best >= 0) out << best << ';' << bestN;
     else out << ';';
     out << ';' << pairs << "\r\n";

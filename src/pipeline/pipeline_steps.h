@@ -44,6 +44,5 @@ inline constexpr const char* kPipelineProjectFileName = "project.vdproj";
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);
-std::string PipelineTrim(std::string_view s);
 
 }  // namespace vardex

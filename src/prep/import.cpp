@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_trim.h"
 #include "prep/csv_source.h"
 #include "prep/source_text.h"
 
@@ -23,13 +24,9 @@ namespace vardex {
 namespace fs = std::filesystem;
 namespace {
 
+// The log lines keep the worker's old class name: users' log readers look
+// for "TDelTagMystemAnsiThread::Execute completed" and its siblings.
 constexpr char kLogPrefix[] = "TDelTagMystemAnsiThread";
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Lower-cases Latin and Cyrillic letters of UTF-8 text byte for byte; the
 // result has the same length, so positions carry over to the original.
@@ -104,7 +101,7 @@ bool LoadTrashList(const std::string& file, std::vector<std::string>& entries) {
   while (pos <= data.size()) {
     size_t e = data.find_first_of("\r\n", pos);
     if (e == std::string::npos) e = data.size();
-    std::string_view entry = TrimView(std::string_view(data).substr(pos, e - pos));
+    std::string_view entry = TrimBlanks(std::string_view(data).substr(pos, e - pos));
     if (!entry.empty()) entries.emplace_back(entry);
     pos = e + 1;
   }
@@ -256,11 +253,11 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
   if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
     if (stopped()) return {};
-    std::string_view e = TrimView(entry);
+    std::string_view e = TrimBlanks(entry);
     if (!e.empty()) s = ReplaceIgnoringCase(s, e, " ", utf);
   }
   // Trimmed within the string (a large document is not copied once more).
-  const std::string_view kept = TrimView(s);
+  const std::string_view kept = TrimBlanks(s);
   const size_t lead = static_cast<size_t>(kept.data() - s.data());
   s.resize(lead + kept.size());
   s.erase(0, lead);
@@ -349,7 +346,7 @@ void TImportWorker::Execute() {
   WriteLog(std::string(kLogPrefix) + "::Execute");
   bool canRun = true;
   file_trash.clear();
-  if (!TrimView(trash_file).empty()) {
+  if (!TrimBlanks(trash_file).empty()) {
     if (!LoadTrashList(trash_file, file_trash)) {
       WriteLog(std::string(kLogPrefix) + ": cannot read the trash list " + trash_file);
       SetError("Cannot read the file with trash data: " + trash_file);

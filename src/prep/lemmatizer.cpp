@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
@@ -28,12 +29,6 @@ std::filesystem::path g_analyserDir;
 std::mutex g_slotMutex;
 std::condition_variable g_slotCv;
 int g_slotsInUse = 0;
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::string DescribeStatus(int status) {
   if (status == -1) return "unknown exit status";
@@ -274,7 +269,7 @@ std::vector<std::string> ExtractLemmas(const std::string& s) {
       ++i;
     }
     if (i > j + 1) {
-      std::string_view lemma = TrimView(std::string_view(s).substr(j, i - j - 1));
+      std::string_view lemma = TrimBlanks(std::string_view(s).substr(j, i - j - 1));
       if (!lemma.empty()) lemmas.emplace_back(lemma);
     }
     j = i + 1;

@@ -27,6 +27,7 @@
 
 #include "corpus/word_and_freq.h"
 #include "platform/progress.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 
@@ -57,12 +58,10 @@ void ForEachLemma(std::string_view s, Fn&& fn) {
     size_t i = j + 1;
     while (i + 1 < L && p[i] != '.' && p[i] != '?' && p[i] != '|' && p[i] != '}') ++i;
     if (i > j + 1) {
-      size_t b = j + 1, e = i;
-      while (b < e && static_cast<unsigned char>(p[b]) <= 32) ++b;
-      while (e > b && static_cast<unsigned char>(p[e - 1]) <= 32) --e;
-      if (e > b) {
+      const std::string_view lemma = TrimBlanks(std::string_view(p + j + 1, i - j - 1));
+      if (!lemma.empty()) {
         any = true;
-        fn(std::string_view(p + b, e - b));
+        fn(lemma);
       }
     }
     j = i + 1;

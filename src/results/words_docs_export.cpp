@@ -9,6 +9,7 @@
 #include "platform/progress.h"
 #include "corpus/binary_doc.h"
 #include "platform/format_settings.h"
+#include "platform/text_trim.h"
 #include "prep/stop_words.h"
 #include "platform/atomic_output.h"
 #include "corpus/fg_stream_data.h"
@@ -162,9 +163,7 @@ bool TWordsDocsExport::Run() {
   if (!LoadWordList(m_file_topic_list, topicLines)) return Fail("Cannot read the topic list " + m_file_topic_list + ".");
   std::vector<int> topics;
   for (const auto& line : topicLines) {
-    std::string_view t = line;
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+    const std::string_view t = TrimBlanks(line);
     if (t.empty()) continue;
     int k = 0;
     if (!TryParseInt(t, k)) return Fail(NotAnIntegerText(t));
