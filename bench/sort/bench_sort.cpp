@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
     NullProgress progress;
     const double c0 = CpuSeconds(RUSAGE_SELF);
     const auto t0 = Clock::now();
-    ExportResult r = ExportToExcel72(table, out, e.corpus, e.rowCount, e.mode, 0, &progress);
+    ExportResult r = ExportToExcel72(table, out, e.corpus, e.rowCount, ExportLayoutOf(e.mode), 0, &progress);
     const double s = Seconds(t0, Clock::now());
     const double cpu = CpuSeconds(RUSAGE_SELF) - c0;
     if (!r.ok) {

@@ -145,7 +145,7 @@ void TForm4::fgDataGridSelChanged() {
   OrigTextMemo->setPlainText(text ? *text : kNoOrigText);
 }
 
-void TForm4::ExportDocuments(int mode, bool withCorpus) {
+void TForm4::ExportDocuments(ExportLayout layout, bool withCorpus) {
   const int visible = fgDataGrid->ShownRowCount();
   if (visible < 1) {
     StatusLbl->setText(QStringLiteral("Nothing to export: no rows are shown."));
@@ -157,12 +157,12 @@ void TForm4::ExportDocuments(int mode, bool withCorpus) {
   if (!EditDouble(this, doc_bound_prob, bound)) return;
   const QString file = ResultDialogs().save(this);
   if (file.isEmpty()) return;
-  ExportGrid(this, fgDataGrid, file, withCorpus ? CurrentCorpus() : std::string(), n, mode, bound, StatusLbl);
+  ExportGrid(this, fgDataGrid, file, withCorpus ? CurrentCorpus() : std::string(), n, layout, bound, StatusLbl);
 }
 
-void TForm4::CSV_text_probClick() { ExportDocuments(1, true); }
-void TForm4::button_matrix_XLSClick() { ExportDocuments(3, false); }
-void TForm4::Button_non_lem_doc_saveClick() { ExportDocuments(2, true); }
+void TForm4::CSV_text_probClick() { ExportDocuments(ExportLayout::SortedThetaTexts, true); }
+void TForm4::button_matrix_XLSClick() { ExportDocuments(ExportLayout::SortedThetaNumbers, false); }
+void TForm4::Button_non_lem_doc_saveClick() { ExportDocuments(ExportLayout::SortedThetaMetadata, true); }
 
 void TForm4::AvgDistBtnClick() {
   if (m_WordsDocsExport) return;  // one export at a time
@@ -237,7 +237,7 @@ void TForm4::WordsDocsEnded() {
 void TForm4::doc_topic_distrClick() {
   if (Form1) Form1->ClearSeries();
   if (Form1) Form1->setWindowTitle(QStringLiteral("Topic distribution according to documents"));
-  ExportGrid(this, fgDataGrid, {}, {}, 0, -2, 0, StatusLbl);
+  ExportGrid(this, fgDataGrid, {}, {}, 0, ExportLayout::Nothing, 0, StatusLbl);
   if (Form1) Form1->show();
 }
 

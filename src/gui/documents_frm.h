@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "results/result_export.h"
 #include "results/sentiment_views.h"
 
 class QGroupBox;
@@ -82,7 +83,7 @@ protected:
 
 private:
   void BuildTopicSentiment(QVBoxLayout* layout);
-  void ExportDocuments(int mode, bool withCorpus);
+  void ExportDocuments(ExportLayout layout, bool withCorpus);
   void WordsDocsEnded();
 };
 

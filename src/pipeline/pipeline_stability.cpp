@@ -41,7 +41,7 @@ bool ExportWordTopics(const std::string& phi, const fs::path& csv, std::string& 
     return false;
   }
   table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount()));
-  const ExportResult r = ExportToExcel72(table, csv.string(), {}, table.VisibleRowCount(), 0, 0);
+  const ExportResult r = ExportToExcel72(table, csv.string(), {}, table.VisibleRowCount(), ExportLayout::FilteredTable, 0);
   if (!r.ok) error = r.error;
   return r.ok;
 }

@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
           const fs::path out = work / (std::string("words_topics") + k + "csv");
           if (!table.Open(e.path().string())) break;
           table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount()));
-          if (ExportToExcel72(table, out.string(), {}, table.VisibleRowCount(), 0, 0).ok)
+          if (ExportToExcel72(table, out.string(), {}, table.VisibleRowCount(), ExportLayout::FilteredTable, 0).ok)
             csv << QString::fromStdString(out.string());
           break;
         }
