@@ -1,4 +1,4 @@
-// The column data file reader (results/fg_stream_data.h): opening, the column
+// The column data file reader (corpus/fg_stream_data.h): opening, the column
 // descriptors and every kind of cell read, on arbitrary bytes.
 #include <algorithm>
 #include <cstdint>

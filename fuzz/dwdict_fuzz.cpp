@@ -1,4 +1,4 @@
-// The ".dwdict" reader (corpus_tools/artm_dicts.h) on arbitrary bytes; what
+// The ".dwdict" reader (models/artm_dicts.h) on arbitrary bytes; what
 // it accepts must give back the same header bytes it was read from.
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// The project file reader (app/project_file.h) and the relocation rule that
+// The project file reader (shell/project_file.h) and the relocation rule that
 // follows it when a project opens, on arbitrary bytes.
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// The settings file "local.conf" (app/settings_file.h): reading arbitrary
+// The settings file "local.conf" (shell/settings_file.h): reading arbitrary
 // bytes, and the save that keeps the file's other sections, read back.
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The word-list readers on arbitrary bytes: the trash list of the import
 // (prep/import.h), the stop-word lists of the stop-word step and of the
-// pipeline (prep/stop_words.h, app/pipeline.h), the ethnonym list of an
+// pipeline (prep/stop_words.h, pipeline/pipeline.h), the ethnonym list of an
 // ARTM run (models/bigartm_controller.h), the word list beside an LDA-C file
 // (models/hdp_results.h) and a topic file's labels (analysis/topic_labels.h).
 #include <cstdint>
