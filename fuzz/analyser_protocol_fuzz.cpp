@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vardex::ExtractLemmas(stored);
     vardex::FirstCorpusLemma(stored);
     vardex::ConvertOriginalText(input, page);
-    std::vector<vardex::TSentDict> entries(3);
+    std::vector<vardex::TSentDictEntry> entries(3);
     vardex::AssignSentLemmas(entries, input, page);
   }
   return 0;

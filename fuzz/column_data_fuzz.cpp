@@ -1,11 +1,11 @@
-// The column data file reader (results/fg_stream_data.h): opening, the column
+// The column data file reader (corpus/fg_stream_data.h): opening, the column
 // descriptors and every kind of cell read, on arbitrary bytes.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 #include "models/model_data.h"
+#include "platform/progress.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (bool utf : {false, true}) {
     std::istringstream in(bytes);
-    const vardex::TParseMetadata table = vardex::TParseMetadata::FromStream(in, utf);
+    const vardex::TMetadataTable table = vardex::TMetadataTable::FromStream(in, utf);
     vardex::TDocMetaData md;
     for (int i = -1; i <= table.Count() && i < 64; ++i) table.GetDocMetaData(i, md);
     table.GetDocMetaDataById(1);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vardex::ParseCsvSourceRecord(rec.raw, counter++, text, md);
   }
 
-  vardex::TLoadDataFromCSV docs(path);
+  vardex::TCsvDocumentReader docs(path);
   std::string orig, lem;
   char block[2048];
   for (int d = -1; d <= docs.DocCount() && d < 64; ++d) {

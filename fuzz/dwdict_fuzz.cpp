@@ -1,10 +1,10 @@
-// The ".dwdict" reader (corpus_tools/artm_dicts.h) on arbitrary bytes; what
+// The ".dwdict" reader (models/artm_dicts.h) on arbitrary bytes; what
 // it accepts must give back the same header bytes it was read from.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,11 +1,11 @@
-// The project file reader (app/project_file.h) and the relocation rule that
+// The project file reader (shell/project_file.h) and the relocation rule that
 // follows it when a project opens, on arbitrary bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "app/project_file.h"
 #include "scratch_file.h"
+#include "shell/project_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vardex::fuzz::ScratchFile file(".vdproj");

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vardex::fuzz::ScratchFile dictFile(".bin");
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<vardex::TSentDict> entries;
+  std::vector<vardex::TSentDictEntry> entries;
   std::string error;
   if (!vardex::ParseSentWordList(text, "list.csv", entries, error)) {
     if (error.empty()) std::abort();  // every refusal says why

@@ -1,11 +1,11 @@
-// The settings file "local.conf" (app/settings_file.h): reading arbitrary
+// The settings file "local.conf" (shell/settings_file.h): reading arbitrary
 // bytes, and the save that keeps the file's other sections, read back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "app/settings_file.h"
 #include "scratch_file.h"
+#include "shell/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vardex::fuzz::ScratchFile file(".conf");

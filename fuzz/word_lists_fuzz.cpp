@@ -1,6 +1,6 @@
 // The word-list readers on arbitrary bytes: the trash list of the import
 // (prep/import.h), the stop-word lists of the stop-word step and of the
-// pipeline (prep/stop_words.h, app/pipeline.h), the ethnonym list of an
+// pipeline (prep/stop_words.h, pipeline/pipeline.h), the ethnonym list of an
 // ARTM run (models/bigartm_controller.h), the word list beside an LDA-C file
 // (models/hdp_results.h) and a topic file's labels (analysis/topic_labels.h).
 #include <cstdint>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "analysis/topic_labels.h"
-#include "app/pipeline.h"
 #include "corpus/word_and_freq.h"
 #include "corpus/word_id.h"
 #include "models/bigartm_controller.h"
 #include "models/hdp_results.h"
+#include "pipeline/pipeline.h"
 #include "prep/import.h"
 #include "prep/stop_words.h"
 #include "scratch_file.h"

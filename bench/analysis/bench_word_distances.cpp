@@ -21,11 +21,11 @@
 
 #include "analysis/word_distances.h"
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "crc32lib.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;

@@ -12,7 +12,7 @@
 #include "generated_corpus.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 
 using namespace vardex;
 namespace fs = std::filesystem;

@@ -47,9 +47,9 @@ double ImportSeconds(const fs::path& src, const fs::path& out, int* written) {
   TCallQueue queue;
   TImportCorpusWriter writer(out.string());
   bool done = false;
-  auto worker = TDelTagMystemAnsiThread::Create(src.string() + "/", "-c -wl -e  utf-8", "", kCodePageUtf, kStemRussian);
+  auto worker = TImportWorker::Create(src.string() + "/", "-c -wl -e  utf-8", "", kCodePageUtf, kStemRussian);
   worker->Synchronize = queue.AsSyncCall();
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& o, TDummyMemoryStream& l,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& o, TBorrowedMemoryStream& l,
                                   const TDocMetaData* md) { writer.OnMystemAnsiReady(docid, o.View(), l.View(), md); };
   worker->OnProgress = [&](void*, int, bool d) {
     if (d) {

@@ -27,16 +27,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "crc32lib.h"
-#include "models/cuda_run_sort.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
+#include "platform/progress.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
 #include "results/result_sort.h"
+#include "results/result_sorter.h"
 
 namespace fs = std::filesystem;
 using namespace vardex;
@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
     NullProgress progress;
     const double c0 = CpuSeconds(RUSAGE_SELF);
     const auto t0 = Clock::now();
-    ExportResult r = ExportToExcel72(table, out, e.corpus, e.rowCount, e.mode, 0, &progress);
+    ExportResult r = ExportToExcel72(table, out, e.corpus, e.rowCount, ExportLayoutOf(e.mode), 0, &progress);
     const double s = Seconds(t0, Clock::now());
     const double cpu = CpuSeconds(RUSAGE_SELF) - c0;
     if (!r.ok) {

@@ -1,5 +1,5 @@
 // Vocabulary step benchmark. Generates a corpus of lemmatized documents with
-// a Zipf vocabulary, runs the vocabulary step (TStage2: lemma extraction,
+// a Zipf vocabulary, runs the vocabulary step (TVocabularyBuilder: lemma extraction,
 // word identifiers, counting, TF-IDF, bag-of-words records and word map
 // written into the corpus) with one thread and with one thread per
 // processor, then, in the same run, gensim's Dictionary (and doc2bow) over
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   for (int t : threadCounts) {
     const std::string work = (dir / ("work" + std::to_string(t) + ".vdlda")).string();
     fs::copy_file(corpus, work, fs::copy_options::overwrite_existing);
-    vardex::TStage2 st(work, "", t);
+    vardex::TVocabularyBuilder st(work, "", t);
     const double c0 = CpuSeconds();
     auto a = Clock::now();
     bool ok = st.Execute();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "artm_engine.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -15,24 +16,6 @@ std::string g_lastError;
 void SetLastError(const std::string& text) {
   std::lock_guard lock(g_errorMutex);
   g_lastError = text;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Zero-terminated UTF-16 to UTF-8 (a lone surrogate becomes U+FFFD).
@@ -47,7 +30,7 @@ std::string Utf16ToUtf8(const char16_t* s) {
     } else if (cp >= 0xD800 && cp < 0xE000) {
       cp = 0xFFFD;
     }
-    AppendUtf8(out, cp);
+    vardex::AppendUtf8(out, cp);
   }
   return out;
 }

@@ -17,9 +17,9 @@
 #include "analysis/solution_jaccard.h"
 #include "platform/codepage.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_export.h"
-#include "results/semicolon_export.h"
+#include "corpus/semicolon_export.h"
 
 namespace vardex {
 namespace {

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "analysis/solution_file.h"
-#include "app/progress.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

@@ -10,7 +10,7 @@
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/text_trim.h"
 
 namespace vardex {

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
-#include "results/semicolon_export.h"
 
 namespace vardex {
 

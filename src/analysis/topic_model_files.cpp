@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "models/hdp_results.h"
 #include "platform/codepage.h"
-#include "results/fg_stream_data.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

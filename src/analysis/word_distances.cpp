@@ -12,7 +12,7 @@
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
 #include "platform/text_trim.h"

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/progress.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/progress.h"
+#include "platform/progress.h"
 
 namespace vardex::cli {
 

@@ -8,7 +8,7 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/artm_dicts.h"
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "platform/codepage.h"
 
 namespace vardex::cli {

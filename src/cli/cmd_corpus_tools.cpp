@@ -7,9 +7,9 @@
 #include "cli/cli_status.h"
 #include "cli/commands/corpus_tools.h"
 #include "corpus/binary_doc.h"
+#include "corpus/word_map_index.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
-#include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
 
 namespace vardex::cli {

@@ -37,7 +37,7 @@ void RunExportResults(const ExportResultsArgs& a) {
   }
   const int rowCount = a.rows >= 0 ? a.rows : table.VisibleRowCount();
   TerminalProgress progress("Exporting");
-  const ExportResult r = ExportToExcel72(table, a.out, a.corpus, rowCount, a.mode, bound, &progress);
+  const ExportResult r = ExportToExcel72(table, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
   progress.Finish();
   if (!r.ok) {
     Fail(r.error);

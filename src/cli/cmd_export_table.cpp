@@ -7,8 +7,8 @@
 #include "cli/commands/export_table.h"
 #include "cli/list_file.h"
 #include "corpus/binary_doc.h"
+#include "corpus/word_map_index.h"
 #include "corpus_tools/table_export.h"
-#include "corpus_tools/word_map_index.h"
 
 namespace vardex::cli {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/log.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/import.h"
+#include "platform/log.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
 
@@ -75,9 +75,9 @@ void RunImport(const ImportOptions& o) {
   TCallQueue queue;
   bool done = false;
   bool closed = true;
-  auto worker = TDelTagMystemAnsiThread::Create(source, params, o.trash, page, stemid);
+  auto worker = TImportWorker::Create(source, params, o.trash, page, stemid);
   worker->Synchronize = queue.AsSyncCall();
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
   };

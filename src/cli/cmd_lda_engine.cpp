@@ -18,7 +18,7 @@
 #include "cli/cli_status.h"
 #include "cli/commands/lda_engine.h"
 #include "corpus/word_id.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 #include "corpus/word_and_freq.h"
 #include "models/model_data.h"
 #include "models/gibbs_engine_binding.h"

@@ -9,9 +9,9 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/map_export.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"
 #include "results/result_export.h"

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/log.h"
-#include "app/pipeline.h"
 #include "cli/cli_status.h"
 #include "cli/commands/pipeline.h"
+#include "pipeline/pipeline.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace vardex::cli {

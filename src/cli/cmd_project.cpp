@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/project_file.h"
 #include "cli/cli_status.h"
 #include "cli/commands/project.h"
+#include "shell/project_file.h"
 
 namespace vardex::cli {
 namespace {

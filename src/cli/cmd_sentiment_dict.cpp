@@ -24,7 +24,7 @@ void RunSentimentDict(const SentDictArgs& a) {
     return;
   }
   if (!a.analyserDir.empty()) SetAnalyserDir(a.analyserDir);
-  TSentBinaryDictThread worker(a.in, a.out, option);
+  TSentimentDictBuilder worker(a.in, a.out, option);
   if (!worker.Execute()) {
     Fail(worker.ErrorText());
     return;
@@ -32,7 +32,7 @@ void RunSentimentDict(const SentDictArgs& a) {
   const auto& entries = worker.Entries();
   const bool utf = worker.m_page == kCodePageUtf;
   if (a.list)
-    for (const TSentDict& e : entries)
+    for (const TSentDictEntry& e : entries)
       std::cout << (utf ? e.wrd : Cp1251ToUtf8(e.wrd)) << " -> " << Cp1251ToUtf8(e.lemwrd) << " (" << e.crc32
                 << "): " << e.cnt1 << ' ' << e.cnt2 << ' ' << e.cnt3 << ' ' << e.cnt4 << "\n";
   std::cout << "Sentiment dictionary: " << entries.size() << " words of " << std::max(worker.LinesRead() - 1, 0)

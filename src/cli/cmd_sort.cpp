@@ -5,8 +5,8 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/sort.h"
-#include "models/cuda_run_sort.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
+#include "results/result_sorter.h"
 
 namespace vardex::cli {
 

@@ -17,7 +17,7 @@ void RunStopWords(const StopOptions& o) {
     Fail("Cannot read file " + o.list);
     return;
   }
-  TStage3 stage(o.in, o.out, words, o.threads);
+  TStopWordsRemover stage(o.in, o.out, words, o.threads);
   stage.SetOnProgress(ExecutionPercentPrinter());
   if (!stage.Execute()) {
     Fail(stage.ErrorText());

@@ -7,8 +7,8 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/table.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/codepage.h"
-#include "results/fg_stream_data.h"
 
 namespace vardex::cli {
 namespace {

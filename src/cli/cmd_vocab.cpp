@@ -13,7 +13,7 @@
 namespace vardex::cli {
 
 void RunVocab(const VocabOptions& o) {
-  TStage2 stage(o.in, o.out, o.threads);
+  TVocabularyBuilder stage(o.in, o.out, o.threads);
   const std::string corpus = o.out.empty() ? o.in : o.out;
   const std::string freqFile =
       !o.grid.empty() ? o.grid : (std::filesystem::absolute(corpus).parent_path() / kFreqCalcFileName).string();

@@ -5,15 +5,15 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/words_docs.h"
-#include "results/words_topics_dist.h"
+#include "results/words_docs_export.h"
 
 namespace vardex::cli {
 
 void RunWordsDocs(const WordsDocsArgs& a) {
-  TWordsTopicsDistToExcel worker(a.out, a.theta, a.corpus, a.topics, a.words, a.rows, 0);
+  TWordsDocsExport worker(a.out, a.theta, a.corpus, a.topics, a.words, a.rows, 0);
   if (a.threads > 0) worker.SetThreads(a.threads);
   int shown = -1;
-  worker.OnProgress = [&shown](TWordsTopicsDistToExcel*, int percent) {
+  worker.OnProgress = [&shown](TWordsDocsExport*, int percent) {
     if (percent / 10 == shown) return;
     shown = percent / 10;
     std::cerr << "Execution: " << percent << "%\n";

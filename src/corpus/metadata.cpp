@@ -5,18 +5,12 @@
 
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
 
 constexpr int kMaxSeparators = 20;
-
-std::string TrimControl(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // A decimal integer: optional sign and digits only, within int32.
 bool ParseDecimalId(std::string_view s, int32_t& out) {
@@ -72,9 +66,9 @@ std::string ReadCsvLine(std::istream& in, bool crlf) {
   return line;
 }
 
-// --- TParseMetadata ---------------------------------------------------------
+// --- TMetadataTable ---------------------------------------------------------
 
-bool TParseMetadata::ParseLine(const std::string& line, bool bUTF, TDocMetaData& md) {
+bool TMetadataTable::ParseLine(const std::string& line, bool bUTF, TDocMetaData& md) {
   if (line.empty()) return false;
   md = TDocMetaData{};
   const size_t len = line.size();
@@ -100,11 +94,11 @@ bool TParseMetadata::ParseLine(const std::string& line, bool bUTF, TDocMetaData&
   else md.idstr = Decode(idf, bUTF);
   if (!seps.empty()) md.auth = Decode(field(1), bUTF);
   for (size_t k = 2; k <= seps.size(); ++k)
-    md.AddField(static_cast<int>(k - 1)) = TrimControl(Decode(field(k), bUTF));
+    md.AddField(static_cast<int>(k - 1)) = std::string(TrimBlanks(Decode(field(k), bUTF)));
   return true;
 }
 
-void TParseMetadata::Parse(std::istream& in, bool bUTF) {
+void TMetadataTable::Parse(std::istream& in, bool bUTF) {
   for (;;) {
     std::string line = ReadCsvLine(in, false);
     if (line.empty()) break;  // ReadCsvLine skips empty lines; empty = end of file
@@ -117,38 +111,38 @@ void TParseMetadata::Parse(std::istream& in, bool bUTF) {
   }
 }
 
-TParseMetadata::TParseMetadata(const std::string& mdfile, bool bUTF) {
+TMetadataTable::TMetadataTable(const std::string& mdfile, bool bUTF) {
   std::ifstream in(mdfile, std::ios::binary);
   if (in) Parse(in, bUTF);
 }
 
-TParseMetadata TParseMetadata::FromStream(std::istream& in, bool bUTF) {
-  TParseMetadata t;
+TMetadataTable TMetadataTable::FromStream(std::istream& in, bool bUTF) {
+  TMetadataTable t;
   t.Parse(in, bUTF);
   return t;
 }
 
-void TParseMetadata::GetDocMetaData(int index, TDocMetaData& md) const {
+void TMetadataTable::GetDocMetaData(int index, TDocMetaData& md) const {
   if (index < 0 || index >= Count()) return;
   md = *m_records[static_cast<size_t>(index)];
 }
 
-const TDocMetaData* TParseMetadata::GetDocMetaDataById(int32_t id) const {
+const TDocMetaData* TMetadataTable::GetDocMetaDataById(int32_t id) const {
   if (id == kNoNumericId) return nullptr;
   for (const auto& r : m_records)
     if (r->id == id) return r.get();
   return nullptr;
 }
 
-const TDocMetaData* TParseMetadata::GetDocMetaDataByStrId(const std::string& id) const {
+const TDocMetaData* TMetadataTable::GetDocMetaDataByStrId(const std::string& id) const {
   for (const auto& r : m_records)
     if (r->id == kNoNumericId && r->idstr == id) return r.get();
   return nullptr;
 }
 
-// --- TLoadDataFromCSV ---------------------------------------------------------
+// --- TCsvDocumentReader ---------------------------------------------------------
 
-TLoadDataFromCSV::TLoadDataFromCSV(const std::string& fn) {
+TCsvDocumentReader::TCsvDocumentReader(const std::string& fn) {
   m_in.open(fn, std::ios::binary);
   if (!m_in) return;
   constexpr size_t kBlock = 4096;
@@ -182,7 +176,7 @@ TLoadDataFromCSV::TLoadDataFromCSV(const std::string& fn) {
   m_in.clear();
 }
 
-std::vector<std::string> TLoadDataFromCSV::SplitRecord(const std::string& rec) {
+std::vector<std::string> TCsvDocumentReader::SplitRecord(const std::string& rec) {
   std::vector<std::string> fields;
   const size_t len = rec.size();
   size_t start = 0;
@@ -203,7 +197,7 @@ std::vector<std::string> TLoadDataFromCSV::SplitRecord(const std::string& rec) {
   return fields;
 }
 
-bool TLoadDataFromCSV::GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc,
+bool TCsvDocumentReader::GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc,
                                              void* pdata, int& pdatalen) {
   if (docid < 0 || docid >= DocCount() || !m_in.is_open()) return false;
   const int64_t start = m_starts[static_cast<size_t>(docid)];

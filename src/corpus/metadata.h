@@ -50,13 +50,13 @@ std::string ReadCsvLine(std::istream& in, bool crlf);
 
 // The table of "metadata.csv": one record per line, fields separated by ","
 // or ";" (see the parser for the exact rule), no header line.
-class TParseMetadata {
+class TMetadataTable {
 public:
   // Parses the file when it exists; a missing or unreadable file gives an
   // empty table. With bUTF the fields are decoded from UTF-8.
-  TParseMetadata(const std::string& mdfile, bool bUTF);
+  TMetadataTable(const std::string& mdfile, bool bUTF);
   // Parses a table already in memory (same rules).
-  static TParseMetadata FromStream(std::istream& in, bool bUTF);
+  static TMetadataTable FromStream(std::istream& in, bool bUTF);
 
   int Count() const { return static_cast<int>(m_records.size()); }
   // A copy of record index (0-based); out of range: md is left unchanged.
@@ -70,7 +70,7 @@ public:
   static bool ParseLine(const std::string& line, bool bUTF, TDocMetaData& md);
 
 private:
-  TParseMetadata() = default;
+  TMetadataTable() = default;
   void Parse(std::istream& in, bool bUTF);
   // unique_ptr: record addresses stay valid for the analyser runs that hold them.
   std::vector<std::unique_ptr<TDocMetaData>> m_records;
@@ -79,11 +79,11 @@ private:
 // Reader of a CSV document file: records end with CR LF; fields in double
 // quotes, separated by ";": original text, lemmatized text, author and
 // additional fields 1..20.
-class TLoadDataFromCSV {
+class TCsvDocumentReader {
 public:
   // Opens the file (kept open until destruction) and finds the records. A
   // file that cannot be opened gives no records (IsOpen() false).
-  explicit TLoadDataFromCSV(const std::string& fn);
+  explicit TCsvDocumentReader(const std::string& fn);
 
   bool IsOpen() const { return m_in.is_open(); }
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 #include "platform/atomic_output.h"
 
 namespace vardex {

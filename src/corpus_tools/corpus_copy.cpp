@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "corpus/binary_doc.h"
+#include "corpus/word_map_index.h"
 #include "corpus_tools/docid_set.h"
 #include "corpus_tools/output_file.h"
-#include "corpus_tools/word_map_index.h"
 
 namespace vardex {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus_tools/corpus_copy.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

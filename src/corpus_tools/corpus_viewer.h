@@ -13,7 +13,7 @@
 
 #include "corpus/meta_block.h"
 #include "corpus/word_and_freq.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 
 namespace vardex {
 

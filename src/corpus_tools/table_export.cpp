@@ -15,12 +15,12 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
+#include "corpus/word_map_index.h"
 #include "corpus_tools/bag_record_index.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/docid_set.h"
 #include "corpus_tools/output_file.h"
 #include "corpus_tools/table_text.h"
-#include "corpus_tools/word_map_index.h"
 #include "platform/text_trim.h"
 
 namespace vardex {

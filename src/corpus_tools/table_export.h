@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

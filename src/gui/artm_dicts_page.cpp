@@ -12,13 +12,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "corpus_tools/artm_dicts.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/tab_status_bar.h"
 #include "gui/tab_view_vdlda.h"
 #include "gui/viewer_controller.h"
 #include "gui/wait_frm.h"
+#include "models/artm_dicts.h"
 
 namespace vardex {
 namespace {

@@ -168,7 +168,7 @@ void TAvgDistFrm::Export(TFastGrid* grid) {
   }
   const QString file = SaveDlg(this);
   if (file.isEmpty()) return;
-  ExportGrid(this, grid, file, {}, 0, 0, 0, StatusLbl);
+  ExportGrid(this, grid, file, {}, 0, ExportLayout::FilteredTable, 0, StatusLbl);
 }
 
 void TAvgDistFrm::SaveToExcelBtnClick() { Export(WordsDistFg); }

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "corpus/fg_stream_data.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/qqis_frm.h"
 #include "gui/result_window_support.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 #include "results/result_grid.h"
 
 namespace vardex {
@@ -159,7 +159,7 @@ void TDocsTopicDistrFrm::button_thresholdClick() {
   RefreshMemo();
 }
 
-void TDocsTopicDistrFrm::ExportDocuments(int mode) {
+void TDocsTopicDistrFrm::ExportDocuments(ExportLayout layout) {
   const int visible = fgDocsTopicDist->ShownRowCount();
   if (visible < 2) {
     StatusLbl->setText(QStringLiteral("Nothing to export: no documents are shown."));
@@ -170,11 +170,11 @@ void TDocsTopicDistrFrm::ExportDocuments(int mode) {
   const QString file = ResultDialogs().save(this);
   if (file.isEmpty()) return;
   const std::string corpus = MainFrm() ? MainFrm()->m_CurrLDABinFile : std::string();
-  ExportGrid(this, fgDocsTopicDist, file, corpus, n + 1, mode, 0, StatusLbl);
+  ExportGrid(this, fgDocsTopicDist, file, corpus, n + 1, layout, 0, StatusLbl);
 }
 
-void TDocsTopicDistrFrm::buttom_exel1Click() { ExportDocuments(5); }
-void TDocsTopicDistrFrm::sSpeedButton5Click() { ExportDocuments(-1); }
+void TDocsTopicDistrFrm::buttom_exel1Click() { ExportDocuments(ExportLayout::RawThetaTexts); }
+void TDocsTopicDistrFrm::sSpeedButton5Click() { ExportDocuments(ExportLayout::RawThetaDocuments); }
 void TDocsTopicDistrFrm::button_QQISClick() { RunMapExportCommand(*this); }
 
 }  // namespace vardex

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string>
 
+#include "results/result_export.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -52,7 +54,7 @@ public:
 
 private:
   void RefreshMemo();
-  void ExportDocuments(int mode);
+  void ExportDocuments(ExportLayout layout);
 };
 
 // The one instance, created at start-up and alive until the program ends.

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/notify_bridge.h"
@@ -19,7 +19,7 @@
 #include "gui/wait_frm.h"
 #include "results/result_grid.h"
 #include "results/sorted_cell.h"
-#include "results/words_topics_dist.h"
+#include "results/words_docs_export.h"
 
 namespace vardex {
 
@@ -106,11 +106,11 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TForm4::~TForm4() {
-  if (m_WordsTopicsDistToExcel) {
+  if (m_WordsDocsExport) {
     // A running export finishes its file; nothing reports it any more.
-    m_WordsTopicsDistToExcel->OnProgress = nullptr;
-    m_WordsTopicsDistToExcel->OnTerminate = nullptr;
-    m_WordsTopicsDistToExcel->WaitFor();
+    m_WordsDocsExport->OnProgress = nullptr;
+    m_WordsDocsExport->OnTerminate = nullptr;
+    m_WordsDocsExport->WaitFor();
   }
   delete m_GraphFrm.data();
   if (Form4 == this) Form4 = nullptr;
@@ -145,7 +145,7 @@ void TForm4::fgDataGridSelChanged() {
   OrigTextMemo->setPlainText(text ? *text : kNoOrigText);
 }
 
-void TForm4::ExportDocuments(int mode, bool withCorpus) {
+void TForm4::ExportDocuments(ExportLayout layout, bool withCorpus) {
   const int visible = fgDataGrid->ShownRowCount();
   if (visible < 1) {
     StatusLbl->setText(QStringLiteral("Nothing to export: no rows are shown."));
@@ -157,15 +157,15 @@ void TForm4::ExportDocuments(int mode, bool withCorpus) {
   if (!EditDouble(this, doc_bound_prob, bound)) return;
   const QString file = ResultDialogs().save(this);
   if (file.isEmpty()) return;
-  ExportGrid(this, fgDataGrid, file, withCorpus ? CurrentCorpus() : std::string(), n, mode, bound, StatusLbl);
+  ExportGrid(this, fgDataGrid, file, withCorpus ? CurrentCorpus() : std::string(), n, layout, bound, StatusLbl);
 }
 
-void TForm4::CSV_text_probClick() { ExportDocuments(1, true); }
-void TForm4::button_matrix_XLSClick() { ExportDocuments(3, false); }
-void TForm4::Button_non_lem_doc_saveClick() { ExportDocuments(2, true); }
+void TForm4::CSV_text_probClick() { ExportDocuments(ExportLayout::SortedThetaTexts, true); }
+void TForm4::button_matrix_XLSClick() { ExportDocuments(ExportLayout::SortedThetaNumbers, false); }
+void TForm4::Button_non_lem_doc_saveClick() { ExportDocuments(ExportLayout::SortedThetaMetadata, true); }
 
 void TForm4::AvgDistBtnClick() {
-  if (m_WordsTopicsDistToExcel) return;  // one export at a time
+  if (m_WordsDocsExport) return;  // one export at a time
   const int visible = fgDataGrid->ShownRowCount();
   if (visible < 1) {
     StatusLbl->setText(QStringLiteral("Nothing to export: no rows are shown."));
@@ -185,17 +185,17 @@ void TForm4::AvgDistBtnClick() {
   const QString file = ResultDialogs().save(this);
   if (file.isEmpty()) return;
   const std::string theta = m_TmpFileThetaSortName.empty() ? fgDataGrid->DataFileName() : m_TmpFileThetaSortName;
-  m_WordsTopicsDistToExcel = std::make_unique<TWordsTopicsDistToExcel>(
+  m_WordsDocsExport = std::make_unique<TWordsDocsExport>(
       file.toUtf8().toStdString(), theta, CurrentCorpus(), topics.toUtf8().toStdString(),
       words.toUtf8().toStdString(), n, bound);
   QPointer<TForm4> self(this);
-  m_WordsTopicsDistToExcel->OnProgress = [self](TWordsTopicsDistToExcel*, int percent) {
+  m_WordsDocsExport->OnProgress = [self](TWordsDocsExport*, int percent) {
     PostToGuiThread([self, percent] {
-      if (self && self->m_WordsTopicsDistToExcel)
+      if (self && self->m_WordsDocsExport)
         if (TWaitFrm* w = WaitFrm()) w->SetPosition(percent);
     });
   };
-  m_WordsTopicsDistToExcel->OnTerminate = [self](TWordsTopicsDistToExcel*) {
+  m_WordsDocsExport->OnTerminate = [self](TWordsDocsExport*) {
     PostToGuiThread([self] {
       if (self) self->WordsDocsEnded();
     });
@@ -206,15 +206,15 @@ void TForm4::AvgDistBtnClick() {
   if (wait) {
     wait->ShowStopButton();
     connect(wait->StopBtn, &QPushButton::clicked, this, [self] {
-      if (self && self->m_WordsTopicsDistToExcel) self->m_WordsTopicsDistToExcel->Stop();
+      if (self && self->m_WordsDocsExport) self->m_WordsDocsExport->Stop();
     });
   }
-  m_WordsTopicsDistToExcel->Start();
+  m_WordsDocsExport->Start();
 }
 
 void TForm4::WordsDocsEnded() {
-  if (!m_WordsTopicsDistToExcel) return;
-  std::unique_ptr<TWordsTopicsDistToExcel> worker = std::move(m_WordsTopicsDistToExcel);
+  if (!m_WordsDocsExport) return;
+  std::unique_ptr<TWordsDocsExport> worker = std::move(m_WordsDocsExport);
   worker->WaitFor();
   CloseWaitDialog();
   if (worker->Stopped()) {
@@ -237,7 +237,7 @@ void TForm4::WordsDocsEnded() {
 void TForm4::doc_topic_distrClick() {
   if (Form1) Form1->ClearSeries();
   if (Form1) Form1->setWindowTitle(QStringLiteral("Topic distribution according to documents"));
-  ExportGrid(this, fgDataGrid, {}, {}, 0, -2, 0, StatusLbl);
+  ExportGrid(this, fgDataGrid, {}, {}, 0, ExportLayout::Nothing, 0, StatusLbl);
   if (Form1) Form1->show();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "results/result_export.h"
 #include "results/sentiment_views.h"
 
 class QGroupBox;
@@ -25,7 +26,7 @@ namespace vardex {
 
 class TFastGrid;
 class TFileNameEdit;
-class TWordsTopicsDistToExcel;
+class TWordsDocsExport;
 
 class TForm4 : public QWidget {
   Q_OBJECT
@@ -50,7 +51,7 @@ public:
   QLabel* StatusLbl = nullptr;
 
   int m_PrevCol = -1, m_PrevRow = -1;  // last focused cell
-  std::unique_ptr<TWordsTopicsDistToExcel> m_WordsTopicsDistToExcel;  // running export worker
+  std::unique_ptr<TWordsDocsExport> m_WordsDocsExport;  // running export worker
   QPointer<QWidget> m_GraphFrm;
   std::string m_TmpFileThetaSortName;  // the sorted file being shown
   bool m_bSentOK = false;
@@ -82,7 +83,7 @@ protected:
 
 private:
   void BuildTopicSentiment(QVBoxLayout* layout);
-  void ExportDocuments(int mode, bool withCorpus);
+  void ExportDocuments(ExportLayout layout, bool withCorpus);
   void WordsDocsEnded();
 };
 

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
-#include "results/semicolon_export.h"
 
 namespace vardex {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 
 class QProgressBar;
 class QTableWidget;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "app/last_folder.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 

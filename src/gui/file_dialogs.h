@@ -1,6 +1,6 @@
 // The program's file and folder dialogs start where the user is working:
 // in the folder of the file the field already names, otherwise in the
-// folder of the last file or folder chosen in any dialog (app/last_folder.h:
+// folder of the last file or folder chosen in any dialog (shell/last_folder.h:
 // the user's home folder at first). Every accepted dialog remembers its
 // choice there. After a step, SetNextStepInput puts the file the step wrote
 // into the input field of the step that reads it next.

@@ -15,11 +15,11 @@
 #include <QWheelEvent>
 #include <filesystem>
 
+#include "corpus/fg_stream_data.h"
 #include "gui/file_dialogs.h"
 #include "models/fixed_topics.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 
 namespace vardex {
 

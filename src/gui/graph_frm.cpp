@@ -14,11 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/log.h"
 #include "gui/main_frm.h"
 #include "gui/result_window_support.h"
 #include "gui/timeline_chart.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {

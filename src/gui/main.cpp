@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "crc32lib.h"
 #include "gui/avg_dist_frm.h"
 #include "gui/docs_topic_distr_frm.h"

@@ -135,7 +135,7 @@ void TMainFrm::BuildPages() {
 void TMainFrm::FormCreate() {
   m_bFirstActivated = true;
   m_hLDAThread.reset();
-  my_lda = TLDA{};
+  my_lda = TLdaParams{};
 
   unsigned cpus = std::thread::hardware_concurrency();
   if (cpus < 1) cpus = 1;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
 #include "models/model_state.h"
 #include "platform/notify.h"
+#include "shell/run_state.h"
 
 class QTabWidget;
 class QTimer;

@@ -12,7 +12,6 @@
 #include <tuple>
 #include <utility>
 
-#include "app/run_state.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/settings_commands.h"
@@ -24,6 +23,7 @@
 #include "gui/tab_page.h"
 #include "gui/tab_view_vdlda.h"
 #include "gui/tool_bar_menus.h"
+#include "shell/run_state.h"
 
 namespace vardex {
 namespace {

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/fast_grid.h"
 #include "render/map_preview_painter.h"

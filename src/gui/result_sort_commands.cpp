@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QToolButton>
 
-#include "app/log.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/documents_frm.h"
 #include "gui/fast_grid.h"
@@ -19,8 +18,9 @@
 #include "gui/wait_frm.h"
 #include "gui/word_topic_frm.h"
 #include "gui/words_frm.h"
-#include "models/cuda_run_sort.h"
+#include "platform/log.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace {
@@ -123,13 +123,13 @@ void TResultSortCommands::StartSort(int task, const std::string& in, const std::
   if (auto* gauge = m_frm.findChild<QProgressBar*>(QStringLiteral("sGauge2"))) gauge->setValue(0);
   OpenWaitDialog(QStringLiteral("\r\nSorting..."), 100);
 
-  m_sort = std::make_unique<TCudaRunSort>();
+  m_sort = std::make_unique<TResultSorter>();
   if (!m_program.empty()) m_sort->SetProgram(m_program);
-  m_sort->OnProgress = [](TCudaRunSort*, int percent) {
+  m_sort->OnProgress = [](TResultSorter*, int percent) {
     if (TWaitFrm* w = WaitFrm()) w->SetPosition(percent);
   };
   QPointer<TResultSortCommands> self(this);
-  m_sort->OnTerminate = [self](TCudaRunSort*) {
+  m_sort->OnTerminate = [self](TResultSorter*) {
     PostToGuiThread([self] {
       if (self) self->SortCompleted();
     });
@@ -145,7 +145,7 @@ void TResultSortCommands::StartSort(int task, const std::string& in, const std::
 
 void TResultSortCommands::SortCompleted() {
   if (!m_sort) return;
-  std::unique_ptr<TCudaRunSort> sort = std::move(m_sort);
+  std::unique_ptr<TResultSorter> sort = std::move(m_sort);
   sort->WaitFor();
   sort->DrainProgress();
   delete m_notifier;

@@ -14,7 +14,7 @@ class QSocketNotifier;
 
 namespace vardex {
 
-class TCudaRunSort;
+class TResultSorter;
 class TMainFrm;
 
 class TResultSortCommands : public QObject {
@@ -34,8 +34,8 @@ public:
   void Word_ButtonClick();
   void DocTopicsSort_ButtonClick();
 
-  // The running sort (m_CudaRunSort of the main window), or nullptr.
-  TCudaRunSort* m_CudaRunSort() const { return m_sort.get(); }
+  // The running sort (m_ResultSorter of the main window), or nullptr.
+  TResultSorter* m_ResultSorter() const { return m_sort.get(); }
   // The sorter program the sorts run (default: beside the executable).
   void SetSorterProgram(const std::string& program) { m_program = program; }
 
@@ -45,7 +45,7 @@ private:
   void ReportStatus(const QString& text);
 
   TMainFrm& m_frm;
-  std::unique_ptr<TCudaRunSort> m_sort;
+  std::unique_ptr<TResultSorter> m_sort;
   QSocketNotifier* m_notifier = nullptr;
   std::string m_program;
 };

@@ -11,13 +11,13 @@
 #include <memory>
 #include <mutex>
 
-#include "app/log.h"
 #include "corpus/binary_doc.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/wait_frm.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "results/result_export.h"
 
 namespace vardex {
@@ -70,17 +70,17 @@ void TFastGridResultView::GetDataVisibleRange(int col, int first, int count, std
 }
 
 bool ExportGrid(QWidget* window, TFastGrid* grid, const QString& fileName, const std::string& docName,
-                int myRowCount, int mode, double boundProb, QLabel* status) {
+                int myRowCount, ExportLayout layout, double boundProb, QLabel* status) {
   const std::string file = fileName.toUtf8().toStdString();
   ExportResult r;
   {
     WaitDialogScope wait(QStringLiteral("\r\nSaving data to csv file..."));
     WaitDialogProgress progress;
     TFastGridResultView view(*grid);
-    r = ExportToExcel72(view, file, docName, myRowCount, mode, boundProb, &progress);
+    r = ExportToExcel72(view, file, docName, myRowCount, layout, boundProb, &progress);
   }
   if (!r.ok) {
-    const bool own = mode == -2;
+    const bool own = layout == ExportLayout::Nothing;
     ResultDialogs().message(window, own ? QMessageBox::Information : QMessageBox::Critical,
                             own ? QStringLiteral("Vardex") : QStringLiteral("Error"), QString::fromStdString(r.error));
     if (!own) WriteLog("Export to " + file + " failed: " + r.error);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "results/result_export.h"
 #include "results/result_grid.h"
 
 class QLabel;
@@ -45,10 +46,11 @@ private:
 };
 
 // Runs ExportToExcel72 on what the grid shows behind the wait dialog
-// ("Saving data to csv file..."). A failure is shown in a message box (mode
-// -2 shows its own message); success is reported in `status` (optional).
+// ("Saving data to csv file..."). A failure is shown in a message box
+// (ExportLayout::Nothing shows its own message); success is reported in
+// `status` (optional).
 bool ExportGrid(QWidget* window, TFastGrid* grid, const QString& fileName, const std::string& docName,
-                int myRowCount, int mode, double boundProb, QLabel* status);
+                int myRowCount, ExportLayout layout, double boundProb, QLabel* status);
 
 // Reads an integer or a number (regional format) from an edit; on failure
 // shows the conversion-error message and returns false.

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/log.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {

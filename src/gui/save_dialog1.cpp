@@ -3,8 +3,8 @@
 #include <QFileDialog>
 #include <memory>
 
-#include "app/last_folder.h"
 #include "gui/file_dialogs.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 

@@ -118,7 +118,7 @@ void TSentDictGroup::csbdRunBtnClick() {
   if (out.isEmpty()) return warn("Output file is not specified.");
   if (!QFileInfo(in).isFile()) return warn("Input file not found.");
 
-  auto worker = std::make_shared<TSentBinaryDictThread>(in.toUtf8().toStdString(), out.toUtf8().toStdString(),
+  auto worker = std::make_shared<TSentimentDictBuilder>(in.toUtf8().toStdString(), out.toUtf8().toStdString(),
                                                         csbdInpLang->currentIndex());
   std::weak_ptr<bool> alive = m_alive;
   worker->fOnProgress = [this, alive](int progress, bool done) {
@@ -149,7 +149,7 @@ void TSentDictGroup::SentDictProgress(int progress, bool done) {
     m_frm.m_StemmingBusy = true;
     return;
   }
-  std::shared_ptr<TSentBinaryDictThread> worker = std::move(m_worker);
+  std::shared_ptr<TSentimentDictBuilder> worker = std::move(m_worker);
   if (worker) worker->Wait();
   m_frm.RunningJobEnded(m_job);
   m_job = 0;

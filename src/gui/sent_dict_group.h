@@ -1,6 +1,6 @@
 // Group " 4 Developing sentiment binary dictionary" of the preparation tab:
 // a sentiment word list (CSV) becomes a binary sentiment dictionary on the
-// worker TSentBinaryDictThread; and the field "Sentiment dict:"
+// worker TSentimentDictBuilder; and the field "Sentiment dict:"
 // (ldaSentDictFe) of the Gibbs LDA tab, which names the dictionary the
 // sentiment views use.
 #pragma once
@@ -16,7 +16,7 @@ class QPushButton;
 namespace vardex {
 
 class TMainFrm;
-class TSentBinaryDictThread;
+class TSentimentDictBuilder;
 
 class TSentDictGroup : public QGroupBox {
   Q_OBJECT
@@ -45,7 +45,7 @@ public:
 private:
   TMainFrm& m_frm;
   Dialogs m_dialogs;
-  std::shared_ptr<TSentBinaryDictThread> m_worker;
+  std::shared_ptr<TSentimentDictBuilder> m_worker;
   int m_job = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/log.h"
 #include "gui/documents_frm.h"
 #include "gui/fast_grid.h"
 #include "gui/graph_frm.h"
@@ -22,6 +21,7 @@
 #include "gui/wait_frm.h"
 #include "gui/words_frm.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "prep/stop_words.h"
 #include "results/column_colors.h"
 #include "results/sentiment_views.h"

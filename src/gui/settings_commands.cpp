@@ -10,15 +10,15 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/file_history.h"
-#include "app/project_file.h"
-#include "app/settings_file.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/model_tabs.h"
 #include "gui/tab_bigartm.h"
 #include "gui/tab_gibbs_lda.h"
+#include "shell/file_history.h"
+#include "shell/project_file.h"
+#include "shell/settings_file.h"
 
 namespace vardex {
 namespace {

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/log.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
@@ -23,6 +22,7 @@
 #include "gui/tab_lemmatization.h"
 #include "gui/tab_status_bar.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
@@ -245,7 +245,7 @@ void TStep1Group::Run_html_ButtonClick() {
 
   std::string source = sourceName;
   if (!folder.isEmpty() && source.back() != '/') source += '/';
-  m_worker = TDelTagMystemAnsiThread::Create(source, stem_param_Edit->text().toStdString(), trash,
+  m_worker = TImportWorker::Create(source, stem_param_Edit->text().toStdString(), trash,
                                              code_page->currentIndex(), stem_enginecb->currentIndex());
   auto alive = m_alive;
   m_worker->Synchronize = [alive](const std::function<void()>& fn) {
@@ -255,13 +255,13 @@ void TStep1Group::Run_html_ButtonClick() {
     });
   };
   m_worker->OnProgress = [this](void*, int progress, bool done) { DelTagMystemAnsiProgress(progress, done); };
-  m_worker->OnMystemAnsiReady = [this](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  m_worker->OnMystemAnsiReady = [this](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                        const TDocMetaData* md) {
     if (m_writer) m_writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
   };
   // Closing the program meanwhile stops the step: no further documents, and
   // the unfinished corpus (under its temporary name) is removed.
-  std::weak_ptr<TDelTagMystemAnsiThread> weakWorker = m_worker;
+  std::weak_ptr<TImportWorker> weakWorker = m_worker;
   auto stopped = m_stopped;
   const std::string tmp = m_writer->TempFileName();
   m_job = m_frm.RegisterRunningJob(

@@ -20,7 +20,7 @@ class QPushButton;
 namespace vardex {
 
 class TMainFrm;
-class TDelTagMystemAnsiThread;
+class TImportWorker;
 class TImportCorpusWriter;
 
 // The status bar of the lemmatization tab: panel 0 ("Status:"), panel 1
@@ -73,7 +73,7 @@ private:
   QComboBox* code_page = nullptr;
   QPushButton* Run_html_Button = nullptr;
 
-  std::shared_ptr<TDelTagMystemAnsiThread> m_worker;  // DelTagMystemAnsiThread
+  std::shared_ptr<TImportWorker> m_worker;  // DelTagMystemAnsiThread
   std::unique_ptr<TImportCorpusWriter> m_writer;      // AnsiBinaryDoc
   std::string m_resultFile;
   int m_lastWritten = 0;

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 
-#include "app/last_folder.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
@@ -31,6 +30,7 @@
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/notify.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 namespace {

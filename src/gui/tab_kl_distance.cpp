@@ -14,12 +14,12 @@
 #include <filesystem>
 
 #include "analysis/solution_jaccard.h"
-#include "app/log.h"
 #include "gui/fast_grid.h"
 #include "gui/file_dialogs.h"
 #include "gui/tab_status_bar.h"
 #include "gui/wait_frm.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {

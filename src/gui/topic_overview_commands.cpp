@@ -11,7 +11,6 @@
 #include <future>
 
 #include "analysis/topic_model_files.h"
-#include "app/log.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/tab_bigartm.h"
@@ -20,6 +19,7 @@
 #include "gui/topic_overview_frm.h"
 #include "gui/wait_frm.h"
 #include "models/hdp_results.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {

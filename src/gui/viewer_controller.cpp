@@ -24,7 +24,7 @@
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/corpus_viewer.h"
-#include "app/last_folder.h"
+#include "shell/last_folder.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"

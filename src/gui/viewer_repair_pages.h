@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "app/progress.h"
 #include "corpus_tools/corpus_repair.h"
 #include "gui/viewer_tool_dialogs.h"
+#include "platform/progress.h"
 
 class QComboBox;
 class QPlainTextEdit;

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/last_folder.h"
 #include "gui/fast_grid.h"
 #include "gui/file_dialogs.h"
 #include "gui/frame_extension.h"
@@ -31,6 +30,7 @@
 #include "prep/merge.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 
@@ -389,7 +389,7 @@ void TVocabGroups::Run_clear_ButtonClick() {
   dic_string_grid->SetDataFile("");
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   SetGauge(0, 100);
-  auto stage = std::make_shared<TStage2>(Filename_extraction->text().toStdString(),
+  auto stage = std::make_shared<TVocabularyBuilder>(Filename_extraction->text().toStdString(),
                                          Filename_extraction_out->text().toStdString(), 0);
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t exitcode) {
@@ -424,7 +424,7 @@ void TVocabGroups::Run_clear_ButtonClick() {
 void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   SetGauge(progress);
   if (!done) return;
-  std::shared_ptr<TStage2> stage = std::move(m_stage2);
+  std::shared_ptr<TVocabularyBuilder> stage = std::move(m_stage2);
   m_frm.RunningJobEnded(m_stage2Job);
   m_stage2Job = 0;
   m_frm.m_StemmingBusy = false;
@@ -584,7 +584,7 @@ void TVocabGroups::Stage3_RunBtnClick() {
   }
   SetGauge(0, 100);
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
-  auto stage = std::make_shared<TStage3>(Stage3_InFileNameEd->text().toStdString(),
+  auto stage = std::make_shared<TStopWordsRemover>(Stage3_InFileNameEd->text().toStdString(),
                                          Stage3_OutFileNameEd->text().toStdString(), StopWordLines(), 0);
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t) {
@@ -609,7 +609,7 @@ void TVocabGroups::Stage3_RunBtnClick() {
 void TVocabGroups::Stage3Progress(int progress, bool done) {
   SetGauge(progress);
   if (!done) return;
-  std::shared_ptr<TStage3> stage = std::move(m_stage3);
+  std::shared_ptr<TStopWordsRemover> stage = std::move(m_stage3);
   m_frm.RunningJobEnded(m_stage3Job);
   m_stage3Job = 0;
   m_frm.m_StemmingBusy = false;

@@ -31,8 +31,8 @@ namespace vardex {
 
 class TMainFrm;
 class TFastGrid;
-class TStage2;
-class TStage3;
+class TVocabularyBuilder;
+class TStopWordsRemover;
 
 class TVocabGroups : public QObject {
   Q_OBJECT
@@ -125,8 +125,8 @@ private:
   QPushButton* Stage3_RunBtn = nullptr;
 
   bool m_merging = false;
-  std::shared_ptr<TStage2> m_stage2;
-  std::shared_ptr<TStage3> m_stage3;
+  std::shared_ptr<TVocabularyBuilder> m_stage2;
+  std::shared_ptr<TStopWordsRemover> m_stage3;
   int m_stage2Job = 0, m_stage3Job = 0;  // entries among the main window's running steps
   std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/progress.h"
+#include "platform/progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "analysis/word_distances.h"
-#include "app/log.h"
 #include "gui/avg_dist_frm.h"
 #include "gui/frame_extension.h"
 #include "gui/main_frm.h"
 #include "gui/result_window_support.h"
 #include "gui/tab_gibbs_lda.h"
 #include "gui/wait_frm.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace vardex {

@@ -70,7 +70,7 @@ void TForm3::SaveToExcelBtnClick() {
   if (bound > 0) n = visible - 1;
   const QString file = ResultDialogs().save(this);
   if (file.isEmpty()) return;
-  ExportGrid(this, fgDataGrid, file, {}, n, 0, bound, StatusLbl);
+  ExportGrid(this, fgDataGrid, file, {}, n, ExportLayout::FilteredTable, bound, StatusLbl);
 }
 
 }  // namespace vardex

@@ -99,16 +99,17 @@ void TForm5::SaveToExcelBtnClick(QObject* sender) {
   double bound = 0;
   if (!ExportCount(this, words_number_export_edit, visible, false, n)) return;
   if (!EditDouble(this, bound_prob_edit, bound)) return;
-  const int mode = sender && sender->property("tag").toInt() != 0 ? 6 : 4;
+  const ExportLayout layout =
+      sender && sender->property("tag").toInt() != 0 ? ExportLayout::SortedPhiSentiment : ExportLayout::SortedPhi;
   const QString file = ResultDialogs().save(this);
   if (file.isEmpty()) return;
-  ExportGrid(this, fgDataGrid, file, {}, n, mode, bound, StatusLbl);
+  ExportGrid(this, fgDataGrid, file, {}, n, layout, bound, StatusLbl);
 }
 
 void TForm5::sBitBtn1Click() {
   if (Form1) Form1->ClearSeries();
   if (Form1) Form1->setWindowTitle(QStringLiteral("Topic distribution according to words"));
-  ExportGrid(this, fgDataGrid, {}, {}, 0, -2, 0, StatusLbl);
+  ExportGrid(this, fgDataGrid, {}, {}, 0, ExportLayout::Nothing, 0, StatusLbl);
   if (Form1) Form1->show();
 }
 

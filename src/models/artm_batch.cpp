@@ -5,11 +5,11 @@
 #include <numeric>
 #include <thread>
 
+#include "corpus/fg_stream_data.h"
 #include "models/batch_run_view.h"
 #include "models/bigartm_controller.h"
 #include "models/model_files.h"
 #include "platform/message_queue.h"
-#include "results/fg_stream_data.h"
 
 namespace vardex {
 

@@ -8,14 +8,14 @@
 #include <iterator>
 #include <memory>
 
-#include "app/log.h"
 #include "corpus/word_id.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 #include "models/gibbs_lda_controller.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
 #include "platform/event.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 
 namespace vardex {
 
@@ -191,7 +191,7 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
   if (!TryParseInt(c.bartm_iter, niters) || !TryParseInt(c.bartm_step, savestep)) return Fail();
   // The engine refuses these; refuse them before anything runs.
   if (K < 1 || niters < 0) return Fail();
-  TLDA& l = m_st.my_lda;
+  TLdaParams& l = m_st.my_lda;
   l.islda.clear();
   l.granlda = 0;
   l.M = static_cast<int>(m_st.dataset.docs.size());
@@ -220,7 +220,7 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
   m_h.BeginRun(setup);
   for (auto& w : m_written) w.clear();
 
-  const TLDA run = l;
+  const TLdaParams run = l;
   const std::string command = ArtmCommandText(c.bigartm_CommandMemo);
   const int threads = c.threads;
   const int64_t seed = c.seed;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "models/model_run.h"
 
 namespace vardex {

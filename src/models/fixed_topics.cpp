@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "corpus/fg_stream_data.h"
+#include "corpus/semicolon_export.h"
 #include "corpus/word_id.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
-#include "results/fg_stream_data.h"
-#include "results/semicolon_export.h"
 
 namespace vardex {
 

@@ -94,7 +94,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
     ++m_st.m_gmtCycleParam;
     if (m_st.m_gmtCycleParam < 0 || m_st.m_gmtCycleParam >= static_cast<int>(m_st.m_gmtParamsList.size()))
       return Fail();
-    const TgmtParamsList& p = m_st.m_gmtParamsList[static_cast<size_t>(m_st.m_gmtCycleParam)];
+    const TSweepPoint& p = m_st.m_gmtParamsList[static_cast<size_t>(m_st.m_gmtCycleParam)];
     K = m_st.m_gmtTopics = p.Topics;
     alpha = m_st.m_gmtAlpha = p.Alpha;
     beta = m_st.m_gmtBeta = p.Beta;
@@ -111,7 +111,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
   if (!TryParseInt(c.nitersEd, niters) || !TryParseInt(c.savestepEd, savestep)) return Fail();
   // The engine refuses these; refuse them here, before anything is cleared.
   if (K < 1 || niters < 0 || !(alpha > 0) || !(beta > 0)) return Fail();
-  TLDA& l = m_st.my_lda;
+  TLdaParams& l = m_st.my_lda;
   l.islda = c.LDAMethodCb == 1 ? m_fixTopicsFile : std::string();
   if (c.LDAMethodCb == 2) {
     l.granlda = 1;
@@ -159,7 +159,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
   view.SetStatus("Status: Calculating in progress...");
   m_h.BeginRun(setup);
 
-  const TLDA run = l;
+  const TLdaParams run = l;
   const int threads = c.OMPThreadsSe;
   const uint64_t seed = c.seed;
   std::vector<char> heldOut = setup.heldOut;

@@ -5,7 +5,7 @@
 
 namespace vardex {
 
-struct TLDA {
+struct TLdaParams {
   int M = 1;             // number of documents
   int V = 1;             // vocabulary size (length of the model word map)
   int K = 1;             // number of topics

@@ -19,7 +19,7 @@ struct TSweepRanges {
 // alphaFrom) / alphaStep) (alphaStep > 0, else 0; halves to even); nB alike.
 // (nT + 1)(nA + 1)(nB + 1) entries, topics outermost, beta innermost. Empty
 // when a range runs backwards (a count below 1).
-std::vector<TgmtParamsList> BuildSweepParams(const TSweepRanges& r);
+std::vector<TSweepPoint> BuildSweepParams(const TSweepRanges& r);
 
 // The copy of a finished sweep run: the template with its extension replaced
 // by "_" matrix "_" K "_a" alpha "_b" beta ".bin", alpha and beta fixed with 3

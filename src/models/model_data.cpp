@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "corpus/binary_doc.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 
 namespace vardex {
 

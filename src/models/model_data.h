@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "models/model_files.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 
 namespace vardex {
 

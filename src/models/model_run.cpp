@@ -5,14 +5,14 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/log.h"
+#include "corpus/fg_stream_data.h"
 #include "models/gibbs_engine_binding.h"
 #include "models/lda_sweep.h"
 #include "models/model_files.h"
 #include "platform/atomic_output.h"
 #include "platform/event.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
+#include "platform/log.h"
 
 namespace vardex {
 

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
 #include "models/lda_params.h"
 #include "models/model_data.h"
+#include "platform/progress.h"
 
 namespace vardex {
 
 class Event;
 
 // One combination of a sweep.
-struct TgmtParamsList {
+struct TSweepPoint {
   int32_t Topics = 0;
   double Alpha = 0;
   double Beta = 0;
-  bool operator==(const TgmtParamsList&) const = default;
+  bool operator==(const TSweepPoint&) const = default;
 };
 
 struct TModelState {
@@ -33,7 +33,7 @@ struct TModelState {
   // ---- model data (Part of the load) ----
   TldaDataset dataset;
   std::vector<TWordAndFreq> m_ModelWordMap;  // the model word map: the corpus's word map in stored order
-  TLDA my_lda;                               // parameters of the next (or running) run
+  TLdaParams my_lda;                               // parameters of the next (or running) run
 
   // ---- files ----
   std::string m_CurrLDABinFile;  // corpus loaded into the model tabs
@@ -52,7 +52,7 @@ struct TModelState {
   int m_gmtTopicsFrom = 0, m_gmtTopicsTo = 0, m_gmtTopicsStep = 0, m_gmtTopics = 0;
   double m_gmtAlphaFrom = 0, m_gmtAlphaTo = 0, m_gmtAlphaStep = 0, m_gmtAlpha = 0;
   double m_gmtBetaFrom = 0, m_gmtBetaTo = 0, m_gmtBetaStep = 0, m_gmtBeta = 0;
-  std::vector<TgmtParamsList> m_gmtParamsList;
+  std::vector<TSweepPoint> m_gmtParamsList;
   std::string m_gmtFileTemp;  // template file name of the sweep's copies
   Clock::time_point m_gmtStart_lda{};
 

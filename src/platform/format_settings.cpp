@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text_trim.h"
+
 namespace vardex {
 namespace {
 
@@ -37,12 +39,6 @@ FormatSettings SettingsFromEnvironment() {
   FormatSettings fs = FormatSettingsForLocale(FirstSet({"LC_ALL", "LC_TIME", "LANG"}));
   fs.decimalSeparator = numeric.decimalSeparator;
   return fs;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 bool ReadNumber(std::string_view s, size_t& i, int& value, int& digits) {
@@ -190,7 +186,7 @@ std::string FormatFloatFixed(double value, int precision, int digits, const Form
 }
 
 bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs) {
-  std::string_view t = Trim(text);
+  std::string_view t = TrimBlanks(text);
   if (t.empty()) return false;
   std::string s(t);
   for (auto& c : s) {
@@ -209,7 +205,7 @@ bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs
 }
 
 bool TryParseInt(std::string_view text, int& out) {
-  std::string_view t = Trim(text);
+  std::string_view t = TrimBlanks(text);
   if (!t.empty() && t[0] == '+') {
     t.remove_prefix(1);
     if (!t.empty() && t[0] == '-') return false;
@@ -350,7 +346,7 @@ std::string FormatElapsed(double seconds, const FormatSettings& fs) {
 }
 
 bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings& fs) {
-  std::string_view s = Trim(text);
+  std::string_view s = TrimBlanks(text);
   if (s.empty()) return false;
   DateTime dt;
   size_t i = 0;

@@ -1,5 +1,7 @@
 // Blanks around a field: every byte of code 32 or below (space, tab, line
-// ends and other control bytes) at either end.
+// ends and other control bytes) at either end. The one trim of the program,
+// for 8-bit and UTF-8 text alike (no byte of a multi-byte character is a
+// blank).
 #pragma once
 #include <string_view>
 

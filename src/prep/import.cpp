@@ -12,10 +12,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/log.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_trim.h"
 #include "prep/csv_source.h"
 #include "prep/source_text.h"
 
@@ -23,13 +24,9 @@ namespace vardex {
 namespace fs = std::filesystem;
 namespace {
 
+// The log lines keep the worker's old class name: users' log readers look
+// for "TDelTagMystemAnsiThread::Execute completed" and its siblings.
 constexpr char kLogPrefix[] = "TDelTagMystemAnsiThread";
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Lower-cases Latin and Cyrillic letters of UTF-8 text byte for byte; the
 // result has the same length, so positions carry over to the original.
@@ -104,7 +101,7 @@ bool LoadTrashList(const std::string& file, std::vector<std::string>& entries) {
   while (pos <= data.size()) {
     size_t e = data.find_first_of("\r\n", pos);
     if (e == std::string::npos) e = data.size();
-    std::string_view entry = TrimView(std::string_view(data).substr(pos, e - pos));
+    std::string_view entry = TrimBlanks(std::string_view(data).substr(pos, e - pos));
     if (!entry.empty()) entries.emplace_back(entry);
     pos = e + 1;
   }
@@ -256,11 +253,11 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
   if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
     if (stopped()) return {};
-    std::string_view e = TrimView(entry);
+    std::string_view e = TrimBlanks(entry);
     if (!e.empty()) s = ReplaceIgnoringCase(s, e, " ", utf);
   }
   // Trimmed within the string (a large document is not copied once more).
-  const std::string_view kept = TrimView(s);
+  const std::string_view kept = TrimBlanks(s);
   const size_t lead = static_cast<size_t>(kept.data() - s.data());
   s.resize(lead + kept.size());
   s.erase(0, lead);
@@ -284,48 +281,48 @@ bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& t
   return true;
 }
 
-// --- TDelTagMystemAnsiThread ------------------------------------------------------------
+// --- TImportWorker ------------------------------------------------------------
 
-std::shared_ptr<TDelTagMystemAnsiThread> TDelTagMystemAnsiThread::Create(const std::string& txtin,
+std::shared_ptr<TImportWorker> TImportWorker::Create(const std::string& txtin,
                                                                          const std::string& mystempar,
                                                                          const std::string& trash_file_loc, int page,
                                                                          int stemid) {
-  return std::shared_ptr<TDelTagMystemAnsiThread>(
-      new TDelTagMystemAnsiThread(txtin, mystempar, trash_file_loc, page, stemid));
+  return std::shared_ptr<TImportWorker>(
+      new TImportWorker(txtin, mystempar, trash_file_loc, page, stemid));
 }
 
-TDelTagMystemAnsiThread::TDelTagMystemAnsiThread(const std::string& txtin, const std::string& mystempar,
+TImportWorker::TImportWorker(const std::string& txtin, const std::string& mystempar,
                                                  const std::string& trash_file_loc, int page, int stemid)
     : m_txtin(txtin), m_mystempar(mystempar), trash_file(trash_file_loc), curent_page(page), m_stemid(stemid) {
   WriteLog(std::string(kLogPrefix) + "::Create");
 }
 
-TDelTagMystemAnsiThread::~TDelTagMystemAnsiThread() {
+TImportWorker::~TImportWorker() {
   JoinFinishedReaders(true);
   WriteLog(std::string(kLogPrefix) + "::Destroy");
 }
 
-TImportStats TDelTagMystemAnsiThread::Stats() const {
+TImportStats TImportWorker::Stats() const {
   std::lock_guard lock(m_statsMutex);
   return m_stats;
 }
 
-std::string TDelTagMystemAnsiThread::ErrorText() const {
+std::string TImportWorker::ErrorText() const {
   std::lock_guard lock(m_statsMutex);
   return m_error;
 }
 
-void TDelTagMystemAnsiThread::SetError(const std::string& text) {
+void TImportWorker::SetError(const std::string& text) {
   std::lock_guard lock(m_statsMutex);
   m_error = text;
 }
 
-void TDelTagMystemAnsiThread::Start() {
+void TImportWorker::Start() {
   auto self = shared_from_this();
   std::thread([self] { self->Execute(); }).detach();
 }
 
-void TDelTagMystemAnsiThread::ReportProgress(bool done) {
+void TImportWorker::ReportProgress(bool done) {
   if (!OnProgress) return;
   int progress = m_progress.load();
   auto call = [this, progress, done] { OnProgress(this, progress, done); };
@@ -333,7 +330,7 @@ void TDelTagMystemAnsiThread::ReportProgress(bool done) {
   else call();
 }
 
-void TDelTagMystemAnsiThread::JoinFinishedReaders(bool all) {
+void TImportWorker::JoinFinishedReaders(bool all) {
   auto it = m_readers.begin();
   while (it != m_readers.end()) {
     if (all || it->finished->load()) {
@@ -345,11 +342,11 @@ void TDelTagMystemAnsiThread::JoinFinishedReaders(bool all) {
   }
 }
 
-void TDelTagMystemAnsiThread::Execute() {
+void TImportWorker::Execute() {
   WriteLog(std::string(kLogPrefix) + "::Execute");
   bool canRun = true;
   file_trash.clear();
-  if (!TrimView(trash_file).empty()) {
+  if (!TrimBlanks(trash_file).empty()) {
     if (!LoadTrashList(trash_file, file_trash)) {
       WriteLog(std::string(kLogPrefix) + ": cannot read the trash list " + trash_file);
       SetError("Cannot read the file with trash data: " + trash_file);
@@ -379,7 +376,7 @@ void TDelTagMystemAnsiThread::Execute() {
   m_finishCv.notify_all();
 }
 
-void TDelTagMystemAnsiThread::LogSummary() {
+void TImportWorker::LogSummary() {
   const TImportStats st = Stats();
   WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) +
            " documents read, " + std::to_string(st.binaryFiles + st.emptyFiles + st.unreadableFiles) +
@@ -388,15 +385,15 @@ void TDelTagMystemAnsiThread::LogSummary() {
            (m_stopped ? ", stopped before the end" : ""));
 }
 
-bool TDelTagMystemAnsiThread::WaitFinished(std::chrono::milliseconds timeout) {
+bool TImportWorker::WaitFinished(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_finishMutex);
   return m_finishCv.wait_for(lock, timeout, [this] { return m_finished; });
 }
 
-bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text,
+bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text,
                                                int reader_page, const std::string& params, std::string orig) {
   WriteLog(std::string(kLogPrefix) + ": Try exec mystem docid=" + std::to_string(docid));
-  auto mi = std::make_unique<TMystemInfo>();
+  auto mi = std::make_unique<TAnalyserRun>();
   mi->docid = docid;
   mi->thrd_cnt = &m_mystem_thrd_cnt;
   mi->inst = std::move(text);
@@ -423,10 +420,10 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
   }
   WriteLog(std::string(kLogPrefix) + ": process mystem created OK");
 
-  auto reader = std::make_unique<TMystemAnsiThread>(std::move(mi), reader_page);
+  auto reader = std::make_unique<TAnalyserReader>(std::move(mi), reader_page);
   reader->fSynchronize = Synchronize;
   reader->fCancelled = &m_cancelled;
-  reader->fOnMystemAnsiReady = [this](void* sender, int id, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  reader->fOnMystemAnsiReady = [this](void* sender, int id, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                       const TDocMetaData* md) {
     if (m_cancelled) return;
     if (OnMystemAnsiReady) OnMystemAnsiReady(sender, id, orig, lem, md);
@@ -457,7 +454,7 @@ bool TDelTagMystemAnsiThread::StartDocumentRun(int docid, const TDocMetaData* pd
   return true;
 }
 
-void TDelTagMystemAnsiThread::FolderImport() {
+void TImportWorker::FolderImport() {
   fs::path folder(m_txtin);
   std::error_code ec;
   std::vector<fs::path> files;
@@ -475,7 +472,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
     m_fullsizekb += kb;
   }
   const bool utf = curent_page == kCodePageUtf;
-  m_metadata = std::make_unique<TParseMetadata>((folder / "metadata.csv").string(), utf);
+  m_metadata = std::make_unique<TMetadataTable>((folder / "metadata.csv").string(), utf);
   WriteLog(std::string(kLogPrefix) + ": metadata loaded");
 
   int64_t sum = 0;
@@ -557,7 +554,7 @@ void TDelTagMystemAnsiThread::FolderImport() {
   }
 }
 
-void TDelTagMystemAnsiThread::CsvImport() {
+void TImportWorker::CsvImport() {
   // The CSV path converts the text to the 8-bit code page itself, so the
   // analyser gets no encoding option and its output is 8-bit text too.
   const std::string params = "-c -wl";

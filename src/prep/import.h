@@ -72,19 +72,19 @@ struct TImportStats {
 std::vector<std::string> ImportSummaryNotes(const TImportStats& st);
 
 // The import worker.
-class TDelTagMystemAnsiThread : public std::enable_shared_from_this<TDelTagMystemAnsiThread> {
+class TImportWorker : public std::enable_shared_from_this<TImportWorker> {
 public:
-  using TDelTagMystemAnsiProgress = std::function<void(void* sender, int progress, bool done)>;
+  using TImportProgress = std::function<void(void* sender, int progress, bool done)>;
   using TOnRawDocReady = std::function<void(void* sender, const std::string& doc)>;
 
   // txtin: a folder (with or without its trailing "/") or a CSV file.
-  static std::shared_ptr<TDelTagMystemAnsiThread> Create(const std::string& txtin, const std::string& mystempar,
+  static std::shared_ptr<TImportWorker> Create(const std::string& txtin, const std::string& mystempar,
                                                          const std::string& trash_file_loc, int page, int stemid);
-  ~TDelTagMystemAnsiThread();
+  ~TImportWorker();
 
-  TDelTagMystemAnsiProgress OnProgress;
+  TImportProgress OnProgress;
   TOnRawDocReady OnRawDocReady;  // not used by the step
-  TOnMystemAnsiReady OnMystemAnsiReady;
+  TOnAnalysedDocument OnMystemAnsiReady;
   // How progress and results reach the writer's thread (none: called directly
   // on the reporting thread).
   TSyncCall Synchronize;
@@ -109,7 +109,7 @@ public:
   bool WaitFinished(std::chrono::milliseconds timeout);
 
 private:
-  TDelTagMystemAnsiThread(const std::string& txtin, const std::string& mystempar, const std::string& trash_file_loc,
+  TImportWorker(const std::string& txtin, const std::string& mystempar, const std::string& trash_file_loc,
                           int page, int stemid);
   void FolderImport();
   void CsvImport();
@@ -137,7 +137,7 @@ private:
   std::vector<std::string> file_trash;
   int64_t m_fullsizekb = 0;
 
-  std::unique_ptr<TParseMetadata> m_metadata;              // folder import
+  std::unique_ptr<TMetadataTable> m_metadata;              // folder import
   std::vector<std::unique_ptr<TDocMetaData>> m_csvMeta;    // CSV import
   struct Reader {
     std::thread thread;

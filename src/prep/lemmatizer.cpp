@@ -8,9 +8,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/log.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
@@ -28,12 +29,6 @@ std::filesystem::path g_analyserDir;
 std::mutex g_slotMutex;
 std::condition_variable g_slotCv;
 int g_slotsInUse = 0;
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::string DescribeStatus(int status) {
   if (status == -1) return "unknown exit status";
@@ -104,16 +99,16 @@ int TAnalyserSlots::InUse() {
   return g_slotsInUse;
 }
 
-// --- TDummyMemoryStream ---------------------------------------------------------
+// --- TBorrowedMemoryStream ---------------------------------------------------------
 
-size_t TDummyMemoryStream::Read(void* buf, size_t count) {
+size_t TBorrowedMemoryStream::Read(void* buf, size_t count) {
   size_t n = std::min(count, m_size - m_pos);
   if (n) std::memcpy(buf, m_ptr + m_pos, n);
   m_pos += n;
   return n;
 }
 
-size_t TDummyMemoryStream::Write(const void* buf, size_t count) {
+size_t TBorrowedMemoryStream::Write(const void* buf, size_t count) {
   size_t n = std::min(count, m_size - m_pos);
   if (n) std::memcpy(const_cast<char*>(m_ptr) + m_pos, buf, n);
   m_pos += n;
@@ -144,14 +139,14 @@ bool StartAnalyser(TChildProcess& proc, int stemid, const std::string& params, s
   return proc.Start(AnalyserPath(stemid), SplitCommandLine(params), opt, error);
 }
 
-// --- TMystemAnsiThread ------------------------------------------------------------
+// --- TAnalyserReader ------------------------------------------------------------
 
-TMystemAnsiThread::TMystemAnsiThread(std::unique_ptr<TMystemInfo> mi, int my_page)
+TAnalyserReader::TAnalyserReader(std::unique_ptr<TAnalyserRun> mi, int my_page)
     : m_mi(std::move(mi)), code_page(my_page) {
   if (m_mi && m_mi->thrd_cnt) m_mi->thrd_cnt->fetch_add(1);
 }
 
-TMystemAnsiThread::~TMystemAnsiThread() {
+TAnalyserReader::~TAnalyserReader() {
   std::atomic<int>* cnt = m_mi ? m_mi->thrd_cnt : nullptr;
   if (m_mi && m_mi->holdsSlot) TAnalyserSlots::Release();
   m_mi.reset();  // ends an analyser that still runs, closes the pipes
@@ -161,8 +156,8 @@ TMystemAnsiThread::~TMystemAnsiThread() {
   }
 }
 
-void TMystemAnsiThread::Execute() {
-  TMystemInfo& mi = *m_mi;
+void TAnalyserReader::Execute() {
+  TAnalyserRun& mi = *m_mi;
   std::string why;
   bool ok = false;
   if (mi.hprocess && mi.hprocess->Started()) {
@@ -274,7 +269,7 @@ std::vector<std::string> ExtractLemmas(const std::string& s) {
       ++i;
     }
     if (i > j + 1) {
-      std::string_view lemma = TrimView(std::string_view(s).substr(j, i - j - 1));
+      std::string_view lemma = TrimBlanks(std::string_view(s).substr(j, i - j - 1));
       if (!lemma.empty()) lemmas.emplace_back(lemma);
     }
     j = i + 1;

@@ -55,7 +55,7 @@ public:
 
 // A read-only view over memory it does not own. A write copies at most the
 // bytes that fit between the position and the end and never grows the buffer.
-class TDummyMemoryStream {
+class TBorrowedMemoryStream {
 public:
   void SetPointer(const void* ptr, size_t size) {
     m_ptr = static_cast<const char*>(ptr);
@@ -82,11 +82,11 @@ using TSyncCall = std::function<void(const std::function<void()>&)>;
 
 // Result handler: called once per document on the writer's thread; the
 // streams are valid only during the call. pdata may be null.
-using TOnMystemAnsiReady = std::function<void(void* sender, int docid, TDummyMemoryStream& origdoc,
-                                              TDummyMemoryStream& lemdoc, const TDocMetaData* pdata)>;
+using TOnAnalysedDocument = std::function<void(void* sender, int docid, TBorrowedMemoryStream& origdoc,
+                                              TBorrowedMemoryStream& lemdoc, const TDocMetaData* pdata)>;
 
 // One analyser run for one document.
-struct TMystemInfo {
+struct TAnalyserRun {
   int32_t docid = 0;
   std::unique_ptr<TChildProcess> hprocess;  // the analyser and its two pipes
   std::string inst;                         // the document text to feed
@@ -108,16 +108,16 @@ std::string ConvertOriginalText(std::string_view in, int code_page);
 // The reader of one run: feeds the document, reads the output until the
 // analyser closes it (or the time limit ends the analyser), gives the slot
 // back and delivers the result on the writer's thread.
-class TMystemAnsiThread {
+class TAnalyserReader {
 public:
   // Counts itself in mi->thrd_cnt.
-  TMystemAnsiThread(std::unique_ptr<TMystemInfo> mi, int my_page);
+  TAnalyserReader(std::unique_ptr<TAnalyserRun> mi, int my_page);
   // Gives the count back.
-  ~TMystemAnsiThread();
-  TMystemAnsiThread(const TMystemAnsiThread&) = delete;
-  TMystemAnsiThread& operator=(const TMystemAnsiThread&) = delete;
+  ~TAnalyserReader();
+  TAnalyserReader(const TAnalyserReader&) = delete;
+  TAnalyserReader& operator=(const TAnalyserReader&) = delete;
 
-  TOnMystemAnsiReady fOnMystemAnsiReady;
+  TOnAnalysedDocument fOnMystemAnsiReady;
   TSyncCall fSynchronize;  // none: the handler runs on the reader's thread
   // Called (on the reader's thread) instead of the result handler when the
   // analyser ran out of time, crashed or failed; the text says why.
@@ -129,10 +129,10 @@ public:
   void Execute();
 
 private:
-  std::unique_ptr<TMystemInfo> m_mi;
+  std::unique_ptr<TAnalyserRun> m_mi;
   int code_page;
   std::string m_origstr, m_ansistr;
-  TDummyMemoryStream m_origms, m_ansims;
+  TBorrowedMemoryStream m_origms, m_ansims;
 };
 
 // Starts the analyser for stem engine stemid with the parameter text split

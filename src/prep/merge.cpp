@@ -67,7 +67,7 @@ TMergeCheck CheckMergeSources(const std::vector<std::string>& files) {
       }
       continue;
     }
-    TLoadDataFromCSV csv(name);
+    TCsvDocumentReader csv(name);
     bool valid = false;
     if (csv.IsOpen() && csv.DocCount() > 0) {
       std::string orig, lem;
@@ -151,7 +151,7 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
 
   for (const auto& name : files) {
     if (!IsCorpusSourceName(name)) {
-      TLoadDataFromCSV csv(name);
+      TCsvDocumentReader csv(name);
       if (!csv.IsOpen()) return failed("Cannot open file " + name);
       std::vector<char> buf(kMergeCsvMetaCapacity);
       for (int j = 0; j < csv.DocCount(); ++j) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

@@ -7,15 +7,15 @@
 #include <optional>
 #include <sstream>
 
-#include "app/log.h"
-#include "app/progress.h"
+#include "platform/log.h"
+#include "platform/progress.h"
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "platform/process.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -90,8 +90,8 @@ const std::vector<std::string>& SentDictLanguageCaptions() {
 
 // ---- the word list ---------------------------------------------------------------------
 
-TSentLineKind ParseSentWordLine(std::string_view line, TSentDict& e, std::string& badField) {
-  e = TSentDict{};
+TSentLineKind ParseSentWordLine(std::string_view line, TSentDictEntry& e, std::string& badField) {
+  e = TSentDictEntry{};
   int field = 0;
   size_t start = 0;
   while (start <= line.size() && field < 5) {
@@ -116,14 +116,14 @@ TSentLineKind ParseSentWordLine(std::string_view line, TSentDict& e, std::string
   return field == 0 ? TSentLineKind::NoWord : TSentLineKind::Entry;
 }
 
-bool ParseSentWordList(std::string_view text, const std::string& listName, std::vector<TSentDict>& entries,
+bool ParseSentWordList(std::string_view text, const std::string& listName, std::vector<TSentDictEntry>& entries,
                        std::string& error) {
   entries.clear();
   entries.reserve(30000);
   bool ok = true;
   ForEachLine(text, [&](int number, std::string_view line) {
     if (!ok || number == 1) return;  // the header line
-    TSentDict e;
+    TSentDictEntry e;
     std::string bad;
     switch (ParseSentWordLine(line, e, bad)) {
       case TSentLineKind::NoWord:
@@ -157,11 +157,11 @@ std::string FirstCorpusLemma(std::string_view analysed8bit) {
   return lemma;
 }
 
-void AssignSentLemmas(std::vector<TSentDict>& entries, std::string_view analyserOutput, int page) {
+void AssignSentLemmas(std::vector<TSentDictEntry>& entries, std::string_view analyserOutput, int page) {
   size_t i = 0;
   ForEachLine(analyserOutput, [&](int, std::string_view line) {
     if (i >= entries.size()) return;
-    TSentDict& e = entries[i++];
+    TSentDictEntry& e = entries[i++];
     e.lemwrd.clear();
     e.crc32 = 0;
     if (TrimBlanks(line).empty()) return;
@@ -176,7 +176,7 @@ void AssignSentLemmas(std::vector<TSentDict>& entries, std::string_view analyser
 
 // ---- the dictionary file ---------------------------------------------------------------
 
-bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDict>& entries, std::string& error) {
+bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDictEntry>& entries, std::string& error) {
   TAtomicOutput out(fileName);
   const int rows = static_cast<int>(entries.size());
   {
@@ -189,7 +189,7 @@ bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDic
     std::vector<int32_t> column(entries.size());
     for (int c = 0; c < 5 && rows > 0; ++c) {
       for (size_t r = 0; r < entries.size(); ++r) {
-        const TSentDict& e = entries[r];
+        const TSentDictEntry& e = entries[r];
         const int32_t values[5] = {static_cast<int32_t>(e.crc32), e.cnt1, e.cnt2, e.cnt3, e.cnt4};
         column[r] = values[c];
       }
@@ -210,7 +210,7 @@ bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDic
 
 // ---- the worker -----------------------------------------------------------------------
 
-TSentBinaryDictThread::TSentBinaryDictThread(std::string txtin, std::string binout, int stemid)
+TSentimentDictBuilder::TSentimentDictBuilder(std::string txtin, std::string binout, int stemid)
     : m_txtin(std::move(txtin)), m_binout(std::move(binout)) {
   TSentLangRun run;
   m_option = SentDictLanguageRun(stemid, run) ? stemid : kSentLangRussianUtf;
@@ -220,40 +220,40 @@ TSentBinaryDictThread::TSentBinaryDictThread(std::string txtin, std::string bino
   m_mystempar = run.params;
 }
 
-TSentBinaryDictThread::~TSentBinaryDictThread() { Wait(); }
+TSentimentDictBuilder::~TSentimentDictBuilder() { Wait(); }
 
-void TSentBinaryDictThread::Start() {
+void TSentimentDictBuilder::Start() {
   m_thread = std::thread([this] { Execute(); });
 }
 
-void TSentBinaryDictThread::Wait() {
+void TSentimentDictBuilder::Wait() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void TSentBinaryDictThread::Cancel() {
+void TSentimentDictBuilder::Cancel() {
   m_cancel = true;
   std::lock_guard lock(m_procMutex);
   if (m_proc) m_proc->Kill();
 }
 
-int TSentBinaryDictThread::EntriesWithoutLemma() const {
+int TSentimentDictBuilder::EntriesWithoutLemma() const {
   int n = 0;
   for (const auto& e : m_entries) n += e.crc32 == 0 ? 1 : 0;
   return n;
 }
 
-bool TSentBinaryDictThread::Fail(std::string text) {
+bool TSentimentDictBuilder::Fail(std::string text) {
   m_failed = true;
   m_error = std::move(text);
   return false;
 }
 
-void TSentBinaryDictThread::Report(int percent, bool done) {
+void TSentimentDictBuilder::Report(int percent, bool done) {
   if (done) m_done = true;
   if (fOnProgress) fOnProgress(percent, done);
 }
 
-bool TSentBinaryDictThread::Execute() {
+bool TSentimentDictBuilder::Execute() {
   bool ok = false;
   try {
     ok = Run();
@@ -270,7 +270,7 @@ bool TSentBinaryDictThread::Execute() {
   return ok;
 }
 
-bool TSentBinaryDictThread::Run() {
+bool TSentimentDictBuilder::Run() {
   const std::string listName = std::filesystem::path(m_txtin).filename().string();
   std::string text;
   {

@@ -30,7 +30,7 @@ namespace vardex {
 class TChildProcess;
 
 // One dictionary entry.
-struct TSentDict {
+struct TSentDictEntry {
   std::string wrd;     // the word as fed to the analyser (8-bit or UTF-8 as in the list)
   std::string lemwrd;  // its lemma, 8-bit text (empty when the analyser gave none)
   uint32_t crc32 = 0;  // word identifier of the lemma (0 without a lemma)
@@ -71,20 +71,20 @@ enum class TSentLineKind {
   NoWord,   // nothing but separators and blanks: skipped
   BadScore  // a score is not a decimal integer: badField holds it
 };
-TSentLineKind ParseSentWordLine(std::string_view line, TSentDict& e, std::string& badField);
+TSentLineKind ParseSentWordLine(std::string_view line, TSentDictEntry& e, std::string& badField);
 
 // The entries of a word list: the first line is a header and skipped; an
 // entry is kept when its CNT1 is not 0; its wrd is the word cut before its
 // first "-". False, with a message naming the line in error, when a score is
 // not an integer.
-bool ParseSentWordList(std::string_view text, const std::string& listName, std::vector<TSentDict>& entries,
+bool ParseSentWordList(std::string_view text, const std::string& listName, std::vector<TSentDictEntry>& entries,
                        std::string& error);
 
 // Gives each entry its lemma and identifier from the analyser's output of
 // the fed words (one line per entry, in order; lines beyond the entries are
 // ignored; an entry without a line or without a lemma keeps crc32 0 and an
 // empty lemma). page: the code page index of the run.
-void AssignSentLemmas(std::vector<TSentDict>& entries, std::string_view analyserOutput, int page);
+void AssignSentLemmas(std::vector<TSentDictEntry>& entries, std::string_view analyserOutput, int page);
 
 // The corpus form of the first lemma of an analysed text (what the vocabulary
 // step would identify it by), or empty when the text holds no lemma.
@@ -93,20 +93,20 @@ std::string FirstCorpusLemma(std::string_view analysed8bit);
 // Writes the dictionary: 5 fgcInt columns "Col_WCRC32"/"Word",
 // "Col_CNT1".."Col_CNT4"/"CNT1".."CNT4", one row per entry in input order,
 // column by column, under a temporary name renamed when complete.
-bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDict>& entries, std::string& error);
+bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDictEntry>& entries, std::string& error);
 
 // The worker of the step. Configure, then Start() (own thread) or Execute().
 // Progress: (percent, false) at the stages of the work, then exactly one
 // (100, true), also after a failure (Failed(), ErrorText()).
-class TSentBinaryDictThread {
+class TSentimentDictBuilder {
 public:
   using TProgress = std::function<void(int progress, bool done)>;
 
   // stemid: the language option 0..3 (sets code page, analyser and parameters).
-  TSentBinaryDictThread(std::string txtin, std::string binout, int stemid);
-  ~TSentBinaryDictThread();
-  TSentBinaryDictThread(const TSentBinaryDictThread&) = delete;
-  TSentBinaryDictThread& operator=(const TSentBinaryDictThread&) = delete;
+  TSentimentDictBuilder(std::string txtin, std::string binout, int stemid);
+  ~TSentimentDictBuilder();
+  TSentimentDictBuilder(const TSentimentDictBuilder&) = delete;
+  TSentimentDictBuilder& operator=(const TSentimentDictBuilder&) = delete;
 
   TProgress fOnProgress;
 
@@ -123,7 +123,7 @@ public:
   bool Failed() const { return m_failed; }
   const std::string& ErrorText() const { return m_error; }
   // The entries written (after Execute).
-  const std::vector<TSentDict>& Entries() const { return m_entries; }
+  const std::vector<TSentDictEntry>& Entries() const { return m_entries; }
   int EntriesWithoutLemma() const;
   int LinesRead() const { return m_lines; }
 
@@ -137,7 +137,7 @@ private:
   bool Fail(std::string text);
   void Report(int percent, bool done);
 
-  std::vector<TSentDict> m_entries;
+  std::vector<TSentDictEntry> m_entries;
   int m_lines = 0;
   bool m_failed = false;
   std::string m_error;

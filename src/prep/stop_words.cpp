@@ -19,7 +19,7 @@
 #include "platform/format_settings.h"
 #include "platform/atomic_output.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -107,29 +107,29 @@ bool LoadWordList(const std::string& fileName, std::vector<std::string>& lines) 
 
 // ---------------------------------------------------------------------------
 
-TStage3::TStage3(std::string in, std::string out, std::vector<std::string> sw, int thrds)
+TStopWordsRemover::TStopWordsRemover(std::string in, std::string out, std::vector<std::string> sw, int thrds)
     : infname(std::move(in)), outfname(std::move(out)), stopwords(std::move(sw)), m_thrds(thrds) {
   if (m_thrds <= 0) m_thrds = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-TStage3::~TStage3() { Wait(); }
+TStopWordsRemover::~TStopWordsRemover() { Wait(); }
 
-void TStage3::Start() {
+void TStopWordsRemover::Start() {
   Wait();
   m_thread = std::thread([this] { Execute(); });
 }
 
-void TStage3::Wait() {
+void TStopWordsRemover::Wait() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool TStage3::Fail(std::string text) {
+bool TStopWordsRemover::Fail(std::string text) {
   m_failed = true;
   m_error = std::move(text);
   return false;
 }
 
-void TStage3::Report(int percent, bool done) {
+void TStopWordsRemover::Report(int percent, bool done) {
   if (!done) {
     if (percent == m_progress) return;
     m_progress = percent;
@@ -137,7 +137,7 @@ void TStage3::Report(int percent, bool done) {
   if (fOnProgress) fOnProgress(percent, done, 0);
 }
 
-bool TStage3::Execute() {
+bool TStopWordsRemover::Execute() {
   m_failed = false;
   m_Done = false;
   m_error.clear();
@@ -160,7 +160,7 @@ bool TStage3::Execute() {
   return ok;
 }
 
-bool TStage3::Run(const std::string& tmpName) {
+bool TStopWordsRemover::Run(const std::string& tmpName) {
   // Identifier phase: the stop words' identifiers, as they are.
   std::unordered_set<uint32_t> swint;
   swint.reserve(stopwords.size() * 2 + 1);

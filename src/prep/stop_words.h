@@ -1,5 +1,5 @@
 // Frequency filtering and stop words: selecting words of the word grid by
-// frequency bounds, the stop-word list files, and step 3 (TStage3), which
+// frequency bounds, the stop-word list files, and step 3 (TStopWordsRemover), which
 // writes a copy of a corpus whose bag-of-words documents and word map no
 // longer contain the listed words.
 #pragma once
@@ -47,14 +47,14 @@ bool LoadWordList(const std::string& fileName, std::vector<std::string>& lines);
 // (Failed(), ErrorText()). The output is written under a temporary name next
 // to it and renamed when complete, so a failed run leaves no output and an
 // output equal to the input is safe.
-class TStage3 {
+class TStopWordsRemover {
 public:
   // stopwords: 8-bit texts, compared as they are (no trimming, no case
   // change). thrds 0 = one thread per processor.
-  TStage3(std::string infname, std::string outfname, std::vector<std::string> stopwords, int thrds);
-  ~TStage3();
-  TStage3(const TStage3&) = delete;
-  TStage3& operator=(const TStage3&) = delete;
+  TStopWordsRemover(std::string infname, std::string outfname, std::vector<std::string> stopwords, int thrds);
+  ~TStopWordsRemover();
+  TStopWordsRemover(const TStopWordsRemover&) = delete;
+  TStopWordsRemover& operator=(const TStopWordsRemover&) = delete;
 
   void SetOnProgress(TWordFreqCounterProgress handler) { fOnProgress = std::move(handler); }
   void Start();

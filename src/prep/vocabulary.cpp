@@ -13,12 +13,12 @@
 #include <optional>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
+#include "corpus/semicolon_export.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
-#include "results/semicolon_export.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -207,29 +207,29 @@ bool ExistingWordMap(TBinaryDoc& doc, std::vector<TWordAndFreq>& wordMap) {
 
 }  // namespace
 
-TStage2::TStage2(std::string in, std::string out, int threads)
+TVocabularyBuilder::TVocabularyBuilder(std::string in, std::string out, int threads)
     : infname(std::move(in)), outfname(std::move(out)), thrds(threads) {
   if (thrds <= 0) thrds = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-TStage2::~TStage2() { Wait(); }
+TVocabularyBuilder::~TVocabularyBuilder() { Wait(); }
 
-void TStage2::Start() {
+void TVocabularyBuilder::Start() {
   Wait();
   m_thread = std::thread([this] { Execute(); });
 }
 
-void TStage2::Wait() {
+void TVocabularyBuilder::Wait() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-long long TStage2::TotalWords() const {
+long long TVocabularyBuilder::TotalWords() const {
   long long t = 0;
   for (const auto& w : m_wordMap) t += w.wfFreq;
   return t;
 }
 
-void TStage2::Report(int percent, bool done) {
+void TVocabularyBuilder::Report(int percent, bool done) {
   if (!done) {
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;
@@ -237,13 +237,13 @@ void TStage2::Report(int percent, bool done) {
   if (fOnProgress) fOnProgress(percent, done, m_exitcode);
 }
 
-bool TStage2::Fail(std::string text) {
+bool TVocabularyBuilder::Fail(std::string text) {
   m_failed = true;
   m_error = std::move(text);
   return false;
 }
 
-bool TStage2::Execute() {
+bool TVocabularyBuilder::Execute() {
   m_failed = false;
   m_reused = false;
   m_error.clear();
@@ -295,7 +295,7 @@ bool TStage2::Execute() {
   return ok;
 }
 
-bool TStage2::Count(const std::string& fname) {
+bool TVocabularyBuilder::Count(const std::string& fname) {
   std::unique_ptr<TBinaryDoc> writer;
   try {
     writer = std::make_unique<TBinaryDoc>(fname, false);

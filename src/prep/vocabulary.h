@@ -25,8 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/word_and_freq.h"
+#include "platform/progress.h"
+#include "platform/text_trim.h"
 
 namespace vardex {
 
@@ -57,12 +58,10 @@ void ForEachLemma(std::string_view s, Fn&& fn) {
     size_t i = j + 1;
     while (i + 1 < L && p[i] != '.' && p[i] != '?' && p[i] != '|' && p[i] != '}') ++i;
     if (i > j + 1) {
-      size_t b = j + 1, e = i;
-      while (b < e && static_cast<unsigned char>(p[b]) <= 32) ++b;
-      while (e > b && static_cast<unsigned char>(p[e - 1]) <= 32) --e;
-      if (e > b) {
+      const std::string_view lemma = TrimBlanks(std::string_view(p + j + 1, i - j - 1));
+      if (!lemma.empty()) {
         any = true;
-        fn(std::string_view(p + b, e - b));
+        fn(lemma);
       }
     }
     j = i + 1;
@@ -85,7 +84,7 @@ bool WriteFreqCalcCsv(const std::string& freqCalcFile, const std::string& csvFil
 // (caller's thread). The progress handler receives (percent, false, 0)
 // while counting (0-50 %) and weighting (50-100 %), then exactly one
 // (0, true, exitcode) report, also after a failure (see Failed()).
-class TStage2 {
+class TVocabularyBuilder {
 public:
   // thrds 0 = one thread per processor. An output name that is empty or
   // equal to the input (letter case ignored) processes the input in place;
@@ -93,10 +92,10 @@ public:
   // Either way the work is done on a copy under a temporary name that
   // replaces the result whole at the end, so the input is never changed
   // and a killed run leaves the old file as it was.
-  TStage2(std::string infname, std::string outfname, int thrds);
-  ~TStage2();  // waits for a started run
-  TStage2(const TStage2&) = delete;
-  TStage2& operator=(const TStage2&) = delete;
+  TVocabularyBuilder(std::string infname, std::string outfname, int thrds);
+  ~TVocabularyBuilder();  // waits for a started run
+  TVocabularyBuilder(const TVocabularyBuilder&) = delete;
+  TVocabularyBuilder& operator=(const TVocabularyBuilder&) = delete;
 
   void SetOnProgress(TWordFreqCounterProgress handler) { fOnProgress = std::move(handler); }
   // The word grid file that a recount makes stale and removes (default

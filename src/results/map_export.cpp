@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/atomic_output.h"
+#include "platform/text_trim.h"
 #include "results/dbf_table.h"
 
 namespace vardex {
@@ -85,20 +86,13 @@ MapExportResult Failed(MapExportResult r, std::string error) {
 
 }  // namespace
 
-std::string TrimRegionName(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 std::string NormalizeRegionName(std::string_view name) {
   std::string s(name);
   for (const std::string& w : RegionWords()) {
     const size_t at = s.find(w);
     if (at != std::string::npos) s.erase(at, w.size());
   }
-  return TrimRegionName(s);
+  return std::string(TrimBlanks(s));
 }
 
 bool SameRegionName(std::string_view a, std::string_view b) {
@@ -120,8 +114,8 @@ std::string RegionsIdentMessage(int identified, int regions) {
 }
 
 int RegionFieldColumn(std::string_view field) {
-  std::string s = Cp1251Lower(TrimRegionName(field));
-  if (s.rfind("field", 0) == 0) s = TrimRegionName(s.substr(5));
+  std::string s = Cp1251Lower(TrimBlanks(field));
+  if (s.rfind("field", 0) == 0) s = std::string(TrimBlanks(std::string_view(s).substr(5)));
   int n = 0;
   if (!TryParseInt(s, n) || n < 1 || n > kThetaFirstTopicCol - kThetaFirstFieldCol) return -1;
   return kThetaFirstFieldCol + n - 1;
@@ -132,7 +126,7 @@ bool DbfTextIsUtf8(const std::string& dbfFile) {
     std::ifstream in(fs::path(dbfFile).replace_extension(ext), std::ios::binary);
     if (!in) continue;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string cp = Cp1251Upper(TrimRegionName(text));
+    const std::string cp = Cp1251Upper(TrimBlanks(text));
     return cp == "UTF-8" || cp == "UTF8" || cp == "65001";
   }
   return false;
@@ -184,8 +178,8 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
     const bool utf8 = DbfTextIsUtf8(p.matchFile);
     if (match.Valid() && ReadNames(match, 0, utf8, fromNames) && ReadNames(match, 1, utf8, toNames)) {
       r.matchUsed = true;
-      for (auto& n : fromNames) n = TrimRegionName(n);
-      for (auto& n : toNames) n = TrimRegionName(n);
+      for (auto& n : fromNames) n = std::string(TrimBlanks(n));
+      for (auto& n : toNames) n = std::string(TrimBlanks(n));
     } else {
       fromNames.clear();
       toNames.clear();

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 
 namespace vardex {
 
@@ -30,8 +30,6 @@ inline constexpr int kThetaFirstTopicCol = 23;
 // "республика" and "Республика" (in this order), then leading and trailing
 // bytes of code 32 or below.
 std::string NormalizeRegionName(std::string_view name);
-// Leading and trailing bytes of code 32 or below removed.
-std::string TrimRegionName(std::string_view name);
 // Equal ignoring the case of Latin and Cyrillic letters.
 bool SameRegionName(std::string_view a, std::string_view b);
 

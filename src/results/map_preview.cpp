@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/text_trim.h"
 #include "results/dbf_table.h"
 #include "results/map_export.h"
 
@@ -48,7 +49,7 @@ bool GeographicPrj(const fs::path& base) {
 }
 
 std::string NameToUtf8(const std::string& raw, bool utf8) {
-  const std::string s = TrimRegionName(raw);
+  const std::string s(TrimBlanks(raw));
   return utf8 && IsValidUtf8(s) ? s : Cp1251ToUtf8(s);
 }
 
@@ -186,7 +187,7 @@ bool LoadMapPreview(const std::string& dbfFile, int nameCol, int valueCol, MapPr
   for (int i = 0; i < entities; ++i) {
     MapPreviewRegion& region = out.regions[static_cast<size_t>(i)];
     region.name = NameToUtf8(names[static_cast<size_t>(i)], utf8);
-    region.valueText = TrimRegionName(values[static_cast<size_t>(i)]);
+    region.valueText = std::string(TrimBlanks(values[static_cast<size_t>(i)]));
     region.hasValue = TryParseDouble(region.valueText, region.value, dot);
     if (region.hasValue && region.value > out.maxValue) out.maxValue = region.value;
     std::unique_ptr<SHPObject, void (*)(SHPObject*)> obj(SHPReadObject(shp.get(), i), SHPDestroyObject);

@@ -11,8 +11,8 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
+#include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
-#include "results/semicolon_export.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {
@@ -57,7 +57,7 @@ std::string Mode1Meta(std::string_view s) {
   return out;
 }
 
-// The corpus of the modes that read documents, opened once per export.
+// The corpus of the layouts that read documents, opened once per export.
 class DocReader {
 public:
   explicit DocReader(const std::string& name) {
@@ -95,27 +95,30 @@ public:
   Exporter(const IResultGrid& grid, SemicolonWriter& w, const FormatSettings& fs, IProgress* progress)
       : m_grid(grid), m_w(w), m_fs(fs), m_progress(progress), m_cols(grid.ColCount()) {}
 
-  long long Run(int mode, const ExportRowRange& range, const std::string& docName, double bound) {
-    if (mode == -1 || mode == 1 || mode == 2 || mode == 5) m_docs = std::make_unique<DocReader>(docName);
-    Header(mode);
+  long long Run(ExportLayout layout, const ExportRowRange& range, const std::string& docName, double bound) {
+    if (layout == ExportLayout::RawThetaDocuments || layout == ExportLayout::SortedThetaTexts ||
+        layout == ExportLayout::SortedThetaMetadata || layout == ExportLayout::RawThetaTexts)
+      m_docs = std::make_unique<DocReader>(docName);
+    Header(layout);
     m_w.EndLine();
-    // Rows of mode -1 come from the visible row below (row 0 is the heading row).
-    const int shift = mode == -1 ? 1 : 0;
+    // Rows of raw Theta with documents come from the visible row below (row 0
+    // is the heading row).
+    const int shift = layout == ExportLayout::RawThetaDocuments ? 1 : 0;
     const int blockRows = std::max(1, std::min(4096, (1 << 20) / std::max(1, m_cols)));
     std::vector<std::vector<std::string>> cells(static_cast<size_t>(m_cols));
     long long written = 0;
     for (int b = range.first; b <= range.last; b += blockRows) {
       const int e = std::min(range.last, b + blockRows - 1);
       for (int c = 0; c < m_cols; ++c) {
-        if (mode == -1 && c != 0 && c < 23) continue;  // not written
+        if (layout == ExportLayout::RawThetaDocuments && c != 0 && c < 23) continue;  // not written
         m_grid.GetDataVisibleRange(c, b + shift, e - b + 1, cells[static_cast<size_t>(c)]);
       }
       for (int r = b; r <= e; ++r) {
         auto cell = [&](int c) -> const std::string& { return cells[static_cast<size_t>(c)][static_cast<size_t>(r - b)]; };
-        if (Row(mode, r, cell, bound)) ++written;
+        if (Row(layout, r, cell, bound)) ++written;
         if (m_progress) {
           m_progress->SetPosition(r);
-          if (mode == 6) m_progress->Pump();
+          if (layout == ExportLayout::SortedPhiSentiment) m_progress->Pump();
         }
         if (!m_w.Ok()) throw ExportError{"Cannot write the file."};
       }
@@ -126,21 +129,23 @@ public:
 private:
   void Verbatim(std::string_view s) { m_w.Escaped(s); }
 
-  void Header(int mode) {
+  void Header(ExportLayout layout) {
     auto h = [&](int c) { return CsvVerbatim(m_grid.HeaderText(c)); };
-    switch (mode) {
-      case -1:
+    switch (layout) {
+      case ExportLayout::Nothing:
+        break;
+      case ExportLayout::RawThetaDocuments:
         m_w.Raw("ID document");
         m_w.Raw("Number of words");
         m_w.Raw("Nick");
         for (int f = 1; f <= 20; ++f) m_w.Raw("Field" + std::to_string(f));
         for (int c = 23; c < m_cols; ++c) m_w.Raw("Topic(" + std::to_string(c - 22) + ")");
         break;
-      case 0:
-      case 5:
+      case ExportLayout::FilteredTable:
+      case ExportLayout::RawThetaTexts:
         for (int c = 0; c < m_cols; ++c) m_w.Raw(h(c));
         break;
-      case 1:
+      case ExportLayout::SortedThetaTexts:
         for (int c = 0; c < m_cols; ++c) {
           m_w.Raw("Document number");
           m_w.Raw("Document");
@@ -148,7 +153,7 @@ private:
           m_w.Raw("Probability(" + h(c) + ")");
         }
         break;
-      case 2:
+      case ExportLayout::SortedThetaMetadata:
         for (int c = 0; c < m_cols; ++c) {
           m_w.Raw("Document number(" + h(c) + ")");
           m_w.Raw("Nick");
@@ -157,19 +162,19 @@ private:
           m_w.Raw("Probability(" + h(c) + ")");
         }
         break;
-      case 3:
+      case ExportLayout::SortedThetaNumbers:
         for (int c = 0; c < m_cols; ++c) {
           m_w.Raw("ID doc(Topic " + std::to_string(c + 1) + ")");
           m_w.Raw("Prob. of Doc.(Topic " + std::to_string(c + 1) + ")");
         }
         break;
-      case 4:
+      case ExportLayout::SortedPhi:
         for (int c = 0; c < m_cols; ++c) {
           m_w.Raw(h(c));
           m_w.Raw("prob");
         }
         break;
-      case 6:
+      case ExportLayout::SortedPhiSentiment:
         for (int c = 0; c < m_cols; ++c) {
           m_w.Raw(h(c));
           m_w.Raw("prob");
@@ -180,10 +185,11 @@ private:
   }
 
   template <class Cell>
-  bool Row(int mode, int r, const Cell& cell, double bound) {
-    switch (mode) {
-      case -1: return RowMinus1(r, cell);
-      case 0: {
+  bool Row(ExportLayout layout, int r, const Cell& cell, double bound) {
+    switch (layout) {
+      case ExportLayout::Nothing: return false;
+      case ExportLayout::RawThetaDocuments: return RowMinus1(r, cell);
+      case ExportLayout::FilteredTable: {
         double mx = -std::numeric_limits<double>::infinity();
         for (int c = 1; c < m_cols; ++c) {
           double v;
@@ -194,7 +200,7 @@ private:
         for (int c = 0; c < m_cols; ++c) Verbatim(cell(c));
         break;
       }
-      case 1:
+      case ExportLayout::SortedThetaTexts:
         for (int c = 0; c < m_cols; ++c) {
           const SortedCell sc = SplitSortedCell(cell(c));
           const int d = DocNumberOrThrow(sc.label);
@@ -205,7 +211,7 @@ private:
           Verbatim(sc.prob);
         }
         break;
-      case 2:
+      case ExportLayout::SortedThetaMetadata:
         for (int c = 0; c < m_cols; ++c) {
           const SortedCell sc = SplitSortedCell(cell(c));
           const int d = DocNumberOrThrow(sc.label);
@@ -216,21 +222,22 @@ private:
           Verbatim(sc.prob);
         }
         break;
-      case 3:
+      case ExportLayout::SortedThetaNumbers:
         for (int c = 0; c < m_cols; ++c) {
           const SortedCell sc = SplitSortedCell(cell(c));
           Verbatim(sc.label);
           Verbatim(sc.prob);
         }
         break;
-      case 4:
-      case 6: {
+      case ExportLayout::SortedPhi:
+      case ExportLayout::SortedPhiSentiment: {
         m_clean.resize(static_cast<size_t>(m_cols));
         for (int c = 0; c < m_cols; ++c) m_clean[static_cast<size_t>(c)] = WithoutQuotesAndSemicolons(cell(c));
-        // The probability: after the first colon (mode 6: up to the second).
+        // The probability: after the first colon (with sentiment: up to the second).
+        const bool sentiment = layout == ExportLayout::SortedPhiSentiment;
         auto probText = [&](const std::string& s) {
           std::string_view p = SplitSortedCell(s).prob;
-          if (mode == 6) p = p.substr(0, p.find(':'));
+          if (sentiment) p = p.substr(0, p.find(':'));
           return p;
         };
         double mx = 0;
@@ -242,14 +249,14 @@ private:
           const SortedCell sc = SplitSortedCell(s);
           m_w.Raw(sc.label);
           m_w.Raw(FormatGeneral15(ParseProbabilityOrZero(probText(s), m_fs), m_fs));
-          if (mode == 6) {
+          if (sentiment) {
             const size_t second = sc.prob.find(':');
             m_w.Raw(second == std::string_view::npos ? std::string_view() : sc.prob.substr(second + 1));
           }
         }
         break;
       }
-      case 5:
+      case ExportLayout::RawThetaTexts:
         for (int c = 0; c < m_cols; ++c) {
           if (c == 1 && r > 0) {
             const int d = DocNumberOrThrow(cell(0));
@@ -296,29 +303,29 @@ private:
 
 }  // namespace
 
-ExportRowRange ExportRows(int mode, int myRowCount, int visibleRows) {
+ExportRowRange ExportRows(ExportLayout layout, int myRowCount, int visibleRows) {
   ExportRowRange range;
   int n = myRowCount - 1;
-  switch (mode) {
-    case -1:
+  switch (layout) {
+    case ExportLayout::RawThetaDocuments:
       if (n == 0) n = visibleRows - 1;
       range.gaugeMax = n;
       range.last = std::min(n, visibleRows - 1) - 1;
       break;
-    case 0:
-    case 4:
-    case 5:
-    case 6:
+    case ExportLayout::FilteredTable:
+    case ExportLayout::SortedPhi:
+    case ExportLayout::RawThetaTexts:
+    case ExportLayout::SortedPhiSentiment:
       if (n <= 0) n = visibleRows - 1;
       range.gaugeMax = n;
       range.last = std::min(n, visibleRows - 1);
       break;
-    case 1:
+    case ExportLayout::SortedThetaTexts:
       range.gaugeMax = n;
       range.last = std::min(n, visibleRows - 1);
       break;
-    case 2:
-    case 3:
+    case ExportLayout::SortedThetaMetadata:
+    case ExportLayout::SortedThetaNumbers:
       if (myRowCount == 0) n = visibleRows - 1;
       range.gaugeMax = n;
       range.last = std::min(n, visibleRows - 1);
@@ -331,18 +338,19 @@ ExportRowRange ExportRows(int mode, int myRowCount, int visibleRows) {
 }
 
 ExportResult ExportToExcel72(const IResultGrid& grid, const std::string& fileName, const std::string& docName,
-                             int myRowCount, int mode, double boundProb, IProgress* progress,
+                             int myRowCount, ExportLayout layout, double boundProb, IProgress* progress,
                              const FormatSettings& fs) {
   ExportResult res;
-  if (mode == -2) {
+  const int number = ExportLayoutNumber(layout);
+  if (layout == ExportLayout::Nothing) {
     res.error = kExportModeMinus2Text;
     return res;
   }
-  if (mode < -2 || mode > 6) {
-    res.error = "Unknown export mode " + std::to_string(mode) + ".";
+  if (number < -2 || number > 6) {
+    res.error = "Unknown export mode " + std::to_string(number) + ".";
     return res;
   }
-  const ExportRowRange range = ExportRows(mode, myRowCount, grid.VisibleRowCount());
+  const ExportRowRange range = ExportRows(layout, myRowCount, grid.VisibleRowCount());
   if (progress) {
     progress->SetMaximum(range.gaugeMax);
     progress->SetPosition(0);
@@ -355,7 +363,7 @@ ExportResult ExportToExcel72(const IResultGrid& grid, const std::string& fileNam
   }
   try {
     Exporter ex(grid, w, fs, progress);
-    res.rowsWritten = ex.Run(mode, range, docName, boundProb);
+    res.rowsWritten = ex.Run(layout, range, docName, boundProb);
   } catch (const ExportError& e) {
     w.Close();
     res.error = e.text;

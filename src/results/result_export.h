@@ -1,16 +1,6 @@
 // ExportToExcel72: every export button of the result windows writes what its
 // grid shows (header texts, visible rows) into a semicolon-separated file,
-// in one of nine layouts chosen by `mode`:
-//
-//   -2  nothing; only the message kExportModeMinus2Text (no file)
-//   -1  raw Theta: corpus documents with metadata, word count and topics
-//    0  a table with a probability filter (raw Phi, distance tables)
-//    1  sorted Theta: documents with their texts and metadata
-//    2  sorted Theta: documents with metadata and word counts
-//    3  sorted Theta: document numbers and probabilities
-//    4  sorted Phi: words and probabilities, filtered
-//    5  raw Theta with the full original texts
-//    6  sorted Phi after the sentiment pass: words, probabilities, scores
+// in one of nine layouts (ExportLayout below).
 //
 // Fields are written as "text"; (CR LF line ends, 8-bit text). The layouts
 // that clean their texts drop or replace double quotes themselves; where a
@@ -25,14 +15,33 @@
 #include <string>
 #include <string_view>
 
-#include "app/progress.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 #include "results/result_grid.h"
 
 namespace vardex {
 
+// The layouts of the result exports. The numbers are the mode numbers of
+// `vardex-cli export-results --mode` and of the users' scripts: they never
+// change.
+enum class ExportLayout : int {
+  Nothing = -2,              // only the message kExportModeMinus2Text, no file
+  RawThetaDocuments = -1,    // raw Theta: corpus documents with metadata, word count and topics
+  FilteredTable = 0,         // a table with a probability filter (raw Phi, distance tables)
+  SortedThetaTexts = 1,      // sorted Theta: documents with their texts and metadata
+  SortedThetaMetadata = 2,   // sorted Theta: documents with metadata and word counts
+  SortedThetaNumbers = 3,    // sorted Theta: document numbers and probabilities
+  SortedPhi = 4,             // sorted Phi: words and probabilities, filtered
+  RawThetaTexts = 5,         // raw Theta with the full original texts
+  SortedPhiSentiment = 6,    // sorted Phi after the sentiment pass: words, probabilities, scores
+};
+// The layout of a mode number. A number outside -2..6 gives a layout that
+// the export refuses ("Unknown export mode N.").
+constexpr ExportLayout ExportLayoutOf(int number) { return static_cast<ExportLayout>(number); }
+constexpr int ExportLayoutNumber(ExportLayout layout) { return static_cast<int>(layout); }
+
 inline constexpr const char* kExportModeMinus2Text = "ERROR: You should never see this message!";
-// Cut of the document texts of mode 1.
+// Cut of the document texts of ExportLayout::SortedThetaTexts.
 inline constexpr size_t kExportMode1TextLimit = 30000;
 
 struct ExportResult {
@@ -41,24 +50,25 @@ struct ExportResult {
   long long rowsWritten = 0;  // data lines written after the header
 };
 
-// The visible rows a mode writes for a row count `myRowCount` (N =
-// myRowCount - 1, with the fallbacks of each mode to the last visible row),
+// The visible rows a layout writes for a row count `myRowCount` (N =
+// myRowCount - 1, with the fallbacks of each layout to the last visible row),
 // as [first, last] (last < first: none). Never beyond the visible rows.
 struct ExportRowRange {
   int first = 0;
   int last = -1;
   int gaugeMax = 0;  // N, the wait dialog's gauge maximum
 };
-ExportRowRange ExportRows(int mode, int myRowCount, int visibleRows);
+ExportRowRange ExportRows(ExportLayout layout, int myRowCount, int visibleRows);
 
-// docName: the corpus file of the modes that read documents (-1, 1, 2, 5);
-// boundProb: the probability boundary of modes 0, 4 and 6. progress (optional)
-// follows the rows; mode 6 lets the caller's events run after each row.
+// docName: the corpus file of the layouts that read documents (-1, 1, 2, 5);
+// boundProb: the probability boundary of layouts 0, 4 and 6. progress
+// (optional) follows the rows; layout 6 lets the caller's events run after
+// each row.
 ExportResult ExportToExcel72(const IResultGrid& grid, const std::string& fileName, const std::string& docName,
-                             int myRowCount, int mode, double boundProb, IProgress* progress = nullptr,
+                             int myRowCount, ExportLayout layout, double boundProb, IProgress* progress = nullptr,
                              const FormatSettings& fs = SystemFormatSettings());
 
-// General notation with up to 15 significant digits (modes 4 and 6):
+// General notation with up to 15 significant digits (layouts 4 and 6):
 // fixed from 0.00001 up to 15 integer digits, else "1,5E-6" / "2E20";
 // trailing zeros dropped.
 std::string FormatGeneral15(double value, const FormatSettings& fs = SystemFormatSettings());

@@ -1,9 +1,9 @@
 #include "results/result_files.h"
 
-#include "app/progress.h"
-#include "models/cuda_run_sort.h"
+#include "platform/progress.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -31,9 +31,10 @@ ResultFilesReport SortAndExportResults(const ResultFilesOptions& o, const std::f
   struct Export {
     const std::string& file;
     const std::string& out;
-    int mode;
+    ExportLayout layout;
     long long* rows;
-  } exports[] = {{r.thetaSorted, r.documentsCsv, 3, &r.documentRows}, {r.phiSorted, r.wordsCsv, 4, &r.wordRows}};
+  } exports[] = {{r.thetaSorted, r.documentsCsv, ExportLayout::SortedThetaNumbers, &r.documentRows},
+                 {r.phiSorted, r.wordsCsv, ExportLayout::SortedPhi, &r.wordRows}};
   int from = 50;
   for (const Export& e : exports) {
     TResultTable table;
@@ -45,7 +46,7 @@ ResultFilesReport SortAndExportResults(const ResultFilesOptions& o, const std::f
     r.topics = table.ColCount();
     NullProgress none;
     const int n = WindowExportCount(o.rowCount, table.VisibleRowCount());
-    const ExportResult x = ExportToExcel72(table, e.out, {}, n, e.mode, o.boundProb, &none);
+    const ExportResult x = ExportToExcel72(table, e.out, {}, n, e.layout, o.boundProb, &none);
     if (!x.ok) {
       r.error = "cannot export " + e.file + " to " + e.out + ": " + x.error;
       return r;

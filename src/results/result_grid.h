@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 
 namespace vardex {
 

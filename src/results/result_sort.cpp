@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "corpus/fg_stream_data.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {

@@ -15,7 +15,7 @@
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {

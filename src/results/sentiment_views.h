@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/progress.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 
 namespace vardex {
 

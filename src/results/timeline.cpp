@@ -9,7 +9,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
 #include "platform/text_trim.h"
@@ -80,11 +80,11 @@ bool ParseTimelineDate(std::string_view text, int64_t& day, const FormatSettings
   return true;
 }
 
-std::vector<TimelineBucket> GroupTimeline(const std::vector<TChartData>& entries, TimelinePeriod period) {
+std::vector<TimelineBucket> GroupTimeline(const std::vector<TTimelineRow>& entries, TimelinePeriod period) {
   std::vector<TimelineBucket> buckets;
   bool any = false;
   int64_t first = 0, last = 0;
-  for (const TChartData& e : entries) {
+  for (const TTimelineRow& e : entries) {
     if (!e.dated) continue;
     if (!any || e.day < first) first = e.day;
     if (!any || e.day > last) last = e.day;
@@ -129,7 +129,7 @@ std::vector<TimelineBucket> GroupTimeline(const std::vector<TChartData>& entries
   }
   buckets.resize(static_cast<size_t>(count));
   for (int64_t i = 0; i < count; ++i) buckets[static_cast<size_t>(i)].startDay = startOf(i);
-  for (const TChartData& e : entries) {
+  for (const TTimelineRow& e : entries) {
     if (!e.dated) continue;
     TimelineBucket& bk = buckets[static_cast<size_t>(bucketOf(e.day))];
     bk.sum += e.prob;
@@ -168,7 +168,7 @@ TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs
     const SortedCell sc = SplitSortedCell(cells[static_cast<size_t>(r)]);
     // The probability runs up to a sentiment score the cell may carry.
     std::string_view probText = sc.prob.substr(0, sc.prob.find(':'));
-    TChartData e;
+    TTimelineRow e;
     int d = 0;
     if (!sc.hasColon || !TryParseDouble(probText, e.prob, fs) ||
         (rq.documents && !ParseDocNumber(sc.label, d))) {

@@ -45,7 +45,7 @@ DateTime CivilFromDays(int64_t days);
 bool ParseTimelineDate(std::string_view text, int64_t& day, const FormatSettings& fs = SystemFormatSettings());
 
 // One scanned row.
-struct TChartData {
+struct TTimelineRow {
   int64_t day = 0;   // the date as days since 1 January 1970
   double prob = 0;
   bool dated = false;
@@ -73,7 +73,7 @@ struct TimelineResult {
   int topics = 0;           // columns of the sorted file
   int rowsScanned = 0;      // rows that gave an entry (dated or not)
   int stopRow = -1;         // the row whose label or probability did not read, or -1
-  std::vector<TChartData> entries;
+  std::vector<TTimelineRow> entries;
   int dated = 0;
   std::vector<TimelineBucket> buckets;  // empty when no entry has a date
 };
@@ -81,7 +81,7 @@ struct TimelineResult {
 // Scans and groups. Fails (ok false) when the file or the corpus cannot be
 // opened or the topic is not a column of the file.
 TimelineResult BuildTimeline(const TimelineRequest& request, const FormatSettings& fs = SystemFormatSettings());
-std::vector<TimelineBucket> GroupTimeline(const std::vector<TChartData>& entries, TimelinePeriod period);
+std::vector<TimelineBucket> GroupTimeline(const std::vector<TTimelineRow>& entries, TimelinePeriod period);
 
 // "period;value", then one line per bucket: its first day in the short date
 // format and its sum in general notation, the user's decimal separator; CR

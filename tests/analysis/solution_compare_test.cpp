@@ -18,7 +18,7 @@
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_fixtures.h"
 #include "column_data_damage.h"
 #include "test_support.h"

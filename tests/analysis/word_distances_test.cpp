@@ -9,9 +9,9 @@
 
 #include "analysis/word_distances.h"
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 #include "results/result_export.h"
 #include "results/result_fixtures.h"
 #include "test_support.h"

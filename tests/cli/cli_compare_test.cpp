@@ -6,7 +6,7 @@
 #include <string>
 
 #include "corpus/binary_doc.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_fixtures.h"
 #include "run_cli.h"
 #include "test_support.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "corpus/fg_stream_data.h"
 #include "models/lda_corpus_fixture.h"
-#include "results/fg_stream_data.h"
 #include "run_cli.h"
 #include "test_support.h"
 

@@ -13,7 +13,7 @@ namespace {
 
 TDocMetaData Parse(const std::string& line, bool utf = false) {
   TDocMetaData md;
-  EXPECT_TRUE(TParseMetadata::ParseLine(line, utf, md));
+  EXPECT_TRUE(TMetadataTable::ParseLine(line, utf, md));
   return md;
 }
 
@@ -58,7 +58,7 @@ TEST(Metadata, AdditionalFieldsAreTrimmedAndUtfDecoded) {
 
 TEST(Metadata, TableLookupsAndTextualIdsNeverMatchNumbers) {
   std::istringstream in("12,a\r\n\r\n13;b\nnote.txt,c\r-5,d\nINT,e");
-  TParseMetadata t = TParseMetadata::FromStream(in, false);
+  TMetadataTable t = TMetadataTable::FromStream(in, false);
   ASSERT_EQ(t.Count(), 5);
   ASSERT_NE(t.GetDocMetaDataById(12), nullptr);
   EXPECT_EQ(t.GetDocMetaDataById(12)->auth, "a");
@@ -80,7 +80,7 @@ TEST(Metadata, TableLookupsAndTextualIdsNeverMatchNumbers) {
 
 TEST(Metadata, MissingFileGivesEmptyTable) {
   test::TempDir dir;
-  TParseMetadata t(dir.file("metadata.csv"), true);
+  TMetadataTable t(dir.file("metadata.csv"), true);
   EXPECT_EQ(t.Count(), 0);
 }
 
@@ -139,14 +139,14 @@ TEST(ReadCsvLine, TerminatorAcrossBlockBoundariesLosesNothing) {
   }
 }
 
-// --- TLoadDataFromCSV ----------------------------------------------------------
+// --- TCsvDocumentReader ----------------------------------------------------------
 
-TEST(LoadDataFromCSV, RecordsFieldsAndBlocks) {
+TEST(CsvDocumentReader, RecordsFieldsAndBlocks) {
   test::TempDir dir;
   std::string big(5000, 'z');  // pushes the second CR LF across a 4096-byte block
   test::WriteFile(dir.path() / "d.csv",
                   "\"orig1\";\"lem1\"\r\n\"" + big + "\";\"\";\"auth\";\"f1\";\"\";\"f3\"\r\n");
-  TLoadDataFromCSV csv(dir.file("d.csv"));
+  TCsvDocumentReader csv(dir.file("d.csv"));
   ASSERT_EQ(csv.DocCount(), 2);
   std::string orig, lem;
   char buf[200];
@@ -172,10 +172,10 @@ TEST(LoadDataFromCSV, RecordsFieldsAndBlocks) {
   EXPECT_FALSE(csv.GetOrigAndLemDocument(-1, orig, lem, buf, len));
 }
 
-TEST(LoadDataFromCSV, EmptyRecordsAreIgnoredAndMissingFileHasNone) {
+TEST(CsvDocumentReader, EmptyRecordsAreIgnoredAndMissingFileHasNone) {
   test::TempDir dir;
   test::WriteFile(dir.path() / "d.csv", "\r\n\"a\";\"b\"\r\n\r\n\"c\";\"d\"");
-  TLoadDataFromCSV csv(dir.file("d.csv"));
+  TCsvDocumentReader csv(dir.file("d.csv"));
   ASSERT_EQ(csv.DocCount(), 2);
   std::string orig, lem;
   char buf[100];
@@ -187,16 +187,16 @@ TEST(LoadDataFromCSV, EmptyRecordsAreIgnoredAndMissingFileHasNone) {
   ASSERT_TRUE(csv.GetOrigAndLemDocument(1, orig, lem, buf, len));
   EXPECT_EQ(orig, "c");
   EXPECT_EQ(lem, "d");
-  TLoadDataFromCSV none(dir.file("missing.csv"));
+  TCsvDocumentReader none(dir.file("missing.csv"));
   EXPECT_FALSE(none.IsOpen());
   EXPECT_EQ(none.DocCount(), 0);
 }
 
-TEST(LoadDataFromCSV, SplitRecordEdgeCases) {
+TEST(CsvDocumentReader, SplitRecordEdgeCases) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(TLoadDataFromCSV::SplitRecord("\"\";\"x\""), (V{"", "x"}));
-  EXPECT_EQ(TLoadDataFromCSV::SplitRecord("\"a;b\";\"c\""), (V{"a;b", "c"}));  // ";" inside
-  EXPECT_EQ(TLoadDataFromCSV::SplitRecord("\"a\";\"\""), (V{"a", ""}));
+  EXPECT_EQ(TCsvDocumentReader::SplitRecord("\"\";\"x\""), (V{"", "x"}));
+  EXPECT_EQ(TCsvDocumentReader::SplitRecord("\"a;b\";\"c\""), (V{"a;b", "c"}));  // ";" inside
+  EXPECT_EQ(TCsvDocumentReader::SplitRecord("\"a\";\"\""), (V{"a", ""}));
 }
 
 // --- NormalizeDate ----------------------------------------------------------------

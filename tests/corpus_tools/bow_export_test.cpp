@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "corpus/word_map_index.h"
 #include "corpus_fixture.h"
 #include "corpus_tools/bow_export.h"
-#include "corpus_tools/word_map_index.h"
 #include "test_support.h"
 
 namespace vardex {

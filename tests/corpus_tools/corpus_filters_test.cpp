@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "corpus/word_map_index.h"
 #include "corpus_fixture.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/corpus_viewer.h"
-#include "corpus_tools/word_map_index.h"
 #include "platform/codepage.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "corpus/word_id.h"
-#include "corpus_tools/word_map_index.h"
+#include "corpus/word_map_index.h"
 
 namespace vardex::test {
 

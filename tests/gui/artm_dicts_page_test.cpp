@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "corpus_tools/artm_dicts.h"
 #include "corpus_tools/corpus_fixture.h"
 #include "gui/artm_dicts_page.h"
 #include "gui/main_frm.h"
 #include "gui/tab_status_bar.h"
 #include "gui/viewer_controller.h"
+#include "models/artm_dicts.h"
 #include "prep/lemmatizer.h"
 #include "test_support.h"
 

@@ -68,7 +68,7 @@ protected:
       (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
     }
     if (TResultSortCommands* c = ResultSortCommands())
-      (void)QTest::qWaitFor([c] { return c->m_CudaRunSort() == nullptr; }, 20000);
+      (void)QTest::qWaitFor([c] { return c->m_ResultSorter() == nullptr; }, 20000);
     form5.reset();
     form3.reset();
     frm.reset();
@@ -161,7 +161,7 @@ TEST_F(BigArtmTabTest, RunFillsTheMenusAndTheyOpenTheExtraPhiWindows) {
     MenuItem(page->bartmExtraPhiSortPm, name)->trigger();
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Words with high probability - ") + name);
     EXPECT_EQ(Form5->ShowGraphFrmBtn->isEnabled(), std::string(name) == "Field 3") << name;
-    ASSERT_TRUE(QTest::qWaitFor([] { return ResultSortCommands()->m_CudaRunSort() == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 20000));
     EXPECT_TRUE(Form5->isVisible());
     EXPECT_EQ(Form5->fgDataGrid->ColCount(), 4);
   }

@@ -9,9 +9,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "corpus/fg_stream_data.h"
 #include "gui/fast_grid.h"
 #include "platform/format_settings.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "gui/fix_topics_frm.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -90,7 +90,7 @@ TEST_F(MainFrmTest, FirstActivationSetsCaptionAndFirstTabAndFreesSplash) {
 }
 
 TEST_F(MainFrmTest, DefaultsOfTheSharedState) {
-  const TLDA& l = frm_->my_lda;
+  const TLdaParams& l = frm_->my_lda;
   EXPECT_EQ(l.M, 1);
   EXPECT_EQ(l.V, 1);
   EXPECT_EQ(l.K, 1);

@@ -28,9 +28,9 @@
 #include "gui/wait_frm.h"
 #include "gui/word_topic_frm.h"
 #include "gui/words_frm.h"
-#include "models/cuda_run_sort.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace {
@@ -104,7 +104,7 @@ protected:
     return w;
   }
   bool WaitSorted() {
-    return QTest::qWaitFor([this] { return commands->m_CudaRunSort() == nullptr; }, 20000);
+    return QTest::qWaitFor([this] { return commands->m_ResultSorter() == nullptr; }, 20000);
   }
 
   test::TempDir dir;
@@ -147,7 +147,7 @@ TEST_F(ResultWindows, CaptionsControlsAndCommandsOnBothTabs) {
 
 TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   commands->Word_ButtonClick();
-  TCudaRunSort* first = commands->m_CudaRunSort();
+  TResultSorter* first = commands->m_ResultSorter();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(WaitFrm(), nullptr);
   EXPECT_TRUE(WaitFrm()->Label1->text().contains(QStringLiteral("Sorting...")));
@@ -155,7 +155,7 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   std::vector<int> gauge;  // the wait dialog's gauge follows the sorter
   QObject::connect(WaitFrm()->PBar, &QProgressBar::valueChanged, [&gauge](int v) { gauge.push_back(v); });
   commands->Word_ButtonClick();  // ignored while the first runs
-  EXPECT_EQ(commands->m_CudaRunSort(), first);
+  EXPECT_EQ(commands->m_ResultSorter(), first);
   ASSERT_TRUE(WaitSorted());
   EXPECT_EQ(WaitFrm(), nullptr);
   ASSERT_FALSE(gauge.empty());
@@ -261,7 +261,7 @@ TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
   EXPECT_TRUE(WaitFrm()->StopBtn->isEnabled());  // the worker can be stopped
   form4->AvgDistBtnClick();  // one export at a time
   EXPECT_EQ(saveAsked, 1);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form4->m_WordsTopicsDistToExcel == nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form4->m_WordsDocsExport == nullptr; }, 20000));
   EXPECT_EQ(WaitFrm(), nullptr);
   auto rows = test::ParseCsv(test::ReadFile(dir.file("wd.csv")));
   ASSERT_EQ(rows.size(), 2u);

@@ -103,7 +103,7 @@ protected:
     if (auto* b = Find<QAbstractButton>(in, name)) QTest::mouseClick(b, Qt::LeftButton);
   }
   bool WaitSorted() {
-    return QTest::qWaitFor([] { return ResultSortCommands()->m_CudaRunSort() == nullptr; }, 20000);
+    return QTest::qWaitFor([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 20000);
   }
   // Builds the dictionary through the group; true when it reported success.
   bool BuildDictionary(const std::string& list, const std::string& out) {

@@ -67,7 +67,7 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
   // --- word sentiment on the sorted Phi.
   auto sortAndWait = [&](const char* button) {
     QTest::mouseClick(frm.GibbsLdaTab()->findChild<QToolButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-    return QTest::qWaitFor([] { return ResultSortCommands()->m_CudaRunSort() == nullptr; }, 30000);
+    return QTest::qWaitFor([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 30000);
   };
   ASSERT_TRUE(sortAndWait("Word_Button"));
   QTest::mouseClick(Form5->sBitBtn3, Qt::LeftButton);

@@ -19,9 +19,6 @@
 #include <memory>
 #include <sstream>
 
-#include "app/pipeline.h"
-#include "app/pipeline_steps.h"
-#include "app/project_file.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/fast_grid.h"
 #include "gui/gibbs_lda_page.h"
@@ -33,9 +30,12 @@
 #include "gui/tab_hdp.h"
 #include "gui/word_topic_frm.h"
 #include "models/lda_corpus_fixture.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/pipeline_steps.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "shell/project_file.h"
 #include "test_support.h"
 
 namespace vardex {

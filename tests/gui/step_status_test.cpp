@@ -19,13 +19,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/last_folder.h"
 #include "corpus/binary_doc.h"
 #include "gui/main_frm.h"
 #include "gui/vocab_groups.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "shell/last_folder.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "gui/artm_dicts_page.h"
 #include "gui/bigartm_page.h"
 #include "gui/fast_grid.h"

@@ -28,7 +28,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/pipeline.h"
+#include "pipeline/pipeline.h"
 #include "corpus/binary_doc.h"
 #include "gui/main_frm.h"
 #include "gui/docs_topic_distr_frm.h"
@@ -55,8 +55,8 @@
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
-#include "models/cuda_run_sort.h"
-#include "results/fg_stream_data.h"
+#include "results/result_sorter.h"
+#include "corpus/fg_stream_data.h"
 #include "results/result_fixtures.h"
 #include "map_export_walk.h"
 #include "sentiment_walkthrough.h"
@@ -148,7 +148,7 @@ void WalkThrough::WalkResultWindows() {
   ASSERT_NE(commands, nullptr);
   commands->SetSorterProgram(VARDEX_BIN_DIR "/fastcpusort");
   const int words = static_cast<int>(frm->m_ModelWordMap.size());
-  auto sorted = [commands] { return QTest::qWaitFor([commands] { return commands->m_CudaRunSort() == nullptr; }, 60000); };
+  auto sorted = [commands] { return QTest::qWaitFor([commands] { return commands->m_ResultSorter() == nullptr; }, 60000); };
 
   // The most probable words: every word of the model in each topic column.
   // A window wide enough for the whole tool bar of the tab (narrower, the
@@ -158,7 +158,7 @@ void WalkThrough::WalkResultWindows() {
   for (const char* name : {"Word_Button", "DocTopicsSort_Button", "TD_view_But"})
     ASSERT_TRUE(Find<QToolButton>(name)->isVisible()) << name;
   QTest::mouseClick(Find<QToolButton>("Word_Button"), Qt::LeftButton);
-  ASSERT_TRUE(commands->m_CudaRunSort() != nullptr || form5->isVisible()) << "the click started no sort";
+  ASSERT_TRUE(commands->m_ResultSorter() != nullptr || form5->isVisible()) << "the click started no sort";
   ASSERT_TRUE(sorted());
   // The window opens once the finished sort's file is read, a moment later.
   ASSERT_TRUE(QTest::qWaitFor([&] { return form5->isVisible(); }, 10000));

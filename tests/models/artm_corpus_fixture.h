@@ -10,7 +10,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "corpus/word_id.h"
-#include "corpus_tools/artm_dicts.h"
+#include "models/artm_dicts.h"
 #include "models/lda_corpus_fixture.h"
 
 namespace vardex::test {

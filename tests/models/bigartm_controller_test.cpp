@@ -18,7 +18,7 @@
 #include "models/model_files.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -6,7 +6,7 @@
 
 #include "corpus/word_id.h"
 #include "models/fixed_topics.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "column_data_damage.h"
 #include "test_support.h"
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "corpus/fg_stream_data.h"
 #include "models/fixed_topics.h"
 #include "models/gibbs_lda_controller.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -179,7 +179,7 @@ TEST_F(GibbsLdaControllerTest, SixRunSweepInOrderWithCopiesNamedInTheRegionalFor
   EXPECT_EQ(st.m_gmtStarted, 1);
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(view.ended.size(), 6u);
-  const TgmtParamsList order[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
+  const TSweepPoint order[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
                                   {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_TRUE(view.ended[i].completed) << i;

@@ -10,7 +10,7 @@ TEST(BuildSweepParams, TopicsOutermostBetaInnermost) {
   TSweepRanges r{40, 60, 10, 0.5, 0.5, 0.1, 0.1, 0.2, 0.1};
   const auto list = BuildSweepParams(r);
   ASSERT_EQ(list.size(), 6u);
-  const TgmtParamsList expected[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
+  const TSweepPoint expected[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
                                      {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(list[i].Topics, expected[i].Topics) << i;

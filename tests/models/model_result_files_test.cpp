@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "corpus/fg_stream_data.h"
 #include "models/lda_corpus_fixture.h"
 #include "models/model_result_files.h"
-#include "results/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

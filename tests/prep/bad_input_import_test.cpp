@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "app/log.h"
 #include "corpus/binary_doc.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "prep/import.h"
 #include "standin_env.h"
 #include "test_support.h"
@@ -55,9 +55,9 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   TCallQueue queue;
   const std::string corpus = out.file("corpus.vdlda");
   TImportCorpusWriter writer(corpus);
-  auto worker = TDelTagMystemAnsiThread::Create(docs.string(), "-c -wl -e utf-8", "", kCodePageUtf, kStemRussian);
+  auto worker = TImportWorker::Create(docs.string(), "-c -wl -e utf-8", "", kCodePageUtf, kStemRussian);
   worker->Synchronize = queue.AsSyncCall();
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) { writer.OnMystemAnsiReady(docid, orig.View(), lem.View(), md); };
   bool done = false;
   worker->OnProgress = [&](void*, int, bool isDone) {

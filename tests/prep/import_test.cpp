@@ -4,10 +4,10 @@
 #include <fstream>
 #include <set>
 
-#include "app/log.h"
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/csv_source.h"
 #include "prep/import.h"
@@ -173,9 +173,9 @@ ImportResult RunImport(const std::string& txtin, const std::string& out, const s
   ImportResult r;
   TCallQueue queue;
   auto writer = std::make_unique<TImportCorpusWriter>(out);
-  auto worker = TDelTagMystemAnsiThread::Create(txtin, params, trash, page, stemid);
+  auto worker = TImportWorker::Create(txtin, params, trash, page, stemid);
   worker->Synchronize = queue.AsSyncCall();
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     if (r.doneSeen) r.resultAfterDone = true;
     r.maxSlotsSeen = std::max(r.maxSlotsSeen, TAnalyserSlots::InUse());

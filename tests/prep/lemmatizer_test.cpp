@@ -36,9 +36,9 @@ TEST(AnalyserOutput, OnlyAsciiCapitalsAreLowered) {
   EXPECT_EQ(ConvertOriginalText("\xC5\xE6", kCodePageAnsi), "\xC5\xE6");
 }
 
-TEST(DummyMemoryStream, ViewsBorrowedMemoryAndNeverGrows) {
+TEST(BorrowedMemoryStream, ViewsBorrowedMemoryAndNeverGrows) {
   char buf[5] = {'a', 'b', 'c', 'd', 'e'};
-  TDummyMemoryStream s;
+  TBorrowedMemoryStream s;
   s.SetPointer(buf, sizeof buf);
   char out[8] = {};
   EXPECT_EQ(s.Read(out, 3), 3u);

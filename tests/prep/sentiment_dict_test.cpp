@@ -8,11 +8,11 @@
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "prep/sentiment_dict.h"
-#include "results/fg_stream_data.h"
 #include "run_cli.h"
 #include "standin_env.h"
 #include "test_support.h"
@@ -58,7 +58,7 @@ TEST(SentimentWordList, LineRules) {
       {"word;1.5", TSentLineKind::BadScore, "", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    TSentDict e;
+    TSentDictEntry e;
     std::string bad;
     const TSentLineKind kind = ParseSentWordLine(c.line, e, bad);
     ASSERT_EQ(kind, c.kind) << c.line;
@@ -69,7 +69,7 @@ TEST(SentimentWordList, LineRules) {
 }
 
 TEST(SentimentWordList, HeaderZeroScoresHyphensAndBadLines) {
-  std::vector<TSentDict> e;
+  std::vector<TSentDictEntry> e;
   std::string error;
   ASSERT_TRUE(ParseSentWordList("word;CNT1;CNT2;CNT3;CNT4\r\nхороший;5;0;1;0\r\nстол;0;1;1;1\r\n\r\nиз-за;-1\nlast;2",
                                 "list.csv", e, error));
@@ -88,7 +88,7 @@ TEST(SentimentWordList, HeaderZeroScoresHyphensAndBadLines) {
 }
 
 TEST(SentimentWordList, LemmasFromTheAnalysersLines) {
-  std::vector<TSentDict> e(5);
+  std::vector<TSentDictEntry> e(5);
   // One line per fed word: several words take the first lemma, no letters no
   // lemma, capitals are lowered as the vocabulary lowers them, and the
   // entries beyond the output get nothing.
@@ -103,7 +103,7 @@ TEST(SentimentWordList, LemmasFromTheAnalysersLines) {
   EXPECT_EQ(e[4].crc32, 0u);
 
   // 8-bit output is taken as it is; alternatives and guesses are cut off.
-  std::vector<TSentDict> f(2);
+  std::vector<TSentDictEntry> f(2);
   AssignSentLemmas(f, A("мыла{мыть|мыло}\r\nqwerty{qwerty??}\r\n"), kCodePageAnsi);
   EXPECT_EQ(f[0].lemwrd, A("мыть"));
   EXPECT_EQ(f[1].lemwrd, "qwerty");
@@ -130,7 +130,7 @@ class SentDictWorker : public ::testing::Test {
 protected:
   bool Run(const std::string& list, int option, std::string* error = nullptr) {
     test::WriteFile(dir.file("list.csv"), list);
-    TSentBinaryDictThread w(dir.file("list.csv"), dir.file("dict.bin"), option);
+    TSentimentDictBuilder w(dir.file("list.csv"), dir.file("dict.bin"), option);
     int reports = 0, doneReports = 0;
     w.fOnProgress = [&](int, bool done) {
       ++reports;
@@ -250,7 +250,7 @@ TEST_F(SentDictWorker, DictionaryWordsGetTheIdentifiersOfTheSameWordsInACorpus) 
   }
   // The hyphenated word is looked up as its first part.
   test::WriteFile(dir.file("h.csv"), "word;CNT1\nиз-за;-1\n");
-  TSentBinaryDictThread w(dir.file("h.csv"), dir.file("h.bin"), kSentLangRussianUtf);
+  TSentimentDictBuilder w(dir.file("h.csv"), dir.file("h.bin"), kSentLangRussianUtf);
   ASSERT_TRUE(w.Execute());
   ASSERT_EQ(w.Entries().size(), 1u);
   EXPECT_EQ(w.Entries()[0].lemwrd, A("из"));

@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "column_data_damage.h"
 #include "test_support.h"
 
@@ -99,13 +99,13 @@ TEST(StopWordList, SaveAndLoad) {
   EXPECT_FALSE(LoadWordList(dir.file("missing.txt"), lines));
 }
 
-class Stage3Test : public ::testing::Test {
+class StopWordsRemoverTest : public ::testing::Test {
 protected:
   void SetUp() override {
     SetWorkDirOverride(dir.path());
     in = dir.file("in.vdlda");
     MakeCorpus(in, {"{the} {cat} {the}", "{the}", "{dog} {cat}"});
-    TStage2 st(in, "", 1);
+    TVocabularyBuilder st(in, "", 1);
     ASSERT_TRUE(st.Execute());
   }
   void TearDown() override { SetWorkDirOverride({}); }
@@ -131,7 +131,7 @@ protected:
     return r;
   }
   bool Run(const std::vector<std::string>& sw, const std::string& out, int threads = 2) {
-    TStage3 st(in, out, sw, threads);
+    TStopWordsRemover st(in, out, sw, threads);
     int doneReports = 0;
     st.SetOnProgress([&](int, bool done, uint32_t) { doneReports += done; });
     bool ok = st.Execute();
@@ -144,7 +144,7 @@ protected:
   std::string in, error;
 };
 
-TEST_F(Stage3Test, RemovesListedWordsFromBagsAndWordMap) {
+TEST_F(StopWordsRemoverTest, RemovesListedWordsFromBagsAndWordMap) {
   const std::string out = dir.file("out.vdlda");
   const Result before = Read(in);
   ASSERT_TRUE(Run({"the"}, out)) << error;
@@ -166,7 +166,7 @@ TEST_F(Stage3Test, RemovesListedWordsFromBagsAndWordMap) {
   EXPECT_EQ(Read(in).wm.size(), 3u);
 }
 
-TEST_F(Stage3Test, CapitalsAndTrailingSpacesRemoveNothing) {
+TEST_F(StopWordsRemoverTest, CapitalsAndTrailingSpacesRemoveNothing) {
   const std::string out = dir.file("out.vdlda");
   ASSERT_TRUE(Run({"The", "the ", " cat"}, out));
   Result r = Read(out), b = Read(in);
@@ -174,13 +174,13 @@ TEST_F(Stage3Test, CapitalsAndTrailingSpacesRemoveNothing) {
   EXPECT_EQ(r.wm.size(), 3u);
 }
 
-TEST_F(Stage3Test, EmptyListKeepsEverything) {
+TEST_F(StopWordsRemoverTest, EmptyListKeepsEverything) {
   const std::string out = dir.file("out.vdlda");
   ASSERT_TRUE(Run({}, out, 1));
   EXPECT_EQ(test::ReadFile(out), test::ReadFile(in));
 }
 
-TEST_F(Stage3Test, OutputMayNameTheInput) {
+TEST_F(StopWordsRemoverTest, OutputMayNameTheInput) {
   ASSERT_TRUE(Run({"cat"}, in));
   Result r = Read(in);
   ASSERT_EQ(r.bags.size(), 3u);
@@ -188,18 +188,18 @@ TEST_F(Stage3Test, OutputMayNameTheInput) {
   EXPECT_EQ(r.wm.size(), 2u);
 }
 
-TEST_F(Stage3Test, InputWithoutSectionGivesAnUnchangedCopy) {
+TEST_F(StopWordsRemoverTest, InputWithoutSectionGivesAnUnchangedCopy) {
   const std::string plain = dir.file("plain.vdlda");
   MakeCorpus(plain, {"{a}"});
   const std::string out = dir.file("out.vdlda");
-  TStage3 st(plain, out, {"a"}, 1);
+  TStopWordsRemover st(plain, out, {"a"}, 1);
   ASSERT_TRUE(st.Execute());
   EXPECT_EQ(test::ReadFile(out), test::ReadFile(plain));
 }
 
-TEST_F(Stage3Test, FailuresLeaveNoOutput) {
+TEST_F(StopWordsRemoverTest, FailuresLeaveNoOutput) {
   const std::string out = dir.file("out.vdlda");
-  TStage3 st(dir.file("missing.vdlda"), out, {"a"}, 1);
+  TStopWordsRemover st(dir.file("missing.vdlda"), out, {"a"}, 1);
   EXPECT_FALSE(st.Execute());
   EXPECT_FALSE(st.ErrorText().empty());
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -227,9 +227,9 @@ struct ByteReader {
   }
 };
 
-TEST_F(Stage3Test, AStoppedRunLeavesNoOutput) {
+TEST_F(StopWordsRemoverTest, AStoppedRunLeavesNoOutput) {
   const std::string out = dir.file("out.vdlda");
-  TStage3 st(in, out, {"the"}, 1);
+  TStopWordsRemover st(in, out, {"the"}, 1);
   st.Cancel();  // before it starts: it ends at its first check
   int doneReports = 0;
   st.SetOnProgress([&](int, bool done, uint32_t) { doneReports += done; });
@@ -240,7 +240,7 @@ TEST_F(Stage3Test, AStoppedRunLeavesNoOutput) {
     EXPECT_EQ(e.path().filename().string().find("out.vdlda"), std::string::npos) << e.path();
 }
 
-TEST_F(Stage3Test, VocabularyThenStopWordsFileReadsBackAsTheFormatDescribes) {
+TEST_F(StopWordsRemoverTest, VocabularyThenStopWordsFileReadsBackAsTheFormatDescribes) {
   const std::string out = dir.file("out.vdlda");
   ASSERT_TRUE(Run({"dog"}, out));
   const std::string bytes = test::ReadFile(out);

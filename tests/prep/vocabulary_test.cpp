@@ -14,7 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "run_cli.h"
 #include "test_support.h"
 
@@ -75,7 +75,7 @@ protected:
 TEST_F(VocabularyTest, TwoDocumentExample) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"a{a} b{b} a{a}", "b{b}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   int doneReports = 0;
   uint32_t reported = 0;
   st.SetOnProgress([&](int, bool done, uint32_t code) {
@@ -112,7 +112,7 @@ TEST_F(VocabularyTest, EqualFrequenciesKeepTheOrderTheyWereReached) {
   const std::string fn = dir.file("c.vdlda");
   // x reaches 2 at the last token, y at the third; z stays at 1 after both.
   MakeCorpus(fn, {"{x} {y} {z}", "{y} {x}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   ASSERT_EQ(st.WordAndFreqCount(), 3);
   EXPECT_EQ(GetWordText(st.GetWordAndFreq(0)), "y");
@@ -168,7 +168,7 @@ TEST_F(VocabularyTest, WordMapEqualsIncrementalOrderForAnyThreadCount) {
   for (int threads : {1, 2, 3, 8}) {
     const std::string fn = dir.file("c" + std::to_string(threads) + ".vdlda");
     MakeCorpus(fn, docs);
-    TStage2 st(fn, "", threads);
+    TVocabularyBuilder st(fn, "", threads);
     ASSERT_TRUE(st.Execute()) << st.ErrorText();
     ASSERT_EQ(st.WordMap().size(), ref.size());
     for (size_t p = 0; p < ref.size(); ++p) {
@@ -187,7 +187,7 @@ TEST_F(VocabularyTest, WordMapEqualsIncrementalOrderForAnyThreadCount) {
 TEST_F(VocabularyTest, DocumentFrequenciesGiveTheWeights) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{p} {p} {q}", "{p} {r}", "{s}", "{p}"});
-  TStage2 st(fn, "", 2);
+  TVocabularyBuilder st(fn, "", 2);
   ASSERT_TRUE(st.Execute());
   const double V = 4, N = 4;
   for (const auto& w : st.WordMap()) {
@@ -202,7 +202,7 @@ TEST_F(VocabularyTest, LongLemmaIsCutButIdentifiedWhole) {
   std::string lemma(60, 'q');
   lemma[57] = 'z';
   MakeCorpus(fn, {"{" + lemma + "}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   ASSERT_EQ(st.WordAndFreqCount(), 1);
   EXPECT_EQ(GetWordText(st.GetWordAndFreq(0)), lemma.substr(0, 56));
@@ -215,7 +215,7 @@ TEST_F(VocabularyTest, TextIsLowerCasedAndDocumentsWithoutLemmasCount) {
   const std::string fn = dir.file("c.vdlda");
   // "\xCC\xE0\xEC\xE0" is Мама in Windows-1251.
   MakeCorpus(fn, {"Test{Test} \xCC\xE0\xEC\xE0{\xCC\xE0\xEC\xE0}", "{00000}", "no braces"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   std::vector<std::string> words;
   for (const auto& w : st.WordMap()) words.push_back(GetWordText(w));
@@ -228,7 +228,7 @@ TEST_F(VocabularyTest, TextIsLowerCasedAndDocumentsWithoutLemmasCount) {
 TEST_F(VocabularyTest, GapInDocumentNumbersSkipsAndNeverReachesHigherNumbers) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a}", "{b}", "{c}"}, {0, 1, 3});
-  TStage2 st(fn, "", 2);
+  TVocabularyBuilder st(fn, "", 2);
   ASSERT_TRUE(st.Execute());
   auto bags = ReadBags(fn);
   ASSERT_EQ(bags.size(), 2u);
@@ -241,12 +241,12 @@ TEST_F(VocabularyTest, SecondRunReusesTheStoredWordMap) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a} {b}", "{b}"});
   {
-    TStage2 st(fn, "", 1);
+    TVocabularyBuilder st(fn, "", 1);
     ASSERT_TRUE(st.Execute());
     EXPECT_FALSE(st.Reused());
   }
   std::string before = test::ReadFile(fn);
-  TStage2 again(fn, "", 1);
+  TVocabularyBuilder again(fn, "", 1);
   ASSERT_TRUE(again.Execute());
   EXPECT_TRUE(again.Reused());
   EXPECT_EQ(again.exitcode(), 2u);
@@ -260,7 +260,7 @@ TEST_F(VocabularyTest, OutputIsACopyUnlessItNamesTheInput) {
   const std::string original = test::ReadFile(in);
   const std::string out = dir.file("out.vdlda");
   {
-    TStage2 st(in, out, 1);
+    TVocabularyBuilder st(in, out, 1);
     ASSERT_TRUE(st.Execute());
     EXPECT_EQ(st.WorkFileName(), out);
   }
@@ -269,7 +269,7 @@ TEST_F(VocabularyTest, OutputIsACopyUnlessItNamesTheInput) {
 
   // Same name in other letter case: the input is processed in place.
   const std::string other = dir.file("CORPUS.vdlda");
-  TStage2 st(in, other, 1);
+  TVocabularyBuilder st(in, other, 1);
   ASSERT_TRUE(st.Execute());
   EXPECT_FALSE(std::filesystem::exists(other));
   EXPECT_EQ(ReadBags(in).size(), 1u);
@@ -278,7 +278,7 @@ TEST_F(VocabularyTest, OutputIsACopyUnlessItNamesTheInput) {
 TEST_F(VocabularyTest, FailuresAreReportedAndLeaveNothingBehind) {
   const std::string missing = dir.file("missing.vdlda");
   const std::string out = dir.file("out.vdlda");
-  TStage2 st(missing, out, 1);
+  TVocabularyBuilder st(missing, out, 1);
   int doneReports = 0;
   st.SetOnProgress([&](int, bool done, uint32_t) { doneReports += done; });
   EXPECT_FALSE(st.Execute());
@@ -290,7 +290,7 @@ TEST_F(VocabularyTest, FailuresAreReportedAndLeaveNothingBehind) {
   // Not a corpus: the copy made for the run is removed again.
   const std::string junk = dir.file("junk.vdlda");
   test::WriteFile(junk, "garbage");
-  TStage2 st2(junk, out, 1);
+  TVocabularyBuilder st2(junk, out, 1);
   EXPECT_FALSE(st2.Execute());
   EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -300,7 +300,7 @@ TEST_F(VocabularyTest, AStoppedRunLeavesTheInputAsItWasAndNoCopy) {
   MakeCorpus(in, std::vector<std::string>(600, "{a} {b}"));
   const std::string original = test::ReadFile(in);
   for (const std::string out : {std::string(), dir.file("copy.vdlda")}) {
-    TStage2 st(in, out, 1);
+    TVocabularyBuilder st(in, out, 1);
     int doneReports = 0;
     // Stopped as soon as the first documents are written.
     st.SetOnProgress([&](int, bool done, uint32_t) {
@@ -319,7 +319,7 @@ TEST_F(VocabularyTest, AStoppedRunLeavesTheInputAsItWasAndNoCopy) {
 TEST_F(VocabularyTest, FreqCalcFileHoldsTheWordMap) {
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a} {b} {a}", "{b} {c;d}"});
-  TStage2 st(fn, "", 1);
+  TVocabularyBuilder st(fn, "", 1);
   ASSERT_TRUE(st.Execute());
   const std::string grid = FreqCalcFilePath().string();
   EXPECT_EQ(grid, dir.file("freq_calc.bin"));

@@ -71,7 +71,7 @@ TEST(ExportRowRanges, EveryModeFallsBackAsItsTableSays) {
       {3, 0, 10, 0, 9},   {3, 1, 10, 0, 0},   {3, 99, 10, 0, 9}, {-2, 5, 10, 0, -1},
   };
   for (const auto& c : cases) {
-    ExportRowRange r = ExportRows(c.mode, c.count, c.visible);
+    ExportRowRange r = ExportRows(ExportLayoutOf(c.mode), c.count, c.visible);
     EXPECT_EQ(r.first, c.first) << c.mode << "/" << c.count;
     EXPECT_EQ(r.last, c.last) << c.mode << "/" << c.count;
   }
@@ -82,7 +82,7 @@ TEST_F(ResultExport, SortedThetaLayoutsOneTwoAndThree) {
   Open(t, sortedTheta, SortedHeaderTexts(2));
   // Mode 1: documents with texts; ';' -> ':' and '"' -> ' ' in the text,
   // line breaks kept; metadata CR LF and CR -> ' '.
-  ExportResult r = ExportToExcel72(t, out, corpus, 3, 1, 0.001, nullptr, en);
+  ExportResult r = ExportToExcel72(t, out, corpus, 3, ExportLayout::SortedThetaTexts, 0.001, nullptr, en);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.rowsWritten, 3);
   auto rows = Csv(out);
@@ -101,11 +101,11 @@ TEST_F(ResultExport, SortedThetaLayoutsOneTwoAndThree) {
   EXPECT_EQ(rows[1][25], "text 7 two-words here");
 
   // Mode 1 with a row count of 0 writes the header only.
-  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 0, 1, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 0, ExportLayout::SortedThetaTexts, 0, nullptr, en).ok);
   EXPECT_EQ(Csv(out).size(), 1u);
 
   // Mode 2: metadata as stored (quotes doubled for the CSV reader), word counts.
-  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 0, 2, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 0, ExportLayout::SortedThetaMetadata, 0, nullptr, en).ok);
   rows = Csv(out);
   ASSERT_EQ(rows.size(), 7u);  // row count 0: every row
   for (const auto& row : rows) EXPECT_EQ(row.size(), 48u);
@@ -118,7 +118,7 @@ TEST_F(ResultExport, SortedThetaLayoutsOneTwoAndThree) {
   EXPECT_EQ(rows[2][6], "f5-0");
 
   // Mode 3: numbers and probabilities as they stand.
-  ASSERT_TRUE(ExportToExcel72(t, out, {}, 2, 3, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, {}, 2, ExportLayout::SortedThetaNumbers, 0, nullptr, en).ok);
   rows = Csv(out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"ID doc(Topic 1)", "Prob. of Doc.(Topic 1)", "ID doc(Topic 2)",
@@ -132,17 +132,24 @@ TEST_F(ResultExport, BadDocumentNumberAndModeMinusTwoWriteNoFile) {
   ASSERT_TRUE(test::WriteSorted(sortedTheta, {{"3:0.5", "x:0.25"}}));
   TResultTable t;
   Open(t, sortedTheta, SortedHeaderTexts(1));
-  ExportResult r = ExportToExcel72(t, out, corpus, 5, 1, 0, nullptr, en);
+  ExportResult r = ExportToExcel72(t, out, corpus, 5, ExportLayout::SortedThetaTexts, 0, nullptr, en);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "'x' is not a valid integer value");
   EXPECT_FALSE(std::filesystem::exists(out));
-  r = ExportToExcel72(t, out, corpus, 5, -2, 0, nullptr, en);
+  r = ExportToExcel72(t, out, corpus, 5, ExportLayout::Nothing, 0, nullptr, en);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "ERROR: You should never see this message!");
   EXPECT_FALSE(std::filesystem::exists(out));
-  r = ExportToExcel72(t, out, dir.file("missing.vdlda"), 1, 1, 0, nullptr, en);
+  r = ExportToExcel72(t, out, dir.file("missing.vdlda"), 1, ExportLayout::SortedThetaTexts, 0, nullptr, en);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(std::filesystem::exists(out));
+  // A mode number outside -2..6 is no layout.
+  for (int number : {-3, 7}) {
+    r = ExportToExcel72(t, out, corpus, 5, ExportLayoutOf(number), 0, nullptr, en);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Unknown export mode " + std::to_string(number) + ".");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2);
 }
 
@@ -151,18 +158,18 @@ TEST_F(ResultExport, RawPhiModeZeroFiltersByTheLargestTopicValue) {
   ASSERT_TRUE(test::WritePhi(phi, {"a", "b\"q", "c"}, {{0.5f, 0.1f}, {0.2f, 0.25f}, {0.0f, 0.0f}}));
   TResultTable t;
   Open(t, phi, RawPhiHeaderTexts(3));
-  ASSERT_TRUE(ExportToExcel72(t, out, {}, 0, 0, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, {}, 0, ExportLayout::FilteredTable, 0, nullptr, en).ok);
   auto rows = Csv(out);
   ASSERT_EQ(rows.size(), 4u);  // boundary 0: every row
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Word", "1", "2"}));
   EXPECT_EQ(rows[2], (std::vector<std::string>{"b\"q", "0.20000", "0.25000"}));
-  ASSERT_TRUE(ExportToExcel72(t, out, {}, 0, 0, 0.3, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, {}, 0, ExportLayout::FilteredTable, 0.3, nullptr, en).ok);
   rows = Csv(out);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][0], "a");
   // Hidden rows are never exported.
   t.HideRow(0);
-  ASSERT_TRUE(ExportToExcel72(t, out, {}, 0, 0, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, {}, 0, ExportLayout::FilteredTable, 0, nullptr, en).ok);
   EXPECT_EQ(Csv(out).size(), 3u);
 }
 
@@ -172,7 +179,7 @@ TEST_F(ResultExport, SortedPhiModesFourAndSix) {
                                             {"army:0.25: 1", "x:0.0005: 0", "y:0.002: 4"}}));
   TResultTable t;
   Open(t, sortedPhi, SortedHeaderTexts(2));
-  ASSERT_TRUE(ExportToExcel72(t, out, {}, 1, 6, 0.001, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, {}, 1, ExportLayout::SortedPhiSentiment, 0.001, nullptr, en).ok);
   auto rows = Csv(out);
   // Row 2 goes: only the first column's probability is above the boundary.
   ASSERT_EQ(rows.size(), 3u);
@@ -185,7 +192,7 @@ TEST_F(ResultExport, SortedPhiModesFourAndSix) {
   ASSERT_TRUE(test::WriteSorted(plain, {{"war:0.5", "only:0.9", "tiny:0.000001"}, {"army:0.25", "x:0.0005", "y:0.002"}}));
   TResultTable t4;
   Open(t4, plain, SortedHeaderTexts(2));
-  ASSERT_TRUE(ExportToExcel72(t4, out, {}, 0, 4, 0.001, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t4, out, {}, 0, ExportLayout::SortedPhi, 0.001, nullptr, en).ok);
   rows = Csv(out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "prob", "2", "prob"}));
@@ -205,7 +212,7 @@ TEST_F(ResultExport, RawThetaModesFiveAndMinusOne) {
   TResultTable t;
   Open(t, theta, RawThetaHeaderTexts(25));
   // Mode 5 (the window passes n + 1): heading row, then documents with their whole texts.
-  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 4, 5, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 4, ExportLayout::RawThetaTexts, 0, nullptr, en).ok);
   auto rows = Csv(out);
   ASSERT_EQ(rows.size(), 5u);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 25u);
@@ -217,7 +224,7 @@ TEST_F(ResultExport, RawThetaModesFiveAndMinusOne) {
   EXPECT_EQ(rows[3][23], "0.25000");
 
   // Mode -1: document, word count, metadata, topics of the row below.
-  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 4, -1, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 4, ExportLayout::RawThetaDocuments, 0, nullptr, en).ok);
   rows = Csv(out);
   ASSERT_EQ(rows.size(), 4u);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 25u);
@@ -234,7 +241,7 @@ TEST_F(ResultExport, RawThetaModesFiveAndMinusOne) {
   EXPECT_EQ(rows[1], first);
   // With rows hidden, each line still belongs to the document its row shows.
   t.HideRow(1);  // document 1
-  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 3, -1, 0, nullptr, en).ok);
+  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 3, ExportLayout::RawThetaDocuments, 0, nullptr, en).ok);
   rows = Csv(out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][0], "2");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex::test {

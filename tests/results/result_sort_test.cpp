@@ -1,5 +1,5 @@
 // The sorter: the sorted-file layout, order and ties, cell widths, the three
-// tasks, failures, the program fastcpusort under TCudaRunSort and
+// tasks, failures, the program fastcpusort under TResultSorter and
 // `vardex-cli sort`.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,11 +12,11 @@
 #include <set>
 #include <thread>
 
-#include "models/cuda_run_sort.h"
 #include "platform/format_settings.h"
 #include "result_fixtures.h"
 #include "results/result_files.h"
 #include "results/result_sort.h"
+#include "results/result_sorter.h"
 #include "results/sorted_cell.h"
 #include "run_cli.h"
 
@@ -218,7 +218,7 @@ TEST_F(Sorter, FailuresLeaveNoOutputNotEvenAnOldOne) {
 }
 
 // ---------------------------------------------------------------------------
-// The program under TCudaRunSort
+// The program under TResultSorter
 
 class SorterProgram : public Sorter {
 protected:
@@ -235,15 +235,15 @@ protected:
 };
 
 TEST_F(SorterProgram, RunsTheSorterReportsProgressAndWritesTheSameFile) {
-  TCudaRunSort sort;
+  TResultSorter sort;
   sort.SetProgram(kSorter);
   std::vector<int> progress;
   std::atomic<int> terminated{0};
-  sort.OnProgress = [&](TCudaRunSort* s, int p) {
+  sort.OnProgress = [&](TResultSorter* s, int p) {
     EXPECT_EQ(s, &sort);
     progress.push_back(p);
   };
-  sort.OnTerminate = [&](TCudaRunSort*) { ++terminated; };
+  sort.OnTerminate = [&](TResultSorter*) { ++terminated; };
   sort.SetParameters(0, 0, phi, out, 0);
   EXPECT_EQ(sort.CommandLine(), "\"" + kSorter + "\" 0 0 \"" + phi + "\" 0 \"" + out + "\" 3");
   ASSERT_TRUE(sort.Resume());
@@ -275,7 +275,7 @@ TEST_F(SorterProgram, MissingProgramWrongArgumentsAndStopAreReported) {
   EXPECT_NE(failure.find("nothing.bin"), std::string::npos) << failure;
 
   // Stopped before it could finish: no output, no temporary file.
-  TCudaRunSort sort;
+  TResultSorter sort;
   sort.SetProgram(kSorter);
   sort.SetParameters(0, 0, phi, out, 0);
   sort.Stop();

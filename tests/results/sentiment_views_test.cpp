@@ -25,9 +25,9 @@ std::string A(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 // A dictionary of (lemma, CNT1) pairs, 8-bit lemmas.
 std::string WriteDict(const test::TempDir& dir, const std::vector<std::pair<std::string, int>>& words) {
-  std::vector<TSentDict> e;
+  std::vector<TSentDictEntry> e;
   for (const auto& [w, v] : words) {
-    TSentDict d;
+    TSentDictEntry d;
     d.lemwrd = w;
     d.crc32 = WordId(w);
     d.cnt1 = v;
@@ -185,7 +185,7 @@ TEST_F(SentimentViews, FailuresLeaveTheFileAsItWas) {
 // hold) is refused with a message, before any memory is sized by it.
 TEST(SentimentDictionary, ACutShortDictionaryIsRefused) {
   test::TempDir dir;
-  std::vector<TSentDict> entries(2);
+  std::vector<TSentDictEntry> entries(2);
   entries[0].crc32 = 11, entries[0].cnt1 = 2;
   entries[1].crc32 = 12, entries[1].cnt1 = -1;
   std::string error;

@@ -14,7 +14,7 @@ namespace {
 
 int64_t Day(int y, int m, int d) { return DaysFromCivil(y, m, d); }
 
-TChartData Entry(int64_t day, double prob) { return {day, prob, true}; }
+TTimelineRow Entry(int64_t day, double prob) { return {day, prob, true}; }
 
 struct Expected {
   int64_t start;
@@ -35,7 +35,7 @@ TEST(TimelineGrouping, Periods) {
   EXPECT_EQ(CivilFromDays(Day(1969, 12, 31)).year, 1969);
 
   // A whole week of dates (Monday 4 March 2024 .. Sunday 10 March): one bucket.
-  std::vector<TChartData> week;
+  std::vector<TTimelineRow> week;
   for (int d = 4; d <= 10; ++d) week.push_back(Entry(Day(2024, 3, d), 0.1));
   week.push_back({0, 0, false});  // undated entries count nowhere
   ExpectBuckets(GroupTimeline(week, TimelinePeriod::Week), {{Day(2024, 3, 4), 0.7}}, "one week");
@@ -45,7 +45,7 @@ TEST(TimelineGrouping, Periods) {
                 {{Day(2024, 3, 4), 0.5}, {Day(2024, 3, 11), 0}, {Day(2024, 3, 18), 0.25}}, "weeks");
 
   // 31 December and 1 January: two months, two quarters, two years.
-  const std::vector<TChartData> turn = {Entry(Day(2023, 12, 31), 0.5), Entry(Day(2024, 1, 1), 0.25)};
+  const std::vector<TTimelineRow> turn = {Entry(Day(2023, 12, 31), 0.5), Entry(Day(2024, 1, 1), 0.25)};
   ExpectBuckets(GroupTimeline(turn, TimelinePeriod::Month), {{Day(2023, 12, 1), 0.5}, {Day(2024, 1, 1), 0.25}},
                 "months");
   ExpectBuckets(GroupTimeline(turn, TimelinePeriod::Quarter), {{Day(2023, 10, 1), 0.5}, {Day(2024, 1, 1), 0.25}},

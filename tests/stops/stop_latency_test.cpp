@@ -23,21 +23,21 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
 #include "corpus/binary_doc.h"
 #include "corpus/word_and_freq.h"
 #include "corpus/word_id.h"
 #include "hdp/kestrel.h"
 #include "models/artm_batch.h"
-#include "models/cuda_run_sort.h"
 #include "models/lda_batch.h"
 #include "models/model_result_files.h"
 #include "platform/message_queue.h"
+#include "platform/progress.h"
 #include "prep/import.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "results/result_sort.h"
-#include "results/words_topics_dist.h"
+#include "results/result_sorter.h"
+#include "results/words_docs_export.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -255,7 +255,7 @@ TEST_F(StopLatency, Vocabulary) {
   const std::string in = work.file("corpus.vdlda");
   const std::string out = work.file("corpus_vocab.vdlda");
   fs::copy_file(C().texts, in);
-  TStage2 stage(in, out, 0);
+  TVocabularyBuilder stage(in, out, 0);
   stage.SetGridFile(work.file("freq_calc.bin"));
   StopTimer timer;
   std::atomic<bool> done{false};
@@ -404,15 +404,15 @@ TEST_F(StopLatency, SortInProcess) {
 TEST_F(StopLatency, SortProgram) {
   test::TempDir work;
   const std::string out = work.file("vd_theta_sort_4.bin");
-  TCudaRunSort sort;
+  TResultSorter sort;
   sort.SetProgram(fs::path(VARDEX_BIN_DIR) / "fastcpusort");
   sort.SetParameters(0, 1, C().theta, out, 0);
   StopTimer timer;
   std::atomic<bool> ended{false};
-  sort.OnProgress = [&](TCudaRunSort*, int percent) {
+  sort.OnProgress = [&](TResultSorter*, int percent) {
     if (percent >= 5) timer.FireNow();
   };
-  sort.OnTerminate = [&](TCudaRunSort*) { ended = true; };
+  sort.OnTerminate = [&](TResultSorter*) { ended = true; };
   ASSERT_TRUE(sort.Resume());
   timer.Arm(5s, [&] { sort.Stop(); });
   // The progress arrives through the pipe that stands for the hidden window.
@@ -441,9 +441,9 @@ TEST_F(StopLatency, ExportWorker) {
     for (int v = 0; v < kVocabulary; ++v) w << WordText(v) << '\n';
   }
   const auto before = Listing(work.path());
-  TWordsTopicsDistToExcel worker(work.file("words_docs.csv"), C().sortedTheta, C().bags, topics, words, kDocs, 0);
+  TWordsDocsExport worker(work.file("words_docs.csv"), C().sortedTheta, C().bags, topics, words, kDocs, 0);
   StopTimer timer;
-  worker.OnProgress = [&](TWordsTopicsDistToExcel*, int) { timer.FireNow(); };
+  worker.OnProgress = [&](TWordsDocsExport*, int) { timer.FireNow(); };
   timer.Arm(3s, [&] { worker.Stop(); });
   const bool ok = worker.Execute();
   const auto end = Clock::now();
@@ -483,12 +483,12 @@ TEST_F(StopLatency, Import) {
   SetAnalyserDir(VARDEX_BIN_DIR);
   TCallQueue queue;
   auto writer = std::make_unique<TImportCorpusWriter>(out);
-  auto worker = TDelTagMystemAnsiThread::Create(folder.string(), "-c -wl", "", kCodePageAnsi, kStemEnglish);
+  auto worker = TImportWorker::Create(folder.string(), "-c -wl", "", kCodePageAnsi, kStemEnglish);
   worker->Synchronize = queue.AsSyncCall();
   StopTimer timer;
   bool doneSeen = false;
   int delivered = 0;
-  worker->OnMystemAnsiReady = [&](void*, int docid, TDummyMemoryStream& orig, TDummyMemoryStream& lem,
+  worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
     ++delivered;

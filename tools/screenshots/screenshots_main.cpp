@@ -30,10 +30,10 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
-#include "app/pipeline.h"
+#include "platform/log.h"
+#include "pipeline/pipeline.h"
 #include "crc32lib.h"
-#include "models/cuda_run_sort.h"
+#include "results/result_sorter.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/documents_frm.h"
 #include "gui/fast_grid.h"
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
       frm->ApplyIdleRules();
       Status("Gibbs LDA model", Label("sStatusBar2Panel0"));
       TResultSortCommands* commands = ResultSortCommands();
-      auto sortDone = [&] { return WaitFor([&] { return commands->m_CudaRunSort() == nullptr; }, 120000); };
+      auto sortDone = [&] { return WaitFor([&] { return commands->m_ResultSorter() == nullptr; }, 120000); };
       struct Window {
         const char* command;
         QWidget* window;
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
           const fs::path out = work / (std::string("words_topics") + k + "csv");
           if (!table.Open(e.path().string())) break;
           table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount()));
-          if (ExportToExcel72(table, out.string(), {}, table.VisibleRowCount(), 0, 0).ok)
+          if (ExportToExcel72(table, out.string(), {}, table.VisibleRowCount(), ExportLayout::FilteredTable, 0).ok)
             csv << QString::fromStdString(out.string());
           break;
         }

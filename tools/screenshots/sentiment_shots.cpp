@@ -92,7 +92,7 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
 
   auto sort = [&](const char* button) {
     if (auto* b = frm.GibbsLdaTab()->findChild<QToolButton*>(QString::fromLatin1(button))) b->click();
-    return WaitUntil([] { return ResultSortCommands()->m_CudaRunSort() == nullptr; }, 60000);
+    return WaitUntil([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 60000);
   };
   // The sorted words with their values, coloured by the positive words.
   ok = sort("Word_Button") && ok;

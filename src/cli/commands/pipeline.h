@@ -1,7 +1,7 @@
 // vardex-cli pipeline: the whole analysis of a folder or CSV source.
 #pragma once
 
-#include "app/pipeline.h"
+#include "pipeline/pipeline.h"
 
 namespace vardex::cli {
 

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "corpus/binary_doc.h"
-#include "results/fg_stream_data.h"
+#include "corpus/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {

@@ -1,0 +1,497 @@
+// The whole analysis run on the bundled sample and on broken inputs.
+#include "pipeline/pipeline.h"
+#include "shell/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "corpus/binary_doc.h"
+#include "corpus/word_map_index.h"
+#include "platform/codepage.h"
+#include "results/dbf_table.h"
+#include "results/map_export.h"
+#include "results/result_fixtures.h"
+#include "results/result_grid.h"
+#include "test_support.h"
+
+namespace vardex {
+namespace {
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteFile;
+
+PipelineOptions BaseOptions(const fs::path& outDir) {
+  PipelineOptions o;
+  o.outDir = outDir.string();
+  o.analyserDir = VARDEX_BIN_DIR;
+  o.engineFile = std::string(VARDEX_BIN_DIR) + "/libgibbsldacore.so";
+  o.stopWordDir = std::string(VARDEX_TEST_DATA_DIR) + "/stopwords";
+  o.iters = 200;
+  o.hdpIters = 5;
+  o.topWords = 8;
+  return o;
+}
+
+std::set<std::string> ListFiles(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
+  TempDir tmp;
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  std::vector<std::string> steps, reported;
+  int progressCalls = 0, stepCount = 0;
+  PipelineObserver obs;
+  obs.onStep = [&](int step, int steps_, const std::string& title) {
+    if (stepCount == 0) stepCount = steps_;
+    EXPECT_EQ(steps_, stepCount);
+    EXPECT_EQ(step, static_cast<int>(steps.size()) + 1);
+    steps.push_back(title);
+    // Every step's lines come before the next step begins.
+    if (step > 1) EXPECT_NE(reported.back().find("time: "), std::string::npos) << title;
+  };
+  obs.onReport = [&](const std::string& line) { reported.push_back(line); };
+  obs.onProgress = [&](int p) {
+    EXPECT_GE(p, 0);
+    EXPECT_LE(p, 100);
+    ++progressCalls;
+  };
+  PipelineResult r = RunPipeline(o, obs);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(static_cast<int>(steps.size()), stepCount);
+  EXPECT_GT(progressCalls, stepCount);
+  EXPECT_EQ(reported, r.report);
+
+  // The mixed folder is split by language and both analysers run.
+  EXPECT_EQ(r.sourceFiles, 100);
+  EXPECT_EQ(r.russianFiles, 50);
+  EXPECT_EQ(r.englishFiles, 50);
+  EXPECT_EQ(r.analysers, "mystem + porterstem");
+  EXPECT_EQ(r.documents, 100);
+  EXPECT_EQ(r.documentsMissing, 0);
+  EXPECT_GT(r.uniqueWords, r.vocabularyKept);
+  EXPECT_GT(r.wordsRemoved, 0);
+  EXPECT_EQ(r.ldaDocuments, 100);
+  EXPECT_EQ(r.ldaVocabulary, r.vocabularyKept);
+  EXPECT_EQ(r.ldacLines, 100);
+  EXPECT_EQ(r.hdpSweeps, 5);
+  EXPECT_GT(r.hdpTopics, 0);
+  ASSERT_EQ(r.topics.size(), 10u);
+  for (const auto& t : r.topics) {
+    ASSERT_EQ(t.size(), 8u);
+    for (size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i - 1].prob, t[i].prob);
+  }
+
+  const fs::path out = tmp.path() / "out";
+  const auto files = ListFiles(out);
+  for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
+                           "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
+                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
+                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
+    EXPECT_TRUE(files.count(name)) << name;
+  for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
+    EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
+  // The overview of the LDA run: a heading and one line per topic (this
+  // program has no map painter, so there is no map.png).
+  const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
+  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
+  EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
+  EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
+  // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
+  // the points (and, with the chart program of the GUI build, the picture)
+  // of one month timeline per topic.
+  const bool pictures = fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart");
+  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv"})
+    EXPECT_TRUE(files.count(name)) << name;
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
+    if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
+  }
+  // The sorted Theta, rewritten with its scores, is listed once.
+  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
+  const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
+  EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
+  EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
+  // The sample's dates span 2023 and 2024; the months are dated in the
+  // user's short date format (en_US here).
+  const std::string points = test::ReadFile(out / "timeline_topic_1.csv");
+  EXPECT_EQ(points.rfind("period;value\r\n", 0), 0u);
+  EXPECT_GE(std::count(points.begin(), points.end(), '\n'), 2);
+  EXPECT_NE(points.find("/1/202"), std::string::npos) << points;
+  // Topic stability: every topic matched once with a topic of the run with the next seed.
+  ASSERT_EQ(r.stability.size(), 10u);
+  std::set<int> partners;
+  for (const auto& p : r.stability) {
+    partners.insert(p.topic2);
+    EXPECT_GE(p.similarity, 0.0);
+    EXPECT_LE(p.similarity, 100.0);
+    EXPECT_GE(p.jaccard, 0.0);
+    EXPECT_LE(p.jaccard, 1.0);
+  }
+  EXPECT_EQ(partners.size(), 10u);
+  for (const char* name : {"word_topics_seed1.csv", "word_topics_seed2.csv", "one_to_one.csv", "joint_dic.bin"})
+    EXPECT_TRUE(fs::exists(out / "stability" / name)) << name;
+  EXPECT_EQ(test::ReadFile(out / "stability" / "one_to_one.csv").rfind("topic1;topic2;similarity;jaccard\r\n", 0), 0u);
+  // The document number of every LDA-C line, and HDP's topics by document number.
+  const std::string ids = test::ReadFile(out / "corpus_clean.ids");
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 100);
+  const std::string table = test::ReadFile(out / "hdp" / "documents.csv");
+  EXPECT_EQ(table.rfind("document;tokens;topic;topic tokens;topics\r\n", 0), 0u);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 101);
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file;
+  // The project file names the cleaned corpus with its Phi and Theta.
+  TProject project;
+  ASSERT_TRUE(ReadProjectFile((out / "project.vdproj").string(), project));
+  EXPECT_EQ(project.corpus, (out / "corpus_clean.vdlda").string());
+  EXPECT_EQ(project.phi, (out / "corpus_clean_phi.bin").string());
+  EXPECT_EQ(project.theta, (out / "corpus_clean_theta.bin").string());
+  EXPECT_FALSE(project.bigArtm);
+
+  // The cleaned vocabulary holds none of the stop words, in the forms the
+  // analysers give them ("was" -> "wa", "this" -> "thi", "после" -> "посол").
+  TBinaryDoc clean((out / "corpus_clean.vdlda").string(), false);
+  std::vector<TWordAndFreq> wm;
+  ASSERT_TRUE(ReadWordMap(clean, wm));
+  std::set<std::string> words;
+  for (const auto& e : wm) words.insert(GetWordText(e));
+  for (const char* w : {"the", "wa", "thi", "and", "\xE8" /* и */, "\xE2" /* в */}) EXPECT_FALSE(words.count(w)) << w;
+  EXPECT_TRUE(words.count("telescop"));
+  EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
+  EXPECT_FALSE(words.count(Utf8ToCp1251("посол")));
+
+  // The sorted Phi holds every word of the vocabulary in each of the ten
+  // topic columns, the sorted Theta every document; the first data line of
+  // the word export names a vocabulary word and a probability for every
+  // topic, the document export a document number.
+  TResultTable phi, theta;
+  ASSERT_TRUE(phi.Open((out / "vd_phi_sort_3.bin").string()));
+  ASSERT_TRUE(theta.Open((out / "vd_theta_sort_4.bin").string()));
+  EXPECT_EQ(phi.ColCount(), 10);
+  EXPECT_EQ(phi.VisibleRowCount(), r.vocabularyKept);
+  EXPECT_EQ(theta.ColCount(), 10);
+  EXPECT_EQ(theta.VisibleRowCount(), 100);
+  for (const char* name : {"vd_phi_sort_3.csv", "vd_theta_sort_4.csv"}) {
+    const auto lines = test::ParseCsv(test::ReadFile(out / name));
+    ASSERT_GT(lines.size(), 10u) << name;
+    for (const auto& fields : lines) ASSERT_EQ(fields.size(), 20u) << name;
+    if (std::string(name) == "vd_phi_sort_3.csv") {
+      EXPECT_EQ(lines[0][0], "1");
+      EXPECT_EQ(lines[0][1], "prob");
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      EXPECT_GT(std::stod(lines[1][1]), 0.001);
+    } else {
+      EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
+      const int doc = std::stoi(lines[1][0]);
+      EXPECT_TRUE(doc >= 1 && doc <= 100) << doc;
+    }
+  }
+
+  // The same seed gives the same topics.
+  PipelineOptions again = o;
+  again.outDir = (tmp.path() / "again").string();
+  again.hdpIters = 0;
+  again.stability = false;
+  PipelineResult r2 = RunPipeline(again);
+  ASSERT_TRUE(r2.ok) << r2.error;
+  ASSERT_EQ(r2.topics.size(), r.topics.size());
+  for (size_t k = 0; k < r.topics.size(); ++k)
+    for (size_t i = 0; i < r.topics[k].size(); ++i) EXPECT_EQ(r2.topics[k][i].word, r.topics[k][i].word);
+
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("Topic 10:"), std::string::npos);
+  EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
+  EXPECT_NE(report.find("HDP: "), std::string::npos);
+  // Each topic's sentiment beside its words, and a line per timeline.
+  EXPECT_NE(report.find("Sentiment: "), std::string::npos);
+  EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
+  EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
+  EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
+}
+
+TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
+  // Russian help pages whose markup holds far more Latin letters than their
+  // text holds Cyrillic ones, English pages, and a binary file among them.
+  TempDir tmp;
+  const fs::path src = tmp.path() / "pages";
+  fs::create_directories(src);
+  const std::string head = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
+                           "<link rel=\"stylesheet\" type=\"text/css\" href=\"stylesheet-default.css\"></head><body>";
+  const char* russian[] = {"Каталог пакетов и модуль ядра", "Данные сервера и текущий каталог",
+                           "Настройка модуля и пакетов ядра"};
+  for (int i = 0; i < 3; ++i)
+    WriteFile(src / ("ru" + std::to_string(i) + ".txt"), head + "<p>" + russian[i] + "</p><table><tr><td>модуль</td><td>"
+                                                          "каталог</td></tr></table></body></html>");
+  WriteFile(src / "en0.txt", head + "<p>The kernel module and the package catalogue</p></body></html>");
+  WriteFile(src / "en1.txt", head + "<p>Server data in the current directory</p></body></html>");
+  WriteFile(src / "blob.txt", std::string("\x7F" "ELF\0\0\0\0binary", 14));
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = src.string();
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 2;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.russianFiles, 3);
+  EXPECT_EQ(r.englishFiles, 2);
+  EXPECT_EQ(r.analysers, "mystem + porterstem");
+  EXPECT_EQ(r.documents, 5);  // the binary file is skipped and reported
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("1 binary files skipped"), std::string::npos) << report;
+  TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
+  std::vector<TWordAndFreq> wm;
+  ASSERT_TRUE(ReadWordMap(clean, wm));
+  std::set<std::string> words;
+  for (const auto& e : wm) words.insert(GetWordText(e));
+  for (const char* w : {"модуль", "каталог", "данные", "текущий"}) EXPECT_TRUE(words.count(Utf8ToCp1251(w))) << w;
+  for (const char* w : {"http", "stylesheet", "css", "модулькаталог", "дать", "течь"})
+    EXPECT_FALSE(words.count(Utf8ToCp1251(w))) << w;
+}
+
+TEST(Pipeline, ACorpusOfBothLanguagesGetsBothStopWordLists) {
+  TempDir tmp;
+  WriteFile(tmp.path() / "texts.csv",
+            "text;author\nКошка и собака в доме;a\nThe cat and the dog in the house;b\n\"Собака, кошка; и дом\";c\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "texts.csv").string();
+  o.lang = "ru";  // one analyser, but the texts hold both languages
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.documents, 3);  // LF line ends, a quoted text with ";"
+  const std::string list = "\r\n" + test::ReadFile(tmp.path() / "out" / "stopwords.txt");
+  for (const char* w : {"the", "and", "00000", "и", "в", "то"})
+    EXPECT_NE(list.find("\r\n" + Utf8ToCp1251(w) + "\r\n"), std::string::npos) << w;
+}
+
+struct BadInputCase {
+  const char* name;
+  const char* failedStep;
+  const char* errorPart;
+};
+
+TEST(Pipeline, BadInputsFailWithAClearMessageAndWriteNothing) {
+  const BadInputCase cases[] = {
+      {"missing folder", "Checking the source and the output folder", "does not exist"},
+      {"empty folder", "Checking the source and the output folder", "holds no .txt files"},
+      {"csv without records", "Import and lemmatization", "holds no records"},
+      {"output folder not writable", "Checking the source and the output folder", "output folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    PipelineOptions o = BaseOptions(tmp.path() / "out");
+    const std::string name = c.name;
+    if (name == "missing folder") {
+      o.folder = (tmp.path() / "nowhere").string();
+    } else if (name == "empty folder") {
+      fs::create_directories(tmp.path() / "empty");
+      WriteFile(tmp.path() / "empty" / "notes.md", "not a text file");
+      o.folder = (tmp.path() / "empty").string();
+    } else if (name == "csv without records") {
+      WriteFile(tmp.path() / "texts.csv", "text;author;date\r\n");
+      o.csv = (tmp.path() / "texts.csv").string();
+      o.lang = "en";
+    } else {
+      // A regular file stands where the output folder's parent should be.
+      WriteFile(tmp.path() / "blocker", "x");
+      o.outDir = (tmp.path() / "blocker" / "out").string();
+      o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+    }
+    PipelineResult r = RunPipeline(o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failedStep, c.failedStep);
+    EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+    EXPECT_TRUE(r.files.empty());
+    EXPECT_TRUE(ListFiles(o.outDir).empty());
+    const std::string report = FormatPipelineReport(r, o);
+    EXPECT_NE(report.find("FAILED at \"" + std::string(c.failedStep) + "\""), std::string::npos) << report;
+  }
+}
+
+TEST(Pipeline, ALaterFailureLeavesTheFinishedFilesIntact) {
+  TempDir tmp;
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.lang = "en";  // one analyser for everything
+  o.engineFile = (tmp.path() / "no-engine.so").string();
+  PipelineResult r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Gibbs LDA");
+  EXPECT_NE(r.error.find("could not be loaded"), std::string::npos) << r.error;
+  EXPECT_EQ(r.analysers, "porterstem");
+  EXPECT_EQ(r.documents, 100);
+  // Import, vocabulary and stop-word files stay and are complete corpora.
+  ASSERT_EQ(r.files.size(), 5u);
+  for (const char* name : {"corpus.vdlda", "corpus_vocab.vdlda", "corpus_clean.vdlda"}) {
+    TBinaryDoc doc((tmp.path() / "out" / name).string(), false);
+    EXPECT_EQ(doc.GetDocumentCount(), 100) << name;
+  }
+  TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
+  EXPECT_EQ(clean.GetLDADocumentsBinaryCount(), 100);
+  EXPECT_FALSE(fs::exists(tmp.path() / "out" / "corpus_clean_phi.bin"));
+}
+
+TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
+  // The programs' folder holds the English analyser but no sorter.
+  TempDir tmp;
+  const fs::path tools = tmp.path() / "tools";
+  fs::create_directories(tools);
+  fs::create_symlink(fs::path(VARDEX_BIN_DIR) / "porterstem", tools / "porterstem");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.lang = "en";
+  o.analyserDir = tools.string();
+  o.iters = 20;
+  PipelineResult r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Sorted results and exports");
+  EXPECT_NE(r.error.find("sorter could not be started"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find((tools / "fastcpusort").string()), std::string::npos) << r.error;
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "corpus_clean_theta.bin"));
+  for (const char* name : {"vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv", "vd_theta_sort_4.csv",
+                           "corpus_clean.ldac"})
+    EXPECT_FALSE(fs::exists(tmp.path() / "out" / name)) << name;
+  EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
+}
+
+TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
+  TempDir tmp;
+  // A CSV source: header, then text;author;date per line.
+  WriteFile(tmp.path() / "posts.csv",
+            "text;author;date\r\n"
+            "The rocket launch was delayed by rain;ann;01.02.2023\r\n"
+            "The rocket reached orbit after launch;bob;02.02.2023\r\n"
+            "The chef baked bread with butter;cat;03.02.2023\r\n");
+  WriteFile(tmp.path() / "stop.txt", "the\r\nwa\r\n\r\n  by  \r\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "posts.csv").string();
+  o.stopWordFiles = {(tmp.path() / "stop.txt").string()};
+  o.topics = 2;
+  o.hdpIters = 2;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.analysers, "porterstem");  // "auto" on a Latin-only CSV
+  EXPECT_EQ(r.documents, 3);
+  EXPECT_EQ(r.stopWords, 3);
+  EXPECT_EQ(r.wordsRemoved, 3 + 1 + 1);  // the x3, wa x1, by x1
+  ASSERT_EQ(r.topics.size(), 2u);
+}
+
+TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
+  TempDir tmp;
+  // text;field 1 (date);field 2 (city)
+  WriteFile(tmp.path() / "posts.csv",
+            "text;date;city\r\n"
+            "The rocket launch was delayed by rain;01.02.2023;Boston\r\n"
+            "The rocket reached orbit after launch;2023-02-02;Denver\r\n"
+            "The chef baked bread with butter;03.02.2023 10:00;Boston\r\n"
+            "Bread and butter for the chef;04.02.2023;\r\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.csv = (tmp.path() / "posts.csv").string();
+  o.topics = 2;
+  o.hdpIters = 2;
+  o.artmFields = {2, 1};
+  o.artmDateField = 1;
+  o.artmIters = 20;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  ASSERT_EQ(r.artmDictionaries.size(), 2u);
+  EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
+  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
+  const std::set<std::string> files = ListFiles(tmp.path() / "out");
+  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+    EXPECT_TRUE(files.count(f)) << f;
+  bool reported = false;
+  for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
+  EXPECT_TRUE(reported);
+}
+
+TEST(Pipeline, MapStepPutsATopicOnACopyOfTheMap) {
+  TempDir tmp;
+  const fs::path mapDir = fs::path(VARDEX_TEST_DATA_DIR) / "sample" / "map";
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.stability = false;
+  o.mapFile = (mapDir / "regions.dbf").string();
+  o.mapMatchFile = (mapDir / "regions_match.dbf").string();
+  o.mapRegionField = 2;
+  const auto before = fs::last_write_time(o.mapFile);
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(fs::last_write_time(o.mapFile), before);  // the user's map is never written
+
+  // Ten regions of the sample's documents, all on the map (some through the
+  // matching table); the map's eleventh region keeps 0.
+  const fs::path copy = tmp.path() / "out" / "map" / "regions.dbf";
+  TDBFTable map(copy.string(), true);
+  std::vector<std::string> values;
+  ASSERT_TRUE(map.GetColumnAsText(kMapValueField, values));
+  ASSERT_EQ(values.size(), 11u);
+  int positive = 0;
+  for (const std::string& v : values) positive += std::atof(v.c_str()) > 0;
+  EXPECT_EQ(positive, 10);
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "map" / "regions.shp"));
+  bool reported = false;
+  for (const auto& line : r.report) reported |= line.find("Regions ident: 10. Regions count: 10") != std::string::npos;
+  EXPECT_TRUE(reported);
+
+  // A map table that is not there stops the run at this step.
+  o.outDir = (tmp.path() / "out2").string();
+  o.mapFile = (tmp.path() / "nowhere.dbf").string();
+  r = RunPipeline(o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedStep, "Topic on a map");
+  EXPECT_NE(r.error.find("nowhere.dbf"), std::string::npos) << r.error;
+  EXPECT_FALSE(fs::exists(tmp.path() / "out2" / "map" / "nowhere.dbf"));
+}
+
+TEST(Pipeline, LetterCounts) {
+  EXPECT_EQ(CountCyrillicLatin("abc", true), std::make_pair(0LL, 3LL));
+  EXPECT_EQ(CountCyrillicLatin("Ёжик ran", true), std::make_pair(4LL, 3LL));
+  EXPECT_EQ(CountCyrillicLatin(Utf8ToCp1251("Ёжик ran"), false), std::make_pair(4LL, 3LL));
+  EXPECT_EQ(CountCyrillicLatin("12 34 !", true), std::make_pair(0LL, 0LL));
+}
+
+TEST(Pipeline, StopWordFilesInUtf8AreConvertedTo8BitText) {
+  TempDir tmp;
+  WriteFile(tmp.path() / "utf.txt", "\xEF\xBB\xBFи\r\n в \nthe\n\n");
+  WriteFile(tmp.path() / "ansi.txt", Utf8ToCp1251("и\r\nв\r\n"));
+  std::vector<std::string> a, b;
+  ASSERT_TRUE(LoadStopWordFile(tmp.file("utf.txt"), a));
+  ASSERT_TRUE(LoadStopWordFile(tmp.file("ansi.txt"), b));
+  EXPECT_EQ(a, (std::vector<std::string>{Utf8ToCp1251("и"), Utf8ToCp1251("в"), "the"}));
+  EXPECT_EQ(b, (std::vector<std::string>{Utf8ToCp1251("и"), Utf8ToCp1251("в")}));
+  EXPECT_FALSE(LoadStopWordFile(tmp.file("missing.txt"), a));
+}
+
+TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
+  // The English list holds Porter stems, the Russian one mystem lemmas: each
+  // entry is one line of letters, no duplicates.
+  for (const char* lang : {"en", "ru"}) {
+    std::vector<std::string> words;
+    ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + lang + ".txt", words));
+    EXPECT_GT(words.size(), 100u);
+    std::set<std::string> unique(words.begin(), words.end());
+    EXPECT_EQ(unique.size(), words.size()) << lang;
+  }
+  std::vector<std::string> en;
+  ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/en.txt", en));
+  for (const char* stem : {"wa", "thi", "becaus", "veri", "onli"})
+    EXPECT_NE(std::find(en.begin(), en.end(), stem), en.end()) << stem;
+  for (const char* word : {"was", "this", "because", "very", "only"})
+    EXPECT_EQ(std::find(en.begin(), en.end(), word), en.end()) << word;
+}
+
+}  // namespace
+}  // namespace vardex
