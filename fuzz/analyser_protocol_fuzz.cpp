@@ -27,9 +27,7 @@ public:
   }
 };
 
-void Collect(void* context, const char* data, size_t size) {
-  static_cast<std::string*>(context)->append(data, size);
-}
+void Collect(void* context, const char* data, size_t size) { static_cast<std::string*>(context)->append(data, size); }
 
 }  // namespace
 

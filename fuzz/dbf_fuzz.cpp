@@ -38,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int c = -1; c <= fields; ++c) {
       table.Field(c);
       table.FieldName(c);
-      if (table.GetColumnAsText(c, column) &&
-          column.size() != static_cast<size_t>(table.RecordCount()))
-        std::abort();
+      if (table.GetColumnAsText(c, column) && column.size() != static_cast<size_t>(table.RecordCount())) std::abort();
     }
     if (table.SetDataAsNumeric(0, 0, 1.5)) std::abort();  // read only
   }

@@ -91,8 +91,8 @@ std::string Run(const std::string& path, const std::vector<std::string>& args, c
   int status;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  g_child_cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  g_child_cpu_ms =
+      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   return out;
 }
 
@@ -100,8 +100,7 @@ struct Timing {
   double mean_ms, median_ms, min_ms, cpu_ms;
 };
 
-Timing TimeRuns(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-                int runs) {
+Timing TimeRuns(const std::string& path, const std::vector<std::string>& args, const std::string& input, int runs) {
   std::vector<double> ms;
   double cpu = 0;
   for (int i = 0; i < runs; ++i) {
@@ -152,22 +151,22 @@ int main(int argc, char** argv) {
 
   std::printf("Start-up (%d runs each on a short text; wall time per run: spawn, analyse, exit)\n", runs);
   Timing base = TimeRuns("/bin/true", {}, "", runs);
-  std::printf("  %-12s mean %6.2f ms  median %6.2f ms  min %6.2f ms  cpu %5.2f ms\n", "/bin/true",
-              base.mean_ms, base.median_ms, base.min_ms, base.cpu_ms);
+  std::printf("  %-12s mean %6.2f ms  median %6.2f ms  min %6.2f ms  cpu %5.2f ms\n", "/bin/true", base.mean_ms,
+              base.median_ms, base.min_ms, base.cpu_ms);
   Timing tm = TimeRuns(mystem, params, "Мама мыла раму.", runs);
   std::printf("  %-12s mean %6.2f ms  median %6.2f ms  min %6.2f ms  cpu %5.2f ms\n", "mystem", tm.mean_ms,
               tm.median_ms, tm.min_ms, tm.cpu_ms);
   Timing tp = TimeRuns(porter, params, "Mother washed the frame.", runs);
-  std::printf("  %-12s mean %6.2f ms  median %6.2f ms  min %6.2f ms  cpu %5.2f ms\n", "porterstem",
-              tp.mean_ms, tp.median_ms, tp.min_ms, tp.cpu_ms);
+  std::printf("  %-12s mean %6.2f ms  median %6.2f ms  min %6.2f ms  cpu %5.2f ms\n", "porterstem", tp.mean_ms,
+              tp.median_ms, tp.min_ms, tp.cpu_ms);
 
   std::vector<std::string> ru = RussianWords();
   if (ru.empty()) {
     std::fprintf(stderr, "word list not found\n");
     return 1;
   }
-  const std::vector<std::string> en = {"running", "cats", "happily", "generalizations", "the", "of",
-                                       "analysis", "topic", "models", "documents", "were", "written"};
+  const std::vector<std::string> en = {"running",  "cats",  "happily", "generalizations", "the",  "of",
+                                       "analysis", "topic", "models",  "documents",       "were", "written"};
   std::printf("Throughput (one run on %zu MB of text)\n", megabytes);
   for (int k = 0; k < 2; ++k) {
     size_t words = 0;

@@ -42,7 +42,8 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 // K topics over V words: each topic a Zipf law over its own random order of
 // the words, sampled as `tokens` counts, smoothed with beta and normalised.
 // Solution 2 samples the same topics again (another seed) and shuffles them.
-std::vector<std::vector<double>> Topics(int V, int K, int tokens, uint32_t seed, const std::vector<std::vector<int>>& order,
+std::vector<std::vector<double>> Topics(int V, int K, int tokens, uint32_t seed,
+                                        const std::vector<std::vector<int>>& order,
                                         const std::vector<int>& topicOrder) {
   std::mt19937_64 rng(seed);
   std::vector<double> zipf(static_cast<size_t>(V));
@@ -97,14 +98,21 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-    if (a == "--dir") dirArg = next();
-    else if (a == "--words") V = std::stoi(next());
-    else if (a == "--topics") K = std::stoi(next());
-    else if (a == "--threads") threads = std::stoi(next());
-    else if (a == "--python") python = next();
-    else if (a == "--keep") keep = true;
+    if (a == "--dir")
+      dirArg = next();
+    else if (a == "--words")
+      V = std::stoi(next());
+    else if (a == "--topics")
+      K = std::stoi(next());
+    else if (a == "--threads")
+      threads = std::stoi(next());
+    else if (a == "--python")
+      python = next();
+    else if (a == "--keep")
+      keep = true;
   }
-  const fs::path dir = dirArg.empty() ? TempDir() / ("vardex-bench-compare-" + std::to_string(::getpid())) : fs::path(dirArg);
+  const fs::path dir =
+      dirArg.empty() ? TempDir() / ("vardex-bench-compare-" + std::to_string(::getpid())) : fs::path(dirArg);
   fs::create_directories(dir);
   const std::string a = (dir / "a.csv").string(), b = (dir / "b.csv").string();
 
@@ -148,8 +156,9 @@ int main(int argc, char** argv) {
     if (p.similarity > 90) ++recovered;
   const double ours = Seconds(t1, t2);
   std::printf("Loading both CSV files into solution files: %.3f s\n", Seconds(t0, t1));
-  std::printf("Distance run (joint dictionary of %d words, %d topic pairs, similarities, matches, one-to-one): %.3f s\n",
-              r.jointRows, (r.A - 1) * (r.B - 1), ours);
+  std::printf(
+      "Distance run (joint dictionary of %d words, %d topic pairs, similarities, matches, one-to-one): %.3f s\n",
+      r.jointRows, (r.A - 1) * (r.B - 1), ours);
   std::printf("  D(1,1) = %.9f; one-to-one pairs above 90 %% similarity: %d of %zu\n", r.distance[0], recovered,
               r.oneToOne.size());
 

@@ -85,13 +85,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-    if (a == "--dir") dirArg = next();
-    else if (a == "--words") W = std::stoi(next());
-    else if (a == "--docs") D = std::stoi(next());
-    else if (a == "--window") window = std::stoi(next());
-    else if (a == "--keep") keep = true;
+    if (a == "--dir")
+      dirArg = next();
+    else if (a == "--words")
+      W = std::stoi(next());
+    else if (a == "--docs")
+      D = std::stoi(next());
+    else if (a == "--window")
+      window = std::stoi(next());
+    else if (a == "--keep")
+      keep = true;
   }
-  const fs::path dir = dirArg.empty() ? TempDir() / ("vardex-bench-dist-" + std::to_string(::getpid())) : fs::path(dirArg);
+  const fs::path dir =
+      dirArg.empty() ? TempDir() / ("vardex-bench-dist-" + std::to_string(::getpid())) : fs::path(dirArg);
   fs::create_directories(dir);
   const std::string corpus = (dir / "c.vdlda").string();
 
@@ -131,7 +137,8 @@ int main(int argc, char** argv) {
   p.docs = D;
   p.window = window;
   const auto t0 = Clock::now();
-  const AvgDistResult r = CalcAverageDist(corpus, (dir / "phi.bin").string(), (dir / "theta.bin").string(), p, dir.string());
+  const AvgDistResult r =
+      CalcAverageDist(corpus, (dir / "phi.bin").string(), (dir / "theta.bin").string(), p, dir.string());
   const auto t1 = Clock::now();
   if (!r.ok) {
     std::cerr << r.error << "\n";

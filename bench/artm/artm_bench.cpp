@@ -120,8 +120,8 @@ int Run(int argc, char** argv) {
       for (int w = 0; w < bags.V; ++w) buf[static_cast<size_t>(w)] = static_cast<float>(rows[k][w]);
       f.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
     }
-    std::printf("snapshot %d %.4f %.4f %s\n", it, st.setupSeconds + st.iterationSeconds,
-                c0 - cpuStart - cpuInHandlers, name.c_str());
+    std::printf("snapshot %d %.4f %.4f %s\n", it, st.setupSeconds + st.iterationSeconds, c0 - cpuStart - cpuInHandlers,
+                name.c_str());
     std::fflush(stdout);
     cpuInHandlers += CpuSeconds() - c0;
     return 0;

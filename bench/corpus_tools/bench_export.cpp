@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "generated_corpus.h"
+#include "corpus/word_map_index.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
-#include "corpus/word_map_index.h"
+#include "generated_corpus.h"
 
 using namespace vardex;
 namespace fs = std::filesystem;
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   t0 = std::chrono::steady_clock::now();
   auto f = ExcludeShortDocuments(corpus, wordMap, words / 2, progress);
   double s = Seconds(t0);
-  std::printf("length filter: %s, kept %d, %.2f s, %.0f documents/s\n", f.ok ? "ok" : f.error.c_str(),
-              f.keptDocuments, s, docs / s);
+  std::printf("length filter: %s, kept %d, %.2f s, %.0f documents/s\n", f.ok ? "ok" : f.error.c_str(), f.keptDocuments,
+              s, docs / s);
   fs::remove_all(dir);
   return 0;
 }

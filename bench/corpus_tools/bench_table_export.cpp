@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "corpus_tools/table_export.h"
@@ -129,15 +129,17 @@ int main(int argc, char** argv) {
   const double csvRef =
       RunReference(dir, "csv '" + (dir / files[0]).string() + "' '" + (dir / "py.csv").string() + "'", cpu);
   if (csvRef > 0)
-    std::printf("reference: Python csv re-writing the originals table: %.2f s, %.0f documents/s (CPU %.2f s); "
-                "originals export %.2fx its speed (CPU %.2fx)\n",
-                csvRef, docs / csvRef, cpu, csvRef / ours[0], cpu / oursCpu[0]);
+    std::printf(
+        "reference: Python csv re-writing the originals table: %.2f s, %.0f documents/s (CPU %.2f s); "
+        "originals export %.2fx its speed (CPU %.2fx)\n",
+        csvRef, docs / csvRef, cpu, csvRef / ours[0], cpu / oursCpu[0]);
   const double mRef = RunReference(
       dir, "matrix '" + (dir / files[1]).string() + "' '" + (dir / "py_matrix.tab").string() + "' " + wordArg, cpu);
   if (mRef > 0)
-    std::printf("reference: CountVectorizer + numpy.savetxt matrix of the lemmatized documents: %.2f s, %.0f "
-                "documents/s (CPU %.2f s); matrix-tab export %.2fx its speed (CPU %.2fx)\n",
-                mRef, docs / mRef, cpu, mRef / ours[3], cpu / oursCpu[3]);
+    std::printf(
+        "reference: CountVectorizer + numpy.savetxt matrix of the lemmatized documents: %.2f s, %.0f "
+        "documents/s (CPU %.2f s); matrix-tab export %.2fx its speed (CPU %.2fx)\n",
+        mRef, docs / mRef, cpu, mRef / ours[3], cpu / oursCpu[3]);
   fs::remove_all(dir);
   return 0;
 }

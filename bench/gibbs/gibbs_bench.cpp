@@ -171,7 +171,8 @@ int Run(int argc, char** argv) {
   engine.SetSeed(seed);
   for (const std::string& o : Args(argc, argv, "--option")) {
     const auto eq = o.find('=');
-    const int rc = eq == std::string::npos ? -1 : engine.SetOption(o.substr(0, eq).c_str(), std::atof(o.c_str() + eq + 1));
+    const int rc =
+        eq == std::string::npos ? -1 : engine.SetOption(o.substr(0, eq).c_str(), std::atof(o.c_str() + eq + 1));
     if (rc != 0) {
       std::cerr << "option " << o << " refused (" << rc << ")\n";
       return 2;
@@ -217,8 +218,8 @@ int Run(int argc, char** argv) {
   getloadavg(load, 3);
   cpuBefore = CpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
-  const int32_t rc = engine.Calc(queue.Target(), &stop, threads, alpha, beta, K, iters, savestep, 100, bags.M,
-                                 bags.V, lens.data(), ptrs.data(), 0, nullptr, gran ? 1 : 0, gran);
+  const int32_t rc = engine.Calc(queue.Target(), &stop, threads, alpha, beta, K, iters, savestep, 100, bags.M, bags.V,
+                                 lens.data(), ptrs.data(), 0, nullptr, gran ? 1 : 0, gran);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double cpu = CpuSeconds() - cpuBefore - cpuInHandlers;
   TGibbsEngineBinding::RunStats st;
@@ -227,8 +228,8 @@ int Run(int argc, char** argv) {
   std::printf("result %d\n", rc);
   std::printf("docs %d vocab %d tokens %lld K %d threads %d iterations %d blocks %d warm_sweeps %d\n", bags.M, bags.V,
               static_cast<long long>(tokens), K, st.threads, st.iterations, st.blocks, st.warmSweeps);
-  std::printf("setup_s %.3f start_s %.3f sampling_s %.3f merge_s %.3f send_s %.3f\n", st.setupSeconds,
-              st.startSeconds, st.samplingSeconds, st.mergeSeconds, st.sendSeconds);
+  std::printf("setup_s %.3f start_s %.3f sampling_s %.3f merge_s %.3f send_s %.3f\n", st.setupSeconds, st.startSeconds,
+              st.samplingSeconds, st.mergeSeconds, st.sendSeconds);
   // The call as a caller sees it, without the handler's own work.
   std::printf("call_wall_s %.4f call_cpu_s %.4f handler_wall_s %.4f load1 %.2f\n", wall - wallInHandlers, cpu,
               wallInHandlers, load[0]);

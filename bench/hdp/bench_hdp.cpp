@@ -201,16 +201,26 @@ int main(int argc, char** argv) {
   std::string dir = (fs::temp_directory_path() / "vardex-bench-hdp").string();
   for (int i = 1; i < argc; ++i) {
     auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
-    if (!std::strcmp(argv[i], "--docs")) docs = std::atoi(next());
-    else if (!std::strcmp(argv[i], "--length")) length = std::atoi(next());
-    else if (!std::strcmp(argv[i], "--topics")) topics = std::atoi(next());
-    else if (!std::strcmp(argv[i], "--sweeps")) sweeps = std::atoi(next());
-    else if (!std::strcmp(argv[i], "--every")) every = std::max(1, std::atoi(next()));
-    else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(next()));
-    else if (!std::strcmp(argv[i], "--gensim-passes")) gensimPasses = std::atoi(next());
-    else if (!std::strcmp(argv[i], "--block")) block = std::atoi(next());
-    else if (!std::strcmp(argv[i], "--no-gensim")) gensim = false;
-    else if (!std::strcmp(argv[i], "--dir")) dir = next();
+    if (!std::strcmp(argv[i], "--docs"))
+      docs = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--length"))
+      length = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--topics"))
+      topics = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--sweeps"))
+      sweeps = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--every"))
+      every = std::max(1, std::atoi(next()));
+    else if (!std::strcmp(argv[i], "--runs"))
+      runs = std::max(1, std::atoi(next()));
+    else if (!std::strcmp(argv[i], "--gensim-passes"))
+      gensimPasses = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--block"))
+      block = std::atoi(next());
+    else if (!std::strcmp(argv[i], "--no-gensim"))
+      gensim = false;
+    else if (!std::strcmp(argv[i], "--dir"))
+      dir = next();
   }
   fs::create_directories(dir);
   const std::string train = dir + "/train.ldac", heldout = dir + "/heldout.ldac";
@@ -253,8 +263,8 @@ int main(int argc, char** argv) {
     const std::string script = std::string(BENCH_HDP_SCRIPT_DIR) + "/gensim_hdp.py";
     g.peakMb = RunChild([&] {
       std::freopen(out.c_str(), "w", stdout);
-      const std::string v = std::to_string(vocab), passes = std::to_string(gensimPasses),
-                        b = std::to_string(block), seed = std::to_string(r);
+      const std::string v = std::to_string(vocab), passes = std::to_string(gensimPasses), b = std::to_string(block),
+                        seed = std::to_string(r);
       execl("/usr/bin/python3", "python3", script.c_str(), train.c_str(), heldout.c_str(), v.c_str(), passes.c_str(),
             b.c_str(), seed.c_str(), static_cast<char*>(nullptr));
       return 127;
@@ -289,9 +299,10 @@ int main(int argc, char** argv) {
     kCpu.push_back(kp ? kp->cpu : NAN);
     gWall.push_back(gp ? gp->wall : NAN);
     gCpu.push_back(gp ? gp->cpu : NAN);
-    std::printf("run %d: target perplexity %.2f reached by kestrel after %.1f s wall / %.1f s CPU, by gensim after "
-                "%.1f s wall / %.1f s CPU\n",
-                r + 1, target, kWall.back(), kCpu.back(), gWall.back(), gCpu.back());
+    std::printf(
+        "run %d: target perplexity %.2f reached by kestrel after %.1f s wall / %.1f s CPU, by gensim after "
+        "%.1f s wall / %.1f s CPU\n",
+        r + 1, target, kWall.back(), kCpu.back(), gWall.back(), gCpu.back());
   }
   std::printf("load average at end: %s\n", LoadAverage().c_str());
   std::printf("RESULT kestrel_final_perplexity_median %.2f\n", Median(kFinal));

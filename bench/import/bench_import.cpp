@@ -6,6 +6,7 @@
 // per second, and the share of the import's time that process start-up and
 // the per-document frame take (empty run / full run). Also prints the cost of
 // one bare analyser process measured on its own.
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "corpus/binary_doc.h"
 #include "platform/paths.h"
@@ -27,8 +27,8 @@ namespace {
 
 void Generate(const fs::path& dir, int docs, int words) {
   fs::create_directories(dir);
-  static const char* kWords[] = {"мама", "мыла", "раму", "текст", "новость", "город", "Москва", "data",
-                                 "model", "topic", "слово", "день", "время", "people", "работа", "вопрос"};
+  static const char* kWords[] = {"мама",  "мыла",  "раму",  "текст", "новость", "город",  "Москва", "data",
+                                 "model", "topic", "слово", "день",  "время",   "people", "работа", "вопрос"};
   std::mt19937 rng(42);
   std::ofstream meta(dir / "metadata.csv", std::ios::binary);
   for (int d = 0; d < docs; ++d) {
@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
     int written = 0, writtenEmpty = 0;
     double s = ImportSeconds(work / "docs", work / ("out" + std::to_string(slots) + ".vdlda"), &written);
     double e = ImportSeconds(work / "empty", work / ("empty" + std::to_string(slots) + ".vdlda"), &writtenEmpty);
-    std::printf("slots %d: %d documents in %.2f s = %.0f documents/s (%.2f MiB/s); empty documents %.2f s "
-                "= %.0f documents/s; start-up share %.0f%%\n",
-                slots, written, s, docs / s, bytes / 1048576.0 / s, e, docs / e, 100.0 * e / s);
+    std::printf(
+        "slots %d: %d documents in %.2f s = %.0f documents/s (%.2f MiB/s); empty documents %.2f s "
+        "= %.0f documents/s; start-up share %.0f%%\n",
+        slots, written, s, docs / s, bytes / 1048576.0 / s, e, docs / e, 100.0 * e / s);
   }
   std::error_code ec;
   fs::remove_all(work, ec);

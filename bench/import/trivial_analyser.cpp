@@ -11,13 +11,21 @@ int main() {
     ssize_t r = ::read(0, buf, sizeof buf);
     if (r <= 0) break;
     for (ssize_t k = 0; k < r; ++k) {
-      if (buf[k] == '\x1A') { end = true; break; }
+      if (buf[k] == '\x1A') {
+        end = true;
+        break;
+      }
       in += buf[k];
     }
   }
-  auto word = [](unsigned char c) { return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); };
+  auto word = [](unsigned char c) {
+    return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z');
+  };
   for (size_t i = 0; i < in.size();) {
-    if (!word(static_cast<unsigned char>(in[i]))) { out += in[i++]; continue; }
+    if (!word(static_cast<unsigned char>(in[i]))) {
+      out += in[i++];
+      continue;
+    }
     size_t b = i;
     while (i < in.size() && word(static_cast<unsigned char>(in[i]))) ++i;
     out.append(in, b, i - b);

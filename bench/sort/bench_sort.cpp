@@ -94,7 +94,8 @@ bool WritePhi(const std::string& file, int words, int topics, std::mt19937_64& r
   TFGStreamData d;
   if (!d.CreateNewDataFile(file, topics + 1, words, 0)) return false;
   d.ColumnAdd(fgcText, 64, "Col_Word", "Word");
-  for (int t = 1; t <= topics; ++t) d.ColumnAdd(fgcFloat, 4, "Col_Topic" + std::to_string(t), "Topic " + std::to_string(t));
+  for (int t = 1; t <= topics; ++t)
+    d.ColumnAdd(fgcFloat, 4, "Col_Topic" + std::to_string(t), "Topic " + std::to_string(t));
   std::vector<char> cells(static_cast<size_t>(words) * 64, 0);
   for (int w = 0; w < words; ++w) {
     const std::string s = Word(rng) + std::to_string(w);
@@ -117,7 +118,8 @@ bool WriteTheta(const std::string& file, int docs, int topics, std::mt19937_64& 
   d.ColumnAdd(fgcText, 64, "Col_OrigText", "Orig Text");
   d.ColumnAdd(fgcText, 64, "Col_Nick", "Nick");
   for (int f = 1; f <= 20; ++f) d.ColumnAdd(fgcText, 64, "Col_Field" + std::to_string(f), "Field " + std::to_string(f));
-  for (int t = 1; t <= topics; ++t) d.ColumnAdd(fgcFloat, 4, "Col_Topic" + std::to_string(t), "Topic " + std::to_string(t));
+  for (int t = 1; t <= topics; ++t)
+    d.ColumnAdd(fgcFloat, 4, "Col_Topic" + std::to_string(t), "Topic " + std::to_string(t));
   std::vector<char> ids(static_cast<size_t>(docs + 1) * 16, 0);
   for (int i = 1; i <= docs; ++i) {
     const std::string s = std::to_string(i);
@@ -198,7 +200,8 @@ double InMemorySort(const std::string& file, int firstCol, int firstRow) {
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
       std::vector<uint32_t> order;
-      for (int c; (c = next.fetch_add(1)) < cols;) SortOrderDescending(m[static_cast<size_t>(c)].data(), static_cast<size_t>(rows), order);
+      for (int c; (c = next.fetch_add(1)) < cols;)
+        SortOrderDescending(m[static_cast<size_t>(c)].data(), static_cast<size_t>(rows), order);
     });
   }
   for (auto& t : pool) t.join();
@@ -235,29 +238,40 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-    if (a == "--dir") dirArg = next();
-    else if (a == "--phi-words") phiWords = std::stoi(next());
-    else if (a == "--phi-topics") phiTopics = std::stoi(next());
-    else if (a == "--theta-docs") thetaDocs = std::stoi(next());
-    else if (a == "--theta-topics") thetaTopics = std::stoi(next());
-    else if (a == "--mode1-rows") mode1Rows = std::stoi(next());
-    else if (a == "--python") python = next();
-    else if (a == "--keep") keep = true;
+    if (a == "--dir")
+      dirArg = next();
+    else if (a == "--phi-words")
+      phiWords = std::stoi(next());
+    else if (a == "--phi-topics")
+      phiTopics = std::stoi(next());
+    else if (a == "--theta-docs")
+      thetaDocs = std::stoi(next());
+    else if (a == "--theta-topics")
+      thetaTopics = std::stoi(next());
+    else if (a == "--mode1-rows")
+      mode1Rows = std::stoi(next());
+    else if (a == "--python")
+      python = next();
+    else if (a == "--keep")
+      keep = true;
     else {
       std::cerr << "usage: bench_sort [--dir FOLDER] [--phi-words N] [--phi-topics K] [--theta-docs M] "
                    "[--theta-topics K] [--mode1-rows N] [--python PATH] [--keep]\n";
       return 2;
     }
   }
-  const fs::path dir = dirArg.empty() ? TempDir() / ("vardex-bench-sort-" + std::to_string(::getpid())) : fs::path(dirArg);
+  const fs::path dir =
+      dirArg.empty() ? TempDir() / ("vardex-bench-sort-" + std::to_string(::getpid())) : fs::path(dirArg);
   fs::create_directories(dir);
   const fs::path sorter = ExecutableDir() / "fastcpusort";
   const std::string phi = (dir / "c_phi.bin").string(), theta = (dir / "c_theta.bin").string();
-  const std::string phiSorted = (dir / "vd_phi_sort_3.bin").string(), thetaSorted = (dir / "vd_theta_sort_4.bin").string();
+  const std::string phiSorted = (dir / "vd_phi_sort_3.bin").string(),
+                    thetaSorted = (dir / "vd_theta_sort_4.bin").string();
   const std::string corpus = (dir / "c.vdlda").string();
 
   std::mt19937_64 rng(42);
-  std::cout << "Threads: " << std::thread::hardware_concurrency() << " (the sorter uses one per processor; numpy one)\n";
+  std::cout << "Threads: " << std::thread::hardware_concurrency()
+            << " (the sorter uses one per processor; numpy one)\n";
   std::cout << "Writing Phi " << phiWords << " x " << phiTopics << ", Theta " << thetaDocs << " x " << thetaTopics
             << " and a corpus of " << thetaDocs << " documents in " << dir << "\n";
   if (!WritePhi(phi, phiWords, phiTopics, rng) || !WriteTheta(theta, thetaDocs, thetaTopics, rng) ||
@@ -293,10 +307,14 @@ int main(int argc, char** argv) {
     std::printf("  the sorter's sort alone, in memory:   %7.2f s  %s\n", inMemory,
                 MbPerS(matrixBytes, inMemory).c_str());
     if (npQuick > 0) {
-      std::printf("  numpy.argsort (quicksort), in memory: %7.2f s  %s   numpy / sorter in memory %.2f, numpy / fastcpusort %.2f\n",
-                  npQuick, MbPerS(matrixBytes, npQuick).c_str(), npQuick / inMemory, npQuick / f.seconds);
-      std::printf("  numpy.argsort (stable), in memory:    %7.2f s  %s   numpy / sorter in memory %.2f, numpy / fastcpusort %.2f\n",
-                  npStable, MbPerS(matrixBytes, npStable).c_str(), npStable / inMemory, npStable / f.seconds);
+      std::printf(
+          "  numpy.argsort (quicksort), in memory: %7.2f s  %s   numpy / sorter in memory %.2f, numpy / fastcpusort "
+          "%.2f\n",
+          npQuick, MbPerS(matrixBytes, npQuick).c_str(), npQuick / inMemory, npQuick / f.seconds);
+      std::printf(
+          "  numpy.argsort (stable), in memory:    %7.2f s  %s   numpy / sorter in memory %.2f, numpy / fastcpusort "
+          "%.2f\n",
+          npStable, MbPerS(matrixBytes, npStable).c_str(), npStable / inMemory, npStable / f.seconds);
       std::printf("  numpy read of the matrix:             %7.2f s\n", std::stod(np["read_seconds"]));
     } else {
       std::printf("  numpy.argsort: not run (%s with numpy is needed: scripts/install-deps.sh --bench)\n",
@@ -329,11 +347,12 @@ int main(int argc, char** argv) {
     const auto bytes = static_cast<long long>(fs::file_size(out));
     fs::remove(out);
     const double plain = PlainWrite(out, bytes);
-    std::printf("  layout %d, %lld rows: %7.2f s, %s (%s), %.2f s of CPU (%s of CPU time); plain writes of as many "
-                "bytes %.2f s (%s), ratio %.2f\n",
-                e.mode, r.rowsWritten, s, Mb(static_cast<double>(bytes)).c_str(),
-                MbPerS(static_cast<double>(bytes), s).c_str(), cpu, MbPerS(static_cast<double>(bytes), cpu).c_str(),
-                plain, MbPerS(static_cast<double>(bytes), plain).c_str(), s / plain);
+    std::printf(
+        "  layout %d, %lld rows: %7.2f s, %s (%s), %.2f s of CPU (%s of CPU time); plain writes of as many "
+        "bytes %.2f s (%s), ratio %.2f\n",
+        e.mode, r.rowsWritten, s, Mb(static_cast<double>(bytes)).c_str(), MbPerS(static_cast<double>(bytes), s).c_str(),
+        cpu, MbPerS(static_cast<double>(bytes), cpu).c_str(), plain, MbPerS(static_cast<double>(bytes), plain).c_str(),
+        s / plain);
   }
   if (!keep) fs::remove_all(dir);
   return 0;

@@ -100,11 +100,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--tokens") o.tokens = std::atoll(next().c_str());
-    else if (a == "--vocab") o.vocab = std::atoi(next().c_str());
-    else if (a == "--dir") o.dir = next();
-    else if (a == "--python") o.python = next();
-    else if (a == "--keep") o.keep = true;
+    if (a == "--tokens")
+      o.tokens = std::atoll(next().c_str());
+    else if (a == "--vocab")
+      o.vocab = std::atoi(next().c_str());
+    else if (a == "--dir")
+      o.dir = next();
+    else if (a == "--python")
+      o.python = next();
+    else if (a == "--keep")
+      o.keep = true;
     else {
       std::cerr << "usage: bench_vocab [--tokens N] [--vocab V] [--dir FOLDER] [--python PATH] [--keep]\n";
       return 2;
@@ -163,8 +168,8 @@ int main(int argc, char** argv) {
     std::fclose(lf);
   }
   auto g1 = Clock::now();
-  std::printf("corpus: %d documents, %lld tokens, Zipf vocabulary of %d words, %.0f MB (generated in %.1f s)\n",
-              docs, tokens, o.vocab, static_cast<double>(fs::file_size(corpus)) / 1e6, Seconds(g0, g1));
+  std::printf("corpus: %d documents, %lld tokens, Zipf vocabulary of %d words, %.0f MB (generated in %.1f s)\n", docs,
+              tokens, o.vocab, static_cast<double>(fs::file_size(corpus)) / 1e6, Seconds(g0, g1));
 
   // ---- vardex ----
   const int hw = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -190,8 +195,10 @@ int main(int argc, char** argv) {
     const double tps = static_cast<double>(tokens) / s;
     best = std::max(best, tps);
     if (t == 1) oneThreadCpuTps = static_cast<double>(tokens) / cpu;
-    std::printf("vardex TStage2, %d thread(s): %.2f s wall, %.2f M tokens/s; %.2f s CPU, %.2f M tokens per CPU second; %zu words\n",
-                t, s, tps / 1e6, cpu, static_cast<double>(tokens) / cpu / 1e6, ourWords);
+    std::printf(
+        "vardex TStage2, %d thread(s): %.2f s wall, %.2f M tokens/s; %.2f s CPU, %.2f M tokens per CPU second; %zu "
+        "words\n",
+        t, s, tps / 1e6, cpu, static_cast<double>(tokens) / cpu / 1e6, ourWords);
     fs::remove(work);
   }
 
@@ -209,19 +216,21 @@ int main(int argc, char** argv) {
                 gTps / 1e6, gm["words"].c_str(), gm["tokens"].c_str());
     std::printf("gensim Dictionary + doc2bow of every document: %.2f s, %.2f M tokens/s\n", dictS + bowS,
                 gBowTps / 1e6);
-    std::printf("ratio vardex / gensim Dictionary: %.1fx (vardex / gensim Dictionary + doc2bow: %.1fx)\n",
-                best / gTps, best / gBowTps);
+    std::printf("ratio vardex / gensim Dictionary: %.1fx (vardex / gensim Dictionary + doc2bow: %.1fx)\n", best / gTps,
+                best / gBowTps);
     if (gm.count("dictionary_cpu_seconds")) {
       const double gCpu = std::atof(gm["dictionary_cpu_seconds"].c_str());
       const double gCpuTps = static_cast<double>(tokens) / gCpu;
-      std::printf("per CPU second (one thread each): gensim Dictionary %.2f M tokens, vardex %.2f M tokens, ratio %.1fx\n",
-                  gCpuTps / 1e6, oneThreadCpuTps / 1e6, oneThreadCpuTps / gCpuTps);
+      std::printf(
+          "per CPU second (one thread each): gensim Dictionary %.2f M tokens, vardex %.2f M tokens, ratio %.1fx\n",
+          gCpuTps / 1e6, oneThreadCpuTps / 1e6, oneThreadCpuTps / gCpuTps);
     }
     const long long gw = std::atoll(gm["words"].c_str());
     if (gw != static_cast<long long>(ourWords))
-      std::printf("note: %lld distinct lemmas share a CRC-32 identifier with another one, so the word map has %zu "
-                  "entries against gensim's %lld\n",
-                  gw - static_cast<long long>(ourWords), ourWords, gw);
+      std::printf(
+          "note: %lld distinct lemmas share a CRC-32 identifier with another one, so the word map has %zu "
+          "entries against gensim's %lld\n",
+          gw - static_cast<long long>(ourWords), ourWords, gw);
   }
   if (!o.keep) fs::remove_all(dir);
   return 0;

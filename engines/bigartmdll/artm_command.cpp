@@ -197,8 +197,8 @@ void Need(const std::vector<std::string>& t, size_t n, const char* usage) {
 
 }  // namespace
 
-bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::string>& dictNames,
-                      ArtmSettings& out, std::string& error) {
+bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::string>& dictNames, ArtmSettings& out,
+                      std::string& error) {
   out = ArtmSettings{};
   out.weights.assign(dictNames.size() + 1, 1.0);
   std::vector<char> weightSet(dictNames.size() + 1, 0);
@@ -254,8 +254,8 @@ bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::str
         if (w < 0) throw LineError("a weight cannot be negative");
         for (size_t m = 0; m < mods.size(); ++m) {
           if (!mods[m]) continue;
-          if (weightSet[m]) throw LineError("the weight of " + (m == 0 ? std::string("words") : dictNames[m - 1]) +
-                                            " was already set");
+          if (weightSet[m])
+            throw LineError("the weight of " + (m == 0 ? std::string("words") : dictNames[m - 1]) + " was already set");
           weightSet[m] = 1;
           out.weights[m] = w;
         }
@@ -277,8 +277,8 @@ bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::str
         const auto opts = Options(t, 2, {"topics"});
         double tau = Real(t[1], "tau");
         if (key == "sparse_theta") tau = -tau;
-        topicRegs.push_back({tau, opts.count("topics") ? parser.Topics(opts.at("topics")) : TopicSpec{}, lineNo,
-                             false});
+        topicRegs.push_back(
+            {tau, opts.count("topics") ? parser.Topics(opts.at("topics")) : TopicSpec{}, lineNo, false});
       } else if (key == "ethnonyms") {
         Need(t, 2, "ethnonyms smooth|sparse TAU [topics=SET], ethnonyms off, ethnonyms zero ignore|word");
         const std::string what = Lower(t[1]);
@@ -299,8 +299,8 @@ bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::str
           double tau = Real(t[2], "tau");
           if (what == "sparse") tau = -tau;
           out.ethnonymsGiven = true;
-          topicRegs.push_back({tau, opts.count("topics") ? parser.Topics(opts.at("topics")) : TopicSpec{}, lineNo,
-                               true});
+          topicRegs.push_back(
+              {tau, opts.count("topics") ? parser.Topics(opts.at("topics")) : TopicSpec{}, lineNo, true});
         } else {
           throw LineError("ethnonyms takes smooth, sparse, off or zero, not \"" + t[1] + "\"");
         }
@@ -320,10 +320,18 @@ bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::str
     std::vector<char> flags(static_cast<size_t>(K), 0);
     for (int t = 0; t < K; ++t) {
       switch (s.kind) {
-        case TopicSpec::Kind::All: flags[static_cast<size_t>(t)] = 1; break;
-        case TopicSpec::Kind::Subject: flags[static_cast<size_t>(t)] = t < K - B; break;
-        case TopicSpec::Kind::Background: flags[static_cast<size_t>(t)] = t >= K - B; break;
-        case TopicSpec::Kind::List: flags[static_cast<size_t>(t)] = s.list[static_cast<size_t>(t)]; break;
+        case TopicSpec::Kind::All:
+          flags[static_cast<size_t>(t)] = 1;
+          break;
+        case TopicSpec::Kind::Subject:
+          flags[static_cast<size_t>(t)] = t < K - B;
+          break;
+        case TopicSpec::Kind::Background:
+          flags[static_cast<size_t>(t)] = t >= K - B;
+          break;
+        case TopicSpec::Kind::List:
+          flags[static_cast<size_t>(t)] = s.list[static_cast<size_t>(t)];
+          break;
       }
     }
     return flags;

@@ -44,16 +44,16 @@ struct ArtmSettings {
   std::vector<PhiRegularizer> phi;
   std::vector<ThetaRegularizer> theta;
   std::vector<EthnonymRegularizer> ethnonyms;
-  bool ethnonymsOff = false;       // "ethnonyms off": the list has no effect
-  bool ethnonymsGiven = false;     // some "ethnonyms" line was given
-  bool ethnonymZeroIsWord = false; // "ethnonyms zero word": index 0 names word 0
+  bool ethnonymsOff = false;        // "ethnonyms off": the list has no effect
+  bool ethnonymsGiven = false;      // some "ethnonyms" line was given
+  bool ethnonymZeroIsWord = false;  // "ethnonyms zero word": index 0 names word 0
 };
 
 // Parses `text` (UTF-8; lines end in LF or CR LF) for a run with K topics and
 // the given dictionary names (modality n + 1 is dictionary n). On error
 // returns false with "line N: ..." in error.
-bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::string>& dictNames,
-                      ArtmSettings& out, std::string& error);
+bool ParseArtmCommand(const std::string& text, int K, const std::vector<std::string>& dictNames, ArtmSettings& out,
+                      std::string& error);
 
 // The lines a run uses when the command text says nothing about an ethnonym
 // list it was given (documented in README.md).

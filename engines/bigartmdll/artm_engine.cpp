@@ -70,24 +70,24 @@ uint64_t Mix(uint64_t z) {
 struct Ctx {
   int K = 0, Kp = 0, passes = 1;
   int64_t V = 0;
-  const int64_t* docStart = nullptr;   // M + 1
-  const uint32_t* eRow = nullptr;      // entries, document-major
+  const int64_t* docStart = nullptr;  // M + 1
+  const uint32_t* eRow = nullptr;     // entries, document-major
   const float* eCount = nullptr;
-  const uint32_t* ePos = nullptr;      // the entry's place in the row lists
-  const int64_t* rowStart = nullptr;   // R + 1
-  const uint32_t* lDoc = nullptr;      // row lists: document
-  float* lRatio = nullptr;             //            ratio n_dw / p_dw
-  const uint8_t* rowMod = nullptr;     // modality of each row
-  const float* modWeight = nullptr;    // per modality
-  const float* phi = nullptr;          // R x Kp
-  float* nwt = nullptr;                // R x Kp
-  float* theta = nullptr;              // M x Kp, of the iteration before
-  float* thetaNext = nullptr;          // M x Kp, being made
-  const float* addPhi = nullptr;       // modalities x Kp: smoothing (+) and sparsing (-)
-  const float* addTheta = nullptr;     // Kp
-  const float* addEth = nullptr;       // Kp, for ethnonym rows
-  const uint8_t* isEth = nullptr;      // V flags, or null
-  int nDec = 0;                        // decorrelators
+  const uint32_t* ePos = nullptr;     // the entry's place in the row lists
+  const int64_t* rowStart = nullptr;  // R + 1
+  const uint32_t* lDoc = nullptr;     // row lists: document
+  float* lRatio = nullptr;            //            ratio n_dw / p_dw
+  const uint8_t* rowMod = nullptr;    // modality of each row
+  const float* modWeight = nullptr;   // per modality
+  const float* phi = nullptr;         // R x Kp
+  float* nwt = nullptr;               // R x Kp
+  float* theta = nullptr;             // M x Kp, of the iteration before
+  float* thetaNext = nullptr;         // M x Kp, being made
+  const float* addPhi = nullptr;      // modalities x Kp: smoothing (+) and sparsing (-)
+  const float* addTheta = nullptr;    // Kp
+  const float* addEth = nullptr;      // Kp, for ethnonym rows
+  const uint8_t* isEth = nullptr;     // V flags, or null
+  int nDec = 0;                       // decorrelators
   const float* decTau = nullptr;
   const uint8_t* decTopics = nullptr;  // nDec x Kp
   const uint8_t* decMods = nullptr;    // nDec x modalities
@@ -327,7 +327,7 @@ private:
   std::vector<float> m_eCount;
   std::vector<int64_t> m_rowStart;
   std::vector<uint32_t> m_lDoc;
-  RawArray<float> m_lRatio;       // written by every E-step before it is read
+  RawArray<float> m_lRatio;  // written by every E-step before it is read
   std::vector<uint8_t> m_rowMod;
   RawArray<float> m_phi, m_nwt, m_theta, m_thetaNext;
   std::vector<float> m_weights, m_addPhi, m_addTheta, m_addEth, m_decTau;
@@ -354,7 +354,8 @@ bool Fit::Load(std::string& error) {
   std::vector<int64_t> sizes(static_cast<size_t>(D), 0);
   const bool given = !in.dictSizes.empty();
   for (int n = 0; n < D; ++n)
-    if (given && static_cast<size_t>(n) < in.dictSizes.size()) sizes[static_cast<size_t>(n)] = std::max(0, in.dictSizes[static_cast<size_t>(n)]);
+    if (given && static_cast<size_t>(n) < in.dictSizes.size())
+      sizes[static_cast<size_t>(n)] = std::max(0, in.dictSizes[static_cast<size_t>(n)]);
   if (!given) {
     for (int d = 0; d < M; ++d) {
       const int32_t* p = in.docs[d];
@@ -365,14 +366,16 @@ bool Fit::Load(std::string& error) {
         if (v == -1) {
           if (++block > D) break;
         } else if (block > 0 && v >= 0) {
-          sizes[static_cast<size_t>(block - 1)] = std::max<int64_t>(sizes[static_cast<size_t>(block - 1)], int64_t{v} + 1);
+          sizes[static_cast<size_t>(block - 1)] =
+              std::max<int64_t>(sizes[static_cast<size_t>(block - 1)], int64_t{v} + 1);
         }
       }
     }
   }
   m_modStart.assign(static_cast<size_t>(D) + 2, 0);
   m_modStart[1] = V;
-  for (int n = 0; n < D; ++n) m_modStart[static_cast<size_t>(n) + 2] = m_modStart[static_cast<size_t>(n) + 1] + sizes[static_cast<size_t>(n)];
+  for (int n = 0; n < D; ++n)
+    m_modStart[static_cast<size_t>(n) + 2] = m_modStart[static_cast<size_t>(n) + 1] + sizes[static_cast<size_t>(n)];
   R = m_modStart.back();
   if (R >= (int64_t{1} << 32) - 1) {
     error = "too many words and dictionary tokens";
@@ -380,8 +383,8 @@ bool Fit::Load(std::string& error) {
   }
   m_rowMod.resize(static_cast<size_t>(R));
   for (int m = 0; m <= D; ++m)
-    std::fill(m_rowMod.begin() + m_modStart[static_cast<size_t>(m)], m_rowMod.begin() + m_modStart[static_cast<size_t>(m) + 1],
-              static_cast<uint8_t>(m));
+    std::fill(m_rowMod.begin() + m_modStart[static_cast<size_t>(m)],
+              m_rowMod.begin() + m_modStart[static_cast<size_t>(m) + 1], static_cast<uint8_t>(m));
 
   // Entries: the distinct rows of each document with their counts, in row order.
   m_docStart.assign(static_cast<size_t>(M) + 1, 0);
@@ -440,7 +443,8 @@ bool Fit::Load(std::string& error) {
 
   // Row lists in document order.
   m_rowStart.assign(static_cast<size_t>(R) + 1, 0);
-  for (int64_t r = 0; r < R; ++r) m_rowStart[static_cast<size_t>(r) + 1] = m_rowStart[static_cast<size_t>(r)] + rowCount[static_cast<size_t>(r)];
+  for (int64_t r = 0; r < R; ++r)
+    m_rowStart[static_cast<size_t>(r) + 1] = m_rowStart[static_cast<size_t>(r)] + rowCount[static_cast<size_t>(r)];
   const size_t nnz = m_eRow.size();
   m_lDoc.resize(nnz);
   m_lRatio.Reset(nnz);
@@ -570,7 +574,8 @@ void Fit::Initialise() {
     auto norm = [&](int d) {
       double n = 0;
       const auto [i0, i1] = words(d);
-      for (int64_t i = i0; i < i1; ++i) n += double{m_eCount[static_cast<size_t>(i)]} * m_eCount[static_cast<size_t>(i)];
+      for (int64_t i = i0; i < i1; ++i)
+        n += double{m_eCount[static_cast<size_t>(i)]} * m_eCount[static_cast<size_t>(i)];
       return std::sqrt(n);
     };
     // The picked documents by word, for the cosines of a candidate with all of them.
@@ -669,10 +674,13 @@ void Fit::Iterate(double& perplexity) {
   auto stop = [this] { return Stopped(); };
 
   std::vector<double> ll(static_cast<size_t>(nDoc), 0.0), cnt(static_cast<size_t>(nDoc), 0.0);
-  RunBlocks(T, nDoc, [&](int b, int t) {
-    EStepBlock(c, m_docBlocks[static_cast<size_t>(b)], m_docBlocks[static_cast<size_t>(b) + 1],
-               scratch[static_cast<size_t>(t)].data(), &ll[static_cast<size_t>(b)], &cnt[static_cast<size_t>(b)]);
-  }, stop);
+  RunBlocks(
+      T, nDoc,
+      [&](int b, int t) {
+        EStepBlock(c, m_docBlocks[static_cast<size_t>(b)], m_docBlocks[static_cast<size_t>(b) + 1],
+                   scratch[static_cast<size_t>(t)].data(), &ll[static_cast<size_t>(b)], &cnt[static_cast<size_t>(b)]);
+      },
+      stop);
   if (Stopped()) return;
   double sumLl = 0, sumN = 0;
   for (int b = 0; b < nDoc; ++b) {
@@ -682,10 +690,13 @@ void Fit::Iterate(double& perplexity) {
   perplexity = sumN > 0 ? std::exp(-sumLl / sumN) : 0.0;
 
   std::vector<double> sums(static_cast<size_t>(nRow) * Kp, 0.0);
-  RunBlocks(T, nRow, [&](int b, int t) {
-    const RowBlock& rb = m_rowBlocks[static_cast<size_t>(b)];
-    CountBlock(c, rb.r0, rb.r1, rb.mod, scratch[static_cast<size_t>(t)].data(), &sums[static_cast<size_t>(b) * Kp]);
-  }, stop);
+  RunBlocks(
+      T, nRow,
+      [&](int b, int t) {
+        const RowBlock& rb = m_rowBlocks[static_cast<size_t>(b)];
+        CountBlock(c, rb.r0, rb.r1, rb.mod, scratch[static_cast<size_t>(t)].data(), &sums[static_cast<size_t>(b) * Kp]);
+      },
+      stop);
   if (Stopped()) return;
 
   // Column sums of each modality in block order, then Phi.
@@ -698,10 +709,13 @@ void Fit::Iterate(double& perplexity) {
     }
     for (size_t i = 0; i < total.size(); ++i) inv[i] = total[i] > 0 ? static_cast<float>(1.0 / total[i]) : 0.0f;
   }
-  RunBlocks(T, nRow, [&](int b, int) {
-    const RowBlock& rb = m_rowBlocks[static_cast<size_t>(b)];
-    NormaliseBlock(c, rb.r0, rb.r1, &inv[static_cast<size_t>(rb.mod) * Kp]);
-  }, [] { return false; });  // never left half done: Phi must stay whole
+  RunBlocks(
+      T, nRow,
+      [&](int b, int) {
+        const RowBlock& rb = m_rowBlocks[static_cast<size_t>(b)];
+        NormaliseBlock(c, rb.r0, rb.r1, &inv[static_cast<size_t>(rb.mod) * Kp]);
+      },
+      [] { return false; });  // never left half done: Phi must stay whole
   m_phi.swap(m_nwt);
   m_theta.swap(m_thetaNext);
 }
@@ -714,7 +728,8 @@ void Fit::Send(int iteration) {
   std::vector<double*> rows;
   auto parallelRange = [&](int64_t n, auto&& fn) {
     const int workers = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(T, n / 1024 + 1)));
-    RunBlocks(workers, workers, [&](int b, int) { fn(n * b / workers, n * (b + 1) / workers); }, [] { return false; });
+    RunBlocks(
+        workers, workers, [&](int b, int) { fn(n * b / workers, n * (b + 1) / workers); }, [] { return false; });
   };
   // Theta: M rows of K.
   buf.Reset(static_cast<size_t>(M) * K);
@@ -732,8 +747,7 @@ void Fit::Send(int iteration) {
     buf.Reset(static_cast<size_t>(K) * static_cast<size_t>(S));
     parallelRange(S, [&](int64_t w0, int64_t w1) {
       for (int64_t w = w0; w < w1; ++w)
-        for (int t = 0; t < K; ++t)
-          buf[static_cast<size_t>(t) * S + w] = m_phi[static_cast<size_t>(r0 + w) * Kp + t];
+        for (int t = 0; t < K; ++t) buf[static_cast<size_t>(t) * S + w] = m_phi[static_cast<size_t>(r0 + w) * Kp + t];
     });
     rows.assign(static_cast<size_t>(K), nullptr);
     for (int t = 0; t < K; ++t) rows[static_cast<size_t>(t)] = buf.data() + static_cast<size_t>(t) * S;
@@ -744,11 +758,16 @@ void Fit::Send(int iteration) {
 int32_t Fit::Run(std::string& error) {
   const auto t0 = Clock::now();
   const RunInput& in = m_call.input;
-  if (in.seed >= 0) m_seed = static_cast<uint64_t>(in.seed);
-  else if (m_set.seed) m_seed = *m_set.seed;
-  if (in.threads > 0) T = in.threads;
-  else if (m_set.threads) T = *m_set.threads;
-  else T = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (in.seed >= 0)
+    m_seed = static_cast<uint64_t>(in.seed);
+  else if (m_set.seed)
+    m_seed = *m_set.seed;
+  if (in.threads > 0)
+    T = in.threads;
+  else if (m_set.threads)
+    T = *m_set.threads;
+  else
+    T = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   T = std::clamp(T, 1, kMaxThreads);
   if (!Load(error)) {
     if (!Stopped()) return BIGARTM_BAD_ARGUMENTS;

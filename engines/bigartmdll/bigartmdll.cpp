@@ -44,10 +44,9 @@ int32_t Finish(int32_t rc, const std::string& error) {
 
 extern "C" {
 
-int32_t bigartmCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, const char16_t* command, int32_t M,
-                    int32_t V, int32_t K, int32_t niters, int32_t savestep, const int32_t* lengths,
-                    const int32_t* const* docs, int32_t dictCount, const char16_t* const* dictNames,
-                    int32_t nEthnonyms, const int32_t* ethnonyms) {
+int32_t bigartmCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, const char16_t* command, int32_t M, int32_t V,
+                    int32_t K, int32_t niters, int32_t savestep, const int32_t* lengths, const int32_t* const* docs,
+                    int32_t dictCount, const char16_t* const* dictNames, int32_t nEthnonyms, const int32_t* ethnonyms) {
   bigartm::EngineCall call;
   call.target = hwnd;
   call.stop = stopEvent;

@@ -75,16 +75,16 @@ enum {
 };
 
 typedef struct BigArtmRunStats {
-  double setupSeconds;      /* documents, lists, random start */
-  double iterationSeconds;  /* EM iterations */
-  double sendSeconds;       /* building the matrices and the receivers' handlers */
-  double perplexity;        /* of the words of the training documents, last iteration */
-  int32_t iterations;       /* iterations done */
+  double setupSeconds;     /* documents, lists, random start */
+  double iterationSeconds; /* EM iterations */
+  double sendSeconds;      /* building the matrices and the receivers' handlers */
+  double perplexity;       /* of the words of the training documents, last iteration */
+  int32_t iterations;      /* iterations done */
   int32_t threads;
-  int32_t modalities;       /* 1 + dictionaries modelled */
+  int32_t modalities; /* 1 + dictionaries modelled */
   int32_t topics;
-  int64_t tokens;           /* word tokens modelled */
-  int64_t entries;          /* distinct (document, token) pairs of all modalities */
+  int64_t tokens;  /* word tokens modelled */
+  int64_t entries; /* distinct (document, token) pairs of all modalities */
 } BigArtmRunStats;
 
 BIGARTM_EXPORT int32_t bigartmCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, const char16_t* command,
@@ -106,15 +106,15 @@ namespace bigartm {
 
 struct RunInput {
   int32_t M = 0, V = 0;
-  const int32_t* lengths = nullptr;     // M document lengths
+  const int32_t* lengths = nullptr;      // M document lengths
   const int32_t* const* docs = nullptr;  // M documents, as for bigartmCalc
-  std::vector<std::string> dictNames;   // UTF-8; their number is the dictionary count
+  std::vector<std::string> dictNames;    // UTF-8; their number is the dictionary count
   // Rows of each dictionary's Phi; empty: one more than its largest index. Indices
   // at or above a given size are not modelled.
   std::vector<int32_t> dictSizes;
-  std::vector<int32_t> ethnonyms;       // word indices; -1 (or any value outside 0 .. V-1) = none
-  int threads = 0;                      // > 0: used instead of the command text's
-  int64_t seed = -1;                    // >= 0: used instead of the command text's
+  std::vector<int32_t> ethnonyms;  // word indices; -1 (or any value outside 0 .. V-1) = none
+  int threads = 0;                 // > 0: used instead of the command text's
+  int64_t seed = -1;               // >= 0: used instead of the command text's
 };
 
 // The run of bigartmCalc with these inputs and a UTF-8 command text; the same

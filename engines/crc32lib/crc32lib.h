@@ -3,8 +3,8 @@
  * Thread-safe; the value depends only on the bytes. */
 #ifndef VARDEX_CRC32LIB_H
 #define VARDEX_CRC32LIB_H
-#include <stdint.h>
 #include <stddef.h>
+#include <stdint.h>
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -25,13 +25,12 @@ gibbslda::EngineOptions g_options;
 
 extern "C" {
 
-int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int threads, double alpha,
-                     double beta, int K, int niters, int savestep, int twords, int M, int V,
-                     const int32_t* lengths, const int32_t* const* docs, int nfixed,
-                     const GibbsFixedTopic* fixed, int granlda, int granwnd) {
+int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int threads, double alpha, double beta,
+                     int K, int niters, int savestep, int twords, int M, int V, const int32_t* lengths,
+                     const int32_t* const* docs, int nfixed, const GibbsFixedTopic* fixed, int granlda, int granwnd) {
   (void)twords;
-  if (K < 1 || V < 1 || M < 0 || !(alpha > 0) || !(beta > 0) || !std::isfinite(alpha) ||
-      !std::isfinite(beta) || (M > 0 && (!lengths || !docs)) || nfixed < 0 || (nfixed > 0 && !fixed))
+  if (K < 1 || V < 1 || M < 0 || !(alpha > 0) || !(beta > 0) || !std::isfinite(alpha) || !std::isfinite(beta) ||
+      (M > 0 && (!lengths || !docs)) || nfixed < 0 || (nfixed > 0 && !fixed))
     return 2;
   if (static_cast<int64_t>(K) * V > (int64_t{1} << 40)) return 2;
   gibbslda::RunParams p;

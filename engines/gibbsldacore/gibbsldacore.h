@@ -93,32 +93,30 @@ typedef struct GibbsFixedTopic {
 } GibbsFixedTopic;
 
 typedef struct GibbsRunStats {
-  double setupSeconds;     /* token arrays, counts, random start */
-  double samplingSeconds;  /* sweeps, including the merges of the shared counts */
-  double sendSeconds;      /* building the matrices and the receivers' handlers */
-  int32_t iterations;      /* sweeps done */
-  int32_t threads;         /* threads used (at most one per block) */
-  int64_t tokens;          /* tokens sampled per sweep */
-  double startSeconds;     /* the warm start (0 without one) */
-  double mergeSeconds;     /* part of samplingSeconds: shared counts, proposal tables, copies */
-  int32_t blocks;          /* document blocks of the corpus */
-  int32_t warmSweeps;      /* sweeps of the warm start on its sample */
+  double setupSeconds;       /* token arrays, counts, random start */
+  double samplingSeconds;    /* sweeps, including the merges of the shared counts */
+  double sendSeconds;        /* building the matrices and the receivers' handlers */
+  int32_t iterations;        /* sweeps done */
+  int32_t threads;           /* threads used (at most one per block) */
+  int64_t tokens;            /* tokens sampled per sweep */
+  double startSeconds;       /* the warm start (0 without one) */
+  double mergeSeconds;       /* part of samplingSeconds: shared counts, proposal tables, copies */
+  int32_t blocks;            /* document blocks of the corpus */
+  int32_t warmSweeps;        /* sweeps of the warm start on its sample */
   double samplingCpuSeconds; /* CPU time of the process during the sweeps (all threads) */
 } GibbsRunStats;
 
-GIBBSLDA_EXPORT int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int threads,
-                                     double alpha, double beta, int K, int niters, int savestep,
-                                     int twords, int M, int V, const int32_t* lengths,
-                                     const int32_t* const* docs, int nfixed,
+GIBBSLDA_EXPORT int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int threads, double alpha,
+                                     double beta, int K, int niters, int savestep, int twords, int M, int V,
+                                     const int32_t* lengths, const int32_t* const* docs, int nfixed,
                                      const GibbsFixedTopic* fixed, int granlda, int granwnd);
 GIBBSLDA_EXPORT void gibbsldaVersion(uint32_t* versionMS, uint32_t* versionLS);
 GIBBSLDA_EXPORT void gibbsldaSetSeed(uint64_t seed);
 GIBBSLDA_EXPORT void gibbsldaGetRunStats(GibbsRunStats* stats);
 GIBBSLDA_EXPORT int32_t gibbsldaSetOption(const char* name, double value);
 
-typedef int32_t (*gibbsldaCalcFn)(const VdNotifyTarget*, vardex::Event*, int, double, double, int, int,
-                                  int, int, int, int, const int32_t*, const int32_t* const*, int,
-                                  const GibbsFixedTopic*, int, int);
+typedef int32_t (*gibbsldaCalcFn)(const VdNotifyTarget*, vardex::Event*, int, double, double, int, int, int, int, int,
+                                  int, const int32_t*, const int32_t* const*, int, const GibbsFixedTopic*, int, int);
 typedef void (*gibbsldaVersionFn)(uint32_t*, uint32_t*);
 typedef void (*gibbsldaSetSeedFn)(uint64_t);
 typedef void (*gibbsldaGetRunStatsFn)(GibbsRunStats*);

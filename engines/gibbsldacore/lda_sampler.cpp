@@ -10,11 +10,11 @@ namespace gibbslda {
 
 namespace {
 
-constexpr int64_t kMinBlockTokens = 4096;  // smaller blocks are not cut
-constexpr int kMaxBlocks = 64;             // so at most 64 threads find work
+constexpr int64_t kMinBlockTokens = 4096;         // smaller blocks are not cut
+constexpr int kMaxBlocks = 64;                    // so at most 64 threads find work
 constexpr int64_t kWarmMinSampleTokens = 100000;  // the warm start needs a sample this large
-constexpr int kAlphaBurnIn = 10;           // full sweeps before alpha is first re-estimated
-constexpr int kPipe = 6;                   // pipeline distance in tokens
+constexpr int kAlphaBurnIn = 10;                  // full sweeps before alpha is first re-estimated
+constexpr int kPipe = 6;                          // pipeline distance in tokens
 constexpr int64_t kStopCheckTokens = 20000;
 // Document proposals are a position in the document, or kPriorFlag + a topic
 // drawn from the prior; word proposals in flight are an alias entry, or
@@ -159,8 +159,8 @@ void Sampler::RandomStart() {
         for (int64_t i = m_docStart[d]; i < m_docStart[d + 1]; ++i) {
           const uint32_t wd = m_words[i];
           const int f = m_fixedOf[wd];
-          const uint32_t k = f >= 0 ? m_fixedSets[f].topics[w.rng.Below(m_fixedSets[f].count)]
-                                    : w.rng.Below(static_cast<uint32_t>(K));
+          const uint32_t k =
+              f >= 0 ? m_fixedSets[f].topics[w.rng.Below(m_fixedSets[f].count)] : w.rng.Below(static_cast<uint32_t>(K));
           m_topics[i] = k;
           std::atomic_ref<int32_t>(m_gwk[static_cast<size_t>(wd) * K + k]).fetch_add(1, std::memory_order_relaxed);
           ++w.nk[k];
@@ -380,8 +380,8 @@ void Sampler::DrawDocProposals(Worker& w, int n, Proposal& prop) {
   const double docMass = n + m_alphaSum;
   for (int c = 0; c < m_steps; ++c) {
     const double u = w.rng.Uniform() * docMass;
-    prop.doc[c] = u < n ? static_cast<uint32_t>(std::min(static_cast<int>(u), n - 1))
-                        : kPriorFlag + DrawFromAlpha(w.rng);
+    prop.doc[c] =
+        u < n ? static_cast<uint32_t>(std::min(static_cast<int>(u), n - 1)) : kPriorFlag + DrawFromAlpha(w.rng);
   }
 }
 
@@ -699,8 +699,7 @@ void Sampler::Send(int iteration) {
     const int w0 = static_cast<int>(SliceBegin(V, t, T)), w1 = static_cast<int>(SliceBegin(V, t + 1, T));
     for (int w = w0; w < w1; ++w) {
       const int32_t* g = &m_gwk[static_cast<size_t>(w) * K];
-      for (int k = 0; k < K; ++k)
-        m_rowBuf[static_cast<size_t>(k) * V + w] = (g[k] + P.beta) / (m_gk[k] + m_Vbeta);
+      for (int k = 0; k < K; ++k) m_rowBuf[static_cast<size_t>(k) * V + w] = (g[k] + P.beta) / (m_gk[k] + m_Vbeta);
     }
   });
   for (int k = 0; k < K; ++k) m_rows[k] = &m_rowBuf[static_cast<size_t>(k) * V];

@@ -174,12 +174,12 @@ private:
   // prior
   std::vector<double> m_alpha;  // K
   double m_alphaSum = 0;
-  bool m_asymmetric = false;    // alpha differs between topics
+  bool m_asymmetric = false;  // alpha differs between topics
   std::vector<AliasEntry> m_alphaTable;
 
   // counts
-  std::vector<int32_t> m_gwk;   // V x K shared counts (read by nobody during a sweep)
-  std::vector<int64_t> m_gk;    // K, at the start of the sweep
+  std::vector<int32_t> m_gwk;  // V x K shared counts (read by nobody during a sweep)
+  std::vector<int64_t> m_gk;   // K, at the start of the sweep
   std::vector<int64_t> m_gkNext;
   std::vector<Worker> m_workers;
 
@@ -188,7 +188,7 @@ private:
   std::vector<AliasEntry> m_alias;
   std::vector<AliasEntry> m_dense;  // K: beta / (n_k + V beta)
   double m_denseMass = 0;
-  std::vector<double> m_invGk;      // 1 / (n_k + V beta)
+  std::vector<double> m_invGk;  // 1 / (n_k + V beta)
 
   std::vector<double> m_rowBuf;
   std::vector<double*> m_rows;

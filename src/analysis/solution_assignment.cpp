@@ -20,7 +20,8 @@ std::vector<std::pair<int, int>> MaxWeightAssignment(const std::vector<double>& 
   if (!std::isfinite(lowest)) lowest = highest = 0;
   // Cost = highest - weight (>= 0), so the minimal cost is the maximal weight.
   auto cost = [&](int i, int j) {
-    const double w = transposed ? weights[static_cast<size_t>(j) * cols + i] : weights[static_cast<size_t>(i) * cols + j];
+    const double w =
+        transposed ? weights[static_cast<size_t>(j) * cols + i] : weights[static_cast<size_t>(i) * cols + j];
     return highest - (std::isfinite(w) ? w : lowest);
   };
   const double inf = std::numeric_limits<double>::infinity();
@@ -62,8 +63,10 @@ std::vector<std::pair<int, int>> MaxWeightAssignment(const std::vector<double>& 
   for (int j = 1; j <= m; ++j) {
     const int i = p[static_cast<size_t>(j)];
     if (i == 0) continue;
-    if (transposed) out.emplace_back(j - 1, i - 1);
-    else out.emplace_back(i - 1, j - 1);
+    if (transposed)
+      out.emplace_back(j - 1, i - 1);
+    else
+      out.emplace_back(i - 1, j - 1);
   }
   std::sort(out.begin(), out.end());
   return out;

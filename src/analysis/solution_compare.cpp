@@ -15,11 +15,11 @@
 
 #include "analysis/solution_assignment.h"
 #include "analysis/solution_jaccard.h"
-#include "platform/codepage.h"
-#include "platform/atomic_output.h"
 #include "corpus/fg_stream_data.h"
-#include "results/result_export.h"
 #include "corpus/semicolon_export.h"
+#include "platform/atomic_output.h"
+#include "platform/codepage.h"
+#include "results/result_export.h"
 
 namespace vardex {
 namespace {
@@ -261,8 +261,10 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
       double d = 0;
       if (!TryParseDouble(cell, d, fs)) d = res.dMax;
       double s;
-      if (res.dMax != 0) s = (1 - d / res.dMax) * 100;
-      else s = d == 0 ? 100 : 0;  // every distance 0: identical topics are 100, the rest 0
+      if (res.dMax != 0)
+        s = (1 - d / res.dMax) * 100;
+      else
+        s = d == 0 ? 100 : 0;  // every distance 0: identical topics are 100, the rest 0
       cell = FormatFloatFixed(s, 6, 3, fs);
     }
   }
@@ -283,8 +285,7 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
   // One-to-one matching over the computed block, with the Jaccard indices.
   std::vector<double> weights(static_cast<size_t>(pairs));
   for (int t1 = 0; t1 < topics1; ++t1)
-    for (int t2 = 0; t2 < topics2; ++t2)
-      weights[static_cast<size_t>(t1) * topics2 + t2] = similarityAt(t1 + 1, t2 + 1);
+    for (int t2 = 0; t2 < topics2; ++t2) weights[static_cast<size_t>(t1) * topics2 + t2] = similarityAt(t1 + 1, t2 + 1);
   const int L = JaccardListLength(s1, s2);
   res.jaccardDepth = std::max(0, std::min(options.jaccardDepth, L));
   for (const auto& [r, c] : MaxWeightAssignment(weights, topics1, topics2)) {

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "corpus/word_id.h"
-#include "platform/codepage.h"
-#include "platform/atomic_output.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/word_id.h"
+#include "platform/atomic_output.h"
+#include "platform/codepage.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -141,9 +141,9 @@ SolutionLoadResult LoadClusterSolution(const std::string& csvFile, const std::st
     TFGStreamData d;
     if (!d.CreateNewDataFile(output.TempName(), n + 1, rows, 0))
       return fail("Cannot create the solution file " + dataFile + ".");
-    bool ok = d.ColumnAdd(fgcInt, 4, "CRC32", "CRC32") &&
-              d.ColumnAdd(fgcText, kSolutionWordWidth, "ColWord", "Word");
-    for (int c = 1; c < n && ok; ++c) ok = d.ColumnAdd(fgcFloat, 4, header[static_cast<size_t>(c)], header[static_cast<size_t>(c)]);
+    bool ok = d.ColumnAdd(fgcInt, 4, "CRC32", "CRC32") && d.ColumnAdd(fgcText, kSolutionWordWidth, "ColWord", "Word");
+    for (int c = 1; c < n && ok; ++c)
+      ok = d.ColumnAdd(fgcFloat, 4, header[static_cast<size_t>(c)], header[static_cast<size_t>(c)]);
     if (ok && rows > 0) {
       ok = d.WriteColumnInt(0, 0, crc.data(), crc.size()) &&
            d.WriteColumnText(1, 0, wordCells.data(), static_cast<size_t>(rows));
@@ -187,8 +187,8 @@ bool ReadClusterSolution(const std::string& dataFile, TClusterSolution& out, std
   out.topics = cols - 2;
   if (out.rows == 0) return true;
   out.crc.resize(static_cast<size_t>(out.rows));
-  bool ok = d.GetColumnAsInt(0, out.crc) && d.GetColumnAsText(1, out.words) &&
-            static_cast<int>(out.words.size()) == out.rows;
+  bool ok =
+      d.GetColumnAsInt(0, out.crc) && d.GetColumnAsText(1, out.words) && static_cast<int>(out.words.size()) == out.rows;
   out.probs.resize(static_cast<size_t>(out.topics) * out.rows);
   std::vector<float> column(static_cast<size_t>(out.rows));
   for (int t = 0; t < out.topics && ok; ++t) {

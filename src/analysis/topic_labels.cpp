@@ -7,8 +7,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/codepage.h"
 #include "platform/atomic_output.h"
+#include "platform/codepage.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

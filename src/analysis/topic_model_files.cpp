@@ -112,8 +112,8 @@ bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::strin
   }
   m.shares = SharesFromMasses(std::vector<double>(static_cast<size_t>(K), 0.0));
   m.phiFile = phiFile;
-  m.description = std::to_string(K) + " topics, " + std::to_string(m.V) + " words (" +
-                  fs::path(phiFile).filename().string() + ")";
+  m.description =
+      std::to_string(K) + " topics, " + std::to_string(m.V) + " words (" + fs::path(phiFile).filename().string() + ")";
   model = std::move(m);
   return true;
 }
@@ -182,8 +182,9 @@ bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFil
   m.V = f.vocabulary - 1;  // LDA-C word 0 stands for identifiers outside the word map
   m.words.resize(static_cast<size_t>(m.V));
   for (int w = 1; w <= m.V; ++w)
-    m.words[static_cast<size_t>(w - 1)] =
-        named && static_cast<size_t>(w) <= list.size() ? Cp1251ToUtf8(list[static_cast<size_t>(w - 1)]) : std::to_string(w);
+    m.words[static_cast<size_t>(w - 1)] = named && static_cast<size_t>(w) <= list.size()
+                                              ? Cp1251ToUtf8(list[static_cast<size_t>(w - 1)])
+                                              : std::to_string(w);
   m.phi.assign(static_cast<size_t>(m.K) * m.V, 0.0);
   const double eta = f.eta > 0 && std::isfinite(f.eta) ? f.eta : 0.0;
   std::vector<double> masses(static_cast<size_t>(m.K));

@@ -172,7 +172,8 @@ bool ParseTopicMapLayout(const std::string& text, TopicMapLayout& layout) {
 
 void PlaceTopics(TopicOverview& o, TopicMapLayout layout) {
   const int K = static_cast<int>(std::lround(std::sqrt(static_cast<double>(o.distances.size()))));
-  const MdsResult mds = layout == TopicMapLayout::Metric ? MetricMds(o.distances, K, 2) : ClassicalMds(o.distances, K, 2);
+  const MdsResult mds =
+      layout == TopicMapLayout::Metric ? MetricMds(o.distances, K, 2) : ClassicalMds(o.distances, K, 2);
   o.layout = layout;
   o.x.assign(static_cast<size_t>(K), 0.0);
   o.y.assign(static_cast<size_t>(K), 0.0);

@@ -34,10 +34,10 @@ struct TopicModel {
 
 // One word of a topic's ranking.
 struct RankedWord {
-  int word = 0;           // index into TopicModel::words
-  double relevance = 0;   // r(w, k) at the lambda of the ranking
-  double pwk = 0;         // p(w|k)
-  double pw = 0;          // p(w)
+  int word = 0;          // index into TopicModel::words
+  double relevance = 0;  // r(w, k) at the lambda of the ranking
+  double pwk = 0;        // p(w|k)
+  double pw = 0;         // p(w)
 };
 
 // How the map places the topics: classical MDS of their distances, or
@@ -52,9 +52,9 @@ bool ParseTopicMapLayout(const std::string& text, TopicMapLayout& layout);
 struct TopicOverview {
   std::vector<double> distances;  // K x K Jensen-Shannon distances
   TopicMapLayout layout = TopicMapLayout::Classical;
-  std::vector<double> x, y;       // K map coordinates (MDS of the distances by `layout`)
-  double stress = 0;              // normalized stress of the placement (0: distances kept exactly)
-  std::vector<double> wordProb;   // V overall word probabilities p(w)
+  std::vector<double> x, y;      // K map coordinates (MDS of the distances by `layout`)
+  double stress = 0;             // normalized stress of the placement (0: distances kept exactly)
+  std::vector<double> wordProb;  // V overall word probabilities p(w)
 };
 
 // Scales a row to sum 1 (a row summing to 0 or less, or holding a negative or

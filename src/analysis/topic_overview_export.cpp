@@ -65,8 +65,8 @@ bool WriteTopicsCsv(const std::string& file, const TopicModel& m, const TopicOve
             words += m.words[static_cast<size_t>(w.word)];
           }
           const size_t i = static_cast<size_t>(k);
-          f << (k + 1) << ',' << CsvNumber(m.shares[i], 6) << ',' << CsvNumber(o.x[i], 6) << ','
-            << CsvNumber(o.y[i], 6) << ',' << CsvQuoted(LabelOf(labels, k)) << ',' << CsvQuoted(words) << "\r\n";
+          f << (k + 1) << ',' << CsvNumber(m.shares[i], 6) << ',' << CsvNumber(o.x[i], 6) << ',' << CsvNumber(o.y[i], 6)
+            << ',' << CsvQuoted(LabelOf(labels, k)) << ',' << CsvQuoted(words) << "\r\n";
         }
       },
       error);

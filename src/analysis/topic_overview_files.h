@@ -32,11 +32,11 @@ struct TopicOverviewFilesOptions {
 };
 
 struct TopicOverviewFiles {
-  std::string csvFile;                // topics.csv
-  std::string mapFile;                // map.png; empty when no painter is installed
+  std::string csvFile;  // topics.csv
+  std::string mapFile;  // map.png; empty when no painter is installed
   TopicOverview overview;
-  std::vector<std::string> labels;    // read from beside the model's topic file
-  bool labelsStale = false;           // the labels file is older than the topic file
+  std::vector<std::string> labels;  // read from beside the model's topic file
+  bool labelsStale = false;         // the labels file is older than the topic file
 };
 
 // Computes the overview of `m` and writes the files into `outDir` (created

@@ -9,13 +9,13 @@
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
-#include "corpus/word_id.h"
-#include "platform/codepage.h"
-#include "platform/atomic_output.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/word_id.h"
+#include "platform/atomic_output.h"
+#include "platform/codepage.h"
+#include "platform/text_trim.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
-#include "platform/text_trim.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -57,8 +57,9 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
   }
   {
     TFGStreamData d;
-    bool ok = d.CreateNewDataFile(vectorsOut.TempName(), 3, W, 0) && d.ColumnAdd(fgcText, kWordWidth, "Col_Word", "Word") &&
-              d.ColumnAdd(fgcFloat, 4, "Col_Prob", "Prob") && d.ColumnAdd(fgcFloat, 4, "Col_Dist", "Avg Dist");
+    bool ok = d.CreateNewDataFile(vectorsOut.TempName(), 3, W, 0) &&
+              d.ColumnAdd(fgcText, kWordWidth, "Col_Word", "Word") && d.ColumnAdd(fgcFloat, 4, "Col_Prob", "Prob") &&
+              d.ColumnAdd(fgcFloat, 4, "Col_Dist", "Avg Dist");
     if (ok && W > 0)
       ok = d.WriteColumnText(0, 0, cells.data(), static_cast<size_t>(W)) &&
            d.WriteColumnFloat(1, 0, r.probs.data(), static_cast<size_t>(W)) &&
@@ -71,7 +72,8 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
   }
   {
     TFGStreamData d;
-    bool ok = d.CreateNewDataFile(matrixOut.TempName(), W + 1, W, 0) && d.ColumnAdd(fgcText, kWordWidth, "Words", "Words");
+    bool ok =
+        d.CreateNewDataFile(matrixOut.TempName(), W + 1, W, 0) && d.ColumnAdd(fgcText, kWordWidth, "Words", "Words");
     for (int q = 0; q < W && ok; ++q) ok = d.ColumnAdd(fgcFloat, 4, "Col_Word" + std::to_string(q), std::to_string(q));
     if (ok && W > 0) ok = d.WriteColumnText(0, 0, cells.data(), static_cast<size_t>(W));
     // Column 1 + q, row r holds M[q][r]: row q of M is column 1 + q.
@@ -223,7 +225,8 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
     if (!present[static_cast<size_t>(a)]) continue;
     for (int b = a + 1; b < W; ++b) {
       if (!present[static_cast<size_t>(b)]) continue;
-      const float m = PairAverageDistance(positions[static_cast<size_t>(a)], positions[static_cast<size_t>(b)], p.window);
+      const float m =
+          PairAverageDistance(positions[static_cast<size_t>(a)], positions[static_cast<size_t>(b)], p.window);
       res.matrix[static_cast<size_t>(a) * W + b] = m;
       res.matrix[static_cast<size_t>(b) * W + a] = m;
     }

@@ -35,10 +35,10 @@ inline constexpr float kNoCoOccurrence = 1000.0f;
 inline constexpr int kMaxDistanceWords = 20000;
 
 struct AvgDistParams {
-  int words = 100;   // W, WordsNumEd
-  int topic = 1;     // t (1-based), TopicsNumEd
-  int docs = 10;     // D, DocsNumEd
-  int window = 10;   // w, MaxDistEd
+  int words = 100;  // W, WordsNumEd
+  int topic = 1;    // t (1-based), TopicsNumEd
+  int docs = 10;    // D, DocsNumEd
+  int window = 10;  // w, MaxDistEd
 };
 
 // The lemma CRCs of a lemmatized text, in text order.
@@ -56,8 +56,8 @@ float PairAverageDistance(const std::vector<TDocPositions>& a, const std::vector
 struct AvgDistResult {
   bool ok = false;
   std::string error;
-  int documents = 0;  // documents read (up to D, ending at the first empty cell)
-  int words = 0;      // non-empty word slots
+  int documents = 0;                  // documents read (up to D, ending at the first empty cell)
+  int words = 0;                      // non-empty word slots
   std::vector<std::string> wordList;  // W slots (8-bit; empty for an empty slot)
   std::vector<float> probs;           // W
   std::vector<float> avgDist;         // W

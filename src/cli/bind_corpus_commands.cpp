@@ -90,7 +90,8 @@ void BindCorpusTools(CLI::App& root) {
     cmd->callback([opt] { RunFilterShort(*opt); });
   }
   AddBowExport(root, "export-ldac", "Write the bag-of-words as an LDA-C file", BowExportFormat::LdaC);
-  AddBowExport(root, "export-pellux", "Write the bag-of-words for Pellux, with a .lex word list", BowExportFormat::Pellux);
+  AddBowExport(root, "export-pellux", "Write the bag-of-words for Pellux, with a .lex word list",
+               BowExportFormat::Pellux);
 }
 
 void BindExportTable(CLI::App& root) {
@@ -103,7 +104,9 @@ void BindExportTable(CLI::App& root) {
   cmd->add_option("out", opt->out, "Table to write (written as named)")->required();
   cmd->add_option("--words", opt->words, "Word list of the matrix columns, one word per line");
   cmd->add_option("--field", opt->field, "Class column: author or a field number 1..20")->capture_default_str();
-  cmd->add_option("--threads", opt->threads, "Threads of the lemmatized export")->check(CLI::Range(1, 64))->capture_default_str();
+  cmd->add_option("--threads", opt->threads, "Threads of the lemmatized export")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   cmd->callback([opt] { RunExportTable(*opt); });
 }
 
@@ -118,8 +121,7 @@ void BindImport(CLI::App& root) {
   folder->excludes(csv);
   cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
   cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
-  cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")
-      ->check(CLI::IsMember({"ru", "en"}));
+  cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")->check(CLI::IsMember({"ru", "en"}));
   cmd->add_option("--codepage", opts->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
       ->check(CLI::IsMember({"utf", "ansi"}));
   auto* params = cmd->add_option("--params", opts->params,
@@ -172,8 +174,7 @@ void BindPipeline(CLI::App& root) {
   cmd->add_option("--topics", o->topics, "LDA topics")->check(CLI::PositiveNumber)->capture_default_str();
   cmd->add_option("--iters", o->iters, "LDA Gibbs sweeps")->check(CLI::PositiveNumber)->capture_default_str();
   cmd->add_option("--seed", o->seed, "seed of the LDA engine (and of HDP)")->capture_default_str();
-  cmd->add_option("--threads", o->threads,
-                  "threads of the vocabulary, stop-word and LDA steps (0 = one per processor)")
+  cmd->add_option("--threads", o->threads, "threads of the vocabulary, stop-word and LDA steps (0 = one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cmd->add_option("--alpha", o->alpha, "LDA alpha")->check(CLI::PositiveNumber)->capture_default_str();
@@ -184,7 +185,9 @@ void BindPipeline(CLI::App& root) {
   cmd->add_option("--hdp-iters", o->hdpIters, "HDP sweeps (0: initial assignment only)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  cmd->add_option("--top-words", o->topWords, "words shown per topic")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--top-words", o->topWords, "words shown per topic")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   cmd->add_option("--artm-fields", o->artmFields,
                   "also run ARTM with the metadata dictionaries of these fields (1-20, comma-separated, at most five)")
       ->delimiter(',')
@@ -196,7 +199,9 @@ void BindPipeline(CLI::App& root) {
                   "also put a topic on a map: a copy of this map table (.dbf, with its shapefile) in <out>/map gets "
                   "the topic's probability per region, as the QQIS button does");
   cmd->add_option("--map-match", o->mapMatchFile, "regions matching table (.dbf) of the map step");
-  cmd->add_option("--map-topic", o->mapTopic, "topic of the map step")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--map-topic", o->mapTopic, "topic of the map step")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   cmd->add_option("--map-docs", o->mapDocs, "most probable documents summed by the map step")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
@@ -244,8 +249,12 @@ void BindRepair(CLI::App& root) {
   {
     auto o = std::make_shared<RepairCitiesOptions>();
     auto* cmd = AddRepair(repair, "cities", "Region := city for Moscow and Saint Petersburg", o->files);
-    cmd->add_option("--city-field", o->cityField, "Field with the city")->check(CLI::Range(1, 20))->capture_default_str();
-    cmd->add_option("--region-field", o->regionField, "Field with the region")->check(CLI::Range(1, 20))->capture_default_str();
+    cmd->add_option("--city-field", o->cityField, "Field with the city")
+        ->check(CLI::Range(1, 20))
+        ->capture_default_str();
+    cmd->add_option("--region-field", o->regionField, "Field with the region")
+        ->check(CLI::Range(1, 20))
+        ->capture_default_str();
     cmd->callback([o] { RunRepairCities(*o); });
   }
   {
@@ -258,8 +267,8 @@ void BindRepair(CLI::App& root) {
 
 void BindSelectWords(CLI::App& root) {
   auto opts = std::make_shared<SelectOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "select-words", "Frequency filter: words with frequency <= --low or >= --up, as a word list");
+  CLI::App* cmd =
+      root.add_subcommand("select-words", "Frequency filter: words with frequency <= --low or >= --up, as a word list");
   cmd->add_option("IN", opts->in, "corpus file with a word map, or a word grid file (freq_calc.bin)")
       ->required()
       ->check(CLI::ExistingFile);
@@ -304,8 +313,8 @@ void BindView(CLI::App& root) {
 
 void BindVocab(CLI::App& root) {
   auto opts = std::make_shared<VocabOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "vocab", "Step 2.2: word identifiers, frequencies, TF-IDF and bag-of-words of a corpus");
+  CLI::App* cmd =
+      root.add_subcommand("vocab", "Step 2.2: word identifiers, frequencies, TF-IDF and bag-of-words of a corpus");
   cmd->add_option("IN", opts->in, "corpus file (.vdlda)")->required()->check(CLI::ExistingFile);
   cmd->add_option("--out", opts->out, "process a copy written to this file instead of IN");
   cmd->add_option("--threads", opts->threads, "counting threads (0 = one per processor)")

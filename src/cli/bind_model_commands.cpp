@@ -61,8 +61,7 @@ void BindArtm(CLI::App& root) {
       ->check(CLI::Range(0, 64))
       ->capture_default_str();
   cmd->add_option("--dicts", b.dicts, "metadata dictionaries (.dwdict)")->check(CLI::ExistingFile);
-  cmd->add_option("--ethnonyms", b.ethnonyms, "ethnonym list: a text file, one word a line")
-      ->check(CLI::ExistingFile);
+  cmd->add_option("--ethnonyms", b.ethnonyms, "ethnonym list: a text file, one word a line")->check(CLI::ExistingFile);
   cmd->add_option("--command", o->commandFile, "command text of the engine (see below)")->check(CLI::ExistingFile);
   cmd->add_option("--seed", b.seed, "seed of the random start (default: the command text's, else 1)")
       ->check(CLI::NonNegativeNumber);
@@ -82,8 +81,7 @@ void BindCompare(CLI::App& root) {
       "Compare two topic solutions exported as word-topic CSV: symmetric Kullback-Leibler distances and "
       "similarities of every pair of topics, the best match of each topic, Jaccard indices of the top words "
       "and the one-to-one matching of the topics");
-  cmd->add_option("A", a->a, "First solution: word-topic CSV (header: word column, one column per topic)")
-      ->required();
+  cmd->add_option("A", a->a, "First solution: word-topic CSV (header: word column, one column per topic)")->required();
   cmd->add_option("B", a->b, "Second solution: word-topic CSV")->required();
   cmd->add_option("--out-dir", a->outDir,
                   "Folder for first_solution.bin, second_solution.bin, joint_dic.bin, kl_matrix.csv, "
@@ -115,17 +113,17 @@ void BindExportResults(CLI::App& root) {
 
 void BindHdp(CLI::App& root) {
   auto opts = std::make_shared<HdpOptions>();
-  CLI::App* cmd = root.add_subcommand(
-      "hdp", "Fit a hierarchical Dirichlet process topic model to an LDA-C file (train.log and snapshots "
-             "go to OUTDIR)");
+  CLI::App* cmd =
+      root.add_subcommand("hdp",
+                          "Fit a hierarchical Dirichlet process topic model to an LDA-C file (train.log and snapshots "
+                          "go to OUTDIR)");
   cmd->add_option("input", opts->input, "LDA-C input file")->required();
   cmd->add_option("outdir", opts->output, "existing folder for the log and the model files")->required();
   cmd->add_option("--max-iter", opts->max_iter, "sweeps after the initial assignment (-1 = no limit)")
       ->capture_default_str();
   cmd->add_option("--max-time", opts->max_time, "time limit of the sweeps in seconds (-1 = none)")
       ->capture_default_str();
-  cmd->add_option("--save-step", opts->save_step, "a snapshot every N sweeps (below 1: none)")
-      ->capture_default_str();
+  cmd->add_option("--save-step", opts->save_step, "a snapshot every N sweeps (below 1: none)")->capture_default_str();
   cmd->add_option("--eta", opts->eta, "topic-word smoothing")->capture_default_str();
   cmd->add_option("--gamma", opts->gamma, "top-level concentration")->capture_default_str();
   cmd->add_option("--alpha", opts->alpha, "document-level concentration")->capture_default_str();
@@ -179,7 +177,9 @@ void BindLda(CLI::App& root) {
                   "(Minka's fixed point; 0 = keep the symmetric --alpha)")
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
-  cmd->add_option("--top", b.topWords, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
+  cmd->add_option("--top", b.topWords, "top words printed per topic")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
   cmd->add_option("--engine", b.engineFile, "engine library to load instead of the one beside the program");
   cmd->callback([o] { RunLda(*o); });
 }
@@ -281,7 +281,8 @@ void BindPhiShare(CLI::App& root) {
 
 void BindSentiment(CLI::App& root) {
   auto* cmd = root.add_subcommand(
-      "sentiment", "Sentiment scores from a binary sentiment dictionary on sorted result files (written into their cells)");
+      "sentiment",
+      "Sentiment scores from a binary sentiment dictionary on sorted result files (written into their cells)");
   cmd->require_subcommand(1);
   {
     auto a = std::make_shared<SentimentArgs>();
@@ -294,8 +295,9 @@ void BindSentiment(CLI::App& root) {
   {
     auto a = std::make_shared<SentimentArgs>();
     auto* sub = cmd->add_subcommand(
-        "docs", "Append to every cell \"number:probability\" of a sorted Theta file the document's positive and "
-                "negative scores (\": p: n\"), and print the sentiment of every topic");
+        "docs",
+        "Append to every cell \"number:probability\" of a sorted Theta file the document's positive and "
+        "negative scores (\": p: n\"), and print the sentiment of every topic");
     sub->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
     sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
     sub->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)")->required();
@@ -309,8 +311,9 @@ void BindSentiment(CLI::App& root) {
 void BindSort(CLI::App& root) {
   auto a = std::make_shared<SortArgs>();
   auto* cmd = root.add_subcommand(
-      "sort", "Sort every topic column of a Phi (task 0), Theta (task 1) or word-frequency file (task 2) by "
-              "decreasing probability into a sorted result file (cells \"label:probability\")");
+      "sort",
+      "Sort every topic column of a Phi (task 0), Theta (task 1) or word-frequency file (task 2) by "
+      "decreasing probability into a sorted result file (cells \"label:probability\")");
   cmd->add_option("--task", a->task, "0 Phi, 1 Theta, 2 word frequencies")->required()->check(CLI::Range(0, 2));
   cmd->add_option("IN", a->in, "Phi, Theta or word-frequency column data file")->required();
   cmd->add_option("OUT", a->out, "Sorted file to write")->required();
@@ -339,8 +342,9 @@ void BindTable(CLI::App& root) {
 void BindTimeline(CLI::App& root) {
   auto a = std::make_shared<TimelineArgs>();
   auto* cmd = root.add_subcommand(
-      "timeline", "The summed probability of a topic's most probable documents per week, month, quarter or year of "
-                  "their dates (a metadata field in the short date format)");
+      "timeline",
+      "The summed probability of a topic's most probable documents per week, month, quarter or year of "
+      "their dates (a metadata field in the short date format)");
   cmd->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin), or sorted Phi with --words")
       ->required();
   cmd->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)");
@@ -357,7 +361,8 @@ void BindTimeline(CLI::App& root) {
 
 void BindTopics(CLI::App& root) {
   auto a = std::make_shared<TopicsArgs>();
-  auto* cmd = root.add_subcommand("topics", "The topics of a model with their labels and most probable words; names topics");
+  auto* cmd =
+      root.add_subcommand("topics", "The topics of a model with their labels and most probable words; names topics");
   cmd->add_option("SOURCE", a->source, "Phi file of a model run, or the output folder of an HDP run")->required();
   cmd->add_option("--word-list", a->wordList, "Word list (.lex) for an HDP run's words");
   cmd->add_option("--label", a->setLabels, "Names a topic: TOPIC=TEXT (repeatable); stored beside the Phi file");
@@ -376,8 +381,9 @@ void BindWordDistances(CLI::App& root) {
   cmd->add_option("--phi-sorted", a->phi, "Sorted Phi file (vd_phi_sort_3.bin)")->required();
   cmd->add_option("--theta-sorted", a->theta, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
   cmd->add_option("--topic", a->params.topic, "Topic to interest (1-based)")->required();
-  cmd->add_option("--words", a->params.words, "Number of words to interest")->required()->check(
-      CLI::Range(0, kMaxDistanceWords));
+  cmd->add_option("--words", a->params.words, "Number of words to interest")
+      ->required()
+      ->check(CLI::Range(0, kMaxDistanceWords));
   cmd->add_option("--docs", a->params.docs, "Number of documents")->required();
   cmd->add_option("--max-dist", a->params.window, "Maximum distance allowed (default 10)");
   cmd->add_option("--out-dir", a->outDir, "Folder for the two result files")->required();

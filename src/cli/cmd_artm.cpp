@@ -95,8 +95,7 @@ void RunArtm(ArtmOptions& o) {
   const TArtmBatchResult r = RunArtmBatch(o.batch, printer);
   std::signal(SIGINT, previous);
   if (!r.ok) return Fail(r.error, r.stopped ? 130 : 1);
-  if (r.ethnonyms > 0)
-    std::cout << "Ethnonyms: " << r.ethnonymsFound << " of " << r.ethnonyms << " in the corpus\n";
+  if (r.ethnonyms > 0) std::cout << "Ethnonyms: " << r.ethnonymsFound << " of " << r.ethnonyms << " in the corpus\n";
   std::cout << "Phi: " << r.phiFile << "\nTheta: " << r.thetaFile << "\n";
 }
 

@@ -90,8 +90,7 @@ void RunCompare(const CompareArgs& args) {
     sum += p.similarity;
   }
   if (!r.oneToOne.empty())
-    std::cout << "Mean similarity of the matched topics: " << FormatFloatFixed(sum / r.oneToOne.size(), 6, 3)
-              << " %\n";
+    std::cout << "Mean similarity of the matched topics: " << FormatFloatFixed(sum / r.oneToOne.size(), 6, 3) << " %\n";
   std::cout << "Files: " << matrixFile << ", " << listFile << ", " << jaccardFile << ", " << oneToOneFile << "\n";
 }
 

@@ -34,7 +34,8 @@ bool IndexFitsDocumentArea(const TBinaryDoc& bd, std::string& problem) {
   const int64_t indexOffs = bd.LDAOffset() - 4 - static_cast<int64_t>(index.size() * sizeof(TBinaryDocIdxFile));
   for (size_t i = 0; i < index.size(); ++i) {
     const TBinaryDocIdxFile rec = index[i];
-    const int64_t parts[3][2] = {{rec.origoffs, rec.origsize}, {rec.docoffs, rec.docsize}, {rec.dataoffs, rec.datasize}};
+    const int64_t parts[3][2] = {
+        {rec.origoffs, rec.origsize}, {rec.docoffs, rec.docsize}, {rec.dataoffs, rec.datasize}};
     for (const auto& part : parts) {
       const int64_t offs = part[0], size = part[1];
       if (size < 0 || (size > 0 && (offs < kCorpusHeaderSize || offs > indexOffs - size))) {
@@ -59,7 +60,8 @@ void RunCorpusInfo(const std::string& file) {
     }
     const std::string& sig = bd.Signature();
     std::string note;
-    if (sig != kCorpusSignatureV3 && sig != kCorpusSignatureV2) note = " (unknown signature: an older layout or not a corpus)";
+    if (sig != kCorpusSignatureV3 && sig != kCorpusSignatureV2)
+      note = " (unknown signature: an older layout or not a corpus)";
     std::cout << "File: " << file << "\n"
               << "Signature: " << Printable(sig) << note << "\n"
               << "Documents: " << bd.GetDocumentCount() << "\n"

@@ -30,10 +30,16 @@ void RunExportResults(const ExportResultsArgs& a) {
   }
   // The header texts the window of this layout sets.
   switch (a.mode) {
-    case 0: table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount())); break;
+    case 0:
+      table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount()));
+      break;
     case -1:
-    case 5: table.SetHeaderTexts(RawThetaHeaderTexts(table.ColCount())); break;
-    default: table.SetHeaderTexts(SortedHeaderTexts(table.ColCount())); break;
+    case 5:
+      table.SetHeaderTexts(RawThetaHeaderTexts(table.ColCount()));
+      break;
+    default:
+      table.SetHeaderTexts(SortedHeaderTexts(table.ColCount()));
+      break;
   }
   const int rowCount = a.rows >= 0 ? a.rows : table.VisibleRowCount();
   TerminalProgress progress("Exporting");
@@ -43,8 +49,7 @@ void RunExportResults(const ExportResultsArgs& a) {
     Fail(r.error);
     return;
   }
-  std::cout << "Exported " << r.rowsWritten << " rows of " << a.grid << " (mode " << a.mode << ") to " << a.out
-            << "\n";
+  std::cout << "Exported " << r.rowsWritten << " rows of " << a.grid << " (mode " << a.mode << ") to " << a.out << "\n";
 }
 
 }  // namespace vardex::cli

@@ -32,8 +32,7 @@ void RunExportTable(const ExportTableOptions& o) {
   auto r = ExportTable(o.in, wordMap, o.out, options, progress);
   progress.Finish();
   if (!r.ok) return Fail("Error on export. " + r.error);
-  std::cout << "Wrote " << r.lines << " lines from " << r.records << " bag-of-words documents -> " << o.out
-            << "\n";
+  std::cout << "Wrote " << r.lines << " lines from " << r.records << " bag-of-words documents -> " << o.out << "\n";
 }
 
 }  // namespace vardex::cli

@@ -103,15 +103,16 @@ int RunHdp(const HdpOptions& o) {
   });
 
   if (o.seed >= 0) hdpSetNextSeed(static_cast<uint32_t>(o.seed));
-  const int32_t started = hdpStartInference(o.input.c_str(), o.output.c_str(), o.max_iter, o.max_time,
-                                            o.save_step, o.eta, o.gamma, o.alpha, o.gamma_a, o.gamma_b,
-                                            o.alpha_a, o.alpha_b, o.sample_hyper ? 1 : 0, queue.Target());
+  const int32_t started =
+      hdpStartInference(o.input.c_str(), o.output.c_str(), o.max_iter, o.max_time, o.save_step, o.eta, o.gamma, o.alpha,
+                        o.gamma_a, o.gamma_b, o.alpha_a, o.alpha_b, o.sample_hyper ? 1 : 0, queue.Target());
   if (started != 0) {
     Fail("the HDP library refused to start the run");
     return ExitCode();
   }
 
-  struct sigaction sa {}, old {};
+  struct sigaction sa {
+  }, old{};
   sa.sa_handler = OnInterrupt;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGINT, &sa, &old);
@@ -141,12 +142,11 @@ int RunHdp(const HdpOptions& o) {
     return ExitCode();
   }
   if (finish.lParam == 2) {
-    std::cout << "Calculations terminated by user after " << finish.wParam << " sweeps; results in "
-              << o.output << "\n";
+    std::cout << "Calculations terminated by user after " << finish.wParam << " sweeps; results in " << o.output
+              << "\n";
     ExitCode() = 130;
   } else {
-    std::cout << "Calculations completed after " << finish.wParam << " sweeps; results in " << o.output
-              << "\n";
+    std::cout << "Calculations completed after " << finish.wParam << " sweeps; results in " << o.output << "\n";
   }
   return ExitCode();
 }

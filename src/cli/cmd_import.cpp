@@ -24,8 +24,7 @@ void RunImport(const ImportOptions& o) {
   const int stemid = o.lang == "en" ? kStemEnglish : kStemRussian;
   const std::string params = o.paramsGiven ? o.params : (page == kCodePageUtf ? "-c -wl -e  utf-8" : "-c -wl");
   if (o.slots > 0) SetAnalyserSlotLimit(o.slots);
-  if (o.timeLimit > 0)
-    SetAnalyserTimeLimit(std::chrono::milliseconds(static_cast<long long>(o.timeLimit * 1000.0)));
+  if (o.timeLimit > 0) SetAnalyserTimeLimit(std::chrono::milliseconds(static_cast<long long>(o.timeLimit * 1000.0)));
   if (!o.analyserDir.empty()) SetAnalyserDir(o.analyserDir);
   if (!o.log.empty() && !OpenLog(o.log)) {
     Fail("Cannot create the log file " + o.log);
@@ -33,7 +32,9 @@ void RunImport(const ImportOptions& o) {
   }
   struct LogCloser {
     bool open;
-    ~LogCloser() { if (open) CloseLog(); }
+    ~LogCloser() {
+      if (open) CloseLog();
+    }
   } logCloser{!o.log.empty()};
 
   // A named trash list that cannot be read stops the step before the

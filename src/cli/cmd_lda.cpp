@@ -61,8 +61,7 @@ public:
               << "\n";
     std::cout.flush();
   }
-  void RunEnded(const TModelRunSummary& s, const TModelState& st,
-                const std::vector<TTopicQualityRow>& rows) override {
+  void RunEnded(const TModelRunSummary& s, const TModelState& st, const std::vector<TTopicQualityRow>& rows) override {
     if (!s.completed) return;
     std::cout << "Topics: " << s.K << ", alpha " << Fixed(s.alpha, 3) << ", beta " << Fixed(s.beta, 3) << "\n";
     for (size_t k = 0; k < s.topWords.size(); ++k) {

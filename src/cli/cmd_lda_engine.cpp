@@ -17,11 +17,11 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/lda_engine.h"
+#include "corpus/word_and_freq.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
-#include "corpus/word_and_freq.h"
-#include "models/model_data.h"
 #include "models/gibbs_engine_binding.h"
+#include "models/model_data.h"
 #include "platform/codepage.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
@@ -138,8 +138,7 @@ void RunLdaEngine(const LdaEngineOptions& o) {
     Fail(error);
     return;
   }
-  const double loadSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - tLoad).count();
+  const double loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tLoad).count();
   std::cout << "Documents: " << M << "\nWords in the word map: " << V << "\nTokens: " << data.tokens << "\n";
   if (data.unknownIds > 0)
     std::cout << "Word identifiers not in the word map (left unconverted): " << data.unknownIds << "\n";
@@ -165,9 +164,8 @@ void RunLdaEngine(const LdaEngineOptions& o) {
     std::vector<int> order(V);
     for (int k = 0; k < o.K; ++k) {
       std::iota(order.begin(), order.end(), 0);
-      std::partial_sort(order.begin(), order.begin() + top, order.end(), [&](int a, int b) {
-        return rows[k][a] > rows[k][b] || (rows[k][a] == rows[k][b] && a < b);
-      });
+      std::partial_sort(order.begin(), order.begin() + top, order.end(),
+                        [&](int a, int b) { return rows[k][a] > rows[k][b] || (rows[k][a] == rows[k][b] && a < b); });
       for (int i = 0; i < top; ++i) topWords[k].emplace_back(rows[k][order[i]], order[i]);
     }
     if (lastIteration < o.iters) {
@@ -184,10 +182,10 @@ void RunLdaEngine(const LdaEngineOptions& o) {
     Fail("This engine cannot optimise alpha.");
     return;
   }
-  const int32_t rc = engine.Calc(queue.Target(), &stop, threads, o.alpha, o.beta, o.K, o.iters, o.savestep, 100, M,
-                                 V, lengths.data(), ptrs.data(), static_cast<int>(fixed.size()),
-                                 fixed.empty() ? nullptr : fixed.data(), o.granulate > 0 ? 1 : 0,
-                                 std::max(1, o.granulate));
+  const int32_t rc =
+      engine.Calc(queue.Target(), &stop, threads, o.alpha, o.beta, o.K, o.iters, o.savestep, 100, M, V, lengths.data(),
+                  ptrs.data(), static_cast<int>(fixed.size()), fixed.empty() ? nullptr : fixed.data(),
+                  o.granulate > 0 ? 1 : 0, std::max(1, o.granulate));
   if (rc == 2) {
     Fail("The engine rejected the parameters.");
     return;

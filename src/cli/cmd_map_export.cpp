@@ -28,7 +28,8 @@ void RunMapExport(const MapExportArgs& a) {
   if (!TryParseInt(a.topic, p.topic)) return Fail(NotAnIntegerText(a.topic));
   if (!TryParseInt(a.docs, p.docCount)) return Fail(NotAnIntegerText(a.docs));
   p.regionCol = RegionFieldColumn(a.field);
-  if (p.regionCol < 0) return Fail("--region-field must be a field number 1 to 20 or \"Field <n>\", not \"" + a.field + "\"");
+  if (p.regionCol < 0)
+    return Fail("--region-field must be a field number 1 to 20 or \"Field <n>\", not \"" + a.field + "\"");
   if (!a.png.empty() && MapShapesBeside(a.map).empty())
     return Fail("--png needs a shapefile (.shp and .shx) beside " + a.map);
 
@@ -42,15 +43,16 @@ void RunMapExport(const MapExportArgs& a) {
     std::cout << "Summed the " << r.summed << " most probable of " << r.documentRows << " documents into "
               << r.mapRecords << " map records" << (r.matchUsed ? " (with the matching table)" : "") << ":\n";
     for (const MapExportRegion& g : r.perRegion)
-      std::cout << "  " << Cp1251ToUtf8(g.name) << (g.mapName != g.name ? " -> " + Cp1251ToUtf8(g.mapName) : "")
-                << ": " << g.documents << " documents, " << FormatFixed(100 * g.sum, 2) << " written to "
-                << g.records << " records\n";
+      std::cout << "  " << Cp1251ToUtf8(g.name) << (g.mapName != g.name ? " -> " + Cp1251ToUtf8(g.mapName) : "") << ": "
+                << g.documents << " documents, " << FormatFixed(100 * g.sum, 2) << " written to " << g.records
+                << " records\n";
   }
   if (a.png.empty()) return;
   MapPreview preview;
   std::string error;
   if (!LoadMapPreview(a.map, kMapNameField, kMapValueField, preview, error)) return Fail(error);
-  preview.title = MapPreviewTitle(p.topic, r.summed, "Field " + std::to_string(p.regionCol - kThetaFirstFieldCol + 1), a.map);
+  preview.title =
+      MapPreviewTitle(p.topic, r.summed, "Field " + std::to_string(p.regionCol - kThetaFirstFieldCol + 1), a.map);
   if (!RenderMapPng(preview, a.png, error)) return Fail(error);
   std::cout << "Map picture: " << a.png << "\n";
 }

@@ -26,8 +26,7 @@ void RunStopWords(const StopOptions& o) {
   std::cout << "Number of stop words:" << words.size() << "\n";
   std::cout << "Documents: " << stage.DocumentsWritten() << "\n";
   std::cout << "Words removed: " << stage.WordsRemoved() << "\n";
-  std::cout << "Word map entries kept: " << stage.WordMapKept() << ", removed: " << stage.WordMapRemoved()
-            << "\n";
+  std::cout << "Word map entries kept: " << stage.WordMapKept() << ", removed: " << stage.WordMapRemoved() << "\n";
 }
 
 }  // namespace vardex::cli

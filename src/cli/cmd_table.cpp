@@ -15,11 +15,16 @@ namespace {
 
 const char* TypeName(TFGColType t) {
   switch (t) {
-    case fgcText: return "text";
-    case fgcInt: return "int";
-    case fgcFloat: return "float";
-    case fgcDouble: return "double";
-    default: return "none";
+    case fgcText:
+      return "text";
+    case fgcInt:
+      return "int";
+    case fgcFloat:
+      return "float";
+    case fgcDouble:
+      return "double";
+    default:
+      return "none";
   }
 }
 
@@ -49,8 +54,8 @@ void RunTableInfo(const std::string& file) {
   std::cout << std::left << std::setw(6) << "#" << std::setw(8) << "Type" << std::setw(7) << "Width"
             << "Name / Caption\n";
   for (int c = 0; c < data.ColCount(); ++c) {
-    std::cout << std::left << std::setw(6) << c << std::setw(8) << TypeName(data.ColumnGetType(c))
-              << std::setw(7) << data.ColumnGetSize(c) << Cp1251ToUtf8(data.ColumnGetName(c)) << " / "
+    std::cout << std::left << std::setw(6) << c << std::setw(8) << TypeName(data.ColumnGetType(c)) << std::setw(7)
+              << data.ColumnGetSize(c) << Cp1251ToUtf8(data.ColumnGetName(c)) << " / "
               << Cp1251ToUtf8(data.ColumnGetCapt(c)) << "\n";
   }
 }
@@ -62,8 +67,8 @@ void RunTableExport(const std::string& file, const std::string& out) {
     Fail("export to \"" + out + "\" failed (the file cannot be written)");
     return;
   }
-  std::cout << "Exported " << data.RowCount() << " rows of " << data.ColCount() << " columns from " << file
-            << " to " << out << "\n";
+  std::cout << "Exported " << data.RowCount() << " rows of " << data.ColCount() << " columns from " << file << " to "
+            << out << "\n";
 }
 
 }  // namespace vardex::cli

@@ -34,8 +34,8 @@ void RunTimeline(const TimelineArgs& a) {
     return;
   }
   const FormatSettings& fs = SystemFormatSettings();
-  std::cout << TimelineTitle(rq) << ": " << r.rowsScanned << (rq.documents ? " documents" : " words")
-            << " scanned, " << r.dated << " with a date, " << r.buckets.size() << " periods\n";
+  std::cout << TimelineTitle(rq) << ": " << r.rowsScanned << (rq.documents ? " documents" : " words") << " scanned, "
+            << r.dated << " with a date, " << r.buckets.size() << " periods\n";
   if (r.stopRow >= 0) std::cout << "Row " << r.stopRow + 1 << " does not read: the scan stopped there\n";
   if (r.buckets.empty()) std::cout << TimelineEmptyText(rq) << "\n";
   for (const TimelineBucket& b : r.buckets)

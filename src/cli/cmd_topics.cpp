@@ -26,8 +26,8 @@ void RunTopics(const TopicsArgs& a) {
   if (!(hdp ? LoadHdpTopicModel(a.source, a.wordList, m, error) : LoadPhiTopicModel(a.source, m, error)))
     return Fail(error);
   const std::string labelsFile = TopicLabelsFileFor(m.phiFile);
-  std::vector<std::string> labels = a.clear ? std::vector<std::string>(static_cast<size_t>(m.K))
-                                            : ReadTopicLabels(labelsFile, m.K);
+  std::vector<std::string> labels =
+      a.clear ? std::vector<std::string>(static_cast<size_t>(m.K)) : ReadTopicLabels(labelsFile, m.K);
   for (const std::string& s : a.setLabels) {
     const size_t eq = s.find('=');
     int k = 0;
@@ -52,7 +52,8 @@ void RunTopics(const TopicsArgs& a) {
   const std::vector<double> pw = OverallWordProbabilities(m);
   for (int k = 0; k < m.K; ++k) {
     std::string line = TopicTitle(k + 1, labels[static_cast<size_t>(k)]) + " --";
-    for (const RankedWord& w : TopWordsByRelevance(m, pw, k, 1.0, a.words)) line += " " + m.words[static_cast<size_t>(w.word)];
+    for (const RankedWord& w : TopWordsByRelevance(m, pw, k, 1.0, a.words))
+      line += " " + m.words[static_cast<size_t>(w.word)];
     std::cout << line << "\n";
   }
 }

@@ -26,8 +26,8 @@ void RunView(const ViewOptions& o) {
     std::cout << "Lematized document: " << Cp1251ToUtf8(row.lemmatized) << "\n";
     for (int f = 0; f < kMetaFieldCount; ++f) {
       if (row.fields[f].empty()) continue;
-      std::cout << (f == 0 ? kFieldNames[0] : "Field " + std::to_string(f)) << ": "
-                << Cp1251ToUtf8(row.fields[f]) << "\n";
+      std::cout << (f == 0 ? kFieldNames[0] : "Field " + std::to_string(f)) << ": " << Cp1251ToUtf8(row.fields[f])
+                << "\n";
     }
   }
 }

@@ -30,8 +30,8 @@ void RunWordDistances(const DistArgs& a) {
     Fail(r.error);
     return;
   }
-  std::cout << "Topic " << a.params.topic << ": " << r.words << " words over " << r.documents
-            << " documents (window " << a.params.window << ")\n";
+  std::cout << "Topic " << a.params.topic << ": " << r.words << " words over " << r.documents << " documents (window "
+            << a.params.window << ")\n";
   std::cout << "  word                 prob      avg dist\n";
   for (size_t i = 0; i < r.wordList.size(); ++i) {
     if (r.wordList[i].empty()) continue;

@@ -15,11 +15,13 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("vardex-cli ") + VARDEX_VERSION_STRING);
   app.require_subcommand(1);
   // The order of --help and of the manual page.
-  for (auto bind : {BindArtm, BindArtmDicts, BindCompare, BindCorpus, BindCorpusTools, BindExportResults,
-                    BindExportTable, BindHdp, BindImport, BindLda, BindLdaEngine, BindManPage, BindMapExport,
-                    BindMerge, BindOverview, BindPhiShare, BindPipeline, BindProject, BindRepair, BindSelectWords,
-                    BindSentiment, BindSentimentDict, BindSort, BindStopWords, BindTable, BindTimeline, BindTopics,
-                    BindView, BindVocab, BindWordDistances, BindWordsDocs})
+  for (auto bind :
+       {BindArtm,        BindArtmDicts,   BindCompare,   BindCorpus,        BindCorpusTools, BindExportResults,
+        BindExportTable, BindHdp,         BindImport,    BindLda,           BindLdaEngine,   BindManPage,
+        BindMapExport,   BindMerge,       BindOverview,  BindPhiShare,      BindPipeline,    BindProject,
+        BindRepair,      BindSelectWords, BindSentiment, BindSentimentDict, BindSort,        BindStopWords,
+        BindTable,       BindTimeline,    BindTopics,    BindView,          BindVocab,       BindWordDistances,
+        BindWordsDocs})
     bind(app);
   try {
     app.parse(argc, argv);

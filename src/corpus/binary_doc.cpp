@@ -108,8 +108,7 @@ TBinaryDoc::TBinaryDoc(const std::string& fname, bool bwrite) : m_bwrite(bwrite)
   std::memcpy(&idxOffs, header + 8, 8);
   if (idxOffs == 0)
     ThrowBroken(fd, fname, "its index offset is 0 (it was not closed after writing, or it holds no document)");
-  if (idxOffs < kCorpusHeaderSize || idxOffs > size - 4)
-    ThrowBroken(fd, fname, "its index does not fit in the file");
+  if (idxOffs < kCorpusHeaderSize || idxOffs > size - 4) ThrowBroken(fd, fname, "its index does not fit in the file");
   int32_t n;
   if (!PreadAll(fd, idxOffs, &n, 4)) ThrowBroken(fd, fname, "its index cannot be read");
   if (n < 0 || static_cast<int64_t>(n) > size - idxOffs - 4)
@@ -118,8 +117,7 @@ TBinaryDoc::TBinaryDoc(const std::string& fname, bool bwrite) : m_bwrite(bwrite)
     ThrowBroken(fd, fname, "its index size is not a multiple of the index record size");
 
   m_DocIdx.resize(static_cast<size_t>(n) / sizeof(TBinaryDocIdxFile));
-  if (n > 0 && !PreadAll(fd, idxOffs + 4, m_DocIdx.data(), n))
-    ThrowBroken(fd, fname, "its index cannot be read");
+  if (n > 0 && !PreadAll(fd, idxOffs + 4, m_DocIdx.data(), n)) ThrowBroken(fd, fname, "its index cannot be read");
   m_firstByDocid.reserve(m_DocIdx.size());
   for (size_t i = 0; i < m_DocIdx.size(); ++i) m_firstByDocid.emplace(m_DocIdx[i].docid, i);
 
@@ -184,8 +182,7 @@ const TBinaryDocIdxFile* TBinaryDoc::FindDoc(int docid) const {
 
 // ---------------------------------------------------------------- documents
 
-bool TBinaryDoc::AddDocuments(int docid, std::string_view orig, std::string_view doc, const void* pdata,
-                              int pdatalen) {
+bool TBinaryDoc::AddDocuments(int docid, std::string_view orig, std::string_view doc, const void* pdata, int pdatalen) {
   std::lock_guard<std::mutex> lock(m_FileCritSec);
   if (m_BinFile < 0 || m_readOnly) return false;
   if (!m_bwrite) {
@@ -305,8 +302,8 @@ bool TBinaryDoc::GetOrigDocument(int docid, std::string& orig, std::string& meta
   // that a file can have (a damaged index would overflow the arithmetic);
   // any other record goes to the checked reads below.
   constexpr int64_t kMaxOffset = int64_t{1} << 62;
-  const bool plausible = rec->origoffs >= 0 && rec->origoffs <= kMaxOffset && rec->dataoffs >= 0 &&
-                         rec->dataoffs <= kMaxOffset;
+  const bool plausible =
+      rec->origoffs >= 0 && rec->origoffs <= kMaxOffset && rec->dataoffs >= 0 && rec->dataoffs <= kMaxOffset;
   const int64_t origEnd = plausible ? rec->origoffs + rec->origsize : 0;
   const int64_t gap = plausible ? rec->dataoffs - origEnd : -1;
   const int64_t total = static_cast<int64_t>(rec->origsize) + gap + rec->datasize;
@@ -317,8 +314,7 @@ bool TBinaryDoc::GetOrigDocument(int docid, std::string& orig, std::string& meta
     meta = span.substr(static_cast<size_t>(rec->origsize + gap));
     return true;
   }
-  if (!ReadPart(rec->origoffs, rec->origsize, text) || !ReadPart(rec->dataoffs, rec->datasize, data))
-    return false;
+  if (!ReadPart(rec->origoffs, rec->origsize, text) || !ReadPart(rec->dataoffs, rec->datasize, data)) return false;
   orig = std::move(text);
   meta = std::move(data);
   return true;
@@ -329,8 +325,7 @@ bool TBinaryDoc::GetLemDocument(int docid, std::string& doc, std::string& meta) 
   const TBinaryDocIdxFile* rec = FindDoc(docid);
   if (rec == nullptr) return false;
   std::string text, data;
-  if (!ReadPart(rec->docoffs, rec->docsize, text) || !ReadPart(rec->dataoffs, rec->datasize, data))
-    return false;
+  if (!ReadPart(rec->docoffs, rec->docsize, text) || !ReadPart(rec->dataoffs, rec->datasize, data)) return false;
   doc = std::move(text);
   meta = std::move(data);
   return true;
@@ -429,9 +424,7 @@ int64_t TBinaryDoc::WalkFileSize(bool refresh) {
 bool TBinaryDoc::ReadRecordHead(int& docid, int& size) {
   int32_t head[2];
   if (!ReadWalk(m_pos, head, sizeof(head))) return false;
-  auto fits = [&](int64_t fsize) {
-    return fsize >= 0 && static_cast<int64_t>(head[1]) * 4 <= fsize - m_pos - 8;
-  };
+  auto fits = [&](int64_t fsize) { return fsize >= 0 && static_cast<int64_t>(head[1]) * 4 <= fsize - m_pos - 8; };
   // The file may have grown since the walk last looked (appends by another object).
   if (head[1] < 0 || (!fits(WalkFileSize(false)) && !fits(WalkFileSize(true)))) return false;
   m_pos += 8;
@@ -466,7 +459,7 @@ bool TBinaryDoc::GetLDADocumentBinary(uint32_t* plda, int docsize) {
 
 int TBinaryDoc::WordRecordSize() const {
   return m_Signature == std::string_view(kCorpusSignatureV2, 8) ? static_cast<int>(sizeof(TWordAndFreq2))
-                                                               : static_cast<int>(sizeof(TWordAndFreq));
+                                                                : static_cast<int>(sizeof(TWordAndFreq));
 }
 
 int TBinaryDoc::GetLDAWordmapBinarySize() {

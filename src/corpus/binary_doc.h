@@ -71,8 +71,7 @@ public:
   // --- documents --------------------------------------------------------
   // Appends the index record and the three parts (original text, lemmatized
   // text, metadata block when pdata is given and pdatalen > 0).
-  bool AddDocuments(int docid, std::string_view orig, std::string_view doc, const void* pdata,
-                    int pdatalen);
+  bool AddDocuments(int docid, std::string_view orig, std::string_view doc, const void* pdata, int pdatalen);
   int GetDocumentCount();
   // The lemmatized text of the first index record with this docid.
   bool GetDocument(int docid, std::string& doc);
@@ -147,12 +146,12 @@ private:
   std::mutex m_FileCritSec;
   std::string m_Signature;
 
-  bool m_readOnly = false;          // read mode on a file that cannot be written
+  bool m_readOnly = false;            // read mode on a file that cannot be written
   int64_t m_end = kCorpusHeaderSize;  // write mode: end of the document area
-  int64_t m_pos = 0;                // current position of the section readers
-  std::vector<char> m_walkBuf;      // read-ahead block of the section walk
+  int64_t m_pos = 0;                  // current position of the section readers
+  std::vector<char> m_walkBuf;        // read-ahead block of the section walk
   int64_t m_walkStart = 0, m_walkLen = 0;
-  int64_t m_walkFileSize = -1;      // file size as last seen by the walk and the document reads
+  int64_t m_walkFileSize = -1;                         // file size as last seen by the walk and the document reads
   std::unordered_map<int32_t, size_t> m_firstByDocid;  // docid -> first index record
 };
 

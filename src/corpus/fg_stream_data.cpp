@@ -28,11 +28,15 @@ constexpr int64_t kMaxFileExtent = int64_t{1} << 56;
 
 int FixedWidth(TFGColType type, int declared) {
   switch (type) {
-    case fgcText: return declared;
+    case fgcText:
+      return declared;
     case fgcInt:
-    case fgcFloat: return 4;
-    case fgcDouble: return 8;
-    default: return 0;
+    case fgcFloat:
+      return 4;
+    case fgcDouble:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -57,7 +61,8 @@ std::string TextOfCell(const char* bytes, size_t width) {
 // Display text of one cell from its stored bytes.
 std::string VisibleOfCell(TFGColType type, const char* bytes, size_t width, const FormatSettings& fs) {
   switch (type) {
-    case fgcText: return TextOfCell(bytes, width);
+    case fgcText:
+      return TextOfCell(bytes, width);
     case fgcInt: {
       int32_t v;
       std::memcpy(&v, bytes, 4);
@@ -73,7 +78,8 @@ std::string VisibleOfCell(TFGColType type, const char* bytes, size_t width, cons
       std::memcpy(&v, bytes, 8);
       return FormatFloatFixed(v, 8, 5, fs);
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -186,8 +192,7 @@ bool TFGStreamData::ColumnAdd(TFGColType colType, int size, std::string_view nam
 
 void TFGStreamData::RebuildOffsets() {
   m_colStart.assign(m_ColumnList.size() + 1, 0);
-  for (size_t c = 0; c < m_ColumnList.size(); ++c)
-    m_colStart[c + 1] = m_colStart[c] + ColumnWidth(static_cast<int>(c));
+  for (size_t c = 0; c < m_ColumnList.size(); ++c) m_colStart[c + 1] = m_colStart[c] + ColumnWidth(static_cast<int>(c));
 }
 
 bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
@@ -201,7 +206,7 @@ bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
   };
   // Shared with other readers and writers, not with a file being created.
   if (!LockFile(fd, LOCK_SH)) return fail();
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail();
   const int64_t fileSize = st.st_size;
   if (fileSize < kHeaderSize) return fail();
@@ -237,7 +242,8 @@ bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
         case fgcDouble:
           if (d.size != 8) return fail();
           break;
-        default: break;  // fgcNone: width not significant, taken as 0
+        default:
+          break;  // fgcNone: width not significant, taken as 0
       }
       rowWidth += FixedWidth(static_cast<TFGColType>(d.type), d.size);
     }
@@ -280,8 +286,7 @@ bool TFGStreamData::HoldsAllCells() const {
 }
 
 int64_t TFGStreamData::GetCellOffset(int aCol, int aRow) const {
-  if (m_fd < 0 || aCol < 0 || aCol >= m_dhHeader.ColCount || aRow < 0 || aRow >= m_dhHeader.RowCount)
-    return -1;
+  if (m_fd < 0 || aCol < 0 || aCol >= m_dhHeader.ColCount || aRow < 0 || aRow >= m_dhHeader.RowCount) return -1;
   __int128 off;
   if (m_dhHeader.RecSize > 0) {
     off = kHeaderSize + (static_cast<__int128>(aCol) * m_dhHeader.RowCount + aRow) * m_dhHeader.RecSize;
@@ -564,8 +569,7 @@ bool TFGStreamData::WriteDouble(int aCol, int aRow, double data) {
   return WriteCell(aCol, aRow, fgcDouble, &data, sizeof data);
 }
 
-bool TFGStreamData::WriteCells(int aCol, int firstRow, TFGColType need, const void* data, size_t count,
-                               size_t width) {
+bool TFGStreamData::WriteCells(int aCol, int firstRow, TFGColType need, const void* data, size_t count, size_t width) {
   if (m_fd < 0 || !m_writable || firstRow < 0) return false;
   if (count == 0) return true;
   const int64_t last = static_cast<int64_t>(firstRow) + static_cast<int64_t>(count) - 1;
@@ -674,8 +678,10 @@ bool TFGStreamData::Export(const std::string& fileName) const {
     for (size_t k = 0; k < n; ++k) {
       for (int c = 0; c < cols; ++c) {
         const size_t w = widths[static_cast<size_t>(c)];
-        if (w == 0) out.Value({});
-        else out.Value(VisibleOfCell(types[static_cast<size_t>(c)], block[static_cast<size_t>(c)].data() + k * w, w, fs));
+        if (w == 0)
+          out.Value({});
+        else
+          out.Value(VisibleOfCell(types[static_cast<size_t>(c)], block[static_cast<size_t>(c)].data() + k * w, w, fs));
       }
       out.EndLine();
     }

@@ -56,7 +56,7 @@ struct TFGColumnDescriptor {
   int32_t reserved = 0;    // always 0
   uint8_t nameLen = 0;     // 0..64
   char name[64] = {};
-  uint8_t captLen = 0;     // 0..64
+  uint8_t captLen = 0;  // 0..64
   char capt[64] = {};
 };
 #pragma pack(pop)
@@ -189,8 +189,12 @@ public:
 
   // By column name (false when no column has that name).
   bool WriteData(std::string_view colName, int aRow, std::string_view data);
-  bool WriteData(std::string_view colName, int aRow, const char* data) { return WriteData(colName, aRow, std::string_view(data ? data : "")); }
-  bool WriteData(std::string_view colName, int aRow, const std::string& data) { return WriteData(colName, aRow, std::string_view(data)); }
+  bool WriteData(std::string_view colName, int aRow, const char* data) {
+    return WriteData(colName, aRow, std::string_view(data ? data : ""));
+  }
+  bool WriteData(std::string_view colName, int aRow, const std::string& data) {
+    return WriteData(colName, aRow, std::string_view(data));
+  }
   bool WriteData(std::string_view colName, int aRow, int32_t data);
   bool WriteData(std::string_view colName, int aRow, float data);
   bool WriteData(std::string_view colName, int aRow, double data);
@@ -203,7 +207,7 @@ public:
 
 private:
   int64_t GetCellOffset(int aCol, int aRow) const;  // -1 when out of range
-  int ColumnWidth(int aCol) const;                 // width used for offsets
+  int ColumnWidth(int aCol) const;                  // width used for offsets
   void RebuildOffsets();
   // Reads len bytes of whole cells of cellWidth bytes; cells not wholly in
   // the file come back as zeros.

@@ -90,8 +90,10 @@ bool TMetadataTable::ParseLine(const std::string& line, bool bUTF, TDocMetaData&
   };
   std::string_view idf = field(0);
   int32_t id = 0;
-  if (ParseDecimalId(idf, id)) md.id = id;
-  else md.idstr = Decode(idf, bUTF);
+  if (ParseDecimalId(idf, id))
+    md.id = id;
+  else
+    md.idstr = Decode(idf, bUTF);
   if (!seps.empty()) md.auth = Decode(field(1), bUTF);
   for (size_t k = 2; k <= seps.size(); ++k)
     md.AddField(static_cast<int>(k - 1)) = std::string(TrimBlanks(Decode(field(k), bUTF)));
@@ -147,9 +149,9 @@ TCsvDocumentReader::TCsvDocumentReader(const std::string& fn) {
   if (!m_in) return;
   constexpr size_t kBlock = 4096;
   std::vector<char> buf(kBlock);
-  int64_t offs = 0;        // offset of buf[0]
-  int64_t start = 0;       // start of the current record
-  bool prevCR = false;     // the previous block ended with CR
+  int64_t offs = 0;                    // offset of buf[0]
+  int64_t start = 0;                   // start of the current record
+  bool prevCR = false;                 // the previous block ended with CR
   auto addRecord = [&](int64_t end) {  // end: offset of the terminating CR (or file end)
     if (end > start) {
       m_starts.push_back(start);
@@ -186,8 +188,10 @@ std::vector<std::string> TCsvDocumentReader::SplitRecord(const std::string& rec)
     std::string f;
     bool last = (i >= len);
     // The last field stops before the record's last character (its closing quote).
-    if (last) f = rec.substr(start, len - 1 > start ? len - 1 - start : 0);
-    else f = rec.substr(start, i - start);
+    if (last)
+      f = rec.substr(start, len - 1 > start ? len - 1 - start : 0);
+    else
+      f = rec.substr(start, i - start);
     if (!f.empty() && f.back() == '"') f.pop_back();
     if (!f.empty() && f.front() == '"') f.erase(0, 1);
     fields.push_back(std::move(f));
@@ -197,8 +201,8 @@ std::vector<std::string> TCsvDocumentReader::SplitRecord(const std::string& rec)
   return fields;
 }
 
-bool TCsvDocumentReader::GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc,
-                                             void* pdata, int& pdatalen) {
+bool TCsvDocumentReader::GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc, void* pdata,
+                                               int& pdatalen) {
   if (docid < 0 || docid >= DocCount() || !m_in.is_open()) return false;
   const int64_t start = m_starts[static_cast<size_t>(docid)];
   const int64_t len = m_lengths[static_cast<size_t>(docid)];
@@ -229,8 +233,7 @@ std::string NormalizeDate(const std::string& s) {
   const FormatSettings sys = SystemFormatSettings();
   DateTime dt;
   FormatSettings fs = sys;
-  if (s.find("AM") != std::string::npos || s.find("PM") != std::string::npos)
-    fs.shortDateFormat = "MM.DD.YYYY";
+  if (s.find("AM") != std::string::npos || s.find("PM") != std::string::npos) fs.shortDateFormat = "MM.DD.YYYY";
   if (TryParseDateTime(s, dt, fs)) return FormatShortDate(dt, sys);
   fs = sys;
   if (s.find(':') != std::string::npos) {

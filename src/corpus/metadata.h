@@ -92,8 +92,7 @@ public:
   // into pdata. On entry pdatalen is the capacity of pdata; on success it is
   // the block's length. False when docid is out of range, the record cannot
   // be read whole, or the block does not fit (orig and lemdoc are set then).
-  bool GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc, void* pdata,
-                             int& pdatalen);
+  bool GetOrigAndLemDocument(int docid, std::string& orig, std::string& lemdoc, void* pdata, int& pdatalen);
 
   // Splits one record (without its CR LF) into its fields.
   static std::vector<std::string> SplitRecord(const std::string& rec);

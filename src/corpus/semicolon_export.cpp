@@ -6,9 +6,12 @@ std::string SemicolonCleanValue(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
-    if (c == ';') out += " : ";
-    else if (c == '"') out += ' ';
-    else out += c;
+    if (c == ';')
+      out += " : ";
+    else if (c == '"')
+      out += ' ';
+    else
+      out += c;
   }
   return out;
 }
@@ -16,9 +19,12 @@ std::string SemicolonCleanValue(std::string_view value) {
 void AppendSemicolonValue(std::string& line, std::string_view value) {
   line += '"';
   for (char c : value) {
-    if (c == ';') line += " : ";
-    else if (c == '"') line += ' ';
-    else line += c;
+    if (c == ';')
+      line += " : ";
+    else if (c == '"')
+      line += ' ';
+    else
+      line += c;
   }
   line += "\";";
 }

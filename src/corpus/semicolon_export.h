@@ -43,7 +43,7 @@ public:
   // cannot be opened.
   bool OpenAppend(const std::string& fileName);
 
-  void Value(std::string_view value);    // data-value field (with replacement)
+  void Value(std::string_view value);     // data-value field (with replacement)
   void Header(std::string_view caption);  // header field (as is)
   void Raw(std::string_view text);        // field without replacement
   void Escaped(std::string_view text);    // field as it stands, a '"' doubled (CSV)

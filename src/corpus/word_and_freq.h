@@ -15,11 +15,11 @@ inline constexpr int kWordAndFreqMaxWord = 56;
 // One word-map entry. The natural layout already gives the stored offsets,
 // so arrays of these records are the file's bytes as they are.
 struct TWordAndFreq {
-  uint32_t wfuID;           // word identifier: CRC-32 of the 8-bit text
-  int32_t wfFreq;           // occurrences in the corpus
-  unsigned char wfWord[57]; // [0] = length L (0..56), [1..L] = 8-bit characters
-  unsigned char wfAlign[7]; // not significant
-  double wfTFIDF;           // TF-IDF weight
+  uint32_t wfuID;                // word identifier: CRC-32 of the 8-bit text
+  int32_t wfFreq;                // occurrences in the corpus
+  unsigned char wfWord[57];      // [0] = length L (0..56), [1..L] = 8-bit characters
+  unsigned char wfAlign[7];      // not significant
+  double wfTFIDF;                // TF-IDF weight
   unsigned char wfReserved[16];  // reserved, not interpreted
 };
 static_assert(sizeof(TWordAndFreq) == 96, "TWordAndFreq must be 96 bytes");
@@ -45,8 +45,7 @@ static_assert(offsetof(TWordAndFreq2, wfWord) == 8);
 namespace detail {
 template <class Rec>
 inline void SetWordTextImpl(Rec& rec, std::string_view word8bit) {
-  const size_t n = word8bit.size() < size_t(kWordAndFreqMaxWord) ? word8bit.size()
-                                                                 : size_t(kWordAndFreqMaxWord);
+  const size_t n = word8bit.size() < size_t(kWordAndFreqMaxWord) ? word8bit.size() : size_t(kWordAndFreqMaxWord);
   std::memset(rec.wfWord, 0, sizeof(rec.wfWord));
   rec.wfWord[0] = static_cast<unsigned char>(n);
   if (n > 0) std::memcpy(rec.wfWord + 1, word8bit.data(), n);
@@ -61,20 +60,15 @@ inline std::string GetWordTextImpl(const Rec& rec) {
 
 // Stores the word text in wfWord, cut to its first 56 bytes; the unused
 // character bytes are zeroed.
-inline void SetWordText(TWordAndFreq& rec, std::string_view word8bit) {
-  detail::SetWordTextImpl(rec, word8bit);
-}
-inline void SetWordText(TWordAndFreq2& rec, std::string_view word8bit) {
-  detail::SetWordTextImpl(rec, word8bit);
-}
+inline void SetWordText(TWordAndFreq& rec, std::string_view word8bit) { detail::SetWordTextImpl(rec, word8bit); }
+inline void SetWordText(TWordAndFreq2& rec, std::string_view word8bit) { detail::SetWordTextImpl(rec, word8bit); }
 
 // The word text of wfWord (a length byte above 56 is read as 56).
 inline std::string GetWordText(const TWordAndFreq& rec) { return detail::GetWordTextImpl(rec); }
 inline std::string GetWordText(const TWordAndFreq2& rec) { return detail::GetWordTextImpl(rec); }
 
 // A zero-filled record with the given identifier, frequency, text and weight.
-inline TWordAndFreq MakeWordAndFreq(uint32_t id, int32_t freq, std::string_view word8bit,
-                                    double tfidf = 0.0) {
+inline TWordAndFreq MakeWordAndFreq(uint32_t id, int32_t freq, std::string_view word8bit, double tfidf = 0.0) {
   TWordAndFreq rec;
   std::memset(&rec, 0, sizeof(rec));
   rec.wfuID = id;

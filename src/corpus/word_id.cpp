@@ -4,8 +4,6 @@
 
 namespace vardex {
 
-uint32_t WordId(std::string_view word8bit) {
-  return crc32get(0, word8bit.data(), word8bit.size());
-}
+uint32_t WordId(std::string_view word8bit) { return crc32get(0, word8bit.data(), word8bit.size()); }
 
 }  // namespace vardex

@@ -24,12 +24,12 @@ enum class BowExportFormat { LdaC, Pellux };
 
 struct BowExportResult {
   bool ok = false;
-  int documents = 0;     // bag-of-words records read
-  int lines = 0;         // lines written (full and empty)
-  int fullLines = 0;     // lines holding pairs
-  std::string lexFile;   // the word list written
-  std::string idsFile;   // LDA-C: the document numbers of its lines
-  std::string error;     // why it failed
+  int documents = 0;    // bag-of-words records read
+  int lines = 0;        // lines written (full and empty)
+  int fullLines = 0;    // lines holding pairs
+  std::string lexFile;  // the word list written
+  std::string idsFile;  // LDA-C: the document numbers of its lines
+  std::string error;    // why it failed
 };
 
 // The ".lex" name of a Pellux term file: the extension replaced by ".lex"

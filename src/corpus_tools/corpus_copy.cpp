@@ -33,8 +33,7 @@ void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& 
 }  // namespace
 
 CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFile,
-                            const std::vector<TWordAndFreq>* wordMap, const CorpusCopyRule& rule,
-                            IProgress& progress) {
+                            const std::vector<TWordAndFreq>* wordMap, const CorpusCopyRule& rule, IProgress& progress) {
   CorpusCopyResult result;
   result.outFile = outFile;
   try {
@@ -81,7 +80,8 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
           }
           if (keep) {
             const int newId = rule.keepDocids ? docid : next;
-            if (!out->AddDocuments(newId, orig, lem, meta.empty() ? nullptr : meta.data(), static_cast<int>(meta.size())))
+            if (!out->AddDocuments(newId, orig, lem, meta.empty() ? nullptr : meta.data(),
+                                   static_cast<int>(meta.size())))
               throw std::runtime_error("cannot write " + outFile);
             ++next;
             kept.Insert(docid);

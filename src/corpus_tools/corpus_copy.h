@@ -32,7 +32,7 @@ struct CorpusCopyRule {
 struct CorpusCopyResult {
   bool ok = false;
   std::string outFile;
-  int sourceRecords = 0;     // bag-of-words records of the source
+  int sourceRecords = 0;  // bag-of-words records of the source
   int keptDocuments = 0;
   int changedDocuments = 0;  // kept documents whose metadata block the rule changed
   std::string error;         // why it failed (no output is left then)
@@ -42,7 +42,6 @@ struct CorpusCopyResult {
 // `wordMap` when given (the one the viewer holds), else the source's own.
 // Progress: maximum 2 x records, one step per record in each pass.
 CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFile,
-                            const std::vector<TWordAndFreq>* wordMap, const CorpusCopyRule& rule,
-                            IProgress& progress);
+                            const std::vector<TWordAndFreq>* wordMap, const CorpusCopyRule& rule, IProgress& progress);
 
 }  // namespace vardex

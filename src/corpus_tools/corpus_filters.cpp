@@ -18,8 +18,8 @@ std::string LatinLower(std::string s) {
 
 // Both filters are the shared two-pass copy with a rule on the record's words.
 CorpusFilterResult RunFilter(const std::string& source, const std::vector<TWordAndFreq>& wordMap,
-                             const std::string& suffix,
-                             std::function<bool(const uint32_t* words, int size)> keep, IProgress& progress) {
+                             const std::string& suffix, std::function<bool(const uint32_t* words, int size)> keep,
+                             IProgress& progress) {
   CorpusCopyRule rule;
   rule.keepWords = std::move(keep);
   CorpusCopyResult copy = CopyCorpus(source, FilteredCorpusName(source, suffix), &wordMap, rule, progress);
@@ -58,19 +58,20 @@ CorpusFilterResult FilterCorpusByWords(const std::string& source, const std::vec
                                        const std::vector<std::string>& wordLines, IProgress& progress) {
   std::unordered_set<uint32_t> wanted;
   for (uint32_t id : WordListIdentifiers(wordLines, wordMap)) wanted.insert(id);
-  return RunFilter(source, wordMap, "_ww.vdlda",
-                   [&](const uint32_t* w, int size) {
-                     for (int i = 0; i < size; ++i)
-                       if (wanted.count(w[i])) return true;
-                     return false;
-                   },
-                   progress);
+  return RunFilter(
+      source, wordMap, "_ww.vdlda",
+      [&](const uint32_t* w, int size) {
+        for (int i = 0; i < size; ++i)
+          if (wanted.count(w[i])) return true;
+        return false;
+      },
+      progress);
 }
 
 CorpusFilterResult ExcludeShortDocuments(const std::string& source, const std::vector<TWordAndFreq>& wordMap,
                                          int threshold, IProgress& progress) {
-  return RunFilter(source, wordMap, "_we.vdlda", [&](const uint32_t*, int size) { return size > threshold; },
-                   progress);
+  return RunFilter(
+      source, wordMap, "_we.vdlda", [&](const uint32_t*, int size) { return size > threshold; }, progress);
 }
 
 }  // namespace vardex

@@ -18,7 +18,7 @@ struct CorpusFilterResult {
   std::string outFile;
   int sourceDocuments = 0;  // bag-of-words records of the source
   int keptDocuments = 0;
-  std::string error;        // why it failed (the half-written output is removed)
+  std::string error;  // why it failed (the half-written output is removed)
 };
 
 // The source name with its extension replaced by the suffix ("_ww.vdlda").

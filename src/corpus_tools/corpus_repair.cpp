@@ -102,19 +102,20 @@ CorpusRepairResult RemoveBadIds(const std::string& source, const std::string& ou
 
 CorpusRepairResult RepairMetadata(const std::string& source, const std::string& out, IProgress& progress) {
   const FormatSettings fs = SystemFormatSettings();
-  return RepairWith(source, out, true, [&](const std::string& meta) { return RealignMetaBlock(meta, fs); }, progress);
+  return RepairWith(
+      source, out, true, [&](const std::string& meta) { return RealignMetaBlock(meta, fs); }, progress);
 }
 
-CorpusRepairResult RepairMoscowSpb(const std::string& source, const std::string& out, int cityField,
-                                   int regionField, IProgress& progress) {
-  return RepairWith(source, out, false,
-                    [&](const std::string& meta) { return RepairCityRegion(meta, cityField, regionField); }, progress);
+CorpusRepairResult RepairMoscowSpb(const std::string& source, const std::string& out, int cityField, int regionField,
+                                   IProgress& progress) {
+  return RepairWith(
+      source, out, false, [&](const std::string& meta) { return RepairCityRegion(meta, cityField, regionField); },
+      progress);
 }
 
-CorpusRepairResult RepairDates(const std::string& source, const std::string& out, int dateField,
-                               IProgress& progress) {
-  return RepairWith(source, out, false, [&](const std::string& meta) { return RepairDateField(meta, dateField); },
-                    progress);
+CorpusRepairResult RepairDates(const std::string& source, const std::string& out, int dateField, IProgress& progress) {
+  return RepairWith(
+      source, out, false, [&](const std::string& meta) { return RepairDateField(meta, dateField); }, progress);
 }
 
 }  // namespace vardex

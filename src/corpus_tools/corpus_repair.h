@@ -26,10 +26,9 @@ using CorpusRepairResult = CorpusCopyResult;
 CorpusRepairResult RemoveBadIds(const std::string& source, const std::string& out,
                                 const std::vector<std::string>& badLines, int field, IProgress& progress);
 CorpusRepairResult RepairMetadata(const std::string& source, const std::string& out, IProgress& progress);
-CorpusRepairResult RepairMoscowSpb(const std::string& source, const std::string& out, int cityField,
-                                   int regionField, IProgress& progress);
-CorpusRepairResult RepairDates(const std::string& source, const std::string& out, int dateField,
-                               IProgress& progress);
+CorpusRepairResult RepairMoscowSpb(const std::string& source, const std::string& out, int cityField, int regionField,
+                                   IProgress& progress);
+CorpusRepairResult RepairDates(const std::string& source, const std::string& out, int dateField, IProgress& progress);
 
 // ---- the rules on one metadata block (8-bit text), for the commands and tests ----
 

@@ -22,8 +22,8 @@ class TBinaryDoc;
 struct ViewerRow {
   int documentId = 0;
   bool hasDocument = false;
-  std::string original;    // 8-bit text
-  std::string lemmatized;  // words of the bag of words, each followed by a space
+  std::string original;                             // 8-bit text
+  std::string lemmatized;                           // words of the bag of words, each followed by a space
   std::array<std::string, kMetaFieldCount> fields;  // author, field 1..20
 };
 

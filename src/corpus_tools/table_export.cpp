@@ -166,7 +166,8 @@ public:
       if (id == 0) continue;
       const int32_t p = m_index.Find(id);
       if (p < 0) continue;
-      for (int c = m_headOf[static_cast<size_t>(p)]; c >= 0; c = m_next[static_cast<size_t>(c)]) ++m_counts[static_cast<size_t>(c)];
+      for (int c = m_headOf[static_cast<size_t>(p)]; c >= 0; c = m_next[static_cast<size_t>(c)])
+        ++m_counts[static_cast<size_t>(c)];
     }
     for (int v : m_counts) {
       line += '\t';
@@ -364,11 +365,16 @@ void ExportLemmatized(Source& src, TableFile& out, const TableExportOptions& opt
 
 std::string_view TableExportKindName(TableExportKind kind) {
   switch (kind) {
-    case TableExportKind::Originals: return "originals";
-    case TableExportKind::Lemmatized: return "lemmatized";
-    case TableExportKind::OrangeDocs: return "orange-docs";
-    case TableExportKind::MatrixTab: return "matrix-tab";
-    case TableExportKind::MatrixCsv: return "matrix-csv";
+    case TableExportKind::Originals:
+      return "originals";
+    case TableExportKind::Lemmatized:
+      return "lemmatized";
+    case TableExportKind::OrangeDocs:
+      return "orange-docs";
+    case TableExportKind::MatrixTab:
+      return "matrix-tab";
+    case TableExportKind::MatrixCsv:
+      return "matrix-csv";
   }
   return {};
 }
@@ -403,11 +409,21 @@ TableExportResult ExportTable(const std::string& corpusFile, const std::vector<T
     {
       TableFile out(output.TempName());
       switch (options.kind) {
-        case TableExportKind::Originals: ExportOriginals(src, out, options, progress, result); break;
-        case TableExportKind::Lemmatized: ExportLemmatized(src, out, options, progress, result); break;
-        case TableExportKind::OrangeDocs: ExportOrangeDocs(src, out, progress, result); break;
-        case TableExportKind::MatrixTab: ExportMatrix(src, out, options, true, progress, result); break;
-        case TableExportKind::MatrixCsv: ExportMatrix(src, out, options, false, progress, result); break;
+        case TableExportKind::Originals:
+          ExportOriginals(src, out, options, progress, result);
+          break;
+        case TableExportKind::Lemmatized:
+          ExportLemmatized(src, out, options, progress, result);
+          break;
+        case TableExportKind::OrangeDocs:
+          ExportOrangeDocs(src, out, progress, result);
+          break;
+        case TableExportKind::MatrixTab:
+          ExportMatrix(src, out, options, true, progress, result);
+          break;
+        case TableExportKind::MatrixCsv:
+          ExportMatrix(src, out, options, false, progress, result);
+          break;
       }
       out.Close();
     }

@@ -54,9 +54,9 @@ struct TableExportOptions {
 
 struct TableExportResult {
   bool ok = false;
-  int records = 0;       // bag-of-words records of the corpus
-  long long lines = 0;   // data lines written (headers not counted)
-  std::string error;     // why it failed (no output is left then)
+  int records = 0;      // bag-of-words records of the corpus
+  long long lines = 0;  // data lines written (headers not counted)
+  std::string error;    // why it failed (no output is left then)
 };
 
 // Writes the table of `corpusFile` to `outFile` (which must not be the

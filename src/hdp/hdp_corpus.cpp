@@ -16,7 +16,10 @@ public:
     if (m_pos == m_len && !Fill()) return EOF;
     return static_cast<unsigned char>(m_buf[m_pos]);
   }
-  void Skip() { ++m_pos; ++m_offset; }
+  void Skip() {
+    ++m_pos;
+    ++m_offset;
+  }
   long long Offset() const { return m_offset; }
 
 private:

@@ -17,7 +17,7 @@ struct Document {
 
 struct Corpus {
   int32_t num_docs = 0;
-  int32_t size_vocab = 0;       // largest word identifier + 1
+  int32_t size_vocab = 0;  // largest word identifier + 1
   int32_t num_total_words = 0;
   std::vector<std::unique_ptr<Document>> docs;
 

@@ -68,8 +68,8 @@ void WriteLogHeader(TextOut& log) {
   log.Flush();
 }
 
-void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double gamma, double alpha,
-                  int word_count, double likelihood) {
+void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double gamma, double alpha, int word_count,
+                  double likelihood) {
   // An empty corpus has no average: it is written as 0.00000.
   const double avg = word_count != 0 ? likelihood / word_count : 0.0;
   log.Int(elapsed).Str("\t").Int(sweep).Str("\t").Int(num_topics).Str("\t\t");
@@ -172,7 +172,8 @@ bool WriteSnapshot(const HdpState& s, const std::string& base, bool with_table) 
         if (r < s.topic_counts[k]) {
           const int32_t w = lists[k][r];
           if (w >= 0 && w < V) {
-            block.append(cells, cellAt[static_cast<size_t>(w)], cellAt[static_cast<size_t>(w) + 1] - cellAt[static_cast<size_t>(w)]);
+            block.append(cells, cellAt[static_cast<size_t>(w)],
+                         cellAt[static_cast<size_t>(w) + 1] - cellAt[static_cast<size_t>(w)]);
           } else {
             block += '"';
             block.append(num, static_cast<size_t>(std::to_chars(num, num + sizeof num, w).ptr - num));

@@ -37,8 +37,8 @@ private:
 std::string FormatFixed(double v, int decimals);
 
 void WriteLogHeader(TextOut& log);
-void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double gamma, double alpha,
-                  int word_count, double likelihood);
+void WriteLogLine(TextOut& log, int elapsed, int sweep, int num_topics, double gamma, double alpha, int word_count,
+                  double likelihood);
 
 // Removes a file written by an earlier run (never a folder).
 void RemoveOldFile(const std::string& path);

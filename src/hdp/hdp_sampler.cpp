@@ -26,8 +26,7 @@ inline std::vector<WordTopic>::iterator FindTopic(std::vector<WordTopic>& list, 
     while (it != list.end() && it->topic < k) ++it;
     return it;
   }
-  return std::lower_bound(list.begin(), list.end(), k,
-                          [](const WordTopic& e, int32_t key) { return e.topic < key; });
+  return std::lower_bound(list.begin(), list.end(), k, [](const WordTopic& e, int32_t key) { return e.topic < key; });
 }
 
 // Below this many tokens of a topic in a document the table draw takes the
@@ -190,8 +189,7 @@ std::vector<std::vector<WordTopic>> HdpState::TopicRows() const {
 // ---------------------------------------------------------------------------
 // HdpSampler: setup
 
-HdpSampler::HdpSampler(double eta, double gamma, double alpha, int32_t size_vocab, gsl_rng* rng)
-    : m_rng(rng) {
+HdpSampler::HdpSampler(double eta, double gamma, double alpha, int32_t size_vocab, gsl_rng* rng) : m_rng(rng) {
   m_state.eta = eta;
   m_state.gamma = gamma;
   m_state.alpha = alpha;
@@ -384,8 +382,10 @@ int32_t HdpSampler::SampleToken(DocState& ds, Token& t, bool remove) {
         }
       }
       if (!found) {
-        if (docSum > u) u = 0;  // rounding left weight on a document without topics
-        else u -= docSum;
+        if (docSum > u)
+          u = 0;  // rounding left weight on a document without topics
+        else
+          u -= docSum;
         double sum = 0;
         topic = K;
         for (int32_t k = 0; k < K; ++k) {
@@ -452,7 +452,8 @@ void HdpSampler::SampleTables(DocState& ds) {
     s.topic_tables[k] += e.tables;
     emptied |= e.count == 0;
   }
-  if (emptied) list.erase(std::remove_if(list.begin(), list.end(), [](const DocTopic& e) { return e.count == 0; }), list.end());
+  if (emptied)
+    list.erase(std::remove_if(list.begin(), list.end(), [](const DocTopic& e) { return e.count == 0; }), list.end());
 }
 
 void HdpSampler::SampleSticks() {

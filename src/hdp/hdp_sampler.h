@@ -209,7 +209,7 @@ private:
   // that the word bucket reads them directly.
   int32_t m_focus = -1;
   std::vector<double> m_curWeight;
-  std::vector<double> m_smooth;                    // C
+  std::vector<double> m_smooth;  // C
   double m_smooth_sum = 0;
   StirlingCache m_stirling;
   std::vector<double> m_scratch;

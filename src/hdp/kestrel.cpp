@@ -136,8 +136,7 @@ void RunFrame(Run& run) {
       const std::time_t t1 = std::time(nullptr);
       elapsed += static_cast<long long>(t1 - t0);
       const HdpState& st = sampler->state();
-      WriteLogLine(log, static_cast<int>(elapsed), iter, st.num_topics, st.gamma, st.alpha, wordCount,
-                   likelihood);
+      WriteLogLine(log, static_cast<int>(elapsed), iter, st.num_topics, st.gamma, st.alpha, wordCount, likelihood);
       if (p.save_step >= 1 && iter % p.save_step == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/iter@%05d", iter);
@@ -212,9 +211,9 @@ double OrDefault(double v, double def) { return v > 0 ? v : def; }
 using namespace vardex::hdp;
 
 extern "C" int32_t hdpStartInference(const char* data_path, const char* output_folder, int32_t max_iter,
-                                     int32_t max_time, int32_t save_step, double eta, double gamma,
-                                     double alpha, double gamma_a, double gamma_b, double alpha_a,
-                                     double alpha_b, int32_t sample_hyper, const VdNotifyTarget* notify) {
+                                     int32_t max_time, int32_t save_step, double eta, double gamma, double alpha,
+                                     double gamma_a, double gamma_b, double alpha_a, double alpha_b,
+                                     int32_t sample_hyper, const VdNotifyTarget* notify) {
   std::lock_guard lock(g_lock);
   if (g_run) return -1;
   if (!data_path || !output_folder) return -1;

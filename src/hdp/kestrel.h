@@ -25,9 +25,9 @@ extern "C" {
  * cannot be opened, the output folder is missing or not writable, a path is
  * 500 bytes or longer, or the worker cannot be created. */
 KESTREL_API int32_t hdpStartInference(const char* data_path, const char* output_folder, int32_t max_iter,
-                                      int32_t max_time, int32_t save_step, double eta, double gamma,
-                                      double alpha, double gamma_a, double gamma_b, double alpha_a,
-                                      double alpha_b, int32_t sample_hyper, const VdNotifyTarget* notify);
+                                      int32_t max_time, int32_t save_step, double eta, double gamma, double alpha,
+                                      double gamma_a, double gamma_b, double alpha_a, double alpha_b,
+                                      int32_t sample_hyper, const VdNotifyTarget* notify);
 
 /* Asks the running worker to stop after the sweep in progress. Returns 0. */
 KESTREL_API int32_t hdpStopInference(void);

@@ -80,9 +80,10 @@ bool ReadTopTokens(const std::string& file, int top, TTopTokens& out, std::strin
     }
     std::iota(order.begin(), order.end(), 0);
     const size_t n = std::min(order.size(), static_cast<size_t>(std::max(0, top)));
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
-                      [&v](int a, int b) { return v[static_cast<size_t>(a)] > v[static_cast<size_t>(b)] ||
-                                                  (v[static_cast<size_t>(a)] == v[static_cast<size_t>(b)] && a < b); });
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(), [&v](int a, int b) {
+      return v[static_cast<size_t>(a)] > v[static_cast<size_t>(b)] ||
+             (v[static_cast<size_t>(a)] == v[static_cast<size_t>(b)] && a < b);
+    });
     std::vector<std::pair<std::string, float>> t;
     for (size_t i = 0; i < n; ++i) {
       const size_t r = static_cast<size_t>(order[i]);
@@ -141,15 +142,15 @@ TArtmBatchResult RunArtmBatch(const TArtmBatchOptions& o, IArtmBatchObserver& ob
     return m.msg == WM_LDADATAREADY ? handlers.OnLDADataReady(m.wParam, m.lParam) : 0;
   });
 
-  if (!controller.bigartm_Run_ButtonClick())
-    return fail(view.RefusalText());
+  if (!controller.bigartm_Run_ButtonClick()) return fail(view.RefusalText());
   result.dictionaries = controller.Dicts().bartm_dict_cnt;
-  PumpModelRun(st, queue, handlers, [&obs] { return obs.StopRequested(); },
-               [&controller] { controller.bigartm_Stop_ButtonClick(); });
+  PumpModelRun(
+      st, queue, handlers, [&obs] { return obs.StopRequested(); },
+      [&controller] { controller.bigartm_Stop_ButtonClick(); });
   const auto call = controller.LastCall();
   result.ethnonyms = static_cast<int>(call.ethnonyms.size());
-  result.ethnonymsFound = static_cast<int>(std::count_if(call.ethnonyms.begin(), call.ethnonyms.end(),
-                                                         [](int32_t e) { return e != 0; }));
+  result.ethnonymsFound =
+      static_cast<int>(std::count_if(call.ethnonyms.begin(), call.ethnonyms.end(), [](int32_t e) { return e != 0; }));
   result.extraPhiFiles = view.m_extra;
   result.runsCompleted = view.m_completed;
   result.stopped = view.m_stopped;

@@ -18,11 +18,11 @@ struct TArtmBatchOptions {
   int topics = 40;
   int iters = 100;
   int savestep = 10;
-  int threads = 0;       // 0: the command text's (or one per processor)
-  int64_t seed = -1;     // -1: the command text's
-  std::string dicts;     // ".dwdict" file (optional)
-  std::string ethnonyms; // ethnonym list (optional)
-  std::string command;   // the command text (contents, not a file name)
+  int threads = 0;                 // 0: the command text's (or one per processor)
+  int64_t seed = -1;               // -1: the command text's
+  std::string dicts;               // ".dwdict" file (optional)
+  std::string ethnonyms;           // ethnonym list (optional)
+  std::string command;             // the command text (contents, not a file name)
   int sweepTo = 0, sweepStep = 0;  // sweepStep > 0: topics .. sweepTo
   std::string templateFile;        // sweep copies; default: the corpus name
   int topWords = 10;

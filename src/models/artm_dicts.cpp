@@ -218,8 +218,8 @@ DwDictReadStatus ReadDwDictFile(const std::string& fileName, DwDictFile& out, st
   // claimed for it.
   std::error_code sizeError;
   const uintmax_t fileSize = std::filesystem::file_size(fileName, sizeError);
-  uintmax_t recordBytesLeft = sizeError || fileSize < static_cast<uintmax_t>(kDwDictHeaderSize)
-                                  ? 0 : fileSize - kDwDictHeaderSize;
+  uintmax_t recordBytesLeft =
+      sizeError || fileSize < static_cast<uintmax_t>(kDwDictHeaderSize) ? 0 : fileSize - kDwDictHeaderSize;
   out.dicts.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const char* name = &h[8 + kDwDictNameSize * static_cast<size_t>(i)];
@@ -321,8 +321,8 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
         while (j < n && static_cast<int>(batch.size()) < perBatch) {
           Record r;
           int size = 0;
-          const bool got = first ? src.GetLDADocumentBinaryFirst(r.docid, size)
-                                 : src.GetLDADocumentBinaryNext(r.docid, size);
+          const bool got =
+              first ? src.GetLDADocumentBinaryFirst(r.docid, size) : src.GetLDADocumentBinaryNext(r.docid, size);
           first = false;
           if (!got || size < 0) throw std::runtime_error("cannot read bag-of-words record " + std::to_string(j));
           r.words.resize(static_cast<size_t>(size));
@@ -379,8 +379,7 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
           }
         }
       }
-      if (result.writtenRecords > 0 &&
-          !copy.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())))
+      if (result.writtenRecords > 0 && !copy.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())))
         throw std::runtime_error("cannot write the word map of " + result.corpusCopy);
     }
     if (result.writtenRecords == 0) WriteEmptySection(tmpCopy, sectionOffset, wordMap);

@@ -24,8 +24,8 @@
 namespace vardex {
 
 inline constexpr int32_t kDwDictVersion = 2;
-inline constexpr int kDwDictMaxFields = 5;     // dictionaries a run builds
-inline constexpr int kDwDictSlots = 32;        // name and count slots of the header
+inline constexpr int kDwDictMaxFields = 5;  // dictionaries a run builds
+inline constexpr int kDwDictSlots = 32;     // name and count slots of the header
 inline constexpr int kDwDictHeaderSize = 1024;
 inline constexpr int kDwDictNameSize = 16;
 inline constexpr int kDwDictDateFieldOffset = 776;
@@ -80,13 +80,13 @@ struct ArtmDictOptions {
 struct ArtmDictResult {
   bool ok = false;
   std::string error;
-  std::string corpusCopy;       // the "_bigartm" corpus
+  std::string corpusCopy;  // the "_bigartm" corpus
   std::string dictFile;
-  int sourceRecords = 0;        // bag-of-words records of the source
-  int writtenRecords = 0;       // records with words, written to the copy
+  int sourceRecords = 0;   // bag-of-words records of the source
+  int writtenRecords = 0;  // records with words, written to the copy
   std::vector<int64_t> dictSizes;
-  int fieldValues = 0;          // non-empty, non-date field values
-  int analysedValues = 0;       // distinct values sent to the analyser
+  int fieldValues = 0;     // non-empty, non-date field values
+  int analysedValues = 0;  // distinct values sent to the analyser
   int analyserProcesses = 0;
 };
 

@@ -47,9 +47,12 @@ public:
 protected:
   // Counts a run's end: completed, stopped by the user (result 1) or failed.
   void CountRunEnd(const TModelRunSummary& s) {
-    if (s.completed) ++m_completed;
-    else if (s.result == 1) m_stopped = true;
-    else m_failed = true;
+    if (s.completed)
+      ++m_completed;
+    else if (s.result == 1)
+      m_stopped = true;
+    else
+      m_failed = true;
   }
 
 private:

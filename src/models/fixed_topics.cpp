@@ -33,7 +33,8 @@ bool CreateEmptyFixedTopicTable(const std::string& file, const std::vector<TWord
     ok = CreateFixedTopicTableFile(fg, tmp, rows);
     for (int r = 0; ok && r < rows; ++r) ok = fg.WriteText(0, r, GetWordText(wordMap[static_cast<size_t>(r)]));
     const std::vector<int32_t> zeros(wordMap.size(), 0);
-    for (int c = 1; ok && c <= kFixedTopicSlots && rows > 0; ++c) ok = fg.WriteColumnInt(c, 0, zeros.data(), zeros.size());
+    for (int c = 1; ok && c <= kFixedTopicSlots && rows > 0; ++c)
+      ok = fg.WriteColumnInt(c, 0, zeros.data(), zeros.size());
     fg.CloseDataFile();
   }
   if (!ok) {

@@ -35,9 +35,9 @@ bool ExportFixedTopicCsv(const std::string& tableFile, const std::string& csvFil
 
 struct TFixedTopicImport {
   bool ok = false;
-  int rows = 0;         // rows written into the table
-  int badLine = 0;      // 1-based line number of the file that stopped the import (0: none)
-  std::string error;    // message for the user when !ok
+  int rows = 0;       // rows written into the table
+  int badLine = 0;    // 1-based line number of the file that stopped the import (0: none)
+  std::string error;  // message for the user when !ok
 };
 // Import: the table is created anew with one row per data line of the CSV
 // (every line after the first; blank lines are skipped). In each line every

@@ -62,13 +62,13 @@ void TGibbsEngineBinding::Unload() {
   m_status = kGibbsEngineUnknown;
 }
 
-int32_t TGibbsEngineBinding::Calc(const VdNotifyTarget* hwnd, Event* stopEvent, int threads, double alpha,
-                                  double beta, int K, int niters, int savestep, int twords, int M, int V,
-                                  const int32_t* lengths, const int32_t* const* docs, int nfixed,
-                                  const TGibbsFixedTopic* fixed, int granlda, int granwnd) const {
+int32_t TGibbsEngineBinding::Calc(const VdNotifyTarget* hwnd, Event* stopEvent, int threads, double alpha, double beta,
+                                  int K, int niters, int savestep, int twords, int M, int V, const int32_t* lengths,
+                                  const int32_t* const* docs, int nfixed, const TGibbsFixedTopic* fixed, int granlda,
+                                  int granwnd) const {
   if (!IsBound()) return m_status;
-  return m_calc(hwnd, stopEvent, threads, alpha, beta, K, niters, savestep, twords, M, V, lengths, docs, nfixed,
-                fixed, granlda, granwnd);
+  return m_calc(hwnd, stopEvent, threads, alpha, beta, K, niters, savestep, twords, M, V, lengths, docs, nfixed, fixed,
+                granlda, granwnd);
 }
 
 bool TGibbsEngineBinding::SetSeed(uint64_t seed) const {

@@ -57,10 +57,9 @@ public:
 
   // The engine call; when the engine is not bound, it is not made and the load
   // status is returned instead. 1 = stopped through the stop event.
-  int32_t Calc(const VdNotifyTarget* hwnd, Event* stopEvent, int threads, double alpha, double beta, int K,
-               int niters, int savestep, int twords, int M, int V, const int32_t* lengths,
-               const int32_t* const* docs, int nfixed, const TGibbsFixedTopic* fixed, int granlda,
-               int granwnd) const;
+  int32_t Calc(const VdNotifyTarget* hwnd, Event* stopEvent, int threads, double alpha, double beta, int K, int niters,
+               int savestep, int twords, int M, int V, const int32_t* lengths, const int32_t* const* docs, int nfixed,
+               const TGibbsFixedTopic* fixed, int granlda, int granwnd) const;
 
   // Seed of the engine's next run; false when the engine lacks this export.
   bool SetSeed(uint64_t seed) const;

@@ -102,8 +102,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
     // 4.
     m_st.m_gmtCycleParam = -1;
     m_st.m_gmtParamsList.clear();
-    if (!TryParseInt(c.KEd, K) || !TryParseDouble(c.alphaEd, alpha) || !TryParseDouble(c.betaEd, beta))
-      return Fail();
+    if (!TryParseInt(c.KEd, K) || !TryParseDouble(c.alphaEd, alpha) || !TryParseDouble(c.betaEd, beta)) return Fail();
   }
 
   // 5. The run parameters.
@@ -184,8 +183,8 @@ bool TGibbsLdaController::Run_ButtonClick() {
     m_fixedCount = fixed.size();
     // 3. The engine.
     if (seed != 0) engine->SetSeed(seed);
-    return engine->Calc(target, stop.get(), threads, run.alpha, run.beta, run.K, run.niters, run.savestep,
-                        run.twords, run.M, run.V, lengths.data(), refs.data(), static_cast<int>(fixed.size()),
+    return engine->Calc(target, stop.get(), threads, run.alpha, run.beta, run.K, run.niters, run.savestep, run.twords,
+                        run.M, run.V, lengths.data(), refs.data(), static_cast<int>(fixed.size()),
                         fixed.empty() ? nullptr : fixed.data(), run.granlda, run.granwnd);
   });
   return true;

@@ -159,7 +159,9 @@ HdpTopicSummary LoadHdpFinalTopics(const std::string& folder, const std::string&
   const char* end = p + topics.size();
   using Entry = std::pair<long long, int32_t>;  // count, word
   // Keeps the largest counts; among equal counts the lower word number.
-  auto worse = [](const Entry& a, const Entry& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; };
+  auto worse = [](const Entry& a, const Entry& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  };
   for (long long t = 0; t < k; ++t) {
     HdpTopic topic;
     topic.index = static_cast<int>(t);

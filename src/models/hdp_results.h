@@ -12,9 +12,9 @@ namespace vardex {
 
 // One sweep line of train.log.
 struct HdpLogLine {
-  long long elapsed = 0;   // seconds of all sweeps so far
+  long long elapsed = 0;  // seconds of all sweeps so far
   int sweep = 0;
-  int topics = 0;          // number of topics after the sweep
+  int topics = 0;  // number of topics after the sweep
   double gamma = 0, alpha = 0;
   long long wordCount = 0;
   double likelihood = 0;
@@ -37,8 +37,8 @@ struct HdpTopic {
 
 struct HdpTopicSummary {
   bool ok = false;
-  std::string error;  // why the snapshot could not be read
-  int vocabulary = 0; // size_vocab of the snapshot
+  std::string error;             // why the snapshot could not be read
+  int vocabulary = 0;            // size_vocab of the snapshot
   bool namedByWordList = false;  // the words come from the word list
   std::vector<HdpTopic> topics;
 };
@@ -61,10 +61,10 @@ HdpTopicSummary LoadHdpFinalTopics(const std::string& folder, const std::string&
 struct HdpFinalModel {
   bool ok = false;
   std::string error;
-  double eta = 0;                      // final.info
-  int topics = 0, vocabulary = 0;      // K and V
-  std::vector<long long> tokens;       // K: final.counts
-  std::vector<int64_t> wordCounts;     // K x V, row-major: final.topics
+  double eta = 0;                   // final.info
+  int topics = 0, vocabulary = 0;   // K and V
+  std::vector<long long> tokens;    // K: final.counts
+  std::vector<int64_t> wordCounts;  // K x V, row-major: final.topics
 };
 HdpFinalModel LoadHdpFinalModel(const std::string& folder);
 // The lines of the word list beside an LDA-C file (line w - 1 is LDA-C word

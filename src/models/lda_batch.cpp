@@ -98,8 +98,7 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
     return fail("The Gibbs LDA engine could not be loaded: " + TGibbsEngineBinding::LoadWarningText(status) +
                 (engine.LoadError().empty() ? "" : " (" + engine.LoadError() + ")"));
 
-  const int threads =
-      o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   TModelState st;
   NullProgress progress;
   const TModelLoadResult load = LoadModelData(st, o.corpus, true, threads, progress);
@@ -183,10 +182,9 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
   controller.SetFixTopicsFile(table);
   handlers.SetSweepRestart(1, [&controller] { return controller.Run_ButtonClick(); });
 
-  if (!controller.Run_ButtonClick())
-    return fail(view.RefusalText());
-  PumpModelRun(st, queue, handlers, [&obs] { return obs.StopRequested(); },
-               [&controller] { controller.stop_ButtonClick(); });
+  if (!controller.Run_ButtonClick()) return fail(view.RefusalText());
+  PumpModelRun(
+      st, queue, handlers, [&obs] { return obs.StopRequested(); }, [&controller] { controller.stop_ButtonClick(); });
   result.runsCompleted = view.m_completed;
   result.stopped = view.m_stopped;
   result.quality = handlers.QualityRows();

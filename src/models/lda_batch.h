@@ -56,8 +56,8 @@ public:
 };
 
 struct TLdaBatchResult {
-  bool ok = false;          // every run completed
-  std::string error;        // why not (the last status text or a set-up failure)
+  bool ok = false;    // every run completed
+  std::string error;  // why not (the last status text or a set-up failure)
   int runsCompleted = 0;
   bool stopped = false;
   std::string phiFile, thetaFile;

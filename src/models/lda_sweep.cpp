@@ -30,8 +30,8 @@ std::vector<TSweepPoint> BuildSweepParams(const TSweepRanges& r) {
     for (long long k = 0; k <= nA; ++k)
       for (long long l = 0; l <= nB; ++l)
         list.push_back(TSweepPoint{static_cast<int32_t>(r.topicsFrom + r.topicsStep * j),
-                                      r.alphaFrom + r.alphaStep * static_cast<double>(k),
-                                      r.betaFrom + r.betaStep * static_cast<double>(l)});
+                                   r.alphaFrom + r.alphaStep * static_cast<double>(k),
+                                   r.betaFrom + r.betaStep * static_cast<double>(l)});
   return list;
 }
 

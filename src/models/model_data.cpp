@@ -71,8 +71,7 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
     docs.assign(static_cast<size_t>(B), TldaDocument{});
     int docid = 0, size = 0;
     for (int r = 0; r < B; ++r) {
-      const bool ok =
-          r == 0 ? doc.GetLDADocumentBinaryFirst(docid, size) : doc.GetLDADocumentBinaryNext(docid, size);
+      const bool ok = r == 0 ? doc.GetLDADocumentBinaryFirst(docid, size) : doc.GetLDADocumentBinaryNext(docid, size);
       if (!ok || docid < 0 || docid >= B || size < 0)
         return Failed(S::Damaged,
                       "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").",

@@ -60,8 +60,8 @@ void TMatrixFileWriter::Remember(const std::string& file, int cols, int rows, co
   m_last.push_back(Last{file, cols, rows, source});
 }
 
-bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& corpus, const double* const* rows,
-                                   int M, int K, std::string& error) {
+bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& corpus, const double* const* rows, int M,
+                                   int K, std::string& error) {
   const int cols = K + kThetaTextColumns, nrows = M + 1;
   const bool reuse = Reused(file, cols, nrows, corpus);
   const std::string tmp = TempNameBeside(file);
@@ -99,9 +99,11 @@ bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& c
           cells[0][i] = std::to_string(d + 1);
           cells[1][i] = orig.substr(0, 50);
           auto fields = SplitMetaBlock(meta.data(), static_cast<int>(meta.size()));
-          for (int f = 0; f <= 20; ++f) cells[static_cast<size_t>(2 + f)][i] = std::move(fields[static_cast<size_t>(f)]);
+          for (int f = 0; f <= 20; ++f)
+            cells[static_cast<size_t>(2 + f)][i] = std::move(fields[static_cast<size_t>(f)]);
         }
-        for (int c = 0; ok && c < kThetaTextColumns; ++c) ok = fg.WriteColumnText(c, first, cells[static_cast<size_t>(c)]);
+        for (int c = 0; ok && c < kThetaTextColumns; ++c)
+          ok = fg.WriteColumnText(c, first, cells[static_cast<size_t>(c)]);
       }
     } catch (const std::exception& e) {
       fg.CloseDataFile();

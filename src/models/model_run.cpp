@@ -99,8 +99,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     std::string error;
     const auto& wm = m_st.m_ModelWordMap;
     if (m_writer.WriteTopicWords(
-            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows, K, V,
-            error))
+            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows, K, V, error))
       m_phiError.clear();
     else
       m_phiError = error;

@@ -153,9 +153,9 @@ private:
   int m_topCount = kQualityTopWords;
   std::vector<float> m_phi;  // K x V, kept when the run holds documents out
   bool m_gotPhi = false;
-  std::string m_thetaError, m_phiError;  // the last write of each failed
-  std::string m_extraError;              // an extra Phi file that was not written
-  std::string m_engineError;             // the engine's message of a failed run
+  std::string m_thetaError, m_phiError;              // the last write of each failed
+  std::string m_extraError;                          // an extra Phi file that was not written
+  std::string m_engineError;                         // the engine's message of a failed run
   std::optional<TTopicQualityRow> m_pendingQuality;  // set by the worker
 };
 

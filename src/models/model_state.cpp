@@ -11,8 +11,7 @@ void ClearModelData(TModelState& st) {
   st.dataset.V = 0;
 }
 
-TModelLoadResult LoadModelData(TModelState& st, const std::string& file, bool fresh, int threads,
-                               IProgress& progress) {
+TModelLoadResult LoadModelData(TModelState& st, const std::string& file, bool fresh, int threads, IProgress& progress) {
   TModelLoadResult r;
   ClearModelData(st);
   r.read = ReadModelData(file, threads, st.dataset.docs, st.m_ModelWordMap, progress);

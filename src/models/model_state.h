@@ -33,7 +33,7 @@ struct TModelState {
   // ---- model data (Part of the load) ----
   TldaDataset dataset;
   std::vector<TWordAndFreq> m_ModelWordMap;  // the model word map: the corpus's word map in stored order
-  TLdaParams my_lda;                               // parameters of the next (or running) run
+  TLdaParams my_lda;                         // parameters of the next (or running) run
 
   // ---- files ----
   std::string m_CurrLDABinFile;  // corpus loaded into the model tabs
@@ -47,7 +47,7 @@ struct TModelState {
   std::shared_ptr<void> m_hLDAThread;   // the running worker; empty when none runs
 
   // ---- multiple-topics sweep ----
-  int m_gmtStarted = 0;     // 0 none, 1 Gibbs LDA sweep, 2 BigARTM sweep
+  int m_gmtStarted = 0;      // 0 none, 1 Gibbs LDA sweep, 2 BigARTM sweep
   int m_gmtCycleParam = -1;  // index of the current entry of m_gmtParamsList
   int m_gmtTopicsFrom = 0, m_gmtTopicsTo = 0, m_gmtTopicsStep = 0, m_gmtTopics = 0;
   double m_gmtAlphaFrom = 0, m_gmtAlphaTo = 0, m_gmtAlphaStep = 0, m_gmtAlpha = 0;

@@ -54,9 +54,15 @@ TCoherence TopicCoherence(const std::vector<std::vector<int32_t>>& topWords, con
     const auto& pb = postings[static_cast<size_t>(slot.at(b))];
     size_t i = 0, j = 0, n = 0;
     while (i < pa.size() && j < pb.size()) {
-      if (pa[i] < pb[j]) ++i;
-      else if (pb[j] < pa[i]) ++j;
-      else { ++n; ++i; ++j; }
+      if (pa[i] < pb[j])
+        ++i;
+      else if (pb[j] < pa[i])
+        ++j;
+      else {
+        ++n;
+        ++i;
+        ++j;
+      }
     }
     return static_cast<double>(n);
   };

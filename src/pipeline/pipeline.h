@@ -1,8 +1,8 @@
 // The whole analysis in one run, without the GUI: import and lemmatization of
 // a folder or CSV source, vocabulary and bag-of-words, stop-word removal, a
 // seeded Gibbs LDA run through the engine library, the sorted Phi and Theta
-// with their word and document exports, the LDA-C export and an HDP run. Every step writes its own file into one output folder and leaves
-// the files of the steps before it untouched when it fails.
+// with their word and document exports, the LDA-C export and an HDP run. Every step writes its own file into one output
+// folder and leaves the files of the steps before it untouched when it fails.
 //
 // Mixed folders: with language "auto", every ".txt" file of a folder is
 // classified by its letters (more Cyrillic than Latin letters: Russian);
@@ -22,15 +22,15 @@
 namespace vardex {
 
 struct PipelineOptions {
-  std::string folder;    // a folder of ".txt" files (with an optional metadata.csv) ...
-  std::string csv;       // ... or a CSV source (exactly one of the two)
-  std::string outDir;    // created when missing
-  std::string lang = "auto";      // "ru", "en" or "auto"
-  std::string codepage = "utf";   // "utf" or "ansi"
+  std::string folder;            // a folder of ".txt" files (with an optional metadata.csv) ...
+  std::string csv;               // ... or a CSV source (exactly one of the two)
+  std::string outDir;            // created when missing
+  std::string lang = "auto";     // "ru", "en" or "auto"
+  std::string codepage = "utf";  // "utf" or "ansi"
   int topics = 10;
   int iters = 1000;
   uint64_t seed = 1;
-  int threads = 1;       // counting threads and engine threads (0 = one per processor)
+  int threads = 1;     // counting threads and engine threads (0 = one per processor)
   double alpha = 0.1;  // short documents: a small alpha keeps each on few topics
   double beta = 0.1;
   // Stop-word lists (one word per line, UTF-8 or 8-bit). Empty: the default
@@ -76,11 +76,11 @@ struct PipelineResult {
   std::string error;       // what went wrong (one sentence)
 
   // Step 1
-  int sourceFiles = 0;          // ".txt" files of the folder (0 for a CSV source)
+  int sourceFiles = 0;  // ".txt" files of the folder (0 for a CSV source)
   int russianFiles = 0, englishFiles = 0;
-  std::string analysers;        // "mystem", "porterstem" or "mystem + porterstem"
-  int documents = 0;            // documents in the corpus
-  int documentsMissing = 0;     // analyser failures and unreadable files
+  std::string analysers;     // "mystem", "porterstem" or "mystem + porterstem"
+  int documents = 0;         // documents in the corpus
+  int documentsMissing = 0;  // analyser failures and unreadable files
   int badRecords = 0;
   // Step 2.2
   long long totalWords = 0;

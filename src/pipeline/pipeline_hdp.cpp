@@ -3,20 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "pipeline/pipeline_run.h"
-#include "platform/atomic_output.h"
-#include "pipeline/pipeline_steps.h"
 #include "corpus_tools/bow_export.h"
 #include "hdp/kestrel.h"
 #include "models/hdp_results.h"
+#include "pipeline/pipeline_run.h"
+#include "pipeline/pipeline_steps.h"
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
@@ -75,8 +75,10 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
       pairs += (pairs.empty() ? "" : " ") + pair;
     }
     out << TrimBlanks(idLine) << ';' << total << ';';
-    if (best >= 0) out << best << ';' << bestN;
-    else out << ';';
+    if (best >= 0)
+      out << best << ';' << bestN;
+    else
+      out << ';';
     out << ';' << pairs << "\r\n";
     ++rows;
   }
@@ -118,8 +120,7 @@ bool PipelineHdp(PipelineRun& run) {
   run.AddFile(log, "HDP training log, one line per sweep");
   std::string why(static_cast<size_t>(std::max(0, hdpLastError(nullptr, 0))) + 1, '\0');
   why.resize(static_cast<size_t>(std::max(0, hdpLastError(why.data(), static_cast<int32_t>(why.size())))));
-  if (!why.empty())
-    return run.Fail("HDP ended early after " + std::to_string(run.r.hdpSweeps) + " sweeps: " + why);
+  if (!why.empty()) return run.Fail("HDP ended early after " + std::to_string(run.r.hdpSweeps) + " sweeps: " + why);
   if (!fs::exists(dir / "final.info", ec)) {
     const std::string last = LastLine(log);
     return run.Fail("HDP wrote no final snapshot into " + dir.string() +

@@ -30,8 +30,8 @@ void ReportImport(PipelineRun& run) {
 }
 
 // One import of a folder or CSV file with one analyser into a new corpus.
-bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out, int stemid, int firstPercent, int lastPercent,
-               int& written) {
+bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out, int stemid, int firstPercent,
+               int lastPercent, int& written) {
   const int page = run.utf ? kCodePageUtf : kCodePageAnsi;
   const std::string params = run.utf ? "-c -wl -e  utf-8" : "-c -wl";
   std::error_code ec;
@@ -84,9 +84,8 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
     fs::remove(out, ec);
     if (!run.o.csv.empty())
       return run.Fail("the CSV file " + run.o.csv + " holds no records that could be imported" +
-                  (st.badRecords > 0 ? " (" + std::to_string(st.badRecords) + " bad records)" : ""));
-    return run.Fail("no document of " + source + " could be imported (" + std::to_string(st.documents) +
-                " tried)");
+                      (st.badRecords > 0 ? " (" + std::to_string(st.badRecords) + " bad records)" : ""));
+    return run.Fail("no document of " + source + " could be imported (" + std::to_string(st.documents) + " tried)");
   }
   return true;
 }
@@ -139,7 +138,8 @@ bool PipelineImport(PipelineRun& run) {
     run.r.russianFiles = static_cast<int>(ru.size());
     run.r.englishFiles = static_cast<int>(en.size());
     run.bothLanguages = !ru.empty() && !en.empty();
-    (ru.empty() && !en.empty() ? en : ru).insert((ru.empty() && !en.empty() ? en : ru).end(), other.begin(), other.end());
+    (ru.empty() && !en.empty() ? en : ru)
+        .insert((ru.empty() && !en.empty() ? en : ru).end(), other.begin(), other.end());
     if (lang == "auto") lang = ru.empty() ? "en" : en.empty() ? "ru" : "mixed";
   } else {
     // The records of a CSV source, each by the letters of its text.
@@ -150,8 +150,10 @@ bool PipelineImport(PipelineRun& run) {
     for (bool header = true; reader.Next(rec); header = false) {
       if (header || !rec.error.empty() || rec.fields.size() < 2) continue;
       auto [cyr, lat] = CountCyrillicLatin(PrepareCsvText(rec.fields[0], utf8).original, false);
-      if (cyr >= lat && cyr > 0) ++russian;
-      else if (lat > 0) ++english;
+      if (cyr >= lat && cyr > 0)
+        ++russian;
+      else if (lat > 0)
+        ++english;
     }
     run.bothLanguages = russian > 0 && english > 0;
     if (lang == "auto") lang = russian >= english && russian > 0 ? "ru" : "en";

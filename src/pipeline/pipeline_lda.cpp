@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "pipeline/pipeline_run.h"
-#include "platform/atomic_output.h"
-#include "pipeline/pipeline_steps.h"
 #include "models/lda_batch.h"
+#include "pipeline/pipeline_run.h"
+#include "pipeline/pipeline_steps.h"
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 
@@ -38,8 +38,8 @@ public:
     topics.assign(s.topWords.size(), {});
     for (size_t k = 0; k < s.topWords.size(); ++k)
       for (size_t i = 0; i < s.topWords[k].size() && static_cast<int>(i) < m_run.o.topWords; ++i)
-        topics[k].push_back({Cp1251ToUtf8(GetWordText(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])])),
-                             s.topProbs[k][i]});
+        topics[k].push_back(
+            {Cp1251ToUtf8(GetWordText(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])])), s.topProbs[k][i]});
   }
   TModelRunSummary m_summary;
 
@@ -82,9 +82,9 @@ bool PipelineLda(PipelineRun& run) {
   run.AddFile(topicsFile, "top words of every LDA topic (UTF-8)");
 
   std::ostringstream head;
-  head << "Gibbs LDA: " << run.r.topics.size() << " topics, " << run.r.ldaIterations << " iterations, seed " << run.o.seed
-       << ", alpha " << run.o.alpha << ", beta " << run.o.beta << ", " << run.r.ldaDocuments << " documents, "
-       << run.r.ldaVocabulary << " words";
+  head << "Gibbs LDA: " << run.r.topics.size() << " topics, " << run.r.ldaIterations << " iterations, seed "
+       << run.o.seed << ", alpha " << run.o.alpha << ", beta " << run.o.beta << ", " << run.r.ldaDocuments
+       << " documents, " << run.r.ldaVocabulary << " words";
   run.Report(head.str());
   char buf[32];
   for (size_t k = 0; k < run.r.topics.size(); ++k) {

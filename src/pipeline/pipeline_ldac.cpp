@@ -19,7 +19,8 @@ bool PipelineLdacExport(PipelineRun& run) {
     void SetPosition(long long p) override { report(static_cast<int>(100 * p / max)); }
   } progress;
   progress.report = [&](int p) { run.Progress(p); };
-  BowExportResult r = ExportBagOfWords(run.clean.string(), run.wordMap, run.ldac.string(), BowExportFormat::LdaC, 0, progress);
+  BowExportResult r =
+      ExportBagOfWords(run.clean.string(), run.wordMap, run.ldac.string(), BowExportFormat::LdaC, 0, progress);
   if (!r.ok) return run.Fail("cannot write the LDA-C file " + run.ldac.string() + ": " + r.error);
   run.r.ldacLines = r.lines;
   run.AddFile(run.ldac, "LDA-C bag-of-words (input of the HDP run)");

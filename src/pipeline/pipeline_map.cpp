@@ -117,8 +117,10 @@ bool PipelineMapExport(PipelineRun& run) {
     png.replace_extension(".png");
     if (LoadMapPreview(copy.string(), kMapNameField, kMapValueField, preview, error)) {
       preview.title = MapPreviewTitle(p.topic, r.summed, "Field " + std::to_string(o.mapRegionField), copy.string());
-      if (RenderMapPng(preview, png.string(), error)) run.AddFile(png, "picture of the map of topic " + std::to_string(p.topic));
-      else run.Note("No map picture: " + error);
+      if (RenderMapPng(preview, png.string(), error))
+        run.AddFile(png, "picture of the map of topic " + std::to_string(p.topic));
+      else
+        run.Note("No map picture: " + error);
     } else {
       run.Note("No map picture: " + error);
     }

@@ -27,8 +27,9 @@ bool PipelineTopicOverview(PipelineRun& run) {
   run.Progress(100);
   run.AddFile(files.csvFile, "topic overview: share, map position and most relevant words of every LDA topic");
   if (!files.mapFile.empty()) {
-    run.AddFile(files.mapFile, "topic map: topics placed by classical MDS of their Jensen-Shannon distances, circle "
-                               "area = share");
+    run.AddFile(files.mapFile,
+                "topic map: topics placed by classical MDS of their Jensen-Shannon distances, circle "
+                "area = share");
     // The same map placed by metric MDS, where topics that share few words
     // (the themes of one language) do not land on top of each other.
     TopicOverview metric = files.overview;

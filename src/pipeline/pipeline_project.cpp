@@ -14,7 +14,8 @@ bool PipelineProject(PipelineRun& run) {
   p.theta = std::filesystem::absolute(run.theta).string();
   const std::filesystem::path file = run.Out(kPipelineProjectFileName);
   std::string error;
-  if (!SaveProjectFile(file.string(), p, false, &error)) return run.Fail("cannot write " + file.string() + ": " + error);
+  if (!SaveProjectFile(file.string(), p, false, &error))
+    return run.Fail("cannot write " + file.string() + ": " + error);
   run.AddFile(file, "project file: the corpus with its Phi and Theta (\"Load project.\" in the GUI)");
   run.Report("Project file: " + file.filename().string());
   return true;

@@ -126,8 +126,8 @@ bool PipelineSentiment(PipelineRun& run) {
   run.Report(head.str());
   char buf[96];
   for (const TopicSentiment& t : topics) {
-    std::snprintf(buf, sizeof buf, "  Topic %2d: positive %s, negative %s:", t.topic, FormatTopicScore(t.positive).c_str(),
-                  FormatTopicScore(t.negative).c_str());
+    std::snprintf(buf, sizeof buf, "  Topic %2d: positive %s, negative %s:", t.topic,
+                  FormatTopicScore(t.positive).c_str(), FormatTopicScore(t.negative).c_str());
     std::string line = buf;
     if (t.topic - 1 < static_cast<int>(run.r.topics.size()))
       for (const auto& w : run.r.topics[static_cast<size_t>(t.topic - 1)]) line += " " + w.word;
@@ -164,8 +164,8 @@ bool PipelineSentiment(PipelineRun& run) {
     const TimelineBucket* top = nullptr;
     for (const TimelineBucket& b : tl.buckets)
       if (!top || b.sum > top->sum) top = &b;
-    std::string line = "  Topic " + std::to_string(rq.topic) + ": " + std::to_string(tl.dated) + " dated documents in " +
-                       std::to_string(tl.buckets.size()) + " months";
+    std::string line = "  Topic " + std::to_string(rq.topic) + ": " + std::to_string(tl.dated) +
+                       " dated documents in " + std::to_string(tl.buckets.size()) + " months";
     if (top)
       line += " (" + MonthText(tl.buckets.front().startDay) + " - " + MonthText(tl.buckets.back().startDay) +
               "), the most in " + MonthText(top->startDay) + ": " + FormatFixed(top->sum, 3) + " (" +

@@ -41,7 +41,8 @@ bool ExportWordTopics(const std::string& phi, const fs::path& csv, std::string& 
     return false;
   }
   table.SetHeaderTexts(RawPhiHeaderTexts(table.ColCount()));
-  const ExportResult r = ExportToExcel72(table, csv.string(), {}, table.VisibleRowCount(), ExportLayout::FilteredTable, 0);
+  const ExportResult r =
+      ExportToExcel72(table, csv.string(), {}, table.VisibleRowCount(), ExportLayout::FilteredTable, 0);
   if (!r.ok) error = r.error;
   return r.ok;
 }
@@ -59,7 +60,8 @@ bool PipelineStability(PipelineRun& run) {
 
   // The second run, on a copy of the cleaned corpus (its Phi and Theta go beside it).
   const fs::path corpus2 = dir / run.clean.filename();
-  if (!CopyFileWhole(run.clean.string(), corpus2.string())) return run.Fail("cannot copy the corpus to " + dir.string());
+  if (!CopyFileWhole(run.clean.string(), corpus2.string()))
+    return run.Fail("cannot copy the corpus to " + dir.string());
   TLdaBatchOptions b;
   b.corpus = corpus2.string();
   b.topics = run.o.topics;
@@ -105,9 +107,9 @@ bool PipelineStability(PipelineRun& run) {
   run.AddFile(matching, "one-to-one matching of the topics of both seeds (topic1;topic2;similarity;jaccard)");
 
   // The report: every topic of the run with its partner, the mean similarity.
-  run.Report("Topic stability: the topics of seed " + std::to_string(run.o.seed) + " matched one to one with those of seed " +
-             std::to_string(seed2) + " (similarity %, Jaccard index of the top " + std::to_string(k.jaccardDepth) +
-             " words)");
+  run.Report("Topic stability: the topics of seed " + std::to_string(run.o.seed) +
+             " matched one to one with those of seed " + std::to_string(seed2) +
+             " (similarity %, Jaccard index of the top " + std::to_string(k.jaccardDepth) + " words)");
   double sum = 0;
   char buf[128];
   for (const TTopicPair& p : k.oneToOne) {

@@ -22,22 +22,22 @@ struct PipelineStep {
 // Checks the options, the source and the output folder (not a numbered step).
 bool PipelineCheckInput(PipelineRun& run);
 
-bool PipelineImport(PipelineRun& run);      // pipeline_import.cpp
-bool PipelineVocabulary(PipelineRun& run);  // pipeline_vocabulary.cpp
-bool PipelineStopWords(PipelineRun& run);   // pipeline_stopwords.cpp
-bool PipelineLda(PipelineRun& run);         // pipeline_lda.cpp
+bool PipelineImport(PipelineRun& run);         // pipeline_import.cpp
+bool PipelineVocabulary(PipelineRun& run);     // pipeline_vocabulary.cpp
+bool PipelineStopWords(PipelineRun& run);      // pipeline_stopwords.cpp
+bool PipelineLda(PipelineRun& run);            // pipeline_lda.cpp
 bool PipelineTopicOverview(PipelineRun& run);  // pipeline_overview.cpp
-bool PipelineResults(PipelineRun& run);     // pipeline_results.cpp
-bool PipelineMapExport(PipelineRun& run);   // pipeline_map.cpp
+bool PipelineResults(PipelineRun& run);        // pipeline_results.cpp
+bool PipelineMapExport(PipelineRun& run);      // pipeline_map.cpp
 bool PipelineMapExportEnabled(const PipelineOptions& o);
-bool PipelineArtm(PipelineRun& run);        // pipeline_artm.cpp
+bool PipelineArtm(PipelineRun& run);  // pipeline_artm.cpp
 bool PipelineArtmEnabled(const PipelineOptions& o);
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
 bool PipelineSentiment(PipelineRun& run);   // pipeline_sentiment.cpp
 bool PipelineStability(PipelineRun& run);   // pipeline_stability.cpp
 bool PipelineStabilityEnabled(const PipelineOptions& o);
-bool PipelineProject(PipelineRun& run);     // pipeline_project.cpp
+bool PipelineProject(PipelineRun& run);  // pipeline_project.cpp
 
 // The project file the pipeline leaves in its output folder.
 inline constexpr const char* kPipelineProjectFileName = "project.vdproj";

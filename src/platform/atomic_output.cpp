@@ -44,8 +44,10 @@ bool CommitInOrder(const std::vector<TAtomicOutput*>& outputs, std::string* erro
   bool ok = true;
   for (TAtomicOutput* out : outputs) {
     if (!out) continue;
-    if (ok) ok = out->Commit(error);
-    else out->Discard();
+    if (ok)
+      ok = out->Commit(error);
+    else
+      out->Discard();
   }
   return ok;
 }

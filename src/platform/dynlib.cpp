@@ -30,8 +30,6 @@ void DynamicLibrary::Unload() {
   m_handle = nullptr;
 }
 
-void* DynamicLibrary::Symbol(const char* name) const {
-  return m_handle ? ::dlsym(m_handle, name) : nullptr;
-}
+void* DynamicLibrary::Symbol(const char* name) const { return m_handle ? ::dlsym(m_handle, name) : nullptr; }
 
 }  // namespace vardex

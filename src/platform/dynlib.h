@@ -20,7 +20,10 @@ public:
   void Unload();
   bool IsLoaded() const { return m_handle != nullptr; }
   void* Symbol(const char* name) const;
-  template <typename Fn> Fn Function(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
+  template <typename Fn>
+  Fn Function(const char* name) const {
+    return reinterpret_cast<Fn>(Symbol(name));
+  }
   const std::string& Error() const { return m_error; }
 
 private:

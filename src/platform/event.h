@@ -20,7 +20,10 @@ public:
       std::lock_guard lock(m_mutex);
       m_signalled = true;
     }
-    if (m_manual) m_cv.notify_all(); else m_cv.notify_one();
+    if (m_manual)
+      m_cv.notify_all();
+    else
+      m_cv.notify_one();
   }
   void ResetEvent() {
     std::lock_guard lock(m_mutex);

@@ -190,8 +190,10 @@ bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs
   if (t.empty()) return false;
   std::string s(t);
   for (auto& c : s) {
-    if (c == fs.decimalSeparator) c = '.';
-    else if (c == '.' && fs.decimalSeparator != '.') return false;
+    if (c == fs.decimalSeparator)
+      c = '.';
+    else if (c == '.' && fs.decimalSeparator != '.')
+      return false;
   }
   size_t start = (s[0] == '+') ? 1 : 0;
   if (start < s.size() && (s[start] == '+' || s[start] == '-') && start == 1) return false;
@@ -270,11 +272,15 @@ std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const F
     if (l == 'd') {
       num(dt.day, n >= 2 ? 2 : 1);
     } else if (l == 'y') {
-      if (n <= 2) num(dt.year % 100, 2);
-      else num(dt.year, 4);
+      if (n <= 2)
+        num(dt.year % 100, 2);
+      else
+        num(dt.year, 4);
     } else if (l == 'm') {
-      if (isMinute(i, n)) num(dt.minute, n >= 2 ? 2 : 1);
-      else num(dt.month, n >= 2 ? 2 : 1);
+      if (isMinute(i, n))
+        num(dt.minute, n >= 2 ? 2 : 1);
+      else
+        num(dt.month, n >= 2 ? 2 : 1);
     } else if (c == 'h' || c == 'H') {
       int h = dt.hour;
       if (c == 'h' && ampm) {
@@ -370,7 +376,8 @@ bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings
       if (!hasYear) {
         // Two parts: day and month in pattern order, current year.
         std::string dm;
-        for (char c : order) if (c != 'Y') dm += c;
+        for (char c : order)
+          if (c != 'Y') dm += c;
         m = dm[0] == 'M' ? parts[0].first : parts[1].first;
         dd = dm[0] == 'M' ? parts[1].first : parts[0].first;
         y = Now().year;
@@ -379,12 +386,16 @@ bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings
           if (order[k] == 'Y') {
             y = parts[k].first;
             if (parts[k].second <= 2) y += (y < 50 ? 2000 : 1900);
-          } else if (order[k] == 'M') m = parts[k].first;
-          else dd = parts[k].first;
+          } else if (order[k] == 'M')
+            m = parts[k].first;
+          else
+            dd = parts[k].first;
         }
       }
       if (!ValidDate(y, m, dd)) return false;
-      dt.year = y; dt.month = m; dt.day = dd;
+      dt.year = y;
+      dt.month = m;
+      dt.day = dd;
       haveDate = true;
       i = j;
       while (i < s.size() && s[i] == ' ') ++i;
@@ -418,7 +429,10 @@ bool TryParseDateTime(std::string_view text, DateTime& out, const FormatSettings
       }
     }
     if (h > 23 || mi > 59 || sec > 59 || ms > 999) return false;
-    dt.hour = h; dt.minute = mi; dt.second = sec; dt.msec = ms;
+    dt.hour = h;
+    dt.minute = mi;
+    dt.second = sec;
+    dt.msec = ms;
   } else if (!haveDate) {
     return false;
   }

@@ -53,7 +53,8 @@ bool TryParseInt(std::string_view text, int& out);
 // ap (AM/PM). '/' is the date separator of the settings; any other character
 // is copied.
 DateTime Now();
-std::string FormatDateTime(const DateTime& dt, std::string_view pattern, const FormatSettings& fs = SystemFormatSettings());
+std::string FormatDateTime(const DateTime& dt, std::string_view pattern,
+                           const FormatSettings& fs = SystemFormatSettings());
 // The short date format; its separators between date parts ('/', '.', '-')
 // are written as the settings' date separator, so that TryParseDateTime reads
 // the result back.

@@ -34,7 +34,10 @@ public:
   MessageQueue& operator=(const MessageQueue&) = delete;
 
   VdNotifyTarget* Target() { return &m_target; }
-  void SetSendHandler(Handler h) { std::lock_guard l(m_sendMutex); m_onSend = std::move(h); }
+  void SetSendHandler(Handler h) {
+    std::lock_guard l(m_sendMutex);
+    m_onSend = std::move(h);
+  }
 
   // Takes the next posted message, waiting at most `timeout`.
   std::optional<Message> Wait(std::chrono::milliseconds timeout) {

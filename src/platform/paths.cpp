@@ -74,8 +74,8 @@ fs::path TempDir() {
 std::string TemporarySiblingName(const std::string& fname) {
   static std::atomic<unsigned> counter{0};
   const fs::path p(fname);
-  return (p.parent_path() / ("." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++)))
+  return (p.parent_path() /
+          ("." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
       .string();
 }
 

@@ -37,7 +37,8 @@ public:
       sigemptyset(&set);
       sigaddset(&set, SIGPIPE);
       timespec zero{0, 0};
-      while (sigtimedwait(&set, nullptr, &zero) == -1 && errno == EINTR) {}
+      while (sigtimedwait(&set, nullptr, &zero) == -1 && errno == EINTR) {
+      }
     }
     pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
   }
@@ -59,7 +60,8 @@ int PollOne(int fd, short events, int timeoutMs) {
 }
 
 int MsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
   if (left <= 0) return 0;
   return left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left);
 }
@@ -121,7 +123,7 @@ bool TChildProcess::Start(const std::filesystem::path& exe, const std::vector<st
     return fail("cannot create a pipe", e);
   }
   if (options.pipeSize > 0) {
-    ::fcntl(in[1], F_SETPIPE_SZ, options.pipeSize);   // best effort
+    ::fcntl(in[1], F_SETPIPE_SZ, options.pipeSize);  // best effort
     ::fcntl(out[0], F_SETPIPE_SZ, options.pipeSize);
   }
   posix_spawn_file_actions_t fa;

@@ -23,9 +23,9 @@ std::vector<std::string> SplitCommandLine(std::string_view text);
 class TChildProcess {
 public:
   struct Options {
-    int niceIncrement = 0;             // added to the child's niceness (lower priority)
-    bool stderrToStdout = true;        // standard error goes to the output pipe too
-    int pipeSize = 0x100000;           // requested pipe buffer size in bytes (0: system default)
+    int niceIncrement = 0;       // added to the child's niceness (lower priority)
+    bool stderrToStdout = true;  // standard error goes to the output pipe too
+    int pipeSize = 0x100000;     // requested pipe buffer size in bytes (0: system default)
   };
 
   TChildProcess() = default;
@@ -36,8 +36,8 @@ public:
 
   // Starts exe with args (argv[0] is exe's name). False, with a message in
   // error, when the pipes cannot be made or the program cannot be started.
-  bool Start(const std::filesystem::path& exe, const std::vector<std::string>& args,
-             const Options& options, std::string* error = nullptr);
+  bool Start(const std::filesystem::path& exe, const std::vector<std::string>& args, const Options& options,
+             std::string* error = nullptr);
   bool Started() const { return m_pid > 0; }
   pid_t Pid() const { return m_pid; }
 
@@ -57,8 +57,7 @@ public:
   // Input the child does not take is dropped once the output has ended.
   // With a stop flag, the exchange also ends (Stopped) within a tenth of a
   // second of the flag turning true; the child is left to the caller.
-  IoResult Communicate(std::string_view input, std::string& output,
-                       std::chrono::steady_clock::time_point deadline,
+  IoResult Communicate(std::string_view input, std::string& output, std::chrono::steady_clock::time_point deadline,
                        const std::atomic<bool>* stop = nullptr);
 
   // Sends SIGKILL (no effect on a reaped child).

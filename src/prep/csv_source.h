@@ -24,11 +24,11 @@ public:
   // Opens the file and reads it once to learn its line ends and encoding.
   explicit TCsvSourceReader(const std::string& file);
   bool IsOpen() const { return m_open; }
-  bool CrLf() const { return m_crlf; }           // records end at CR LF (else at LF)
+  bool CrLf() const { return m_crlf; }            // records end at CR LF (else at LF)
   bool ValidUtf8() const { return m_validUtf8; }  // the whole file is well-formed UTF-8
   bool NonAscii() const { return m_nonAscii; }    // it holds bytes of 0x80 and above
   int64_t Size() const { return m_size; }
-  int64_t Position() const { return m_pos; }      // bytes consumed so far
+  int64_t Position() const { return m_pos; }  // bytes consumed so far
 
   // The next record that is not empty; false at the end of the file. A
   // quoted field that is never closed makes a bad record of its first line
@@ -36,7 +36,7 @@ public:
   bool Next(TCsvRecord& rec);
 
 private:
-  int Get();   // next byte or -1
+  int Get();  // next byte or -1
   int Peek();
   void Seek(int64_t pos);
   // Reads a record from the current position; false when a quoted field is not closed.

@@ -38,7 +38,7 @@ std::string Utf8LowerSameLength(std::string_view s) {
       out[i] = static_cast<char>(c + 32);
     } else if (c == 0xD0 && i + 1 < out.size()) {
       unsigned char d = static_cast<unsigned char>(out[i + 1]);
-      if (d >= 0x90 && d <= 0x9F) {         // А..П -> а..п
+      if (d >= 0x90 && d <= 0x9F) {  // А..П -> а..п
         out[i + 1] = static_cast<char>(d + 0x20);
       } else if (d >= 0xA0 && d <= 0xAF) {  // Р..Я -> р..я
         out[i] = static_cast<char>(0xD1);
@@ -70,7 +70,10 @@ bool ReadWholeFile(const fs::path& p, std::string& out, const std::atomic<bool>*
       return false;
     }
     ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r > 0) { data.append(buf, static_cast<size_t>(r)); continue; }
+    if (r > 0) {
+      data.append(buf, static_cast<size_t>(r));
+      continue;
+    }
     if (r == 0) break;
     if (errno == EINTR) continue;
     ::close(fd);
@@ -138,8 +141,8 @@ bool IsBlockTag(std::string_view tag) {
   while (e < tag.size() && std::isalnum(static_cast<unsigned char>(tag[e]))) ++e;
   std::string name(tag.substr(b, e - b));
   for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const char* const kBlock[] = {"p",  "div", "br", "li", "td", "th",    "tr",    "h1", "h2", "h3", "h4",
-                                       "h5", "h6",  "title", "table", "ul", "ol", "dd", "dt"};
+  static const char* const kBlock[] = {"p",  "div", "br", "li",    "td",    "th", "tr", "h1", "h2", "h3",
+                                       "h4", "h5",  "h6", "title", "table", "ul", "ol", "dd", "dt"};
   for (const char* t : kBlock)
     if (name == t) return true;
   return false;
@@ -181,8 +184,8 @@ std::string DecodeEntities(std::string_view s, bool utf) {
       continue;
     }
     const std::string_view name = s.substr(i + 1, semi - i - 1);
-    static const std::pair<const char*, char32_t> kNamed[] = {{"gt", '>'},   {"lt", '<'},     {"quot", '"'}, {"amp", '&'},
-                                                             {"apos", '\''}, {"nbsp", 0xA0}, {"shy", 0xAD}};
+    static const std::pair<const char*, char32_t> kNamed[] = {
+        {"gt", '>'}, {"lt", '<'}, {"quot", '"'}, {"amp", '&'}, {"apos", '\''}, {"nbsp", 0xA0}, {"shy", 0xAD}};
     bool done = false;
     for (const auto& [n, cp] : kNamed)
       if (EqualsIgnoringCase(name, n)) {
@@ -200,8 +203,10 @@ std::string DecodeEntities(std::string_view s, bool utf) {
                       : hex && std::isxdigit(static_cast<unsigned char>(c))
                           ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
                           : -1;
-        if (v < 0) ok = false;
-        else cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
+        if (v < 0)
+          ok = false;
+        else
+          cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
       }
       if (ok && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
         AppendCodePoint(out, cp, utf);
@@ -242,11 +247,17 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
     ++i;
     switch (c) {
       case '>':
-      case '\0': break;
+      case '\0':
+        break;
       case '\r':
-      case '\n': s += ' '; break;
-      case '\t': s += " \t"; break;
-      default: s += c;
+      case '\n':
+        s += ' ';
+        break;
+      case '\t':
+        s += " \t";
+        break;
+      default:
+        s += c;
     }
   }
   if (stopped()) return {};
@@ -283,16 +294,13 @@ bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& t
 
 // --- TImportWorker ------------------------------------------------------------
 
-std::shared_ptr<TImportWorker> TImportWorker::Create(const std::string& txtin,
-                                                                         const std::string& mystempar,
-                                                                         const std::string& trash_file_loc, int page,
-                                                                         int stemid) {
-  return std::shared_ptr<TImportWorker>(
-      new TImportWorker(txtin, mystempar, trash_file_loc, page, stemid));
+std::shared_ptr<TImportWorker> TImportWorker::Create(const std::string& txtin, const std::string& mystempar,
+                                                     const std::string& trash_file_loc, int page, int stemid) {
+  return std::shared_ptr<TImportWorker>(new TImportWorker(txtin, mystempar, trash_file_loc, page, stemid));
 }
 
-TImportWorker::TImportWorker(const std::string& txtin, const std::string& mystempar,
-                                                 const std::string& trash_file_loc, int page, int stemid)
+TImportWorker::TImportWorker(const std::string& txtin, const std::string& mystempar, const std::string& trash_file_loc,
+                             int page, int stemid)
     : m_txtin(txtin), m_mystempar(mystempar), trash_file(trash_file_loc), curent_page(page), m_stemid(stemid) {
   WriteLog(std::string(kLogPrefix) + "::Create");
 }
@@ -326,8 +334,10 @@ void TImportWorker::ReportProgress(bool done) {
   if (!OnProgress) return;
   int progress = m_progress.load();
   auto call = [this, progress, done] { OnProgress(this, progress, done); };
-  if (Synchronize) Synchronize(call);
-  else call();
+  if (Synchronize)
+    Synchronize(call);
+  else
+    call();
 }
 
 void TImportWorker::JoinFinishedReaders(bool all) {
@@ -356,8 +366,10 @@ void TImportWorker::Execute() {
   m_rawdocid = 0;
   if (canRun) {
     std::error_code ec;
-    if (fs::is_directory(fs::path(m_txtin), ec)) FolderImport();
-    else CsvImport();
+    if (fs::is_directory(fs::path(m_txtin), ec))
+      FolderImport();
+    else
+      CsvImport();
   }
   // Every started document delivers its result before the done report.
   JoinFinishedReaders(true);
@@ -378,11 +390,10 @@ void TImportWorker::Execute() {
 
 void TImportWorker::LogSummary() {
   const TImportStats st = Stats();
-  WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) +
-           " documents read, " + std::to_string(st.binaryFiles + st.emptyFiles + st.unreadableFiles) +
-           " files skipped (" + std::to_string(st.binaryFiles) + " binary, " + std::to_string(st.emptyFiles) +
-           " without text, " + std::to_string(st.unreadableFiles) + " unreadable)" +
-           (m_stopped ? ", stopped before the end" : ""));
+  WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) + " documents read, " +
+           std::to_string(st.binaryFiles + st.emptyFiles + st.unreadableFiles) + " files skipped (" +
+           std::to_string(st.binaryFiles) + " binary, " + std::to_string(st.emptyFiles) + " without text, " +
+           std::to_string(st.unreadableFiles) + " unreadable)" + (m_stopped ? ", stopped before the end" : ""));
 }
 
 bool TImportWorker::WaitFinished(std::chrono::milliseconds timeout) {
@@ -390,8 +401,8 @@ bool TImportWorker::WaitFinished(std::chrono::milliseconds timeout) {
   return m_finishCv.wait_for(lock, timeout, [this] { return m_finished; });
 }
 
-bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text,
-                                               int reader_page, const std::string& params, std::string orig) {
+bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text, int reader_page,
+                                     const std::string& params, std::string orig) {
   WriteLog(std::string(kLogPrefix) + ": Try exec mystem docid=" + std::to_string(docid));
   auto mi = std::make_unique<TAnalyserRun>();
   mi->docid = docid;
@@ -485,8 +496,8 @@ void TImportWorker::FolderImport() {
     std::string raw;
     if (!ReadWholeFile(file, raw, &m_cancelled)) {
       if (m_cancelled) break;  // stopped while the file was read
-      WriteLog(std::string(kLogPrefix) + ": cannot read " + file.string() + ", skipped docid=" +
-               std::to_string(m_rawdocid));
+      WriteLog(std::string(kLogPrefix) + ": cannot read " + file.string() +
+               ", skipped docid=" + std::to_string(m_rawdocid));
       {
         std::lock_guard lock(m_statsMutex);
         ++m_stats.unreadableFiles;
@@ -630,7 +641,8 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
   std::vector<std::string> notes;
   if (st.binaryFiles > 0) notes.push_back(std::to_string(st.binaryFiles) + " binary files skipped");
   if (st.emptyFiles > 0) notes.push_back(std::to_string(st.emptyFiles) + " files without text skipped");
-  if (st.unreadableFiles > 0) notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
+  if (st.unreadableFiles > 0)
+    notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
   if (st.recodedFiles > 0)
     notes.push_back(std::to_string(st.recodedFiles) + " sources read in the other encoding than the code page");
   if (st.foldedChars > 0)
@@ -670,8 +682,10 @@ void TImportCorpusWriter::OnMystemAnsiReady(int docid, std::string_view orig, st
   } else {
     ok = m_doc->AddDocuments(docid, orig, lem, nullptr, 0);
   }
-  if (ok) ++m_written;
-  else ++m_writeErrors;
+  if (ok)
+    ++m_written;
+  else
+    ++m_writeErrors;
 }
 
 bool TImportCorpusWriter::Finish() {

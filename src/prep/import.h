@@ -44,8 +44,7 @@ std::string CleanDocument(std::string_view doc, const std::vector<std::string>& 
                           const std::atomic<bool>* stop = nullptr);
 
 // Replaces every occurrence of what (ignoring letter case as above) by repl.
-std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, std::string_view repl,
-                                bool utf);
+std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, std::string_view repl, bool utf);
 
 // One record of a CSV source (already in 8-bit text): the document text
 // before the first ";" and up to 20 fields after it. The metadata gets
@@ -53,17 +52,17 @@ std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, st
 bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& text, TDocMetaData& md);
 
 struct TImportStats {
-  int documents = 0;        // documents numbered (handed to an analyser or failed to start)
-  int startFailed = 0;      // analyser could not be started
-  int analyserFailed = 0;   // analyser crashed, failed or ran out of time
-  int unreadableFiles = 0;  // source ".txt" files that could not be read
-  int badRecords = 0;       // CSV records written to err_<position>.txt
-  int delivered = 0;        // results handed to the writer
-  int binaryFiles = 0;      // source files skipped as binary (NUL bytes in their first 8 KiB)
-  int emptyFiles = 0;       // source files skipped because nothing was left after cleaning
-  int recodedFiles = 0;     // sources read in the other encoding than the step's code page
-  long long foldedChars = 0;    // letters with diacritics written as their base letters
-  long long replacedChars = 0;  // characters Windows-1251 cannot hold (a space in the analysed text)
+  int documents = 0;                        // documents numbered (handed to an analyser or failed to start)
+  int startFailed = 0;                      // analyser could not be started
+  int analyserFailed = 0;                   // analyser crashed, failed or ran out of time
+  int unreadableFiles = 0;                  // source ".txt" files that could not be read
+  int badRecords = 0;                       // CSV records written to err_<position>.txt
+  int delivered = 0;                        // results handed to the writer
+  int binaryFiles = 0;                      // source files skipped as binary (NUL bytes in their first 8 KiB)
+  int emptyFiles = 0;                       // source files skipped because nothing was left after cleaning
+  int recodedFiles = 0;                     // sources read in the other encoding than the step's code page
+  long long foldedChars = 0;                // letters with diacritics written as their base letters
+  long long replacedChars = 0;              // characters Windows-1251 cannot hold (a space in the analysed text)
   std::vector<std::string> badRecordNotes;  // "line N: reason" of the first bad CSV records
 };
 
@@ -79,7 +78,7 @@ public:
 
   // txtin: a folder (with or without its trailing "/") or a CSV file.
   static std::shared_ptr<TImportWorker> Create(const std::string& txtin, const std::string& mystempar,
-                                                         const std::string& trash_file_loc, int page, int stemid);
+                                               const std::string& trash_file_loc, int page, int stemid);
   ~TImportWorker();
 
   TImportProgress OnProgress;
@@ -109,8 +108,8 @@ public:
   bool WaitFinished(std::chrono::milliseconds timeout);
 
 private:
-  TImportWorker(const std::string& txtin, const std::string& mystempar, const std::string& trash_file_loc,
-                          int page, int stemid);
+  TImportWorker(const std::string& txtin, const std::string& mystempar, const std::string& trash_file_loc, int page,
+                int stemid);
   void FolderImport();
   void CsvImport();
   // Starts the run of one document; false when the analyser did not start.
@@ -137,8 +136,8 @@ private:
   std::vector<std::string> file_trash;
   int64_t m_fullsizekb = 0;
 
-  std::unique_ptr<TMetadataTable> m_metadata;              // folder import
-  std::vector<std::unique_ptr<TDocMetaData>> m_csvMeta;    // CSV import
+  std::unique_ptr<TMetadataTable> m_metadata;            // folder import
+  std::vector<std::unique_ptr<TDocMetaData>> m_csvMeta;  // CSV import
   struct Reader {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> finished;

@@ -228,8 +228,10 @@ void TAnalyserReader::Execute() {
   if (fCancelled && fCancelled->load()) return;
   if (!fOnMystemAnsiReady) return;
   auto deliver = [&] { fOnMystemAnsiReady(this, mi.docid, m_origms, m_ansims, mi.pdata); };
-  if (fSynchronize) fSynchronize(deliver);
-  else deliver();
+  if (fSynchronize)
+    fSynchronize(deliver);
+  else
+    deliver();
 }
 
 // --- LemmatizeText ------------------------------------------------------------------

@@ -83,7 +83,7 @@ using TSyncCall = std::function<void(const std::function<void()>&)>;
 // Result handler: called once per document on the writer's thread; the
 // streams are valid only during the call. pdata may be null.
 using TOnAnalysedDocument = std::function<void(void* sender, int docid, TBorrowedMemoryStream& origdoc,
-                                              TBorrowedMemoryStream& lemdoc, const TDocMetaData* pdata)>;
+                                               TBorrowedMemoryStream& lemdoc, const TDocMetaData* pdata)>;
 
 // One analyser run for one document.
 struct TAnalyserRun {
@@ -92,11 +92,11 @@ struct TAnalyserRun {
   std::string inst;                         // the document text to feed
   std::string orig;                         // the original text, 8-bit, when given apart (hasOrig)
   bool hasOrig = false;
-  std::string outst;                        // the analyser output as received
-  std::atomic<int>* thrd_cnt = nullptr;     // live reader count of the import
-  const TDocMetaData* pdata = nullptr;      // metadata record, or none
-  int32_t pdatalen = 0;                     // size of the record in memory
-  bool holdsSlot = false;                   // the run counts in the analyser slots
+  std::string outst;                     // the analyser output as received
+  std::atomic<int>* thrd_cnt = nullptr;  // live reader count of the import
+  const TDocMetaData* pdata = nullptr;   // metadata record, or none
+  int32_t pdatalen = 0;                  // size of the record in memory
+  bool holdsSlot = false;                // the run counts in the analyser slots
 };
 
 // Converts analyser bytes of the given code page into the stored form:

@@ -98,7 +98,8 @@ bool PRead(int fd, int64_t offs, int32_t size, std::string& out) {
   out.assign(static_cast<size_t>(std::max(0, size)), '\0');
   size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offs + static_cast<int64_t>(done)));
+    ssize_t n =
+        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offs + static_cast<int64_t>(done)));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -112,8 +113,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool MergeCorpora(const std::vector<std::string>& files, const std::string& out, long long total,
-                  IProgress& progress, TMergeReport& report, std::string& error) {
+bool MergeCorpora(const std::vector<std::string>& files, const std::string& out, long long total, IProgress& progress,
+                  TMergeReport& report, std::string& error) {
   report = TMergeReport{};
   for (const auto& f : files) {
     if (SameFile(f, out)) {

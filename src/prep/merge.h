@@ -32,9 +32,9 @@ std::string MergeMissingFileText(const std::string& name);  // "File <name> does
 bool ConvertOldMetaBlock(const std::string& block, std::string& converted);
 
 struct TMergeCheck {
-  long long total = 0;                      // documents of all valid sources
-  std::vector<std::string> missing;         // sources that do not exist, in list order
-  std::vector<std::string> invalid;         // sources that exist but cannot be merged, in list order
+  long long total = 0;               // documents of all valid sources
+  std::vector<std::string> missing;  // sources that do not exist, in list order
+  std::vector<std::string> invalid;  // sources that exist but cannot be merged, in list order
   bool Ok() const { return missing.empty() && invalid.empty(); }
 };
 
@@ -45,8 +45,8 @@ struct TMergeCheck {
 TMergeCheck CheckMergeSources(const std::vector<std::string>& files);
 
 struct TMergeReport {
-  int documents = 0;            // documents written
-  int csvWithoutMetadata = 0;   // CSV records written without metadata (unreadable or oversized block)
+  int documents = 0;              // documents written
+  int csvWithoutMetadata = 0;     // CSV records written without metadata (unreadable or oversized block)
   int blocksWithoutMetadata = 0;  // damaged oldest-layout blocks written without metadata
   int corpusSourcesByIndex = 0;   // corpus sources read in index order (docids not 0 .. count - 1)
 };
@@ -61,7 +61,7 @@ std::string MergeWarningText(const TMergeReport& report);
 // Creates `out` (never one of the sources) under a temporary name and gives
 // it its name when complete; on failure, or when progress.StopRequested()
 // turns true (error kStoppedText), error tells why and nothing is left.
-bool MergeCorpora(const std::vector<std::string>& files, const std::string& out, long long total,
-                  IProgress& progress, TMergeReport& report, std::string& error);
+bool MergeCorpora(const std::vector<std::string>& files, const std::string& out, long long total, IProgress& progress,
+                  TMergeReport& report, std::string& error);
 
 }  // namespace vardex

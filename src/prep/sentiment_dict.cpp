@@ -7,16 +7,16 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/log.h"
-#include "platform/progress.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/process.h"
+#include "platform/progress.h"
+#include "platform/text_trim.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
-#include "platform/atomic_output.h"
-#include "corpus/fg_stream_data.h"
-#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
@@ -58,11 +58,20 @@ constexpr const char* kColumnCaptions[5] = {"Word", "CNT1", "CNT2", "CNT3", "CNT
 
 bool SentDictLanguageRun(int option, TSentLangRun& run) {
   switch (option) {
-    case kSentLangRussianUtf: run = {kCodePageUtf, kStemRussian, "-c -wl -e utf-8"}; return true;
-    case kSentLangRussianAnsi: run = {kCodePageAnsi, kStemRussian, "-c -wl"}; return true;
-    case kSentLangEnglishUtf: run = {kCodePageUtf, kStemEnglish, " -e utf-8"}; return true;
-    case kSentLangEnglishAnsi: run = {kCodePageAnsi, kStemEnglish, ""}; return true;
-    default: return false;
+    case kSentLangRussianUtf:
+      run = {kCodePageUtf, kStemRussian, "-c -wl -e utf-8"};
+      return true;
+    case kSentLangRussianAnsi:
+      run = {kCodePageAnsi, kStemRussian, "-c -wl"};
+      return true;
+    case kSentLangEnglishUtf:
+      run = {kCodePageUtf, kStemEnglish, " -e utf-8"};
+      return true;
+    case kSentLangEnglishAnsi:
+      run = {kCodePageAnsi, kStemEnglish, ""};
+      return true;
+    default:
+      return false;
   }
 }
 

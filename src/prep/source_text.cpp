@@ -12,20 +12,17 @@ namespace {
 constexpr size_t kBinaryProbe = 8192;
 
 // Base letters of U+00C0 .. U+017F (null: not a letter to fold).
-const char* const kLatin1[64] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y"};
+const char* const kLatin1[64] = {"A", "A", "A", "A", "A", "A", "AE", "C",     "E", "E", "E", "E", "I", "I", "I",  "I",
+                                 "D", "N", "O", "O", "O", "O", "O",  nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
+                                 "a", "a", "a", "a", "a", "a", "ae", "c",     "e", "e", "e", "e", "i", "i", "i",  "i",
+                                 "d", "n", "o", "o", "o", "o", "o",  nullptr, "o", "u", "u", "u", "u", "y", "th", "y"};
 const char* const kLatinExtA[128] = {
-    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
-    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
-    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
-    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
-    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
-    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s"};
+    "A", "a", "A", "a", "A", "a", "C",  "c",  "C", "c", "C", "c", "C", "c", "D", "d", "D",  "d",  "E", "e", "E", "e",
+    "E", "e", "E", "e", "E", "e", "G",  "g",  "G", "g", "G", "g", "G", "g", "H", "h", "H",  "h",  "I", "i", "I", "i",
+    "I", "i", "I", "i", "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l",  "L",  "l", "L", "l", "L",
+    "l", "N", "n", "N", "n", "N", "n",  "n",  "N", "n", "O", "o", "O", "o", "O", "o", "OE", "oe", "R", "r", "R", "r",
+    "R", "r", "S", "s", "S", "s", "S",  "s",  "S", "s", "T", "t", "T", "t", "T", "t", "U",  "u",  "U", "u", "U", "u",
+    "U", "u", "U", "u", "U", "u", "W",  "w",  "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z",  "s"};
 
 bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -47,9 +44,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-std::string ToUtf8(std::string_view bytes, bool utf8) {
-  return utf8 ? std::string(bytes) : Cp1251ToUtf8(bytes);
-}
+std::string ToUtf8(std::string_view bytes, bool utf8) { return utf8 ? std::string(bytes) : Cp1251ToUtf8(bytes); }
 
 TSourceText Split(const std::string& utf8, bool analysedAsUtf8, const std::atomic<bool>* stop = nullptr) {
   TSourceText t;
@@ -62,9 +57,7 @@ TSourceText Split(const std::string& utf8, bool analysedAsUtf8, const std::atomi
 
 }  // namespace
 
-bool LooksBinary(std::string_view bytes) {
-  return bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos;
-}
+bool LooksBinary(std::string_view bytes) { return bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos; }
 
 bool ReadAsUtf8(std::string_view bytes, bool utfStep) {
   if (utfStep) return IsValidUtf8(bytes);
@@ -75,16 +68,21 @@ const char* FoldedLatin(char32_t cp) {
   if (cp >= 0xC0 && cp <= 0xFF) return kLatin1[cp - 0xC0];
   if (cp >= 0x100 && cp <= 0x17F) return kLatinExtA[cp - 0x100];
   switch (cp) {
-    case 0x218: return "S";  // S, T with comma below (Romanian)
-    case 0x219: return "s";
-    case 0x21A: return "T";
-    case 0x21B: return "t";
-    default: return nullptr;
+    case 0x218:
+      return "S";  // S, T with comma below (Romanian)
+    case 0x219:
+      return "s";
+    case 0x21A:
+      return "T";
+    case 0x21B:
+      return "t";
+    default:
+      return nullptr;
   }
 }
 
-void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded,
-                      int& replaced, const std::atomic<bool>* stop) {
+void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded, int& replaced,
+                      const std::atomic<bool>* stop) {
   constexpr size_t kStopCheckBytes = size_t{1} << 20;
   original8.clear();
   analysed8.clear();
@@ -139,8 +137,8 @@ TSourceText PrepareFolderTextFrom(std::string_view bytes, const std::vector<std:
   trashUtf8.reserve(trash.size());
   for (const auto& e : trash) trashUtf8.push_back(ToUtf8(e, IsValidUtf8(e)));
   // UTF-8 bytes are cleaned as they are, without a copy first.
-  std::string cleaned = utf8 ? CleanDocument(bytes, trashUtf8, true, stop)
-                             : CleanDocument(Cp1251ToUtf8(bytes), trashUtf8, true, stop);
+  std::string cleaned =
+      utf8 ? CleanDocument(bytes, trashUtf8, true, stop) : CleanDocument(Cp1251ToUtf8(bytes), trashUtf8, true, stop);
   if (release) release();
   if (cleaned.empty()) {
     t.kind = TSourceKind::Empty;
@@ -161,10 +159,13 @@ TSourceText PrepareFolderText(std::string_view bytes, const std::vector<std::str
 TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::string>& trash, bool utfStep,
                                    const std::atomic<bool>* stop) {
   std::string owned = std::move(bytes);
-  return PrepareFolderTextFrom(owned, trash, utfStep, [&owned] {
-    owned.clear();
-    owned.shrink_to_fit();
-  }, stop);
+  return PrepareFolderTextFrom(
+      owned, trash, utfStep,
+      [&owned] {
+        owned.clear();
+        owned.shrink_to_fit();
+      },
+      stop);
 }
 
 TSourceText PrepareCsvText(std::string_view field, bool utf8) {

@@ -41,8 +41,8 @@ const char* FoldedLatin(char32_t cp);
 // (8-bit: the same, but those characters and the braces "{" "}" as spaces).
 // A stop flag that turns true meanwhile ends the split early (checked every
 // megabyte); the texts are incomplete then.
-void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded,
-                      int& replaced, const std::atomic<bool>* stop = nullptr);
+void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded, int& replaced,
+                      const std::atomic<bool>* stop = nullptr);
 
 // A file of a folder source: binary and empty files are recognised (nothing
 // else is filled then); otherwise the bytes are decoded (a UTF-8 byte-order

@@ -15,11 +15,11 @@
 #include <unordered_set>
 
 #include "corpus/binary_doc.h"
-#include "corpus/word_id.h"
-#include "platform/format_settings.h"
-#include "platform/atomic_output.h"
-#include "platform/paths.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/word_id.h"
+#include "platform/atomic_output.h"
+#include "platform/format_settings.h"
+#include "platform/paths.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -200,8 +200,8 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
            batchWords < (1u << 22)) {
       Rec r;
       int size = 0;
-      bool got = first ? bindoc->GetLDADocumentBinaryFirst(r.docid, size)
-                       : bindoc->GetLDADocumentBinaryNext(r.docid, size);
+      bool got =
+          first ? bindoc->GetLDADocumentBinaryFirst(r.docid, size) : bindoc->GetLDADocumentBinaryNext(r.docid, size);
       first = false;
       if (!got || size < 0) return Fail("Cannot read a bag-of-words record of " + infname);
       r.words.resize(static_cast<size_t>(size));

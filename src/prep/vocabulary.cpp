@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 
 fs::path FreqCalcFilePath() { return WorkDir() / kFreqCalcFileName; }
 
-bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap,
-                       long long* totalFreq) {
+bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap, long long* totalFreq) {
   long long total = 0;
   for (const auto& w : wordMap) total += w.wfFreq;
   if (totalFreq) *totalFreq = total;
@@ -66,8 +65,7 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     }
     return true;
   };
-  bool ok = put(words.data(), words.size(), d) &&
-            put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
+  bool ok = put(words.data(), words.size(), d) && put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
             put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
   if (::close(fd) != 0) ok = false;
   return ok && out.Commit();
@@ -326,8 +324,8 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   std::mutex mu;
   std::condition_variable cv;
   std::vector<std::optional<ChunkBags>> ready(static_cast<size_t>(nchunks));
-  int nextChunk = 0;       // next chunk to hand out
-  int written = 0;         // chunks written so far
+  int nextChunk = 0;  // next chunk to hand out
+  int written = 0;    // chunks written so far
   bool abort = false;
   std::string threadError;
 

@@ -16,8 +16,8 @@
 // bag-of-words records are written in document-number order.
 #pragma once
 #include <atomic>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -35,8 +35,8 @@ double NiceCeiling(double v) {
 }
 
 struct Layout {
-  QRectF rows;      // the rows of words and bars
-  double wordWidth; // the words' column, left of the bars
+  QRectF rows;       // the rows of words and bars
+  double wordWidth;  // the words' column, left of the bars
   double rowHeight;
 };
 

@@ -60,7 +60,8 @@ TopicMapGeometry::TopicMapGeometry(const TopicMapData& data, const QRectF& area)
   const double area0 = kCoveredPart * m_plot.width() * m_plot.height();
   double rmax = 0;
   for (int k = 0; k < n; ++k) {
-    const double s = k < static_cast<int>(data.shares.size()) ? std::max(0.0, data.shares[static_cast<size_t>(k)]) : 0.0;
+    const double s =
+        k < static_cast<int>(data.shares.size()) ? std::max(0.0, data.shares[static_cast<size_t>(k)]) : 0.0;
     const double r = std::min(std::sqrt(s * area0 / M_PI), 0.25 * side);
     m_radii[static_cast<size_t>(k)] = std::max(r, 3.0);
     rmax = std::max(rmax, m_radii[static_cast<size_t>(k)]);
@@ -82,7 +83,8 @@ TopicMapGeometry::TopicMapGeometry(const TopicMapData& data, const QRectF& area)
     // y grows upwards on the map.
     return QPointF(m_plot.center().x() + (x - cx) * scale, m_plot.center().y() - (y - cy) * scale);
   };
-  for (int k = 0; k < n; ++k) m_centers[static_cast<size_t>(k)] = map(data.x[static_cast<size_t>(k)], data.y[static_cast<size_t>(k)]);
+  for (int k = 0; k < n; ++k)
+    m_centers[static_cast<size_t>(k)] = map(data.x[static_cast<size_t>(k)], data.y[static_cast<size_t>(k)]);
   m_origin = map(0, 0);
   m_order.resize(static_cast<size_t>(n));
   std::iota(m_order.begin(), m_order.end(), 0);
@@ -120,8 +122,10 @@ void PaintTopicMap(QPainter& p, const QRectF& area, const TopicMapData& data, in
   // Axes through the origin of the MDS coordinates.
   p.setPen(QPen(QColor(210, 210, 210), 1, Qt::DashLine));
   const QPointF o = g.Origin();
-  if (o.y() >= plot.top() && o.y() <= plot.bottom()) p.drawLine(QPointF(plot.left(), o.y()), QPointF(plot.right(), o.y()));
-  if (o.x() >= plot.left() && o.x() <= plot.right()) p.drawLine(QPointF(o.x(), plot.top()), QPointF(o.x(), plot.bottom()));
+  if (o.y() >= plot.top() && o.y() <= plot.bottom())
+    p.drawLine(QPointF(plot.left(), o.y()), QPointF(plot.right(), o.y()));
+  if (o.x() >= plot.left() && o.x() <= plot.right())
+    p.drawLine(QPointF(o.x(), plot.top()), QPointF(o.x(), plot.bottom()));
   p.setFont(PixelFont(base, 11));
   p.setPen(QColor(150, 150, 150));
   // Classical MDS axes are principal coordinates; a metric placement has no such meaning.
@@ -152,24 +156,28 @@ void PaintTopicMap(QPainter& p, const QRectF& area, const TopicMapData& data, in
     p.setFont(numberFont);
     const QString number = QString::number(k + 1);
     const bool inside = r >= 9;
-    const QRectF numberBox = inside ? QRectF(c.x() - r, c.y() - 9, 2 * r, 18) : QRectF(c.x() + r + 1, c.y() - 9, 40, 18);
+    const QRectF numberBox =
+        inside ? QRectF(c.x() - r, c.y() - 9, 2 * r, 18) : QRectF(c.x() + r + 1, c.y() - 9, 40, 18);
     p.drawText(numberBox, (inside ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, number);
-    const QString& label = data.labels.size() > static_cast<size_t>(k) ? data.labels[static_cast<size_t>(k)] : QString();
+    const QString& label =
+        data.labels.size() > static_cast<size_t>(k) ? data.labels[static_cast<size_t>(k)] : QString();
     if (!label.isEmpty()) {
       p.setFont(labelFont);
       const QFontMetricsF fm(labelFont);
       const double width = std::max(2 * r + 40, 80.0);
       const QString shown = fm.elidedText(label, Qt::ElideRight, width);
-      p.drawText(QRectF(c.x() - width / 2, c.y() + (inside ? 8 : r + 1), width, 14), Qt::AlignHCenter | Qt::AlignTop, shown);
+      p.drawText(QRectF(c.x() - width / 2, c.y() + (inside ? 8 : r + 1), width, 14), Qt::AlignHCenter | Qt::AlignTop,
+                 shown);
     }
   }
   p.setFont(PixelFont(base, 11));
   p.setPen(QColor(90, 90, 90));
-  p.drawText(QRectF(area.left() + kPadding, area.bottom() - kFootHeight, area.width() - 2 * kPadding, kFootHeight),
-             Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Circle area: share of the tokens; distance: Jensen\u2013Shannon distance of the topics' words "
-                            "(%1 MDS)")
-                 .arg(QLatin1String(TopicMapLayoutName(data.layout))));
+  p.drawText(
+      QRectF(area.left() + kPadding, area.bottom() - kFootHeight, area.width() - 2 * kPadding, kFootHeight),
+      Qt::AlignLeft | Qt::AlignVCenter,
+      QStringLiteral("Circle area: share of the tokens; distance: Jensen\u2013Shannon distance of the topics' words "
+                     "(%1 MDS)")
+          .arg(QLatin1String(TopicMapLayoutName(data.layout))));
   p.restore();
 }
 

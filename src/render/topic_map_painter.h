@@ -17,10 +17,10 @@ class QPainter;
 namespace vardex {
 
 struct TopicMapData {
-  std::vector<double> x, y;     // map coordinates
-  std::vector<double> shares;   // token shares
-  std::vector<QString> labels;  // topic labels (empty: none)
-  QString title;                // drawn above the map (may be empty)
+  std::vector<double> x, y;                           // map coordinates
+  std::vector<double> shares;                         // token shares
+  std::vector<QString> labels;                        // topic labels (empty: none)
+  QString title;                                      // drawn above the map (may be empty)
   TopicMapLayout layout = TopicMapLayout::Classical;  // named below the map
   int size() const { return static_cast<int>(x.size()); }
 };

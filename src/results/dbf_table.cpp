@@ -128,8 +128,8 @@ bool TDBFTable::GetColumnAsText(int colid, std::vector<std::string>& ColumnData)
       return false;
     }
     for (int r = 0; r < n; ++r)
-      ColumnData.emplace_back(block.data() + static_cast<size_t>(r) * recSize + m_FieldStart[static_cast<size_t>(colid)],
-                              f.fLength);
+      ColumnData.emplace_back(
+          block.data() + static_cast<size_t>(r) * recSize + m_FieldStart[static_cast<size_t>(colid)], f.fLength);
   }
   return true;
 }

@@ -18,11 +18,11 @@ namespace vardex {
 
 #pragma pack(push, 1)
 struct TDBFFileHeader {
-  uint8_t Signature = 0;     // 3 for the dBASE III tables accepted here
-  uint8_t LMDate[3] = {};    // date of the last change (YY MM DD)
-  int32_t RecNums = 0;       // number of records
-  uint16_t FullHeadSize = 0; // header size, descriptors and terminator included
-  uint16_t RecSize = 0;      // record size, deletion flag included
+  uint8_t Signature = 0;      // 3 for the dBASE III tables accepted here
+  uint8_t LMDate[3] = {};     // date of the last change (YY MM DD)
+  int32_t RecNums = 0;        // number of records
+  uint16_t FullHeadSize = 0;  // header size, descriptors and terminator included
+  uint16_t RecSize = 0;       // record size, deletion flag included
   uint16_t Reserved0 = 0;
   uint8_t UncomplTrans = 0;
   uint8_t EncryptFlag = 0;
@@ -33,11 +33,11 @@ struct TDBFFileHeader {
 };
 
 struct TDBFFieldDescr {
-  char fName[11] = {};       // zero-padded field name
-  char fType = 0;            // C, D, F, L, M or N
+  char fName[11] = {};  // zero-padded field name
+  char fType = 0;       // C, D, F, L, M or N
   uint32_t Reserved0 = 0;
-  uint8_t fLength = 0;       // field width in bytes
-  uint8_t fDec = 0;          // decimals
+  uint8_t fLength = 0;  // field width in bytes
+  uint8_t fDec = 0;     // decimals
   uint8_t Reserved1[13] = {};
   uint8_t MDXFileTag = 0;
 };

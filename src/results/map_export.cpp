@@ -9,9 +9,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "platform/atomic_output.h"
 #include "platform/text_trim.h"
 #include "results/dbf_table.h"
 
@@ -98,7 +98,8 @@ std::string NormalizeRegionName(std::string_view name) {
 bool SameRegionName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Cp1251ToLower(static_cast<unsigned char>(a[i])) != Cp1251ToLower(static_cast<unsigned char>(b[i]))) return false;
+    if (Cp1251ToLower(static_cast<unsigned char>(a[i])) != Cp1251ToLower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -135,8 +136,7 @@ bool DbfTextIsUtf8(const std::string& dbfFile) {
 MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportParams& p) {
   MapExportResult r;
   const int topics = theta.ColCount() - kThetaFirstTopicCol;
-  if (!theta.IsOpen() || topics < 1)
-    return Failed(r, "The documents-topics table holds no topics.");
+  if (!theta.IsOpen() || topics < 1) return Failed(r, "The documents-topics table holds no topics.");
   if (p.topic < 1 || p.topic > topics)
     return Failed(r, "Topic " + std::to_string(p.topic) + " is not in the documents-topics table: it has topics 1 to " +
                          std::to_string(topics) + ".");
@@ -148,7 +148,8 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
   std::error_code ec;
   if (p.mapFile.empty()) return Failed(r, "No map table (DBF file) is given.");
   const fs::path mapPath = fs::canonical(p.mapFile, ec);
-  if (ec || !fs::is_regular_file(mapPath, ec)) return Failed(r, "The map table " + Quoted(p.mapFile) + " does not exist.");
+  if (ec || !fs::is_regular_file(mapPath, ec))
+    return Failed(r, "The map table " + Quoted(p.mapFile) + " does not exist.");
   std::vector<std::string> mapNames;
   {
     TDBFTable map(mapPath.string(), true);
@@ -255,7 +256,8 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
           return Failed(r, "The value " + FormatFixed(value, f.fDec) + " does not fit field 6 (" +
                                table.FieldName(kMapValueField) + ", width " + std::to_string(f.fLength) + ", " +
                                std::to_string(f.fDec) + " decimals) of the map table " + Quoted(p.mapFile) + ".");
-        return Failed(r, "Cannot write record " + std::to_string(k + 1) + " of the map table " + Quoted(p.mapFile) + ".");
+        return Failed(r,
+                      "Cannot write record " + std::to_string(k + 1) + " of the map table " + Quoted(p.mapFile) + ".");
       }
     }
   }

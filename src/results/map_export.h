@@ -44,30 +44,30 @@ struct RegionProbability {
 std::vector<double> SumMostProbableByRegion(std::vector<RegionProbability> pairs, int regionCount, int m);
 
 struct MapExportParams {
-  std::string mapFile;    // the map's attribute table (.dbf), written in place
-  std::string matchFile;  // the regions matching table (.dbf); empty: none
-  int topic = 1;          // 1-based
-  int docCount = 100;     // m: documents summed
+  std::string mapFile;                      // the map's attribute table (.dbf), written in place
+  std::string matchFile;                    // the regions matching table (.dbf); empty: none
+  int topic = 1;                            // 1-based
+  int docCount = 100;                       // m: documents summed
   int regionCol = kThetaFirstFieldCol + 6;  // Theta column of the region field
 };
 
 struct MapExportRegion {
-  std::string name;      // normalised region name of the documents (8-bit)
-  std::string mapName;   // the name looked up on the map
-  int documents = 0;     // documents of the region among the m summed
-  double sum = 0;        // summed probability (the map gets 100 x sum)
-  int records = 0;       // map records that received it
+  std::string name;     // normalised region name of the documents (8-bit)
+  std::string mapName;  // the name looked up on the map
+  int documents = 0;    // documents of the region among the m summed
+  double sum = 0;       // summed probability (the map gets 100 x sum)
+  int records = 0;      // map records that received it
 };
 
 struct MapExportResult {
   bool ok = false;
-  std::string error;  // one sentence when !ok
-  int identified = 0; // regions found on the map
-  int regions = 0;    // regions of the documents
-  int documentRows = 0;  // document rows read
-  int summed = 0;        // m after capping
-  int mapRecords = 0;    // records of the map table
-  bool matchUsed = false;  // the matching table could be read
+  std::string error;                       // one sentence when !ok
+  int identified = 0;                      // regions found on the map
+  int regions = 0;                         // regions of the documents
+  int documentRows = 0;                    // document rows read
+  int summed = 0;                          // m after capping
+  int mapRecords = 0;                      // records of the map table
+  bool matchUsed = false;                  // the matching table could be read
   std::vector<MapExportRegion> perRegion;  // in order of first appearance
 };
 

@@ -21,17 +21,17 @@ struct MapPreviewRegion {
   std::string name;            // region name as stored, trimmed (UTF-8)
   std::string valueText;       // the value as stored, trimmed
   double value = 0;
-  bool hasValue = false;       // the value field holds a number
-  MapPoint label;              // a point inside the region for its name
+  bool hasValue = false;  // the value field holds a number
+  MapPoint label;         // a point inside the region for its name
 };
 
 struct MapPreview {
-  std::string title;       // one line above the map (UTF-8)
-  std::string valueField;  // name of the field shown
-  std::vector<MapPreviewRegion> regions;  // one per record, in record order
+  std::string title;                              // one line above the map (UTF-8)
+  std::string valueField;                         // name of the field shown
+  std::vector<MapPreviewRegion> regions;          // one per record, in record order
   double minX = 0, minY = 0, maxX = 0, maxY = 0;  // extent of all polygons
-  bool geographic = false;  // longitudes and latitudes (a .prj with GEOGCS and no PROJCS)
-  double maxValue = 0;      // largest value shown (0 when none is above 0)
+  bool geographic = false;                        // longitudes and latitudes (a .prj with GEOGCS and no PROJCS)
+  double maxValue = 0;                            // largest value shown (0 when none is above 0)
 };
 
 // The title of the preview of a map export.

@@ -35,8 +35,10 @@ std::string WithoutQuotesAndSemicolons(std::string_view s) {
 std::string Mode1Text(std::string_view s) {
   std::string out(s.substr(0, kExportMode1TextLimit));
   for (auto& c : out) {
-    if (c == ';') c = ':';
-    else if (c == '"') c = ' ';
+    if (c == ';')
+      c = ':';
+    else if (c == '"')
+      c = ' ';
   }
   return out;
 }
@@ -47,12 +49,15 @@ std::string Mode1Meta(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (c == ';') out += ':';
-    else if (c == '"') out += ' ';
+    if (c == ';')
+      out += ':';
+    else if (c == '"')
+      out += ' ';
     else if (c == '\r') {
       out += ' ';
       if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else out += c;
+    } else
+      out += c;
   }
   return out;
 }
@@ -114,7 +119,9 @@ public:
         m_grid.GetDataVisibleRange(c, b + shift, e - b + 1, cells[static_cast<size_t>(c)]);
       }
       for (int r = b; r <= e; ++r) {
-        auto cell = [&](int c) -> const std::string& { return cells[static_cast<size_t>(c)][static_cast<size_t>(r - b)]; };
+        auto cell = [&](int c) -> const std::string& {
+          return cells[static_cast<size_t>(c)][static_cast<size_t>(r - b)];
+        };
         if (Row(layout, r, cell, bound)) ++written;
         if (m_progress) {
           m_progress->SetPosition(r);
@@ -187,8 +194,10 @@ private:
   template <class Cell>
   bool Row(ExportLayout layout, int r, const Cell& cell, double bound) {
     switch (layout) {
-      case ExportLayout::Nothing: return false;
-      case ExportLayout::RawThetaDocuments: return RowMinus1(r, cell);
+      case ExportLayout::Nothing:
+        return false;
+      case ExportLayout::RawThetaDocuments:
+        return RowMinus1(r, cell);
       case ExportLayout::FilteredTable: {
         double mx = -std::numeric_limits<double>::infinity();
         for (int c = 1; c < m_cols; ++c) {
@@ -442,6 +451,8 @@ std::string CsvVerbatim(std::string_view text) {
   return out;
 }
 
-std::string NotAnIntegerText(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
+std::string NotAnIntegerText(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid integer value";
+}
 
 }  // namespace vardex

@@ -25,15 +25,15 @@ namespace vardex {
 // `vardex-cli export-results --mode` and of the users' scripts: they never
 // change.
 enum class ExportLayout : int {
-  Nothing = -2,              // only the message kExportModeMinus2Text, no file
-  RawThetaDocuments = -1,    // raw Theta: corpus documents with metadata, word count and topics
-  FilteredTable = 0,         // a table with a probability filter (raw Phi, distance tables)
-  SortedThetaTexts = 1,      // sorted Theta: documents with their texts and metadata
-  SortedThetaMetadata = 2,   // sorted Theta: documents with metadata and word counts
-  SortedThetaNumbers = 3,    // sorted Theta: document numbers and probabilities
-  SortedPhi = 4,             // sorted Phi: words and probabilities, filtered
-  RawThetaTexts = 5,         // raw Theta with the full original texts
-  SortedPhiSentiment = 6,    // sorted Phi after the sentiment pass: words, probabilities, scores
+  Nothing = -2,             // only the message kExportModeMinus2Text, no file
+  RawThetaDocuments = -1,   // raw Theta: corpus documents with metadata, word count and topics
+  FilteredTable = 0,        // a table with a probability filter (raw Phi, distance tables)
+  SortedThetaTexts = 1,     // sorted Theta: documents with their texts and metadata
+  SortedThetaMetadata = 2,  // sorted Theta: documents with metadata and word counts
+  SortedThetaNumbers = 3,   // sorted Theta: document numbers and probabilities
+  SortedPhi = 4,            // sorted Phi: words and probabilities, filtered
+  RawThetaTexts = 5,        // raw Theta with the full original texts
+  SortedPhiSentiment = 6,   // sorted Phi after the sentiment pass: words, probabilities, scores
 };
 // The layout of a mode number. A number outside -2..6 gives a layout that
 // the export refuses ("Unknown export mode N.").

@@ -11,9 +11,9 @@
 namespace vardex {
 
 struct ResultFilesOptions {
-  std::string phi;     // "<corpus>_phi.bin"
-  std::string theta;   // "<corpus>_theta.bin"
-  std::string folder;  // where the files go (the corpus's folder)
+  std::string phi;               // "<corpus>_phi.bin"
+  std::string theta;             // "<corpus>_theta.bin"
+  std::string folder;            // where the files go (the corpus's folder)
   std::filesystem::path sorter;  // empty: fastcpusort beside the executable
   int rowCount = 100;            // the count edits' default
   double boundProb = 0.001;      // the boundary edits' default
@@ -21,11 +21,11 @@ struct ResultFilesOptions {
 
 struct ResultFilesReport {
   bool ok = false;
-  std::string error;          // one sentence when !ok
-  std::string phiSorted;      // <folder>/vd_phi_sort_3.bin
-  std::string thetaSorted;    // <folder>/vd_theta_sort_4.bin
-  std::string wordsCsv;       // <folder>/vd_phi_sort_3.csv (layout 4)
-  std::string documentsCsv;   // <folder>/vd_theta_sort_4.csv (layout 3)
+  std::string error;         // one sentence when !ok
+  std::string phiSorted;     // <folder>/vd_phi_sort_3.bin
+  std::string thetaSorted;   // <folder>/vd_theta_sort_4.bin
+  std::string wordsCsv;      // <folder>/vd_phi_sort_3.csv (layout 4)
+  std::string documentsCsv;  // <folder>/vd_theta_sort_4.csv (layout 3)
   int topics = 0;
   long long wordRows = 0, documentRows = 0;  // data lines of the two files
 };

@@ -68,17 +68,23 @@ std::string TResultTable::GetDataVisible(int col, int row) const {
 }
 
 void TResultTable::GetDataVisibleRange(int col, int first, int count, std::vector<std::string>& out) const {
-  ReadVisibleRange(m_data, [this](int row) { return DataRowOf(row); }, col, first, count, out);
+  ReadVisibleRange(
+      m_data, [this](int row) { return DataRowOf(row); }, col, first, count, out);
 }
 
 std::vector<std::string> RawThetaHeaderTexts(int colCount) {
   std::vector<std::string> h;
   for (int c = 0; c < colCount; ++c) {
-    if (c == 0) h.push_back("ID");
-    else if (c == 1) h.push_back("Orig text");
-    else if (c == 2) h.push_back("Nick");
-    else if (c <= 22) h.push_back("Field " + std::to_string(c - 2));
-    else h.push_back(std::to_string(c - 22));
+    if (c == 0)
+      h.push_back("ID");
+    else if (c == 1)
+      h.push_back("Orig text");
+    else if (c == 2)
+      h.push_back("Nick");
+    else if (c <= 22)
+      h.push_back("Field " + std::to_string(c - 2));
+    else
+      h.push_back(std::to_string(c - 22));
   }
   return h;
 }

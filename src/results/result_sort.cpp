@@ -22,9 +22,12 @@ bool IsNumeric(TFGColType t) { return t == fgcInt || t == fgcFloat || t == fgcDo
 
 int ValueTextMax(TFGColType t) {
   switch (t) {
-    case fgcInt: return kSortedIntTextMax;
-    case fgcFloat: return kSortedFloatTextMax;
-    default: return kSortedDoubleTextMax;
+    case fgcInt:
+      return kSortedIntTextMax;
+    case fgcFloat:
+      return kSortedFloatTextMax;
+    default:
+      return kSortedDoubleTextMax;
   }
 }
 
@@ -83,9 +86,9 @@ void RadixSort(std::vector<Item<Key>>& items, std::vector<Item<Key>>& tmp, std::
 }
 
 struct OutColumn {
-  int src = 0;           // source column
+  int src = 0;  // source column
   TFGColType type = fgcNone;
-  int width = 0;         // text cell width
+  int width = 0;  // text cell width
 };
 
 struct Labels {
@@ -93,8 +96,8 @@ struct Labels {
   int maxLen = 0;
 };
 
-bool ReadLabels(const TFGStreamData& in, int col, int firstRow, int n, int task, const FormatSettings& fmt,
-                Labels& out, std::string& error) {
+bool ReadLabels(const TFGStreamData& in, int col, int firstRow, int n, int task, const FormatSettings& fmt, Labels& out,
+                std::string& error) {
   const TFGColType type = in.ColumnGetType(col);
   out.text.resize(static_cast<size_t>(n));
   if (type == fgcText) {
@@ -149,8 +152,8 @@ void SortColumn(const std::vector<Value>& values, int firstRow, int n, std::vect
   for (int k = 0; k < n; ++k) order[static_cast<size_t>(k)] = items[static_cast<size_t>(k)].idx;
 }
 
-bool ProcessColumn(const TFGStreamData& in, TFGStreamData& out, int outCol, const OutColumn& oc, int firstRow,
-                   int n, const Labels& labels, char sep, Worker& w) {
+bool ProcessColumn(const TFGStreamData& in, TFGStreamData& out, int outCol, const OutColumn& oc, int firstRow, int n,
+                   const Labels& labels, char sep, Worker& w) {
   const int rows = in.RowCount();
   const size_t width = static_cast<size_t>(oc.width);
   switch (oc.type) {
@@ -177,8 +180,12 @@ bool ProcessColumn(const TFGStreamData& in, TFGStreamData& out, int outCol, cons
     const size_t row = static_cast<size_t>(firstRow) + k;
     int vlen;
     switch (oc.type) {
-      case fgcFloat: vlen = FormatSortedValueTo(value, w.f[row], true, sep); break;
-      case fgcDouble: vlen = FormatSortedValueTo(value, w.d[row], false, sep); break;
+      case fgcFloat:
+        vlen = FormatSortedValueTo(value, w.f[row], true, sep);
+        break;
+      case fgcDouble:
+        vlen = FormatSortedValueTo(value, w.d[row], false, sep);
+        break;
       default: {
         auto res = std::to_chars(value, value + sizeof value, w.i[row]);
         vlen = static_cast<int>(res.ptr - value);
@@ -202,9 +209,12 @@ bool ProcessColumn(const TFGStreamData& in, TFGStreamData& out, int outCol, cons
 
 int SortScoreReserve(int task) {
   switch (task) {
-    case static_cast<int>(SortTask::Phi): return kSortedScoreText;
-    case static_cast<int>(SortTask::Theta): return 2 * kSortedScoreText;
-    default: return 0;
+    case static_cast<int>(SortTask::Phi):
+      return kSortedScoreText;
+    case static_cast<int>(SortTask::Theta):
+      return 2 * kSortedScoreText;
+    default:
+      return 0;
   }
 }
 
@@ -228,7 +238,8 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
     res.error = std::move(e);
     return res;
   };
-  if (req.task < 0 || req.task > 2) return fail("unknown task " + std::to_string(req.task) + " (0 Phi, 1 Theta, 2 word frequencies)");
+  if (req.task < 0 || req.task > 2)
+    return fail("unknown task " + std::to_string(req.task) + " (0 Phi, 1 Theta, 2 word frequencies)");
   if (req.fileOut.empty()) return fail("no output file given");
   std::error_code ec;
   if (fs::exists(req.fileOut, ec) && fs::equivalent(req.fileIn, req.fileOut, ec))
@@ -249,7 +260,8 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   Labels labels;
   std::string error;
   try {
-    if (!ReadLabels(in, req.wordCol, firstRow, n, req.task, req.format, labels, error)) return fail(error + " of " + req.fileIn);
+    if (!ReadLabels(in, req.wordCol, firstRow, n, req.task, req.format, labels, error))
+      return fail(error + " of " + req.fileIn);
   } catch (const std::bad_alloc&) {
     return fail("not enough memory for the labels of " + req.fileIn);
   }
@@ -258,7 +270,8 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   for (int c = 0; c < cols; ++c) {
     const TFGColType t = in.ColumnGetType(c);
     if (c == req.wordCol || !IsNumeric(t)) continue;
-    const int w = std::min(TFGStreamData::kMaxTextWidth, labels.maxLen + 1 + ValueTextMax(t) + SortScoreReserve(req.task));
+    const int w =
+        std::min(TFGStreamData::kMaxTextWidth, labels.maxLen + 1 + ValueTextMax(t) + SortScoreReserve(req.task));
     outCols.push_back({c, t, w});
   }
   if (outCols.empty()) return fail(req.fileIn + " has no numeric columns to sort");

@@ -28,8 +28,8 @@
 // cells into a block and writes the block in one write.
 #pragma once
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,22 +40,22 @@ namespace vardex {
 enum class SortTask : int { Phi = 0, Theta = 1, WordFreq = 2 };
 
 struct SortRequest {
-  int task = 0;           // SortTask
+  int task = 0;  // SortTask
   std::string fileIn;
   std::string fileOut;
-  int wordCol = 0;        // the label column
-  int threads = 0;        // 0: one per logical processor
+  int wordCol = 0;  // the label column
+  int threads = 0;  // 0: one per logical processor
   FormatSettings format = SystemFormatSettings();
 };
 
 struct SortResult {
   bool ok = false;
   bool stopped = false;
-  std::string error;      // one sentence when !ok
-  int columns = 0;        // sorted columns written
-  int rows = 0;           // rows per column
-  int cellWidth = 0;      // width of every text cell
-  long long bytes = 0;    // size of the output file
+  std::string error;    // one sentence when !ok
+  int columns = 0;      // sorted columns written
+  int rows = 0;         // rows per column
+  int cellWidth = 0;    // width of every text cell
+  long long bytes = 0;  // size of the output file
 };
 
 // Bytes kept free in each cell for the sentiment scores of a task.

@@ -32,9 +32,12 @@ void CloseFd(int& fd) {
 
 std::string ExitText(int code) {
   switch (code) {
-    case 1: return "the sorter rejected its command line";
-    case 3: return "the sorter was stopped";
-    default: return "the sorter ended with code " + std::to_string(code);
+    case 1:
+      return "the sorter rejected its command line";
+    case 3:
+      return "the sorter was stopped";
+    default:
+      return "the sorter ended with code " + std::to_string(code);
   }
 }
 
@@ -66,7 +69,7 @@ TResultSorter::~TResultSorter() {
 }
 
 void TResultSorter::SetParameters(int CudaDevID, int CudaTask, const std::string& FileIn, const std::string& FileOut,
-                                 int WordCol) {
+                                  int WordCol) {
   m_CudaDevID = CudaDevID;
   m_CudaTask = CudaTask;
   m_FileIn = FileIn;
@@ -93,8 +96,8 @@ void TResultSorter::WaitFor() {
 }
 
 std::vector<std::string> TResultSorter::CommandArgs() const {
-  return {std::to_string(m_CudaDevID), std::to_string(m_CudaTask), m_FileIn, std::to_string(m_WordCol),
-          m_FileOut, std::to_string(kChildProgressFd)};
+  return {std::to_string(m_CudaDevID),     std::to_string(m_CudaTask), m_FileIn, std::to_string(m_WordCol), m_FileOut,
+          std::to_string(kChildProgressFd)};
 }
 
 std::string TResultSorter::CommandLine() const {
@@ -223,7 +226,8 @@ void TResultSorter::RunChild() {
     }
     if (p[1].revents & POLLIN) {
       char drain[64];
-      while (::read(m_stopRead, drain, sizeof drain) > 0) {}
+      while (::read(m_stopRead, drain, sizeof drain) > 0) {
+      }
       if (m_hStopEvent.WaitFor(std::chrono::milliseconds(0)) && !m_stopped) {
         m_stopped = true;
         ::kill(pid, SIGTERM);
@@ -241,7 +245,8 @@ void TResultSorter::RunChild() {
   }
   CloseFd(err[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -43,8 +43,7 @@ public:
   TResultSorter(const TResultSorter&) = delete;
   TResultSorter& operator=(const TResultSorter&) = delete;
 
-  void SetParameters(int CudaDevID, int CudaTask, const std::string& FileIn, const std::string& FileOut,
-                     int WordCol);
+  void SetParameters(int CudaDevID, int CudaTask, const std::string& FileIn, const std::string& FileOut, int WordCol);
   // The sorter program (default: ExecutableDir() / "fastcpusort").
   void SetProgram(const std::filesystem::path& program) { m_program = program; }
   const std::filesystem::path& Program() const { return m_program; }
@@ -119,7 +118,6 @@ private:
 // progress (percent). program empty: the sorter beside the executable.
 // Returns the failure text (TResultSorter::FailureText), empty on success.
 std::string RunSortAndWait(int task, const std::string& fileIn, const std::string& fileOut,
-                           const std::function<void(int)>& progress = {},
-                           const std::filesystem::path& program = {});
+                           const std::function<void(int)>& progress = {}, const std::filesystem::path& program = {});
 
 }  // namespace vardex

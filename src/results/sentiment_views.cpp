@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
+#include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
-#include "platform/atomic_output.h"
-#include "corpus/fg_stream_data.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {
@@ -288,8 +288,8 @@ std::string FormatTopicScore(double value, const FormatSettings& fs) {
   return FormatFixed(value, 4, fs);
 }
 
-bool WriteTopicSentimentCsv(const std::string& fileName, const std::vector<TopicSentiment>& topics,
-                            std::string& error, const FormatSettings& fs) {
+bool WriteTopicSentimentCsv(const std::string& fileName, const std::vector<TopicSentiment>& topics, std::string& error,
+                            const FormatSettings& fs) {
   TAtomicOutput out(fileName);
   {
     std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);

@@ -58,10 +58,10 @@ struct SentimentPassResult {
   bool alreadyDone = false;  // the cells carry scores already (nothing changed)
   std::string error;         // the cause, for the log and the command line
   int columns = 0, rows = 0;
-  long long cells = 0;       // cells scored
-  long long matched = 0;     // word cells found in the dictionary / document cells with a score
-  long long cut = 0;         // cells whose text had to be cut to the cell width
-  long long skipped = 0;     // document cells without a document number (left as they are)
+  long long cells = 0;    // cells scored
+  long long matched = 0;  // word cells found in the dictionary / document cells with a score
+  long long cut = 0;      // cells whose text had to be cut to the cell width
+  long long skipped = 0;  // document cells without a document number (left as they are)
 };
 
 // True when the first cell of the file carries scores after its probability.
@@ -91,8 +91,8 @@ bool ParseScoredDocCell(std::string_view cell, ScoredDocCell& out, const FormatS
 struct TopicSentiment {
   int topic = 0;  // 1-based
   double positive = 0, negative = 0;
-  int documents = 0;   // scored cells counted
-  double weight = 0;   // the summed probability
+  int documents = 0;  // scored cells counted
+  double weight = 0;  // the summed probability
 };
 // Every column of a scored sorted Theta file, over its first maxRows rows
 // (all with maxRows < 0). False, with a message, when the file cannot be read
@@ -102,8 +102,8 @@ bool ReadTopicSentiment(const std::string& sortedTheta, int maxRows, std::vector
 // "topic;positive;negative;documents", then one line per topic, the means
 // with 4 decimals and the user's decimal separator; CR LF line ends. Written
 // under a temporary name renamed when complete.
-bool WriteTopicSentimentCsv(const std::string& fileName, const std::vector<TopicSentiment>& topics,
-                            std::string& error, const FormatSettings& fs = SystemFormatSettings());
+bool WriteTopicSentimentCsv(const std::string& fileName, const std::vector<TopicSentiment>& topics, std::string& error,
+                            const FormatSettings& fs = SystemFormatSettings());
 std::string FormatTopicScore(double value, const FormatSettings& fs = SystemFormatSettings());
 
 }  // namespace vardex

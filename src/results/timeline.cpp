@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
-#include "corpus/fg_stream_data.h"
+#include "platform/text_trim.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
-#include "platform/text_trim.h"
 
 namespace vardex {
 namespace {
@@ -26,10 +26,14 @@ int64_t MonthIndex(const DateTime& d) { return static_cast<int64_t>(d.year) * 12
 
 const char* TimelinePeriodName(TimelinePeriod p) {
   switch (p) {
-    case TimelinePeriod::Week: return "week";
-    case TimelinePeriod::Month: return "month";
-    case TimelinePeriod::Quarter: return "quarter";
-    case TimelinePeriod::Year: return "year";
+    case TimelinePeriod::Week:
+      return "week";
+    case TimelinePeriod::Month:
+      return "month";
+    case TimelinePeriod::Quarter:
+      return "quarter";
+    case TimelinePeriod::Year:
+      return "year";
   }
   return "week";
 }
@@ -170,8 +174,7 @@ TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs
     std::string_view probText = sc.prob.substr(0, sc.prob.find(':'));
     TTimelineRow e;
     int d = 0;
-    if (!sc.hasColon || !TryParseDouble(probText, e.prob, fs) ||
-        (rq.documents && !ParseDocNumber(sc.label, d))) {
+    if (!sc.hasColon || !TryParseDouble(probText, e.prob, fs) || (rq.documents && !ParseDocNumber(sc.label, d))) {
       res.stopRow = r;
       break;
     }

@@ -46,7 +46,7 @@ bool ParseTimelineDate(std::string_view text, int64_t& day, const FormatSettings
 
 // One scanned row.
 struct TTimelineRow {
-  int64_t day = 0;   // the date as days since 1 January 1970
+  int64_t day = 0;  // the date as days since 1 January 1970
   double prob = 0;
   bool dated = false;
 };
@@ -70,9 +70,9 @@ struct TimelineRequest {
 struct TimelineResult {
   bool ok = false;
   std::string error;
-  int topics = 0;           // columns of the sorted file
-  int rowsScanned = 0;      // rows that gave an entry (dated or not)
-  int stopRow = -1;         // the row whose label or probability did not read, or -1
+  int topics = 0;       // columns of the sorted file
+  int rowsScanned = 0;  // rows that gave an entry (dated or not)
+  int stopRow = -1;     // the row whose label or probability did not read, or -1
   std::vector<TTimelineRow> entries;
   int dated = 0;
   std::vector<TimelineBucket> buckets;  // empty when no entry has a date

@@ -6,15 +6,15 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/progress.h"
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
+#include "corpus/semicolon_export.h"
+#include "platform/atomic_output.h"
 #include "platform/format_settings.h"
+#include "platform/progress.h"
 #include "platform/text_trim.h"
 #include "prep/stop_words.h"
-#include "platform/atomic_output.h"
-#include "corpus/fg_stream_data.h"
 #include "results/result_export.h"
-#include "corpus/semicolon_export.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {
@@ -58,7 +58,8 @@ int CountLettersI(std::string_view text) {
 void LemmaTokens(std::string_view t, std::vector<std::string_view>& out) {
   size_t open = std::string_view::npos;
   for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p] == '{') open = p;
+    if (t[p] == '{')
+      open = p;
     else if (t[p] == '}') {
       if (open != std::string_view::npos) out.push_back(t.substr(open + 1, p - open - 1));
       open = std::string_view::npos;
@@ -69,9 +70,9 @@ void LemmaTokens(std::string_view t, std::vector<std::string_view>& out) {
 // ---------------------------------------------------------------------------
 // TWordsDocsExport
 
-TWordsDocsExport::TWordsDocsExport(std::string OutFileName, std::string file_theta,
-                                                 std::string file_name_bin_doc, std::string file_topic_list,
-                                                 std::string file_word_list, int rowcount, double dd_prob)
+TWordsDocsExport::TWordsDocsExport(std::string OutFileName, std::string file_theta, std::string file_name_bin_doc,
+                                   std::string file_topic_list, std::string file_word_list, int rowcount,
+                                   double dd_prob)
     : m_file_theta(std::move(file_theta)),
       m_OutFileName(std::move(OutFileName)),
       m_file_name_bin_doc(std::move(file_name_bin_doc)),
@@ -120,7 +121,7 @@ namespace {
 
 // One listed cell of the scanned topics: a document and its probability.
 struct ScanEntry {
-  int doc;      // index into the distinct documents
+  int doc;  // index into the distinct documents
   double prob;
 };
 
@@ -160,7 +161,8 @@ bool TWordsDocsExport::Run() {
 
   // Topic numbers.
   std::vector<std::string> topicLines;
-  if (!LoadWordList(m_file_topic_list, topicLines)) return Fail("Cannot read the topic list " + m_file_topic_list + ".");
+  if (!LoadWordList(m_file_topic_list, topicLines))
+    return Fail("Cannot read the topic list " + m_file_topic_list + ".");
   std::vector<int> topics;
   for (const auto& line : topicLines) {
     const std::string_view t = TrimBlanks(line);
@@ -273,7 +275,8 @@ bool TWordsDocsExport::Run() {
     for (int w : docWords[static_cast<size_t>(j)]) wordDocs[static_cast<size_t>(w)].push_back(j);
   docWords.clear();
   std::vector<std::vector<uint32_t>> docScan(static_cast<size_t>(ndocs));
-  for (size_t s = 0; s < scan.size(); ++s) docScan[static_cast<size_t>(scan[s].doc)].push_back(static_cast<uint32_t>(s));
+  for (size_t s = 0; s < scan.size(); ++s)
+    docScan[static_cast<size_t>(scan[s].doc)].push_back(static_cast<uint32_t>(s));
 
   // Output.
   TAtomicOutput output(m_OutFileName);
@@ -329,7 +332,8 @@ bool TWordsDocsExport::Run() {
       std::string orig, meta;
       for (int i = 0; i < kSlots; ++i) {
         orig.clear();
-        if (i < static_cast<int>(slots.size()) && !origReader.GetOrigDocument(slots[static_cast<size_t>(i)], orig, meta))
+        if (i < static_cast<int>(slots.size()) &&
+            !origReader.GetOrigDocument(slots[static_cast<size_t>(i)], orig, meta))
           orig.clear();
         out.Raw(WordsDocsCleanText(orig));
         out.Raw("");

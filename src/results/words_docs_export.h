@@ -48,7 +48,7 @@ public:
   static constexpr int kBlackListCapacity = 20000000;
 
   TWordsDocsExport(std::string OutFileName, std::string file_theta, std::string file_name_bin_doc,
-                          std::string file_topic_list, std::string file_word_list, int rowcount, double dd_prob);
+                   std::string file_topic_list, std::string file_word_list, int rowcount, double dd_prob);
   ~TWordsDocsExport();  // waits for a started worker thread
   TWordsDocsExport(const TWordsDocsExport&) = delete;
   TWordsDocsExport& operator=(const TWordsDocsExport&) = delete;

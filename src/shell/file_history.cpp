@@ -28,9 +28,9 @@ char32_t NextChar(const std::string& s, size_t& i) {
 
 char32_t Fold(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;   // Latin-1
-  if (c >= 0x410 && c <= 0x42F) return c + 32;               // А..Я
-  if (c >= 0x400 && c <= 0x40F) return c + 80;               // Ѐ..Џ (Ё)
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;  // Latin-1
+  if (c >= 0x410 && c <= 0x42F) return c + 32;             // А..Я
+  if (c >= 0x400 && c <= 0x40F) return c + 80;             // Ѐ..Џ (Ё)
   return c;
 }
 

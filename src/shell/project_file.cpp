@@ -102,8 +102,8 @@ bool ReadProjectFile(const std::string& file, TProject& project, std::string* er
   const pugi::xml_parse_result r =
       doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
   if (!r) {
-    SetError(error, std::string("not a well-formed XML file: ") + r.description() + " at offset " +
-                        std::to_string(r.offset));
+    SetError(error,
+             std::string("not a well-formed XML file: ") + r.description() + " at offset " + std::to_string(r.offset));
     return false;
   }
   for (const pugi::xml_node& n : doc.children())

@@ -22,11 +22,11 @@ inline constexpr const char* kProjectSaveError = "Error while saving project fil
 inline constexpr const char* kProjectLoadError = "Error on loading project file.";
 
 struct TProject {
-  std::string corpus;  // LDAFileName
-  std::string phi;     // PhiFileName
-  std::string theta;   // ThetaFileName
-  std::string sentDict;  // SentDicFileName (read only)
-  bool bigArtm = false;  // a BigARTM element is present
+  std::string corpus;       // LDAFileName
+  std::string phi;          // PhiFileName
+  std::string theta;        // ThetaFileName
+  std::string sentDict;     // SentDicFileName (read only)
+  bool bigArtm = false;     // a BigARTM element is present
   std::string wordDict;     // BigARTM/WordDict
   std::string etnonimDict;  // BigARTM/EtnonimDict
 };
@@ -34,8 +34,7 @@ struct TProject {
 // Writes the project (the BigARTM element only when `withBigArtm`) under a
 // temporary name beside `file` and renames it; false on any error, with a
 // reason in `error` when given.
-bool SaveProjectFile(const std::string& file, const TProject& project, bool withBigArtm,
-                     std::string* error = nullptr);
+bool SaveProjectFile(const std::string& file, const TProject& project, bool withBigArtm, std::string* error = nullptr);
 
 // Parses a project file. False (with a reason) when it cannot be read, is
 // not well-formed XML, is larger than any project could be, or has no root

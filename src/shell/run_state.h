@@ -16,8 +16,8 @@ struct RunState {
   int gmtStarted = 0;             // a multi-topic sweep is in progress (m_gmtStarted)
   bool viewerCorpusOpen = false;  // a corpus is open in the viewer tab (m_vbfbindoc set)
 
-  int mergeFilesLineCount = 0;     // lines in fmFilesMemo
-  bool mergeOutFileGiven = false;  // fmOutfileFe holds a file name
+  int mergeFilesLineCount = 0;          // lines in fmFilesMemo
+  bool mergeOutFileGiven = false;       // fmOutfileFe holds a file name
   bool multTopicsChecked = false;       // MultTopicsCb
   bool bartmMultTopicsChecked = false;  // bartmMultTopicsCb
   int ldaMethodIndex = 0;               // LDAMethodCb: 0 LDA, 1 ISLDA, 2 Granulate LDA
@@ -25,9 +25,9 @@ struct RunState {
 
 // Control states the idle handler applies.
 struct ControlStates {
-  bool mergeEnabled = false;            // fmMergeBtn
-  bool multTopicsEnabled = false;       // sweep fields of the Gibbs LDA tab
-  bool bartmMultTopicsEnabled = false;  // sweep fields of the BigARTM tab
+  bool mergeEnabled = false;               // fmMergeBtn
+  bool multTopicsEnabled = false;          // sweep fields of the Gibbs LDA tab
+  bool bartmMultTopicsEnabled = false;     // sweep fields of the BigARTM tab
   bool idleEngineControlsEnabled = false;  // controls usable only while no engine runs
   bool engineStopEnabled = false;          // stop buttons of the engines
   bool pageControlEnabled = false;         // MainPageControl, all tabs

@@ -137,8 +137,10 @@ void CaptureProcessSettings(TSettings& s) {
   s.analyserSlots = AnalyserSlotLimit();
   s.analyserTimeLimitSeconds = static_cast<double>(AnalyserTimeLimit().count()) / 1000.0;
   const std::string folder = StoredLastFolder();
-  if (!folder.empty()) s.lastFolder = folder;
-  else s.lastFolder.reset();
+  if (!folder.empty())
+    s.lastFolder = folder;
+  else
+    s.lastFolder.reset();
 }
 
 }  // namespace vardex

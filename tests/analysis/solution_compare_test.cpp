@@ -15,12 +15,12 @@
 #include "analysis/solution_assignment.h"
 #include "analysis/solution_compare.h"
 #include "analysis/solution_jaccard.h"
+#include "column_data_damage.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "corpus/fg_stream_data.h"
 #include "results/result_fixtures.h"
-#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -161,8 +161,8 @@ TEST_F(SolutionCompare, KnownDistancesSimilaritiesAndFloor) {
   // Topic 1 of A and B share "x"; "y" is only in A, "z" only in B:
   //   D = 2 · ½ (0.5 − 0.0001) ln(0.5 / 0.0001) = 0.4999 ln 5000.
   // Topic 2 of A holds "v" below the floor (it counts as 0.0001, as a missing word).
-  const auto a = Load("a.csv", SolutionCsv({"x", "y", "v", "u"}, {{0.5, 0}, {0.5, 0}, {0, 0.00005}, {0, 1}}),
-                      kFirstSolutionName);
+  const auto a =
+      Load("a.csv", SolutionCsv({"x", "y", "v", "u"}, {{0.5, 0}, {0.5, 0}, {0, 0.00005}, {0, 1}}), kFirstSolutionName);
   const auto b = Load("b.csv", SolutionCsv({"x", "z", "u"}, {{0.5, 0}, {0.5, 0}, {0, 1}}), kSecondSolutionName);
   const KlbRunResult r = Run(a, b);
   const double d11 = 0.4999 * std::log(5000.0);
@@ -191,7 +191,8 @@ TEST_F(SolutionCompare, KnownDistancesSimilaritiesAndFloor) {
 }
 
 TEST_F(SolutionCompare, IdenticalSolutionsMatchTopicByTopic) {
-  const std::string csv = SolutionCsv({"a", "b", "c", "d"}, {{0.7, 0.1, 0.0}, {0.1, 0.7, 0.1}, {0.1, 0.1, 0.2}, {0.1, 0.1, 0.7}});
+  const std::string csv =
+      SolutionCsv({"a", "b", "c", "d"}, {{0.7, 0.1, 0.0}, {0.1, 0.7, 0.1}, {0.1, 0.1, 0.2}, {0.1, 0.1, 0.7}});
   const auto a = Load("a.csv", csv, kFirstSolutionName);
   const auto b = Load("b.csv", csv, kSecondSolutionName);
   const KlbRunResult r = Run(a, b);
@@ -283,8 +284,8 @@ TEST(SolutionAssignment, MaximisesTheSumLikeBruteForce) {
 TEST_F(SolutionCompare, JointDictionaryIgnoresLetterCaseAndKeepsTheFirstForm) {
   const std::string yo = Utf8ToCp1251("ёж"), ye = Utf8ToCp1251("еж"), zh = Utf8ToCp1251("жук");
   const std::string moscowUpper = Utf8ToCp1251("Москва"), moscowLower = Utf8ToCp1251("москва");
-  const auto a = Load("a.csv", SolutionCsv({"Beta", moscowUpper, yo, "alpha"}, {{0.4}, {0.3}, {0.2}, {0.1}}),
-                      kFirstSolutionName);
+  const auto a =
+      Load("a.csv", SolutionCsv({"Beta", moscowUpper, yo, "alpha"}, {{0.4}, {0.3}, {0.2}, {0.1}}), kFirstSolutionName);
   const auto b = Load("b.csv", SolutionCsv({"beta", moscowLower, zh, ye, "Gamma"}, {{0.2}, {0.2}, {0.2}, {0.2}, {0.2}}),
                       kSecondSolutionName);
   Run(a, b);
@@ -312,7 +313,8 @@ TEST_F(SolutionCompare, LoadWritesTheSolutionFile) {
   // a short line, a trailing blank line; header fields kept as they are.
   SetSystemFormatSettings(kRu);
   test::WriteFile(dir.file("s.csv"), "\"Word\";\"Topic one\";\"2\";;\n \"it's\" ;\"0,25\";\" 0,5 \";\n\"solo\";\n\n\n");
-  const SolutionLoadResult r = LoadClusterSolution(dir.file("s.csv"), SolutionDataFileFor(dir.file("s.csv"), "first_solution"));
+  const SolutionLoadResult r =
+      LoadClusterSolution(dir.file("s.csv"), SolutionDataFileFor(dir.file("s.csv"), "first_solution"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.info.rows, 2);
   EXPECT_EQ(r.info.fields, 3);

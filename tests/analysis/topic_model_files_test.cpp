@@ -30,7 +30,8 @@ protected:
     test::WriteCorpus(corpus, {{"one", {"a"}}, {"two", {"a", "b", "b"}}, {"three", {"c", "c", "d", "d", "d", "c"}}},
                       {"a", "b", "c", "d"});
     // Topic 1 mostly a, b; topic 2 c, d. Rows of topic 1 sum to 2 (scaled on loading).
-    ASSERT_TRUE(test::WritePhi(phi, {"a", "b", "\xe4\xee\xec", "d"}, {{1.0f, 0.0f}, {1.0f, 0.1f}, {0.0f, 0.4f}, {0.0f, 0.5f}}));
+    ASSERT_TRUE(
+        test::WritePhi(phi, {"a", "b", "\xe4\xee\xec", "d"}, {{1.0f, 0.0f}, {1.0f, 0.1f}, {0.0f, 0.4f}, {0.0f, 0.5f}}));
     ASSERT_TRUE(test::WriteTheta(theta, ThetaRows({{1, 0}, {.5f, .5f}, {0, 1}})));
   }
   test::TempDir dir;
@@ -81,7 +82,8 @@ TEST_F(TopicModelFiles, HdpFinalSnapshotSmoothedByEtaWithoutWordZero) {
   // Two topics over LDA-C words 0..3 (word 0: identifiers outside the word map).
   const fs::path out = dir.path() / "hdp";
   fs::create_directories(out);
-  test::WriteFile(out / "final.info", "eta: 0.500000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\nsize_vocab: 4\r\nnum_topics: 2\r\n");
+  test::WriteFile(out / "final.info",
+                  "eta: 0.500000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\nsize_vocab: 4\r\nnum_topics: 2\r\n");
   test::WriteFile(out / "final.counts", "7\r\n3\r\n");
   test::WriteFile(out / "final.topics", "1 4 2 0\r\n0 0 0 3\r\n");
   test::WriteFile(dir.path() / "in.lex", "cat\r\ndog\r\n\xe4\xee\xec\r\n");
@@ -123,7 +125,9 @@ TEST(TopicLabels, StoredBesideTheTopicFileOneLinePerTopic) {
   EXPECT_EQ(ReadTopicLabels(file, 1), (std::vector<std::string>{"Спорт"}));
   EXPECT_EQ(ReadTopicLabels(dir.file("none.txt"), 2), (std::vector<std::string>{"", ""}));
   // Edited elsewhere: CR LF lines, a byte-order mark, or Windows-1251.
-  test::WriteFile(file, "\xEF\xBB\xBF" "a\r\nb\r\n");
+  test::WriteFile(file,
+                  "\xEF\xBB\xBF"
+                  "a\r\nb\r\n");
   EXPECT_EQ(ReadTopicLabels(file, 2), (std::vector<std::string>{"a", "b"}));
   test::WriteFile(file, "\xe4\xee\xec\n");
   EXPECT_EQ(ReadTopicLabels(file, 1), (std::vector<std::string>{"дом"}));
@@ -164,8 +168,11 @@ TEST(TopicOverviewExport, TopicsAndRelevanceTables) {
   EXPECT_NEAR(std::abs(o.x[0]), half, 1e-12);
   EXPECT_EQ(test::ReadFile(dir.file("topics.csv")),
             "topic,share,x,y,label,top_words\r\n"
-            "1,0.250000," + x1 + ",0.000000,\"Say \"\"hi\"\"\",\"кот b,c\"\r\n"
-            "2,0.750000," + x2 + ",0.000000,\"\",\"b,c d\"\r\n");
+            "1,0.250000," +
+                x1 +
+                ",0.000000,\"Say \"\"hi\"\"\",\"кот b,c\"\r\n"
+                "2,0.750000," +
+                x2 + ",0.000000,\"\",\"b,c d\"\r\n");
   // p(w) = .1875, .4375, .375: at lambda 0 topic 1 ranks кот (lift 4) before b,c.
   ASSERT_TRUE(WriteRelevanceCsv(dir.file("rel.csv"), m, o, {}, 0.0, 30, error)) << error;
   const std::string rel = test::ReadFile(dir.file("rel.csv"));

@@ -28,8 +28,8 @@ TopicModel TwoTopics() {
   m.K = 2;
   m.V = 5;
   m.words = {"w0", "w1", "w2", "w3", "w4"};
-  m.phi = {.5, .3, .1, 0, .1,  //
-           .1, 0, .4, .5, 0};
+  m.phi = {.5, .3, .1, 0,  .1,  //
+           .1, 0,  .4, .5, 0};
   m.shares = {.5, .5};
   return m;
 }
@@ -55,9 +55,9 @@ TEST(TopicOverview, JensenShannonDistanceOfHandComputedPairs) {
 
 TEST(TopicOverview, DistanceMatrixIsSymmetricAndTheSameOnSeveralThreads) {
   // Three topics: 1 and 2 disjoint, 3 shares half of its words with each.
-  const std::vector<double> phi = {.5, .5, 0, 0,  //
-                                   0, 0, .5, .5,  //
-                                   .5, 0, .5, 0};
+  const std::vector<double> phi = {.5, .5, 0,  0,   //
+                                   0,  0,  .5, .5,  //
+                                   .5, 0,  .5, 0};
   for (int threads : {1, 3}) {
     const auto d = JensenShannonDistances(phi, 3, 4, threads);
     ASSERT_EQ(d.size(), 9u);
@@ -78,14 +78,17 @@ TEST(TopicOverview, MdsGivesBackAPlaneConfigurationUpToRotationAndReflection) {
   const double pts[5][2] = {{0, 0}, {3, 0}, {3, 1}, {0, 1}, {1, 0.25}};
   std::vector<double> d(25);
   for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) d[static_cast<size_t>(i) * 5 + j] = std::hypot(pts[i][0] - pts[j][0], pts[i][1] - pts[j][1]);
+    for (int j = 0; j < 5; ++j)
+      d[static_cast<size_t>(i) * 5 + j] = std::hypot(pts[i][0] - pts[j][0], pts[i][1] - pts[j][1]);
   const MdsResult r = ClassicalMds(d, 5, 2);
   ASSERT_EQ(r.coords.size(), 10u);
   for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) EXPECT_NEAR(PlaneDistance(r, i, j), d[static_cast<size_t>(i) * 5 + j], 1e-9) << i << "," << j;
+    for (int j = 0; j < 5; ++j)
+      EXPECT_NEAR(PlaneDistance(r, i, j), d[static_cast<size_t>(i) * 5 + j], 1e-9) << i << "," << j;
   // Centred, the wider axis first.
   double sx = 0, sy = 0;
-  for (int i = 0; i < 5; ++i) sx += r.coords[static_cast<size_t>(i) * 2], sy += r.coords[static_cast<size_t>(i) * 2 + 1];
+  for (int i = 0; i < 5; ++i)
+    sx += r.coords[static_cast<size_t>(i) * 2], sy += r.coords[static_cast<size_t>(i) * 2 + 1];
   EXPECT_NEAR(sx, 0, 1e-9);
   EXPECT_NEAR(sy, 0, 1e-9);
   EXPECT_GT(r.eigenvalues[0], r.eigenvalues[1]);
@@ -140,7 +143,8 @@ TEST(TopicOverview, MetricMdsSpreadsNearlyEquidistantTopicsAndKeepsAPlaneExact) 
   const double pts[5][2] = {{0, 0}, {3, 0}, {3, 1}, {0, 1}, {1, 0.25}};
   std::vector<double> e(25);
   for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) e[static_cast<size_t>(i) * 5 + j] = std::hypot(pts[i][0] - pts[j][0], pts[i][1] - pts[j][1]);
+    for (int j = 0; j < 5; ++j)
+      e[static_cast<size_t>(i) * 5 + j] = std::hypot(pts[i][0] - pts[j][0], pts[i][1] - pts[j][1]);
   const MdsResult exact = MetricMds(e, 5, 2);
   EXPECT_LT(MdsStress(e, exact), 1e-9);
   EXPECT_NEAR(PlaneDistance(exact, 0, 2), std::hypot(3, 1), 1e-9);

@@ -201,7 +201,8 @@ TEST(PhiShare, AboveTheUniformLevel) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.text, "25");
   // Uniform topics: nothing lies above.
-  ASSERT_TRUE(test::WritePhi(dir.file("u.bin"), {"a", "b", "c", "d"}, {{0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}}));
+  ASSERT_TRUE(test::WritePhi(dir.file("u.bin"), {"a", "b", "c", "d"},
+                             {{0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}}));
   r = PhiShareAboveUniform(dir.file("u.bin"));
   EXPECT_EQ(r.text, "0");
   // V = 3, u = 0.333...: 0.333334 shows as 0.33333 (not above), 0.333336

@@ -70,8 +70,8 @@ Corpus Planted(int K, int V, int M, int authors, unsigned seed, bool metadata) {
 }
 
 struct Received {
-  std::vector<int> order;             // kinds in the order they came
-  std::map<int, Matrix> last;         // kind -> last matrix
+  std::vector<int> order;      // kinds in the order they came
+  std::map<int, Matrix> last;  // kind -> last matrix
   std::map<int, std::vector<int>> iterations;
 };
 
@@ -118,15 +118,18 @@ struct Outcome {
 };
 
 Outcome Calc(const Corpus& c, int K, int iters, int savestep, const std::string& command,
-         std::vector<std::string> names = {}, std::vector<int32_t> ethnonyms = {}, std::vector<int> dictSizes = {}) {
+             std::vector<std::string> names = {}, std::vector<int32_t> ethnonyms = {},
+             std::vector<int> dictSizes = {}) {
   // Rows of each dictionary's Phi: one more than its largest index.
   if (dictSizes.empty()) {
     dictSizes.assign(names.size(), 0);
     for (const auto& d : c.docs) {
       size_t block = 0;
       for (int32_t v : d) {
-        if (v == -1) ++block;
-        else if (block > 0 && block <= names.size()) dictSizes[block - 1] = std::max(dictSizes[block - 1], v + 1);
+        if (v == -1)
+          ++block;
+        else if (block > 0 && block <= names.size())
+          dictSizes[block - 1] = std::max(dictSizes[block - 1], v + 1);
       }
     }
   }
@@ -188,7 +191,8 @@ TEST(ArtmEngine, RecoversPlantedTopicsAndTheAuthorTopicLink) {
   // Theta: each document's largest topic is its planted one.
   const Matrix& theta = r.got.last.at(1);
   int right = 0;
-  for (int d = 0; d < c.M(); ++d) right += match[static_cast<size_t>(ArgMax(theta[static_cast<size_t>(d)]))] == c.topicOf[static_cast<size_t>(d)];
+  for (int d = 0; d < c.M(); ++d)
+    right += match[static_cast<size_t>(ArgMax(theta[static_cast<size_t>(d)]))] == c.topicOf[static_cast<size_t>(d)];
   EXPECT_GT(right, c.M() * 95 / 100);
   // Rows are distributions.
   for (const auto* m : {&phi, &authorPhi})
@@ -206,7 +210,7 @@ TEST(ArtmEngine, BitIdenticalAtEveryThreadCount) {
   std::vector<Received> runs;
   for (int threads : {1, 2, 3, 8}) {
     Outcome r = Calc(c, 30, 12, 5, command + "threads " + std::to_string(threads) + "\n", {"Field 1", "Field 4"},
-                 {5, 17, 200}, {20, 3});
+                     {5, 17, 200}, {20, 3});
     ASSERT_EQ(r.rc, BIGARTM_OK) << LastError();
     runs.push_back(std::move(r.got));
   }
@@ -217,7 +221,10 @@ TEST(ArtmEngine, BitIdenticalAtEveryThreadCount) {
       ASSERT_EQ(other.size(), m.size());
       for (size_t r = 0; r < m.size(); ++r)
         ASSERT_EQ(0, std::memcmp(other[r].data(), m[r].data(), m[r].size() * sizeof(double)))
-            << "kind " << kind << " row " << r << " differs between 1 and " << (i == 1 ? 2 : i == 2 ? 3 : 8)
+            << "kind " << kind << " row " << r << " differs between 1 and "
+            << (i == 1   ? 2
+                : i == 2 ? 3
+                         : 8)
             << " threads";
     }
   }
@@ -229,9 +236,7 @@ TEST(ArtmEngine, BitIdenticalAtEveryThreadCount) {
 
 TEST(ArtmEngine, RegularizersDoWhatTheySay) {
   Corpus c = Planted(4, 80, 300, 8, 6, false);
-  auto zeros = [](const std::vector<double>& row) {
-    return std::count(row.begin(), row.end(), 0.0);
-  };
+  auto zeros = [](const std::vector<double>& row) { return std::count(row.begin(), row.end(), 0.0); };
   auto overlap = [](const Matrix& phi, int K) {  // summed min(phi_t, phi_s) over the topic pairs
     double o = 0;
     for (int t = 0; t < K; ++t)
@@ -257,7 +262,8 @@ TEST(ArtmEngine, RegularizersDoWhatTheySay) {
   };
   EXPECT_LT(spread(smooth.got.last.at(2)[3]), spread(p[3]) / 2);
   // Decorrelation pulls the subject topics apart.
-  Matrix subjectPlain(p.begin(), p.begin() + 3), subjectDecor(decor.got.last.at(2).begin(), decor.got.last.at(2).begin() + 3);
+  Matrix subjectPlain(p.begin(), p.begin() + 3),
+      subjectDecor(decor.got.last.at(2).begin(), decor.got.last.at(2).begin() + 3);
   EXPECT_LT(overlap(subjectDecor, 3), overlap(subjectPlain, 3));
   // Sparsing Theta leaves documents with fewer topics.
   auto thetaZeros = [&](const Matrix& theta) {
@@ -346,8 +352,8 @@ TEST(ArtmEngine, StopEndsTheRunWithinASecond) {
   stopper.join();
   EXPECT_EQ(rc, BIGARTM_STOPPED);
   EXPECT_LT(std::chrono::duration<double>(returned - signalled).count(), 1.0);
-  EXPECT_EQ(sends.load(), 0);           // a stopped run sends nothing more
-  EXPECT_FALSE(stop.IsSet());           // the auto-reset signal was taken
+  EXPECT_EQ(sends.load(), 0);  // a stopped run sends nothing more
+  EXPECT_FALSE(stop.IsSet());  // the auto-reset signal was taken
   EXPECT_EQ(LastError(), "");
 }
 
@@ -391,9 +397,9 @@ TEST(ArtmEngine, MalformedCommandLinesEndTheRunWithAMessage) {
   }
   // Comments, blank lines, CR LF ends, names, commas as decimal separator and case are fine.
   Outcome ok2 = Calc(c, 3, 2, 0,
-                 "# settings\r\n\r\nSEED 5\r\nsmooth_phi 0,5 topics=1,3 modality=\"Field 7\",words\r\n"
-                 "weight \"Field 3\" 1,5\r\nsparse_theta 0.01 topics=subject\r\n",
-                 names);
+                     "# settings\r\n\r\nSEED 5\r\nsmooth_phi 0,5 topics=1,3 modality=\"Field 7\",words\r\n"
+                     "weight \"Field 3\" 1,5\r\nsparse_theta 0.01 topics=subject\r\n",
+                     names);
   EXPECT_EQ(ok2.rc, BIGARTM_OK) << LastError();
   EXPECT_EQ(LastError(), "");
 }
@@ -405,8 +411,7 @@ TEST(ArtmEngine, RejectsInvalidArguments) {
                         nullptr, 0, nullptr),
             BIGARTM_BAD_ARGUMENTS);
   EXPECT_NE(LastError().find("K 0"), std::string::npos);
-  EXPECT_EQ(bigartmCalc(col.Target(), nullptr, nullptr, c.M(), c.V, 3, 5, 1, nullptr, nullptr, 0, nullptr, 0,
-                        nullptr),
+  EXPECT_EQ(bigartmCalc(col.Target(), nullptr, nullptr, c.M(), c.V, 3, 5, 1, nullptr, nullptr, 0, nullptr, 0, nullptr),
             BIGARTM_BAD_ARGUMENTS);
   EXPECT_TRUE(col.got.order.empty());
 }

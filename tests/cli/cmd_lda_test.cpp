@@ -82,9 +82,9 @@ TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
                    out, "ru_RU"),
             0)
       << out;
-  for (const char* name : {"res_theta_3_a0,500_b0,100.bin", "res_phi_3_a0,500_b0,200.bin",
-                           "res_theta_4_a0,500_b0,200.bin", "res_phi_5_a0,500_b0,100.bin",
-                           "res_theta_5_a0,500_b0,200.bin", "res_phi_5_a0,500_b0,200.bin"})
+  for (const char* name :
+       {"res_theta_3_a0,500_b0,100.bin", "res_phi_3_a0,500_b0,200.bin", "res_theta_4_a0,500_b0,200.bin",
+        "res_phi_5_a0,500_b0,100.bin", "res_theta_5_a0,500_b0,200.bin", "res_phi_5_a0,500_b0,200.bin"})
     EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
   std::istringstream csv(test::ReadFile(dir.file("q.csv")));
   std::string line;

@@ -54,8 +54,8 @@ protected:
                                 {"3", "RU-TA", W("Республика Татарстан"), "Tatarstan", "Russia", "5"},
                                 {"4", "RU-KDA", W("Краснодарский край"), "Krasnodar", "Russia", "55"}}));
     test::WriteFile(dir.file("regions.cpg"), "CP1251\n");  // for GDAL
-    ASSERT_TRUE(test::WriteDbf(match, {{"DOC_NAME", 'C', 30, 0}, {"MAP_NAME", 'C', 40, 0}},
-                               {{W("Казань"), W("Татарстан")}}));
+    ASSERT_TRUE(
+        test::WriteDbf(match, {{"DOC_NAME", 'C', 30, 0}, {"MAP_NAME", 'C', 40, 0}}, {{W("Казань"), W("Татарстан")}}));
   }
   std::vector<std::string> Args(const std::vector<std::string>& extra) {
     std::vector<std::string> args{"map-export", theta, map, "--region-field", "2", "--match", match};
@@ -95,7 +95,8 @@ TEST_F(MapExportCommand, DrawsTheMapWhenAShapefileLiesBeside) {
   EXPECT_NE(r.all().find("--png needs a shapefile"), std::string::npos) << r.all();
   EXPECT_FALSE(std::filesystem::exists(png));
 
-  ASSERT_TRUE(test::WriteRectShapes(dir.file("regions"), {{0, 0, 10, 7}, {11, 0, 21, 7}, {22, 0, 32, 7}, {0, 8, 10, 15}}));
+  ASSERT_TRUE(
+      test::WriteRectShapes(dir.file("regions"), {{0, 0, 10, 7}, {11, 0, 21, 7}, {22, 0, 32, 7}, {0, 8, 10, 15}}));
   r = RunCli(Args({"--topic", "1", "--docs", "5", "--png", png}));
   ASSERT_EQ(r.exit_code, 0) << r.all();
   EXPECT_NE(r.all().find("Regions ident: 3. Regions count: 3"), std::string::npos) << r.all();

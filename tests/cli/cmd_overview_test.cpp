@@ -74,7 +74,8 @@ TEST_F(CmdOverview, WritesTopicsCsvAndMapPngWithTheLabelsNamedByTopics) {
     ASSERT_EQ(line.rfind(std::to_string(k) + ",0.2", 0), 0u) << line;
     const std::string words = line.substr(line.rfind(",\"") + 2);
     const char topicWordPrefix = words[1];  // "t<k>w<i>": the generated topic of the words
-    for (size_t i = 0; (i = words.find('t', i)) != std::string::npos; ++i) EXPECT_EQ(words[i + 1], topicWordPrefix) << line;
+    for (size_t i = 0; (i = words.find('t', i)) != std::string::npos; ++i)
+      EXPECT_EQ(words[i + 1], topicWordPrefix) << line;
   }
   const std::string png = test::ReadFile(outDir + "/map.png");
   EXPECT_EQ(PngSize(png), std::make_pair(1000, 800));

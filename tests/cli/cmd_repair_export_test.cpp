@@ -21,10 +21,11 @@ class RepairExportCommands : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!fs::exists(std::string(VARDEX_BIN_DIR) + "/vardex-cli")) GTEST_SKIP() << "vardex-cli is not built";
-    test::WriteMetaCorpus(in, {{{"one", {"a", "b"}, Meta({{0, "spam-bot"}, {3, "2015-03-15 12:00:00"}, {4, Utf8ToCp1251("Москва")}})},
-                                {"two", {"a"}, Meta({{0, "reader"}, {3, "x"}, {6, Utf8ToCp1251("санкт-петербург")}})},
-                                {"three", {}, Meta({{0, "empty"}})}},
-                               {"a", "b"}});
+    test::WriteMetaCorpus(
+        in, {{{"one", {"a", "b"}, Meta({{0, "spam-bot"}, {3, "2015-03-15 12:00:00"}, {4, Utf8ToCp1251("Москва")}})},
+              {"two", {"a"}, Meta({{0, "reader"}, {3, "x"}, {6, Utf8ToCp1251("санкт-петербург")}})},
+              {"three", {}, Meta({{0, "empty"}})}},
+             {"a", "b"}});
   }
   std::string Field(const std::string& file, int docid, int field) {
     TBinaryDoc doc(file, false);

@@ -42,8 +42,9 @@ protected:
 };
 
 TEST_F(SentimentCommands, DictionaryPassesTopicTableAndTimeline) {
-  test::WriteFile(dir.file("en.csv"), "word;CNT1;CNT2;CNT3;CNT4\r\ngreat;2;2;0;3\r\nvictory;1;1;0;1\r\n"
-                                      "terrible;-2;0;2;3\r\ndefeats;-1;0;1;1\r\nneutral;0;0;0;3\r\n");
+  test::WriteFile(dir.file("en.csv"),
+                  "word;CNT1;CNT2;CNT3;CNT4\r\ngreat;2;2;0;3\r\nvictory;1;1;0;1\r\n"
+                  "terrible;-2;0;2;3\r\ndefeats;-1;0;1;1\r\nneutral;0;0;0;3\r\n");
   test::CliResult r = RunCli({"sentiment-dict", dir.file("en.csv"), dict, "--lang", "en-utf", "--list"});
   ASSERT_EQ(r.exit_code, 0) << r.all();
   EXPECT_NE(r.all().find("victory -> victori"), std::string::npos) << r.all();

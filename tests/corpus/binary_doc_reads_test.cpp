@@ -23,9 +23,9 @@ TEST(BinaryDocReads, OriginalTextAndBlockComeBackWhateverLiesBetween) {
     std::string orig, lem;
     bool meta;
   };
-  const std::vector<Doc> docs{{"short", "l", true},        {"long", std::string(5000, 'x'), true},
-                              {"", "only lemmas", true},   {"no block", "l", false},
-                              {"empty lem", "", true},     {std::string(70000, 'o'), "l", true}};
+  const std::vector<Doc> docs{{"short", "l", true},      {"long", std::string(5000, 'x'), true},
+                              {"", "only lemmas", true}, {"no block", "l", false},
+                              {"empty lem", "", true},   {std::string(70000, 'o'), "l", true}};
   {
     TBinaryDoc w(path, true);
     for (size_t i = 0; i < docs.size(); ++i)

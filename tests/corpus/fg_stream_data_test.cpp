@@ -127,7 +127,7 @@ TEST(FGStreamData, TextWidthEdgeCases) {
     EXPECT_TRUE(f.WriteData(0, 0, "abcde"));     // exactly the width
     EXPECT_TRUE(f.WriteData(0, 1, "abcdefgh"));  // longer: cut
     EXPECT_TRUE(f.WriteData(0, 2, "xyz"));
-    EXPECT_TRUE(f.WriteData(0, 2, ""));          // empty overwrites with zeros
+    EXPECT_TRUE(f.WriteData(0, 2, ""));  // empty overwrites with zeros
     EXPECT_TRUE(f.WriteData(0, 3, "ab"));
   }
   const std::string bytes = ReadFile(name);
@@ -431,8 +431,7 @@ TEST(FGStreamData, ConcurrentWritersClaimDistinctRows) {
         for (;;) {
           int r = f.GetNextFreeRow();
           if (r >= kRows) break;
-          if (!f.WriteData(0, r, int32_t{r}) || !f.WriteData(1, r, Tag("t", t) + Tag("r", r)))
-            ++failures;
+          if (!f.WriteData(0, r, int32_t{r}) || !f.WriteData(1, r, Tag("t", t) + Tag("r", r))) ++failures;
         }
       });
     }
@@ -614,7 +613,7 @@ TEST(FGStreamData, WholeNumericColumns) {
       ASSERT_TRUE(f.WriteColumnFloat(1, 1, floats.data(), 3));
       ASSERT_TRUE(f.WriteColumnDouble(2, 0, doubles.data(), doubles.size()));
       EXPECT_FALSE(f.WriteColumnDouble(2, 1, doubles.data(), doubles.size()));  // past the last row
-      EXPECT_FALSE(f.WriteColumnDouble(1, 0, doubles.data(), 1));             // wrong type
+      EXPECT_FALSE(f.WriteColumnDouble(1, 0, doubles.data(), 1));               // wrong type
       EXPECT_FALSE(f.WriteColumnInt(0, -1, ints.data(), 1));
     }
     TFGStreamData f;
@@ -646,8 +645,8 @@ TEST(FGStreamData, WholeTextColumnGivesTheBytesOfCellWrites) {
     } else {
       for (size_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(fg.WriteText(1, 1 + static_cast<int>(i), texts[i]));
     }
-    EXPECT_FALSE(fg.WriteColumnText(0, 0, texts));       // not a text column
-    EXPECT_FALSE(fg.WriteColumnText(1, 2, texts));       // beyond the last row
+    EXPECT_FALSE(fg.WriteColumnText(0, 0, texts));  // not a text column
+    EXPECT_FALSE(fg.WriteColumnText(1, 2, texts));  // beyond the last row
     fg.CloseDataFile();
   }
   EXPECT_EQ(ReadFile(dir.file("column.bin")), ReadFile(dir.file("cells.bin")));

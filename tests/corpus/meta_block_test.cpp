@@ -14,9 +14,7 @@ int32_t LengthAt(const std::string& block, int i) {
   return v;
 }
 
-std::array<std::string, kMetaFieldCount> AuthorAndField3() {
-  return {"x", "", "", "yz"};
-}
+std::array<std::string, kMetaFieldCount> AuthorAndField3() { return {"x", "", "", "yz"}; }
 
 TEST(MetaBlock, AuthorAndOneFieldMakeAn87ByteBlock) {
   const std::string block = BuildMetaBlock(AuthorAndField3());
@@ -54,14 +52,12 @@ TEST(MetaBlock, ReadsOnlyWithinTheGivenSize) {
     const char* expected;
   };
   const Case cases[] = {
-      {87, 3, "yz"},   // whole block
-      {86, 3, ""},     // the field's last byte is cut off
-      {85, 0, "x"},    // the author still fits
-      {84, 0, ""},     // header only
-      {16, 3, ""},     // the field's length lies beyond the size
-      {15, 3, ""},
-      {4, 0, ""},
-      {0, 0, ""},
+      {87, 3, "yz"},  // whole block
+      {86, 3, ""},    // the field's last byte is cut off
+      {85, 0, "x"},   // the author still fits
+      {84, 0, ""},    // header only
+      {16, 3, ""},    // the field's length lies beyond the size
+      {15, 3, ""},   {4, 0, ""}, {0, 0, ""},
   };
   for (const Case& c : cases) {
     std::string buf = block.substr(0, static_cast<size_t>(c.size));

@@ -116,8 +116,7 @@ TEST(ReadCsvLine, CrOrLfMode) {
 }
 
 TEST(ReadCsvLine, CrLfModeKeepsLoneCrAndLf) {
-  EXPECT_EQ(AllLines("h\r\na\rb\nc\r\n\r\nd", true),
-            (std::vector<std::string>{"h", "a\rb\nc", "d"}));
+  EXPECT_EQ(AllLines("h\r\na\rb\nc\r\n\r\nd", true), (std::vector<std::string>{"h", "a\rb\nc", "d"}));
   std::istringstream in("ab\r\ncd");
   EXPECT_EQ(ReadCsvLine(in, true), "ab");
   EXPECT_EQ(in.tellg(), 3);  // at the LF
@@ -144,8 +143,7 @@ TEST(ReadCsvLine, TerminatorAcrossBlockBoundariesLosesNothing) {
 TEST(CsvDocumentReader, RecordsFieldsAndBlocks) {
   test::TempDir dir;
   std::string big(5000, 'z');  // pushes the second CR LF across a 4096-byte block
-  test::WriteFile(dir.path() / "d.csv",
-                  "\"orig1\";\"lem1\"\r\n\"" + big + "\";\"\";\"auth\";\"f1\";\"\";\"f3\"\r\n");
+  test::WriteFile(dir.path() / "d.csv", "\"orig1\";\"lem1\"\r\n\"" + big + "\";\"\";\"auth\";\"f1\";\"\";\"f3\"\r\n");
   TCsvDocumentReader csv(dir.file("d.csv"));
   ASSERT_EQ(csv.DocCount(), 2);
   std::string orig, lem;
@@ -210,12 +208,15 @@ protected:
 
 TEST_F(NormalizeDateTest, RussianSettings) {
   SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));
-  struct Case { const char* in; const char* out; } cases[] = {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
       {"15.03.2015", "15.03.2015"},           // first try, day first
       {"03.15.2015 10:00 PM", "15.03.2015"},  // first try, month first
       {"2015-03-15 12:00:00", "15.03.2015"},  // second try, year-month-day
       {"1.2.2016", "01.02.2016"},
-      {"word", "word"},                       // no date: unchanged
+      {"word", "word"},  // no date: unchanged
       {"", ""},
       {"2015", "2015"},
       {"31.31.2015", "31.31.2015"},

@@ -13,12 +13,9 @@ TEST(SemicolonExport, ValueFieldsReplaceSemicolonsThenQuotes) {
     const char* field;
   };
   const Case cases[] = {
-      {"", "\"\";"},
-      {"plain", "\"plain\";"},
-      {"a;b", "\"a : b\";"},
-      {"say \"hi\"", "\"say  hi \";"},
-      {";\"", "\" :  \";"},
-      {"\xE0\xE1\xE2", "\"\xE0\xE1\xE2\";"},  // 8-bit text unchanged
+      {"", "\"\";"},         {"plain", "\"plain\";"},
+      {"a;b", "\"a : b\";"}, {"say \"hi\"", "\"say  hi \";"},
+      {";\"", "\" :  \";"},  {"\xE0\xE1\xE2", "\"\xE0\xE1\xE2\";"},  // 8-bit text unchanged
   };
   for (const auto& c : cases) {
     std::string line;

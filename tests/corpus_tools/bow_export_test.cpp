@@ -43,9 +43,10 @@ TEST_F(BowExport, LdaCLinesKeepFirstOccurrenceOrderAndTrailingSpace) {
 }
 
 TEST_F(BowExport, ThresholdGivesEmptyLinesForShortDocuments) {
-  test::WriteCorpus(corpus,
-                    {{"a", {"w0", "w1", "w2"}}, {"b", {"w0", "w1", "w2", "w3"}}, {"c", {"w2", "w2", "w2", "w2", "w2", "w2", "w2"}}},
-                    vocab);
+  test::WriteCorpus(
+      corpus,
+      {{"a", {"w0", "w1", "w2"}}, {"b", {"w0", "w1", "w2", "w3"}}, {"c", {"w2", "w2", "w2", "w2", "w2", "w2", "w2"}}},
+      vocab);
   NullProgress progress;
   auto r = ExportBagOfWords(corpus, WordMapOf(corpus), dir.file("o.ldac"), BowExportFormat::LdaC, 3, progress);
   ASSERT_TRUE(r.ok);

@@ -48,7 +48,9 @@ protected:
 TEST_F(CorpusFilters, ShortDocumentsAreExcludedAndKeptOnesRenumbered) {
   // Records stored in the order 3, 1, 0, 2; threshold 3 keeps 4+ words.
   test::WriteCorpus(corpus,
-                    {{"d0", {"a", "b", "c"}, "x0"}, {"d1", {"a", "b", "c", "d"}, "x1"}, {"d2", {}, "x2"},
+                    {{"d0", {"a", "b", "c"}, "x0"},
+                     {"d1", {"a", "b", "c", "d"}, "x1"},
+                     {"d2", {}, "x2"},
                      {"d3", {"a", "a", "a", "a", "a"}, "x3"}},
                     {"a", "b", "c", "d"}, {3, 1, 0, 2});
   auto r = ExcludeShortDocuments(corpus, WordMap(), 3, progress);

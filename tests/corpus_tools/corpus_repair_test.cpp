@@ -93,14 +93,41 @@ TEST_F(CorpusRepair, BadIdsRemoveDocumentsWhoseFieldContainsALine) {
 TEST_F(CorpusRepair, RealignmentFindsTheFirstRunOfFiveIntegersAndADate) {
   const FormatSettings ru = FormatSettingsForLocale("ru_RU");
   // Fields 3-7 integers and field 8 a date: they become fields 1-6.
-  MetaFields shifted = Meta({{0, "nick"}, {1, "text"}, {2, "more; text"}, {3, "1"}, {4, "-2"}, {5, "30"},
-                             {6, "4"}, {7, "5"}, {8, "15.03.2015"}, {9, "Tver"}, {10, "x"}, {11, "y"}, {12, "z"}});
+  MetaFields shifted = Meta({{0, "nick"},
+                             {1, "text"},
+                             {2, "more; text"},
+                             {3, "1"},
+                             {4, "-2"},
+                             {5, "30"},
+                             {6, "4"},
+                             {7, "5"},
+                             {8, "15.03.2015"},
+                             {9, "Tver"},
+                             {10, "x"},
+                             {11, "y"},
+                             {12, "z"}});
   MetaFields a = FieldsOf(RealignMetaBlock(BuildMetaBlock(shifted), ru));
-  EXPECT_EQ(a, Meta({{0, "nick"}, {1, "1"}, {2, "-2"}, {3, "30"}, {4, "4"}, {5, "5"}, {6, "15.03.2015"},
-                     {7, "Tver"}, {8, "x"}, {9, "y"}}));
+  EXPECT_EQ(a, Meta({{0, "nick"},
+                     {1, "1"},
+                     {2, "-2"},
+                     {3, "30"},
+                     {4, "4"},
+                     {5, "5"},
+                     {6, "15.03.2015"},
+                     {7, "Tver"},
+                     {8, "x"},
+                     {9, "y"}}));
   // A record already in place keeps fields 1-9 and loses 10-20.
-  MetaFields inPlace = Meta({{0, "n"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "15.03.2015"},
-                             {9, "nine"}, {10, "ten"}, {20, "last"}});
+  MetaFields inPlace = Meta({{0, "n"},
+                             {1, "1"},
+                             {2, "2"},
+                             {3, "3"},
+                             {4, "4"},
+                             {5, "5"},
+                             {6, "15.03.2015"},
+                             {9, "nine"},
+                             {10, "ten"},
+                             {20, "last"}});
   MetaFields b = FieldsOf(RealignMetaBlock(BuildMetaBlock(inPlace), ru));
   EXPECT_EQ(b, Meta({{0, "n"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "15.03.2015"}, {9, "nine"}}));
   // A run at c = 15 takes fields 15-20; fields beyond 20 are empty.
@@ -122,11 +149,12 @@ TEST_F(CorpusRepair, RealignmentFindsTheFirstRunOfFiveIntegersAndADate) {
 }
 
 TEST_F(CorpusRepair, MetadataRepairKeepsTheSourceDocids) {
-  test::WriteMetaCorpus(src, {{{"d0", {"a"}, Meta({{0, "n0"}, {2, "1"}, {3, "2"}, {4, "3"}, {5, "4"}, {6, "5"}, {7, "01.01.2020"}})},
-                               {"d1", {}, Meta({{0, "n1"}})},
-                               {"d2", {"b"}, Meta({{0, "n2"}, {1, "junk"}})},
-                               {"d3", {"a", "b"}, std::nullopt}},
-                              {"a", "b"}});
+  test::WriteMetaCorpus(
+      src, {{{"d0", {"a"}, Meta({{0, "n0"}, {2, "1"}, {3, "2"}, {4, "3"}, {5, "4"}, {6, "5"}, {7, "01.01.2020"}})},
+             {"d1", {}, Meta({{0, "n1"}})},
+             {"d2", {"b"}, Meta({{0, "n2"}, {1, "junk"}})},
+             {"d3", {"a", "b"}, std::nullopt}},
+            {"a", "b"}});
   auto r = RepairMetadata(src, out, progress);
   ASSERT_TRUE(r.ok) << r.error;
   auto docs = Documents(out);
@@ -147,7 +175,8 @@ TEST_F(CorpusRepair, FederalCitiesGetTheirRegion) {
   const std::string moscowLower = A("москва"), spb = A("Санкт-Петербург");
   // Field 6 the city, field 7 the region.
   MetaFields lower = Meta({{0, "a"}, {6, moscowLower}});
-  EXPECT_EQ(FieldsOf(RepairCityRegion(BuildMetaBlock(lower), 6, 7)), Meta({{0, "a"}, {6, moscowLower}, {7, moscowLower}}));
+  EXPECT_EQ(FieldsOf(RepairCityRegion(BuildMetaBlock(lower), 6, 7)),
+            Meta({{0, "a"}, {6, moscowLower}, {7, moscowLower}}));
   MetaFields tver = Meta({{0, "a"}, {6, "Tver"}, {7, "x"}});
   EXPECT_EQ(RepairCityRegion(BuildMetaBlock(tver), 6, 7), BuildMetaBlock(tver));
   // A region that held text is replaced by the trimmed city; later fields stay readable.

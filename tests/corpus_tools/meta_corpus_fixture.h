@@ -34,8 +34,8 @@ inline MetaFields Meta(std::initializer_list<std::pair<int, std::string>> sparse
 struct MetaCorpusSpec {
   std::vector<MetaDoc> docs;
   std::vector<std::string> vocabulary;
-  std::vector<int> recordOrder = {};          // positions in docs; default 0..n-1
-  std::vector<int> extraRecordDocids = {};    // records (one word each) for docids without a document
+  std::vector<int> recordOrder = {};        // positions in docs; default 0..n-1
+  std::vector<int> extraRecordDocids = {};  // records (one word each) for docids without a document
 };
 
 inline void WriteMetaCorpus(const std::string& file, const MetaCorpusSpec& spec) {

@@ -173,11 +173,14 @@ TEST_F(TableExport, MatricesCountTheListedWordsUnderOneHeaderPerColumn) {
   flags[0] = "class";
   EXPECT_EQ(t[2], flags);
   // Record order 2, 0, 1, 4. " beta " matches no word (lines match untrimmed).
-  EXPECT_EQ(std::vector<std::string>(t[3].begin() + 2, t[3].begin() + 7), (std::vector<std::string>{"0", "0", "0", "0", "0"}));
+  EXPECT_EQ(std::vector<std::string>(t[3].begin() + 2, t[3].begin() + 7),
+            (std::vector<std::string>{"0", "0", "0", "0", "0"}));
   EXPECT_EQ(t[4][0], "f1 x");
-  EXPECT_EQ(std::vector<std::string>(t[4].begin() + 2, t[4].begin() + 7), (std::vector<std::string>{"2", "0", "0", "0", "2"}));
+  EXPECT_EQ(std::vector<std::string>(t[4].begin() + 2, t[4].begin() + 7),
+            (std::vector<std::string>{"2", "0", "0", "0", "2"}));
   EXPECT_EQ(t[6][0], "\"\"");
-  EXPECT_EQ(std::vector<std::string>(t[6].begin() + 2, t[6].begin() + 7), (std::vector<std::string>{"1", "0", "0", "1", "1"}));
+  EXPECT_EQ(std::vector<std::string>(t[6].begin() + 2, t[6].begin() + 7),
+            (std::vector<std::string>{"1", "0", "0", "1", "1"}));
   EXPECT_EQ(t[4].back(), "line break");
 
   Rows c = ReadWithPython(dir, csv, "tab");
@@ -210,9 +213,9 @@ TEST_F(TableExport, LemmatizedDocumentsInNumberOrderWithEscapedFields) {
   EXPECT_EQ(rows[0][22], "");
   EXPECT_EQ(rows[1][0], "beta ");  // "zz" has no word-map entry
   EXPECT_EQ(rows[1][1], "Автор");
-  EXPECT_EQ(rows[3][0], "");       // document 3: empty bag
+  EXPECT_EQ(rows[3][0], "");  // document 3: empty bag
   EXPECT_EQ(rows[4][0], "alpha слово ");
-  EXPECT_EQ(rows[5][0], "");       // document 5: no record
+  EXPECT_EQ(rows[5][0], "");  // document 5: no record
   // Any number of threads writes the same bytes.
   opt.threads = 1;
   ASSERT_TRUE(Run(TableExportKind::Lemmatized, dir.file("lem1.csv"), opt).ok);
@@ -228,8 +231,10 @@ TEST_F(TableExport, OrangeDocumentsOneLinePerDocumentNumber) {
             "  beta  \r\n"
             "  gamma  \r\n"
             "   \r\n"
-            "  alpha " + U(A("слово")) + "  \r\n"
-            "   \r\n");
+            "  alpha " +
+                U(A("слово")) +
+                "  \r\n"
+                "   \r\n");
   Rows rows = ReadWithPython(dir, out, "tab");
   EXPECT_EQ(rows.size(), 9u);
   ExpectRectangular(rows);
@@ -263,7 +268,8 @@ TEST_F(TableExport, QuotesInWordsAreEscapedInEveryFormat) {
   wordMap = test::ReadWordMapOf(corpus);
   TableExportOptions opt;
   opt.wordLines = {"q\"w"};
-  for (auto [kind, dialect] : {std::pair{TableExportKind::OrangeDocs, "tab"}, {TableExportKind::Lemmatized, "semicolon"},
+  for (auto [kind, dialect] : {std::pair{TableExportKind::OrangeDocs, "tab"},
+                               {TableExportKind::Lemmatized, "semicolon"},
                                {TableExportKind::MatrixTab, "tab"}}) {
     const std::string out = dir.file(std::string(TableExportKindName(kind)) + ".txt");
     ASSERT_TRUE(Run(kind, out, opt).ok);
@@ -298,7 +304,7 @@ TEST_F(TableExport, ACorpusWithoutBagsGivesHeadersOnly) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.lines, 0);
     const std::string bytes = test::ReadFile(out);
-    const size_t headerLines = kind == TableExportKind::Lemmatized ? 0
+    const size_t headerLines = kind == TableExportKind::Lemmatized                                           ? 0
                                : (kind == TableExportKind::MatrixTab || kind == TableExportKind::OrangeDocs) ? 3
                                                                                                              : 1;
     EXPECT_EQ(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')), headerLines)

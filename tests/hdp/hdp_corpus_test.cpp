@@ -69,8 +69,7 @@ TEST(HdpCorpus, EmptyFilePrintsZeros) {
   EXPECT_EQ(c.size_vocab, 0);
   EXPECT_EQ(c.num_total_words, 0);
   EXPECT_NE(printed.find("Reading data from "), std::string::npos);
-  EXPECT_NE(printed.find("number of docs  : 0\nnumber of terms : 0\nnumber of total words : 0\n"),
-            std::string::npos);
+  EXPECT_NE(printed.find("number of docs  : 0\nnumber of terms : 0\nnumber of total words : 0\n"), std::string::npos);
 }
 
 TEST(HdpCorpus, LineBreaksCarryNoMeaning) {
@@ -99,15 +98,15 @@ TEST(HdpCorpus, StopsAtTheFirstTokenItCannotConsume) {
     int docs;  // documents kept
   };
   const Case cases[] = {
-      {"1 1:1\n2 3:1 x:1\n1 2:2\n", 1},     // not a number
-      {"1 1:1\n1 -3:2\n", 1},              // negative identifier
-      {"1 1:1\n1 3:-2\n", 1},              // negative count
-      {"1 1:1\n-1\n", 1},                  // negative entry count
-      {"1 1:1\n1 12345678901:1\n", 1},     // longer than the 10-character field
-      {"1 1:1\n1 9999999999:1\n", 1},      // does not fit 32 bits
-      {"1 1:1\n1 2147483647:1\n", 1},      // vocabulary size would not fit
-      {"1 1:1\n1 3 4\n", 1},               // no colon
-      {"2 1:1 2:2\n2 1:1\n", 1},           // document cut short by the end of the file
+      {"1 1:1\n2 3:1 x:1\n1 2:2\n", 1},  // not a number
+      {"1 1:1\n1 -3:2\n", 1},            // negative identifier
+      {"1 1:1\n1 3:-2\n", 1},            // negative count
+      {"1 1:1\n-1\n", 1},                // negative entry count
+      {"1 1:1\n1 12345678901:1\n", 1},   // longer than the 10-character field
+      {"1 1:1\n1 9999999999:1\n", 1},    // does not fit 32 bits
+      {"1 1:1\n1 2147483647:1\n", 1},    // vocabulary size would not fit
+      {"1 1:1\n1 3 4\n", 1},             // no colon
+      {"2 1:1 2:2\n2 1:1\n", 1},         // document cut short by the end of the file
       {"abc\n", 0},
       {"1 1:2000000000\n1 1:2000000000\n", 1},  // corpus total would not fit
   };
@@ -168,4 +167,3 @@ TEST(HdpCorpus, CheckRefusesInputsARunCannotUse) {
   EXPECT_EQ(good.vocabulary, 6);
   EXPECT_EQ(vardex::hdp::CheckLdaCFile(dir.path().string()).reason, "it is a folder, not a file");
 }
-

@@ -1,8 +1,8 @@
 // The exports of kestrel: start, stop, free, notices and the run frame.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <unistd.h>
+#include <sstream>
 
 #include <atomic>
 #include <filesystem>
@@ -56,9 +56,9 @@ TEST(HdpLibrary, SnapshotsAtFiveAndTenOfTwelveSweeps) {
   EXPECT_EQ(r.finishSweeps, 12u);
   EXPECT_EQ(r.finishCode, 1);
   const std::vector<std::string> expected = {
-      "final.beta",        "final.counts",       "final.ds.csv",      "final.info",       "final.pi",
-      "final.topics",      "iter@00005.beta",    "iter@00005.counts", "iter@00005.info",  "iter@00005.pi",
-      "iter@00005.topics", "iter@00010.beta",    "iter@00010.counts", "iter@00010.info",  "iter@00010.pi",
+      "final.beta",        "final.counts",    "final.ds.csv",      "final.info",      "final.pi",
+      "final.topics",      "iter@00005.beta", "iter@00005.counts", "iter@00005.info", "iter@00005.pi",
+      "iter@00005.topics", "iter@00010.beta", "iter@00010.counts", "iter@00010.info", "iter@00010.pi",
       "iter@00010.topics", "train.log"};
   EXPECT_EQ(Files(dir.path() / "out"), expected);
   const auto lines = SplitCrLf(ReadFile(dir.path() / "out/train.log"));
@@ -67,8 +67,8 @@ TEST(HdpLibrary, SnapshotsAtFiveAndTenOfTwelveSweeps) {
   for (size_t i = 1; i < lines.size(); ++i) {
     int elapsed, sweep, k, words;
     double g, al, l, avg;
-    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d\t%d\t%d\t\t%lf\t%lf\t\t%d\t\t%lf\t%lf", &elapsed, &sweep, &k, &g,
-                          &al, &words, &l, &avg),
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d\t%d\t%d\t\t%lf\t%lf\t\t%d\t\t%lf\t%lf", &elapsed, &sweep, &k, &g, &al,
+                          &words, &l, &avg),
               8)
         << lines[i];
     EXPECT_EQ(sweep, static_cast<int>(i));
@@ -150,25 +150,24 @@ TEST(HdpLibrary, SecondStartIsRefusedUntilFreed) {
   TempDir dir;
   WriteFile(dir.file("in.ldac"), SmallLdac());
   vardex::MessageQueue q;
-  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), 2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              q.Target()),
-            0);
+  ASSERT_EQ(
+      hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), 2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, q.Target()),
+      0);
   auto m = q.Wait(std::chrono::seconds(30));
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->lParam, 1);
   // Ended but not freed: refused.
-  EXPECT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), 2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              q.Target()),
-            -1);
+  EXPECT_EQ(
+      hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), 2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, q.Target()),
+      -1);
   EXPECT_EQ(hdpStopInference(), 0);
   EXPECT_EQ(hdpFreeInference(), 0);
   EXPECT_EQ(hdpFreeInference(), 0);  // idle: returns at once
   // Non-positive reals took their defaults.
-  EXPECT_EQ(ReadFile(dir.path() / "final.info").substr(0, 47),
-            "eta: 0.010000\r\ngamma: 1.000000\r\nalpha: 1.000000");
-  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              q.Target()),
-            0);
+  EXPECT_EQ(ReadFile(dir.path() / "final.info").substr(0, 47), "eta: 0.010000\r\ngamma: 1.000000\r\nalpha: 1.000000");
+  ASSERT_EQ(
+      hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, q.Target()),
+      0);
   ASSERT_TRUE(q.Wait(std::chrono::seconds(30)).has_value());
   hdpFreeInference();
 }
@@ -325,17 +324,17 @@ TEST(HdpLibrary, FreeCutsOffAWorkerThatDoesNotEnd) {
   WriteFile(dir.file("in.ldac"), text);
   vardex::MessageQueue q;
   // No limits and no stop: the run would go on for ever.
-  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              q.Target()),
-            0);
+  ASSERT_EQ(
+      hdpStartInference(dir.file("in.ldac").c_str(), dir.path().c_str(), -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, q.Target()),
+      0);
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(hdpFreeInference(), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2900));
   // The library is idle: a new run starts and ends normally; the cut-off
   // worker reports nothing and writes no final snapshot into its folder.
   fs::create_directory(dir.path() / "next");
-  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.file("next").c_str(), 1, -1, 0, 0, 0, 0, 0, 0, 0, 0,
-                              0, q.Target()),
+  ASSERT_EQ(hdpStartInference(dir.file("in.ldac").c_str(), dir.file("next").c_str(), 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              q.Target()),
             0);
   auto m = q.Wait(std::chrono::seconds(30));
   ASSERT_TRUE(m.has_value());

@@ -60,8 +60,8 @@ TEST(HdpStirling, FirstRowsAndKnownValues) {
 }
 
 TEST(HdpStirling, CutAndRecomputedRowsHoldTheBitsOfTheWholeTable) {
-  StirlingCache whole(100000);        // every row kept whole, as computed from row 0 up
-  StirlingCache small(8, 3, 2);       // rows above 8 cut, checkpoints every 3 rows, 2 recent rows
+  StirlingCache whole(100000);   // every row kept whole, as computed from row 0 up
+  StirlingCache small(8, 3, 2);  // rows above 8 cut, checkpoints every 3 rows, 2 recent rows
   std::mt19937 gen(3);
   for (int i = 0; i < 600; ++i) {
     const int n = static_cast<int>(gen() % 400);
@@ -114,7 +114,8 @@ TEST(HdpStirling, TableDrawSkipsOnlyTermsThatAreZero) {
       ASSERT_LE(top, n);
       const double base = std::lgamma(a) - std::lgamma(a + n), logA = std::log(a);
       const double* row = whole.Row(n);
-      for (int m = top + 1; m <= n; ++m) ASSERT_EQ(std::exp(base + m * logA + row[m]), 0.0) << a << " " << n << " " << m;
+      for (int m = top + 1; m <= n; ++m)
+        ASSERT_EQ(std::exp(base + m * logA + row[m]), 0.0) << a << " " << n << " " << m;
       if (a <= 4.0 && n >= 1000) {
         EXPECT_LT(top, 400) << a << " " << n;  // long rows need few columns
       }

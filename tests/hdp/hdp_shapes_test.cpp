@@ -45,8 +45,8 @@ std::vector<std::vector<std::pair<int, int>>> Generate(const Shape& s, unsigned 
   std::vector<int> counts(static_cast<size_t>(s.vocab));
   std::vector<int> used;
   for (int d = 0; d < s.docs; ++d) {
-    const int len = std::clamp(static_cast<int>(std::lround(std::exp(logLo + (logHi - logLo) * unit(gen)))),
-                               s.minLen, s.maxLen);
+    const int len =
+        std::clamp(static_cast<int>(std::lround(std::exp(logLo + (logHi - logLo) * unit(gen)))), s.minLen, s.maxLen);
     used.clear();
     for (int i = 0; i < len; ++i) {
       const int w = std::min(s.vocab - 1, static_cast<int>(s.vocab * std::pow(unit(gen), s.skew)));
@@ -146,15 +146,15 @@ void RunShape(const Shape& shape, unsigned seed, bool hyper, const vardex::test:
 // few sweeps each, so that the sanitized build runs it in seconds.
 const Shape kShapes[] = {
     // name                               docs   len            V  skew  empty  eta   gamma alpha  priors   seeds sweeps
-    {"single tokens, 10 words",            300,     1,     1,     10, 1.0,   0, 0.01,  1.0,  1.0, 1.0, 1.0,   8, 4},
-    {"short documents, 100,000 words",     400,     1,    40, 100000, 1.0,   0, 0.01,  1.0,  1.0, 1.0, 1.0,   4, 3},
-    {"one document of 50,000 tokens",        1, 50000, 50000,     10, 1.0,   0, 0.01,  1.0,  1.0, 1.0, 1.0,   2, 2},
-    {"1 to 50,000 tokens, 2,000 words",     10,     1, 50000,   2000, 3.0,   2, 0.05,  1.0,  1.0, 1.0, 1.0,   2, 2},
-    {"topic counts near 1,024",             16,  1040,  1090,   1000, 60.0,  0, 0.01,  1.0,  1.0, 1.0, 1.0,  10, 2},
-    {"long documents, Zipf words",          40,   500,  5000,  20000, 4.0,   3, 0.01,  1.0,  1.0, 1.0, 1.0,   2, 2},
-    {"many new topics",                    500,     1,     8,   5000, 1.0,   5, 0.01, 40.0, 10.0, 1.0, 1.0,   4, 3},
-    {"weak priors, small eta",             120,     5,   300,    300, 2.0,  10, 0.001, 0.2,  0.1, 0.5, 2.0,   8, 3},
-    {"strong smoothing, large alpha",      100,     2,   200,     50, 1.0,   1, 2.0,   5.0, 50.0, 2.0, 5.0,   6, 3},
+    {"single tokens, 10 words", 300, 1, 1, 10, 1.0, 0, 0.01, 1.0, 1.0, 1.0, 1.0, 8, 4},
+    {"short documents, 100,000 words", 400, 1, 40, 100000, 1.0, 0, 0.01, 1.0, 1.0, 1.0, 1.0, 4, 3},
+    {"one document of 50,000 tokens", 1, 50000, 50000, 10, 1.0, 0, 0.01, 1.0, 1.0, 1.0, 1.0, 2, 2},
+    {"1 to 50,000 tokens, 2,000 words", 10, 1, 50000, 2000, 3.0, 2, 0.05, 1.0, 1.0, 1.0, 1.0, 2, 2},
+    {"topic counts near 1,024", 16, 1040, 1090, 1000, 60.0, 0, 0.01, 1.0, 1.0, 1.0, 1.0, 10, 2},
+    {"long documents, Zipf words", 40, 500, 5000, 20000, 4.0, 3, 0.01, 1.0, 1.0, 1.0, 1.0, 2, 2},
+    {"many new topics", 500, 1, 8, 5000, 1.0, 5, 0.01, 40.0, 10.0, 1.0, 1.0, 4, 3},
+    {"weak priors, small eta", 120, 5, 300, 300, 2.0, 10, 0.001, 0.2, 0.1, 0.5, 2.0, 8, 3},
+    {"strong smoothing, large alpha", 100, 2, 200, 50, 1.0, 1, 2.0, 5.0, 50.0, 2.0, 5.0, 6, 3},
 };
 
 class HdpShapes : public ::testing::TestWithParam<bool> {};
@@ -169,10 +169,9 @@ TEST_P(HdpShapes, EveryCacheStaysInStepOnEveryShape) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hyper, HdpShapes, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("Sampled") : std::string("Fixed");
-                         });
+INSTANTIATE_TEST_SUITE_P(Hyper, HdpShapes, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("Sampled") : std::string("Fixed");
+});
 
 // A document with one word 1,040 times (and a vocabulary of 1,000, so that
 // new topics are rare): its first sweep draws the tables of a topic with

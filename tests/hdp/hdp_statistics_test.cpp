@@ -104,9 +104,9 @@ TEST(HdpStatistics, FindsTheGeneratingTopics) {
   for (size_t i = 1; i < lines.size(); ++i) {
     int e, s, k, n;
     double g, al, l, avg;
-    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d\t%d\t%d\t\t%lf\t%lf\t\t%d\t\t%lf\t%lf", &e, &s, &k, &g, &al, &n, &l,
-                          &avg),
-              8);
+    ASSERT_EQ(
+        std::sscanf(lines[i].c_str(), "%d\t%d\t%d\t\t%lf\t%lf\t\t%d\t\t%lf\t%lf", &e, &s, &k, &g, &al, &n, &l, &avg),
+        8);
     L.push_back(l);
   }
   EXPECT_LT(L[0], L[4]);

@@ -39,9 +39,8 @@ inline HdpRunResult RunHdp(const std::string& in, const std::string& out, const 
     return 0;
   });
   hdpSetNextSeed(a.seed);
-  r.started = hdpStartInference(in.c_str(), out.c_str(), a.max_iter, a.max_time, a.save_step, a.eta, a.gamma,
-                                a.alpha, a.gamma_a, a.gamma_b, a.alpha_a, a.alpha_b, a.sample_hyper,
-                                queue.Target());
+  r.started = hdpStartInference(in.c_str(), out.c_str(), a.max_iter, a.max_time, a.save_step, a.eta, a.gamma, a.alpha,
+                                a.gamma_a, a.gamma_b, a.alpha_a, a.alpha_b, a.sample_hyper, queue.Target());
   if (r.started != 0) return r;
   for (int waited = 0; waited < 600; ++waited) {
     auto m = queue.Wait(std::chrono::milliseconds(100));

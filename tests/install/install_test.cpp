@@ -42,7 +42,7 @@ Snapshot Take(const fs::path& root) {
 // The build installed under <work>/stage with prefix /usr, then moved to
 // <work>/moved/vardex-copy: the prefix the programs run from.
 class InstalledTree : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     const fs::path stage = work.path() / "stage";
     test::RunOptions options;
@@ -81,8 +81,8 @@ class InstalledTree : public ::testing::Test {
 };
 
 TEST_F(InstalledTree, HoldsTheProgramFolderCommandsAndSharedFiles) {
-  for (const char* name : {"vardex", "vardex-cli", "mystem", "porterstem", "libgibbsldacore.so", "libcrc32lib.so",
-                           "libkestrel.so"})
+  for (const char* name :
+       {"vardex", "vardex-cli", "mystem", "porterstem", "libgibbsldacore.so", "libcrc32lib.so", "libkestrel.so"})
     EXPECT_TRUE(fs::is_regular_file(prefix / "lib/vardex" / name)) << name;
   EXPECT_FALSE(fs::exists(prefix / "lib/vardex/vardex-screenshots"));
   for (const char* command : {"vardex", "vardex-cli"}) {
@@ -90,8 +90,8 @@ TEST_F(InstalledTree, HoldsTheProgramFolderCommandsAndSharedFiles) {
     ASSERT_TRUE(fs::is_symlink(link)) << command;
     EXPECT_EQ(fs::read_symlink(link), fs::path("../lib/vardex") / command);
   }
-  for (const char* name : {"mystem-ru.dict", "stopwords/ru.txt", "stopwords/en.txt", "sample/ru_001.txt",
-                           "sample/metadata.csv"})
+  for (const char* name :
+       {"mystem-ru.dict", "stopwords/ru.txt", "stopwords/en.txt", "sample/ru_001.txt", "sample/metadata.csv"})
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/vardex" / name)) << name;
   EXPECT_FALSE(fs::exists(prefix / "share/vardex/analyser"));  // lists of the tests only
   for (const char* name : {"applications/vardex.desktop", "icons/hicolor/scalable/apps/vardex.svg",

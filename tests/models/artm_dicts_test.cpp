@@ -266,7 +266,10 @@ TEST_F(ArtmDicts, AFailedRunLeavesNothingAndKeepsEarlierFiles) {
   // A corpus without bag-of-words, and a dictionary named like the corpus, are refused.
   SetAnalyserDir(VARDEX_BIN_DIR);
   EXPECT_FALSE(Build({3}, 0, "c.vdlda").ok);
-  { TBinaryDoc w(dir.file("raw.vdlda"), true); w.AddDocuments(0, "t", "l", nullptr, 0); }
+  {
+    TBinaryDoc w(dir.file("raw.vdlda"), true);
+    w.AddDocuments(0, "t", "l", nullptr, 0);
+  }
   ArtmDictOptions o;
   NullProgress progress;
   const ArtmDictResult raw = BuildArtmDictionaries(dir.file("raw.vdlda"), dir.file("r.dwdict"), o, progress);

@@ -4,21 +4,21 @@
 // command text the engine refuses.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "corpus/word_id.h"
-#include "models/bigartm_controller.h"
 #include "models/artm_corpus_fixture.h"
+#include "models/bigartm_controller.h"
 #include "models/model_files.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
-#include "corpus/fg_stream_data.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -156,7 +156,8 @@ TEST_F(BigArtmControllerTest, RunWritesThetaPhiAndOneExtraPhiPerDictionary) {
   std::set<int> distinct(authorTopic.begin(), authorTopic.end());
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kTopics));
   for (int a = 0; a < kTopics; ++a)
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(wordTopic[static_cast<size_t>(a * 10 + i)], authorTopic[static_cast<size_t>(a)]);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(wordTopic[static_cast<size_t>(a * 10 + i)], authorTopic[static_cast<size_t>(a)]);
 }
 
 TEST_F(BigArtmControllerTest, DictionariesMakeTheMenusAndNoneGivesTheEmptyEntry) {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "column_data_damage.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "models/fixed_topics.h"
-#include "corpus/fg_stream_data.h"
-#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -112,9 +112,9 @@ TEST(FixedTopicTable, RecordsOfRowsWithValuesForWordsOfTheWordMap) {
   test::TempDir dir;
   test::WriteFile(dir.file("in.csv"),
                   "h\n"
-                  "gamma 0 0 0 0 0\n"   // nothing fixed: no record
-                  "beta 2 0 0 0 5\n"    // topics 1 and 4 (values minus 1), the rest -1
-                  "unknown 1 0 0 0 0\n" // not in the word map: skipped
+                  "gamma 0 0 0 0 0\n"    // nothing fixed: no record
+                  "beta 2 0 0 0 5\n"     // topics 1 and 4 (values minus 1), the rest -1
+                  "unknown 1 0 0 0 0\n"  // not in the word map: skipped
                   "alpha 0 1 0 0 0\n");
   ASSERT_TRUE(ImportFixedTopicCsv(dir.file("in.csv"), dir.file("t.bin")).ok);
   std::vector<TGibbsFixedTopic> records;

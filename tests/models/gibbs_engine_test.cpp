@@ -78,11 +78,11 @@ struct RunArgs {
 
 // The engine's options are process-wide: every run sets all of them.
 const std::pair<const char*, double> kDefaultOptions[] = {
-    {"mh_steps", 2},     {"warm_start", 1},   {"warm_sweeps", 25},    {"warm_share", 32},
-    {"warm_share2", 0},  {"warm_sweeps2", 0}, {"optimize_alpha", 0},  {"exact_max_k", 8}};
+    {"mh_steps", 2},    {"warm_start", 1},   {"warm_sweeps", 25},   {"warm_share", 32},
+    {"warm_share2", 0}, {"warm_sweeps2", 0}, {"optimize_alpha", 0}, {"exact_max_k", 8}};
 
 int32_t RunEngine(const Corpus& c, const RunArgs& a, Received& r, Event* stop = nullptr,
-            std::function<void(int kind, int iter)> onMessage = {}) {
+                  std::function<void(int kind, int iter)> onMessage = {}) {
   MessageQueue queue([&](const Message& m) -> intptr_t {
     EXPECT_EQ(m.msg, static_cast<uint32_t>(WM_LDADATAREADY));
     const int kind = static_cast<int>(m.wParam & 0xFF), iter = static_cast<int>(m.wParam >> 8);
@@ -106,8 +106,8 @@ int32_t RunEngine(const Corpus& c, const RunArgs& a, Received& r, Event* stop = 
   EXPECT_TRUE(Engine().SetSeed(a.seed));
   for (const auto& [name, value] : kDefaultOptions) EXPECT_EQ(Engine().SetOption(name, value), 0) << name;
   for (const auto& [name, value] : a.options) EXPECT_EQ(Engine().SetOption(name.c_str(), value), 0) << name;
-  return Engine().Calc(queue.Target(), stop, a.threads, a.alpha, a.beta, a.K, a.niters, a.savestep, 100, c.M(),
-                       c.V, c.lengths.data(), c.ptrs.data(), static_cast<int>(a.fixed.size()),
+  return Engine().Calc(queue.Target(), stop, a.threads, a.alpha, a.beta, a.K, a.niters, a.savestep, 100, c.M(), c.V,
+                       c.lengths.data(), c.ptrs.data(), static_cast<int>(a.fixed.size()),
                        a.fixed.empty() ? nullptr : a.fixed.data(), a.granlda, a.granwnd);
 }
 
@@ -143,7 +143,8 @@ TEST(GibbsEngine, RecoversSeparatedTopics) {
   // K = 4 uses exact sampling, K = 10 the Metropolis-Hastings sampler; both on two threads too.
   const struct {
     int topics, block, M, len, threads, iters;
-  } cases[] = {{4, 30, 200, 60, 1, 150}, {4, 30, 200, 60, 2, 150}, {10, 20, 400, 100, 1, 100}, {10, 20, 400, 100, 2, 100}};
+  } cases[] = {
+      {4, 30, 200, 60, 1, 150}, {4, 30, 200, 60, 2, 150}, {10, 20, 400, 100, 1, 100}, {10, 20, 400, 100, 2, 100}};
   for (const auto& tc : cases) {
     SCOPED_TRACE("K=" + std::to_string(tc.topics) + " threads=" + std::to_string(tc.threads));
     const Corpus c = MakeCorpus(tc.topics, tc.block, tc.M, tc.len, 11);
@@ -216,8 +217,8 @@ TEST(GibbsEngine, SameSeedSameMatrices) {
 // depend on the number of threads. The corpus is large enough for many blocks
 // (and, in the last cases, for a warm start on every other document).
 TEST(GibbsEngine, SameMatricesOnAnyThreadCount) {
-  const Corpus small = MakeCorpus(24, 10, 500, 100, 21);      // 50,000 tokens: 12 blocks
-  const Corpus large = MakeCorpus(20, 25, 2200, 100, 22);     // 220,000 tokens: 53 blocks
+  const Corpus small = MakeCorpus(24, 10, 500, 100, 21);   // 50,000 tokens: 12 blocks
+  const Corpus large = MakeCorpus(20, 25, 2200, 100, 22);  // 220,000 tokens: 53 blocks
   const struct {
     const char* name;
     const Corpus* corpus;
@@ -228,7 +229,11 @@ TEST(GibbsEngine, SameMatricesOnAnyThreadCount) {
       {"Metropolis-Hastings", &small, 24, 0, false, {}},
       {"exact", &small, 4, 0, false, {}},
       {"ISLDA, granulated", &small, 24, 1, true, {}},
-      {"warm start, asymmetric alpha", &large, 20, 0, false,
+      {"warm start, asymmetric alpha",
+       &large,
+       20,
+       0,
+       false,
        {{"warm_share", 2}, {"warm_sweeps", 3}, {"optimize_alpha", 2}, {"mh_steps", 3}}},
   };
   for (const auto& tc : cases) {
@@ -354,8 +359,8 @@ TEST(GibbsEngine, IsldaKeepsSeededWordsInTheirTopics) {
     a.granwnd = 2;
     // Word 0 may take topic 5 only, word 11 topics 2 and 7, word 25 topic 0 (other slots empty
     // or out of range); word 40 has no valid slot and stays free.
-    a.fixed = {{0, {5, -1, -1, -1, -1}}, {11, {-1, 2, 7, -1, 99}}, {25, {0, -1, -1, -1, -1}},
-               {40, {-1, -1, -1, -1, -1}}};
+    a.fixed = {
+        {0, {5, -1, -1, -1, -1}}, {11, {-1, 2, 7, -1, 99}}, {25, {0, -1, -1, -1, -1}}, {40, {-1, -1, -1, -1, -1}}};
     Received r;
     ASSERT_EQ(RunEngine(c, a, r), 0);
     ASSERT_EQ(static_cast<int>(r.phi.size()), 24);
@@ -399,9 +404,10 @@ TEST(GibbsEngine, StopRequestEndsTheRunWithOne) {
   Event stop;
   Received r;
   // Signalled by the receiver of the first save: the engine stops before the next one.
-  EXPECT_EQ(RunEngine(c, a, r, &stop, [&](int kind, int) {
-              if (kind == 2) stop.Set();
-            }),
+  EXPECT_EQ(RunEngine(c, a, r, &stop,
+                      [&](int kind, int) {
+                        if (kind == 2) stop.Set();
+                      }),
             1);
   EXPECT_EQ(r.phiIters, (std::vector<int>{2}));
   EXPECT_FALSE(stop.IsSet());  // the auto-reset signal was taken

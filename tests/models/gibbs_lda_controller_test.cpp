@@ -180,7 +180,7 @@ TEST_F(GibbsLdaControllerTest, SixRunSweepInOrderWithCopiesNamedInTheRegionalFor
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(view.ended.size(), 6u);
   const TSweepPoint order[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
-                                  {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
+                               {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_TRUE(view.ended[i].completed) << i;
     EXPECT_EQ(view.ended[i].K, order[i].Topics) << i;
@@ -252,8 +252,7 @@ TEST_F(GibbsLdaControllerTest, RefusedStarts) {
       {"alpha in the wrong format", [](TGibbsLdaControls& c) { c.alphaEd = "0,5"; }, nullptr},
       {"no topics", [](TGibbsLdaControls& c) { c.KEd = std::to_string(0); }, nullptr},
       {"iterations empty", [](TGibbsLdaControls& c) { c.nitersEd = ""; }, nullptr},
-      {"sweep without template",
-       [](TGibbsLdaControls& c) { c.MultTopicsCb = true; }, kInvalidTemplateMessage},
+      {"sweep without template", [](TGibbsLdaControls& c) { c.MultTopicsCb = true; }, kInvalidTemplateMessage},
       {"sweep template in a missing folder",
        [this](TGibbsLdaControls& c) {
          c.MultTopicsCb = true;
@@ -267,8 +266,7 @@ TEST_F(GibbsLdaControllerTest, RefusedStarts) {
          c.MultTopicsEndEd = "2";
        },
        nullptr},
-      {"ISLDA without a table",
-       [](TGibbsLdaControls& c) { c.LDAMethodCb = 1; }, "Cannot open the topic fixing table "},
+      {"ISLDA without a table", [](TGibbsLdaControls& c) { c.LDAMethodCb = 1; }, "Cannot open the topic fixing table "},
   };
   ctl.SetFixTopicsFile(dir.file("islda.bin"));
   for (const auto& c : cases) {

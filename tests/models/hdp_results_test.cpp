@@ -34,8 +34,9 @@ class HdpTopics : public ::testing::Test {
 protected:
   void SetUp() override {
     // Three topics over a vocabulary of 6 (word 0 is the LDA-C index of no word).
-    test::WriteFile(dir.path() / "final.info", "eta: 0.010000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\n"
-                                               "size_vocab: 6\r\nnum_topics: 3\r\n");
+    test::WriteFile(dir.path() / "final.info",
+                    "eta: 0.010000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\n"
+                    "size_vocab: 6\r\nnum_topics: 3\r\n");
     test::WriteFile(dir.path() / "final.counts", "9\r\n5\r\n0\r\n");
     test::WriteFile(dir.path() / "final.topics", "0 4 0 5 0 0\r\n3 1 1 1 0 2\r\n0 0 0 0 0 0\r\n");
     test::WriteFile(dir.path() / "in.lex", "alpha\r\nbeta\r\ngamma\r\ndelta\r\n");
@@ -84,7 +85,7 @@ TEST_F(HdpTopics, AFullModelClaimingMoreThanItsFileHoldsIsRefused) {
     const char* info;
     const char* fault;
   } cases[] = {
-      {"eta: 1\nsize_vocab: 2147483647\nnum_topics: 1\n", "final.topics"},        // 16 GB over a few bytes
+      {"eta: 1\nsize_vocab: 2147483647\nnum_topics: 1\n", "final.topics"},         // 16 GB over a few bytes
       {"eta: 1\nsize_vocab: 9223372036854775807\nnum_topics: 3\n", "final.info"},  // a product past 64 bits
       {"eta: 1\nsize_vocab: 4\nnum_topics: 9223372036854775807\n", "final.info"},
   };

@@ -44,8 +44,8 @@ inline int WriteLdaCorpus(const std::string& path, const LdaCorpusSpec& s = {}) 
       fields[0] = "author" + std::to_string(d);
       fields[3] = "field3-" + std::to_string(d);
       const std::string meta = BuildMetaBlock(fields);
-      const std::string orig = "Original text of document " + std::to_string(d) +
-                               " that is longer than fifty characters in all, surely.";
+      const std::string orig =
+          "Original text of document " + std::to_string(d) + " that is longer than fifty characters in all, surely.";
       bd.AddDocuments(d, orig, "lem", meta.data(), static_cast<int>(meta.size()));
     }
   }

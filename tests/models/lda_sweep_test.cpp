@@ -11,7 +11,7 @@ TEST(BuildSweepParams, TopicsOutermostBetaInnermost) {
   const auto list = BuildSweepParams(r);
   ASSERT_EQ(list.size(), 6u);
   const TSweepPoint expected[] = {{40, 0.5, 0.1}, {40, 0.5, 0.2}, {50, 0.5, 0.1},
-                                     {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
+                                  {50, 0.5, 0.2}, {60, 0.5, 0.1}, {60, 0.5, 0.2}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(list[i].Topics, expected[i].Topics) << i;
     EXPECT_DOUBLE_EQ(list[i].Alpha, expected[i].Alpha) << i;

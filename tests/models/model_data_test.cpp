@@ -130,8 +130,8 @@ TEST(LoadModelData, FreshLoadDeletesTheOldResultFiles) {
   test::TempDir dir;
   const std::string corpus = dir.file("c.vdlda");
   test::WriteLdaCorpus(corpus);
-  const char* results[] = {"c_phi.bin", "c_theta.bin", "c_phi1.bin", "c_phi2.bin", "c_phi3.bin",
-                           "c_phi4.bin", "c_phi5.bin", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin"};
+  const char* results[] = {"c_phi.bin",  "c_theta.bin", "c_phi1.bin",        "c_phi2.bin",         "c_phi3.bin",
+                           "c_phi4.bin", "c_phi5.bin",  "vd_phi_sort_3.bin", "vd_theta_sort_4.bin"};
   auto writeAll = [&] {
     for (const char* f : results) test::WriteFile(dir.path() / f, "x");
     test::WriteFile(dir.path() / "c_phi6.bin", "kept");

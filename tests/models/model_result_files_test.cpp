@@ -96,8 +96,8 @@ TEST(MatrixFileWriter, PhiLayoutAndAFailedWrite) {
   const Matrix phi(2, 3, 0.1);
   TMatrixFileWriter w;
   std::string error;
-  ASSERT_TRUE(w.WriteTopicWords(dir.file("p.bin"), [](int i) { return std::string(1, char('a' + i)); },
-                                phi.ptrs.data(), 2, 3, error));
+  ASSERT_TRUE(w.WriteTopicWords(
+      dir.file("p.bin"), [](int i) { return std::string(1, char('a' + i)); }, phi.ptrs.data(), 2, 3, error));
   TFGStreamData fg;
   ASSERT_TRUE(fg.OpenDataFile(dir.file("p.bin"), true));
   ASSERT_EQ(fg.ColCount(), 3);
@@ -108,8 +108,8 @@ TEST(MatrixFileWriter, PhiLayoutAndAFailedWrite) {
   EXPECT_EQ(fg.ColumnGetCapt(2), "Topic 2");
   EXPECT_EQ(fg.GetDataAsText(0, 2), "c");
   EXPECT_EQ(fg.GetDataAsFloat(2, 1), static_cast<float>(phi.rows[1][1]));
-  EXPECT_FALSE(w.WriteTopicWords(dir.file("missing/p.bin"), [](int) { return std::string("x"); }, phi.ptrs.data(), 2,
-                                 3, error));
+  EXPECT_FALSE(w.WriteTopicWords(
+      dir.file("missing/p.bin"), [](int) { return std::string("x"); }, phi.ptrs.data(), 2, 3, error));
   EXPECT_NE(error.find("missing/p.bin"), std::string::npos) << error;
 }
 

@@ -24,8 +24,7 @@ TEST(TopicCoherence, HandComputedUMassAndNpmi) {
   // Topic 1: UMass pairs log(3/3), log(2/3), log(2/2); NPMI pairs
   // log(.5/(.75*.5))/-log(.5), log(.25/(.75*.5))/-log(.25), log(.25/.25)/-log(.25).
   const double umass1 = (0 + std::log(2.0 / 3) + 0) / 3;
-  const double npmi1 =
-      (std::log(0.5 / 0.375) / -std::log(0.5) + std::log(0.25 / 0.375) / -std::log(0.25) + 0) / 3;
+  const double npmi1 = (std::log(0.5 / 0.375) / -std::log(0.5) + std::log(0.25 / 0.375) / -std::log(0.25) + 0) / 3;
   // Topic 2: log((1 + 1) / 2) = 0 and log(.25 / .25) = 0.
   EXPECT_NEAR(c.umass, (umass1 + 0) / 2, 1e-12);
   EXPECT_NEAR(c.npmi, (npmi1 + 0) / 2, 1e-12);

@@ -222,16 +222,20 @@ TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   TempDir tmp;
   const fs::path src = tmp.path() / "pages";
   fs::create_directories(src);
-  const std::string head = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
-                           "<link rel=\"stylesheet\" type=\"text/css\" href=\"stylesheet-default.css\"></head><body>";
+  const std::string head =
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
+      "<link rel=\"stylesheet\" type=\"text/css\" href=\"stylesheet-default.css\"></head><body>";
   const char* russian[] = {"Каталог пакетов и модуль ядра", "Данные сервера и текущий каталог",
                            "Настройка модуля и пакетов ядра"};
   for (int i = 0; i < 3; ++i)
-    WriteFile(src / ("ru" + std::to_string(i) + ".txt"), head + "<p>" + russian[i] + "</p><table><tr><td>модуль</td><td>"
-                                                          "каталог</td></tr></table></body></html>");
+    WriteFile(src / ("ru" + std::to_string(i) + ".txt"), head + "<p>" + russian[i] +
+                                                             "</p><table><tr><td>модуль</td><td>"
+                                                             "каталог</td></tr></table></body></html>");
   WriteFile(src / "en0.txt", head + "<p>The kernel module and the package catalogue</p></body></html>");
   WriteFile(src / "en1.txt", head + "<p>Server data in the current directory</p></body></html>");
-  WriteFile(src / "blob.txt", std::string("\x7F" "ELF\0\0\0\0binary", 14));
+  WriteFile(src / "blob.txt", std::string("\x7F"
+                                          "ELF\0\0\0\0binary",
+                                          14));
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.folder = src.string();
   o.topics = 2;
@@ -358,8 +362,8 @@ TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
   EXPECT_NE(r.error.find("sorter could not be started"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find((tools / "fastcpusort").string()), std::string::npos) << r.error;
   EXPECT_TRUE(fs::exists(tmp.path() / "out" / "corpus_clean_theta.bin"));
-  for (const char* name : {"vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv", "vd_theta_sort_4.csv",
-                           "corpus_clean.ldac"})
+  for (const char* name :
+       {"vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv", "vd_theta_sort_4.csv", "corpus_clean.ldac"})
     EXPECT_FALSE(fs::exists(tmp.path() / "out" / name)) << name;
   EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
@@ -409,8 +413,9 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
   EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
   EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
   const std::set<std::string> files = ListFiles(tmp.path() / "out");
-  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
-                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+  for (const char* f :
+       {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
     EXPECT_TRUE(files.count(f)) << f;
   bool reported = false;
   for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;

@@ -43,8 +43,8 @@ TEST(SampleCorpus, HundredDocumentsWithMetadata) {
     EXPECT_EQ(text.find('\r'), std::string::npos) << name;
     int sentences = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-      if ((text[i] == '.' || text[i] == '!' || text[i] == '?') && (text[i + 1] == ' ' || text[i + 1] == '\n' ||
-                                                                   text[i + 1] == '<'))
+      if ((text[i] == '.' || text[i] == '!' || text[i] == '?') &&
+          (text[i + 1] == ' ' || text[i + 1] == '\n' || text[i + 1] == '<'))
         ++sentences;
     }
     EXPECT_GE(sentences, 3) << name;

@@ -13,8 +13,12 @@ TEST(Codepage, RoundTripsCyrillicAndLatin) {
 }
 
 TEST(Codepage, UnmappableAndInvalidBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp1251("a\xE2\x88\x9E" "b"), "a?b");  // ∞ has no Windows-1251 byte
-  EXPECT_EQ(Utf8ToCp1251("a\xFF" "b"), "a?b");
+  EXPECT_EQ(Utf8ToCp1251("a\xE2\x88\x9E"
+                         "b"),
+            "a?b");  // ∞ has no Windows-1251 byte
+  EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                         "b"),
+            "a?b");
   EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");  // truncated sequence
 }
 
@@ -31,7 +35,9 @@ namespace vardex {
 TEST(Codepage, UserTextFilesInEitherEncodingGiveTheSame8BitText) {
   const std::string cp = Utf8ToCp1251("при\r\nпосле");
   EXPECT_EQ(TextFileTo8Bit("при\r\nпосле"), cp);
-  EXPECT_EQ(TextFileTo8Bit("\xEF\xBB\xBF" "при\r\nпосле"), cp);
+  EXPECT_EQ(TextFileTo8Bit("\xEF\xBB\xBF"
+                           "при\r\nпосле"),
+            cp);
   EXPECT_EQ(TextFileTo8Bit(cp), cp);  // Windows-1251 Cyrillic is not valid UTF-8
   EXPECT_EQ(TextFileTo8Bit("plain"), "plain");
   EXPECT_TRUE(IsValidUtf8("ёж \xEF\xBF\xBD"));

@@ -51,9 +51,9 @@ TEST(FormatSettings, FormatFloatFixedRoundsToEightDigitsAndFiveDecimals) {
   const FloatCase cases[] = {
       {0.5, "0,50000"},
       {0, "0,00000"},
-      {-0.000001, "0,00000"},          // rounds to zero: no sign
-      {0.123456789, "0,12346"},        // five decimals
-      {0.015625, "0,01563"},           // an exact tie rounds away from zero
+      {-0.000001, "0,00000"},    // rounds to zero: no sign
+      {0.123456789, "0,12346"},  // five decimals
+      {0.015625, "0,01563"},     // an exact tie rounds away from zero
       {-0.015625, "-0,01563"},
       {123.456789, "123,45679"},       // eight significant digits
       {1234.56789, "1234,56790"},      // eight digits, padded to five decimals
@@ -79,11 +79,11 @@ TEST(FormatSettings, StrictNumberParsing) {
     double value;
   };
   const Case cases[] = {
-      {"0,5", true, false, 0.5},   {"0.5", false, true, 0.5}, {" -1,25 ", true, false, -1.25},
-      {"+3", true, true, 3},       {"1e3", true, true, 1000}, {"2,5E-1", true, false, 0.25},
-      {"", false, false, 0},       {"abc", false, false, 0},  {"1,5x", false, false, 0},
-      {"1 000", false, false, 0},  {"+-1", false, false, 0},  {"inf", false, false, 0},
-      {"nan", false, false, 0},    {"1e999", false, false, 0}, {"0x10", false, false, 0},
+      {"0,5", true, false, 0.5},  {"0.5", false, true, 0.5},  {" -1,25 ", true, false, -1.25},
+      {"+3", true, true, 3},      {"1e3", true, true, 1000},  {"2,5E-1", true, false, 0.25},
+      {"", false, false, 0},      {"abc", false, false, 0},   {"1,5x", false, false, 0},
+      {"1 000", false, false, 0}, {"+-1", false, false, 0},   {"inf", false, false, 0},
+      {"nan", false, false, 0},   {"1e999", false, false, 0}, {"0x10", false, false, 0},
   };
   for (const auto& c : cases) {
     double v = -99;

@@ -32,8 +32,9 @@ TEST(OpenCLDevices, InstalledLoaderListsVendorAndNameOfEveryDevice) {
   // PoCL's CPU device, when PoCL is installed.
   if (std::filesystem::exists("/etc/OpenCL/vendors/pocl.icd")) {
     bool pocl = false;
-    for (const auto& d : list) pocl |= d.find("pthread") != std::string::npos || d.find("cpu") != std::string::npos ||
-                                       d.find("POCL") != std::string::npos || d.find("pocl") != std::string::npos;
+    for (const auto& d : list)
+      pocl |= d.find("pthread") != std::string::npos || d.find("cpu") != std::string::npos ||
+              d.find("POCL") != std::string::npos || d.find("pocl") != std::string::npos;
     EXPECT_TRUE(pocl) << list.front();
   }
 }

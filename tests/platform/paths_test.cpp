@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 // Sets (or, given nullptr, removes) an environment variable for one test and
 // restores it afterwards.
 class ScopedEnv {
- public:
+public:
   ScopedEnv(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old, m_had = true;
     value ? ::setenv(name, value, 1) : ::unsetenv(name);
   }
   ~ScopedEnv() { m_had ? ::setenv(m_name, m_old.c_str(), 1) : ::unsetenv(m_name); }
 
- private:
+private:
   const char* m_name;
   std::string m_old;
   bool m_had = false;

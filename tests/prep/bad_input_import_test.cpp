@@ -32,16 +32,20 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   // Skipped: three empty, two blank after cleaning, three binary.
   put("a_empty1.txt", "");
   put("a_empty2.txt", "");
-  put("a_empty3.txt", "\xEF\xBB\xBF");                     // a byte-order mark alone
-  put("a_blank1.txt", " \r\n\t <p></p> \r\n");             // markup and spaces only
+  put("a_empty3.txt", "\xEF\xBB\xBF");          // a byte-order mark alone
+  put("a_blank1.txt", " \r\n\t <p></p> \r\n");  // markup and spaces only
   put("a_blank2.txt", "&nbsp;&shy;");
-  put("a_bin1.txt", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0", 12));
+  put("a_bin1.txt", std::string("\x7F"
+                                "ELF\x02\x01\x01\0\0\0\0",
+                                12));
   put("a_bin2.txt", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(3000, 'z'));
   put("a_bin3.txt", std::string(100, 'a') + '\0' + "tail");
   // Readable: the encodings, with and without a byte-order mark.
   put("b_cp1251.txt", Utf8ToCp1251("Привет из Windows-1251"));
   put("b_utf8.txt", "Привет из UTF-8");
-  put("b_utf8bom.txt", "\xEF\xBB\xBF" "Привет с меткой порядка байтов");
+  put("b_utf8bom.txt",
+      "\xEF\xBB\xBF"
+      "Привет с меткой порядка байтов");
   put("b_ascii.txt", "plain ascii words");
   // A large one (a few MB) and a few hundred small ones.
   std::string big;
@@ -58,7 +62,9 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   auto worker = TImportWorker::Create(docs.string(), "-c -wl -e utf-8", "", kCodePageUtf, kStemRussian);
   worker->Synchronize = queue.AsSyncCall();
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
-                                  const TDocMetaData* md) { writer.OnMystemAnsiReady(docid, orig.View(), lem.View(), md); };
+                                  const TDocMetaData* md) {
+    writer.OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
+  };
   bool done = false;
   worker->OnProgress = [&](void*, int, bool isDone) {
     if (isDone) done = writer.Finish();
@@ -85,7 +91,7 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   for (const char* name : {"a_empty1.txt", "a_empty2.txt", "a_empty3.txt", "a_blank1.txt", "a_blank2.txt"})
     EXPECT_NE(log.find(std::string(name) + " holds no text, skipped"), std::string::npos) << name;
   EXPECT_NE(log.find(std::to_string(kReadable) + " documents read, 8 files skipped (3 binary, 5 without text, "
-                                                  "0 unreadable)"),
+                                                 "0 unreadable)"),
             std::string::npos)
       << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
 

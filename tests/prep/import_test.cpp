@@ -32,11 +32,9 @@ TEST(CleanDocument, MarkupEntityAndLineEnds) {
 
 TEST(CleanDocument, TrashIgnoresCaseInTheDocumentsEncoding) {
   const std::vector<std::string> utfTrash = {"  Читать далее  ", "", "XX"};
-  EXPECT_EQ(CleanDocument("Текст ЧИТАТЬ ДАЛЕЕ и читать Далее, xx!", utfTrash, true),
-            "Текст   и  ,  !");
+  EXPECT_EQ(CleanDocument("Текст ЧИТАТЬ ДАЛЕЕ и читать Далее, xx!", utfTrash, true), "Текст   и  ,  !");
   const std::vector<std::string> ansiTrash = {Utf8ToCp1251("Читать далее")};
-  EXPECT_EQ(CleanDocument(Utf8ToCp1251("а ЧИТАТЬ ДАЛЕЕ б чИтАть дАлее"), ansiTrash, false),
-            Utf8ToCp1251("а   б"));
+  EXPECT_EQ(CleanDocument(Utf8ToCp1251("а ЧИТАТЬ ДАЛЕЕ б чИтАть дАлее"), ansiTrash, false), Utf8ToCp1251("а   б"));
   // Ё and ё are one letter ignoring case in both encodings.
   EXPECT_EQ(ReplaceIgnoringCase("ЁЛКА ёлка", "ёлка", "-", true), "- -");
   EXPECT_EQ(ReplaceIgnoringCase(Utf8ToCp1251("ЁЛКА ёлка"), Utf8ToCp1251("ёлка"), "-", false), "- -");
@@ -81,7 +79,9 @@ TEST(SourceText, EncodingIsDecidedPerFile) {
   EXPECT_EQ(d.analysed, Utf8ToCp1251("Мир cafe Muller Strasse"));
   // Braces and characters Windows-1251 cannot hold: spaces for the analyser, "?" stored.
   TSourceText e = PrepareFolderText("perror{perror} 中文→x", {}, true);
-  EXPECT_EQ(e.original, "perror{perror} ??" "?x");
+  EXPECT_EQ(e.original,
+            "perror{perror} ??"
+            "?x");
   EXPECT_EQ(e.analysed, "perror perror     x");
   EXPECT_EQ(e.replaced, 3);
   // Binary and empty files.
@@ -230,7 +230,9 @@ protected:
   void TearDown() override { CloseLog(); }
   std::string Log() const { return test::ReadFile(out_.path() / "log.txt"); }
   std::string Docs() const { return (src_.path() / "docs").string(); }
-  void Doc(const std::string& name, const std::string& text) const { test::WriteFile(src_.path() / "docs" / name, text); }
+  void Doc(const std::string& name, const std::string& text) const {
+    test::WriteFile(src_.path() / "docs" / name, text);
+  }
   std::string Out() const { return out_.file("corpus.vdlda"); }
 
   test::StandinAnalysers an_;
@@ -276,11 +278,11 @@ TEST_F(ImportTest, FolderWithMetadataUtf8) {
   EXPECT_EQ(std::count_if(r.progress.begin(), r.progress.end(), [](auto& p) { return p.second; }), 1);
   EXPECT_FALSE(r.resultAfterDone);
   std::string log = Log();
-  for (const char* line : {"]TDelTagMystemAnsiThread::Create\r\n", "]TDelTagMystemAnsiThread::Execute\r\n",
-                           "]TDelTagMystemAnsiThread: metadata loaded\r\n", "]TDelTagMystemAnsiThread::Execute i=3\r\n",
-                           "]TDelTagMystemAnsiThread: Try exec mystem docid=3\r\n",
-                           "]TDelTagMystemAnsiThread: process mystem created OK\r\n",
-                           "]TDelTagMystemAnsiThread::Execute completed\r\n"})
+  for (const char* line :
+       {"]TDelTagMystemAnsiThread::Create\r\n", "]TDelTagMystemAnsiThread::Execute\r\n",
+        "]TDelTagMystemAnsiThread: metadata loaded\r\n", "]TDelTagMystemAnsiThread::Execute i=3\r\n",
+        "]TDelTagMystemAnsiThread: Try exec mystem docid=3\r\n",
+        "]TDelTagMystemAnsiThread: process mystem created OK\r\n", "]TDelTagMystemAnsiThread::Execute completed\r\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
@@ -303,8 +305,9 @@ TEST_F(ImportTest, EnglishEngineRunsPorterstemWithTheParameters) {
 }
 
 TEST_F(ImportTest, CsvSourceUtf8IsDecodedOnce) {
-  const std::string csv = "header;a;b\r\nтекст один;ник1;Москва\r\ntext two;;\r\nbad record without separator\r\n"
-                          "строка\rс CR;x\r\n";
+  const std::string csv =
+      "header;a;b\r\nтекст один;ник1;Москва\r\ntext two;;\r\nbad record without separator\r\n"
+      "строка\rс CR;x\r\n";
   test::WriteFile(src_.path() / "src.csv", csv);
   auto r = RunImport((src_.path() / "src.csv").string(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
   EXPECT_EQ(r.stats.documents, 3);
@@ -368,12 +371,15 @@ TEST_F(ImportTest, CsvInWindows1251InAUtf8Import) {
 }
 
 TEST_F(ImportTest, FolderOfDamagedAndMixedInputs) {
-  Doc("a_cp1251.txt", Utf8ToCp1251("Привет мир"));          // Windows-1251 in a UTF-8 import
-  Doc("b_cafe.txt", "café Müller {braces} ok");               // letters Windows-1251 cannot hold
-  Doc("c_empty.txt", "");                                     // empty
-  Doc("d_binary.txt", std::string("\x7F" "ELF\0\0\0junk", 11));  // binary
-  Doc("e_html.txt", "<html><title>Заголовок</title><body>каталога\nСИНТАКСИС<table><tr><td>модуль</td>"
-                    "<td>содержимое</td></tr></table>&lt;x&gt;</body></html>");
+  Doc("a_cp1251.txt", Utf8ToCp1251("Привет мир"));  // Windows-1251 in a UTF-8 import
+  Doc("b_cafe.txt", "café Müller {braces} ok");     // letters Windows-1251 cannot hold
+  Doc("c_empty.txt", "");                           // empty
+  Doc("d_binary.txt", std::string("\x7F"
+                                  "ELF\0\0\0junk",
+                                  11));  // binary
+  Doc("e_html.txt",
+      "<html><title>Заголовок</title><body>каталога\nСИНТАКСИС<table><tr><td>модуль</td>"
+      "<td>содержимое</td></tr></table>&lt;x&gt;</body></html>");
   auto r = RunImport(Docs(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
   EXPECT_EQ(r.stats.binaryFiles, 1);
   EXPECT_EQ(r.stats.emptyFiles, 1);
@@ -409,7 +415,8 @@ TEST_F(ImportTest, Utf8FileInAnAnsiImport) {
 TEST_F(ImportTest, ResultsAreStoredInTheOrderAnalysersFinish) {
   // Documents 0..4 wait for their release; each result releases the next in
   // the order 1, 0, 2, 4, 3 (document 2 and 3 start only when slots free).
-  for (int i = 0; i < 5; ++i) Doc(std::to_string(i) + ".txt", "doc" + std::to_string(i) + " @wait=go" + std::to_string(i) + "@");
+  for (int i = 0; i < 5; ++i)
+    Doc(std::to_string(i) + ".txt", "doc" + std::to_string(i) + " @wait=go" + std::to_string(i) + "@");
   const std::vector<int> order = {1, 0, 2, 4, 3};
   size_t next = 0;
   an_.Release("go" + std::to_string(order[next++]));
@@ -465,7 +472,11 @@ TEST_F(ImportTest, CrashingSilentFailingAndHangingAnalysers) {
   EXPECT_EQ(r.stats.analyserFailed, 3);
   EXPECT_EQ(r.written, 3);
   auto docs = ReadCorpus(Out());
-  EXPECT_EQ((std::set<int>{0, 2, 5}), [&] { std::set<int> s; for (auto& [k, v] : docs) s.insert(k); return s; }());
+  EXPECT_EQ((std::set<int>{0, 2, 5}), [&] {
+    std::set<int> s;
+    for (auto& [k, v] : docs) s.insert(k);
+    return s;
+  }());
   EXPECT_EQ(docs[2].lem, "{00000}");  // an analyser that writes nothing
   EXPECT_EQ(docs[5].lem, "fine{fine} again{again}");
   std::string log = Log();

@@ -19,14 +19,35 @@ namespace {
 
 std::vector<std::string> TrickyValues() {
   std::vector<std::string> v;
-  for (const char* s : {"Москва", "Иван Петров, Иван", "мама мыла раму", "ёлка Ёжик", "Hello World", "Running dogs",
-                        "abcабв", "123", "—", "многоточие...", "a{b}c", "x{", "}y", "Test{test}", "line1\nline2",
-                        "tab\tsep", "  spaced  ", "", "Казань", "Москва"})
+  for (const char* s : {"Москва",
+                        "Иван Петров, Иван",
+                        "мама мыла раму",
+                        "ёлка Ёжик",
+                        "Hello World",
+                        "Running dogs",
+                        "abcабв",
+                        "123",
+                        "—",
+                        "многоточие...",
+                        "a{b}c",
+                        "x{",
+                        "}y",
+                        "Test{test}",
+                        "line1\nline2",
+                        "tab\tsep",
+                        "  spaced  ",
+                        "",
+                        "Казань",
+                        "Москва"})
     v.push_back(Utf8ToCp1251(s));
-  v.push_back("a\x1E" "b");              // holds the separator: analysed alone
-  v.push_back("before\x1A" "after");     // the end marker: the analyser reads up to it
+  v.push_back(
+      "a\x1E"
+      "b");  // holds the separator: analysed alone
+  v.push_back(
+      "before\x1A"
+      "after");                            // the end marker: the analyser reads up to it
   v.push_back(std::string(1500, '\xE0'));  // one word longer than the analysers' word limit
-  v.push_back("\xC0\xC1\xC2");            // cp1251 capitals
+  v.push_back("\xC0\xC1\xC2");             // cp1251 capitals
   return v;
 }
 

@@ -14,7 +14,10 @@ using namespace std::chrono_literals;
 
 TEST(ExtractLemmas, Cases) {
   using V = std::vector<std::string>;
-  struct Case { std::string in; V out; } cases[] = {
+  struct Case {
+    std::string in;
+    V out;
+  } cases[] = {
       {Utf8ToCp1251("мыла{мыть|мыло} раму{рама}"), {Utf8ToCp1251("мыть"), Utf8ToCp1251("рама")}},
       {"qwerty{qwerty??}", {"qwerty"}},
       {"no braces here", {"{00000}"}},
@@ -61,7 +64,8 @@ TEST(AnalyserSlots, LimitHoldsAcrossThreads) {
       TAnalyserSlots::Acquire();
       int now = TAnalyserSlots::InUse();
       int m = maxSeen.load();
-      while (now > m && !maxSeen.compare_exchange_weak(m, now)) {}
+      while (now > m && !maxSeen.compare_exchange_weak(m, now)) {
+      }
       std::this_thread::sleep_for(5ms);
       TAnalyserSlots::Release();
     });

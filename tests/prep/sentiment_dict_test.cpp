@@ -49,8 +49,8 @@ TEST(SentimentWordList, LineRules) {
     int c1, c2, c3, c4;
   } cases[] = {
       {"хороший;5;0;1;0", TSentLineKind::Entry, "хороший", 5, 0, 1, 0},
-      {"хороший;;5;0;1;0", TSentLineKind::Entry, "хороший", 5, 0, 1, 0},  // an empty field shifts nothing
-      {"good;2", TSentLineKind::Entry, "good", 2, 0, 0, 0},               // missing scores are 0
+      {"хороший;;5;0;1;0", TSentLineKind::Entry, "хороший", 5, 0, 1, 0},        // an empty field shifts nothing
+      {"good;2", TSentLineKind::Entry, "good", 2, 0, 0, 0},                     // missing scores are 0
       {" \"bad\" ; -1 ;0;1;3;99;x", TSentLineKind::Entry, "bad", -1, 0, 1, 3},  // blanks, quotes, extra fields
       {";;; ", TSentLineKind::NoWord, "", 0, 0, 0, 0},
       {"", TSentLineKind::NoWord, "", 0, 0, 0, 0},
@@ -193,7 +193,8 @@ TEST_F(SentDictWorker, LargeListsAreFedWhileTheOutputIsRead) {
   test::StandinAnalysers an;
   std::string list = "word;CNT1\n";
   const int n = 60000;  // 1.6 MB in, more out
-  for (int i = 0; i < n; ++i) list += "word" + std::to_string(i) + "abcdefghijklmnop;" + std::to_string(i % 5 - 2 ? i % 5 - 2 : 1) + "\n";
+  for (int i = 0; i < n; ++i)
+    list += "word" + std::to_string(i) + "abcdefghijklmnop;" + std::to_string(i % 5 - 2 ? i % 5 - 2 : 1) + "\n";
   ASSERT_TRUE(Run(list, kSentLangEnglishUtf));
   const auto rows = ReadDictionary(dir.file("dict.bin"));
   ASSERT_EQ(rows.size(), static_cast<size_t>(n));

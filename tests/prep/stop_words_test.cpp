@@ -5,14 +5,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "column_data_damage.h"
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
-#include "corpus/fg_stream_data.h"
-#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -22,8 +22,7 @@ using test::TempDir;
 
 void MakeCorpus(const std::string& fn, const std::vector<std::string>& lem) {
   TBinaryDoc doc(fn, true);
-  for (size_t i = 0; i < lem.size(); ++i)
-    ASSERT_TRUE(doc.AddDocuments(static_cast<int>(i), "o", lem[i], nullptr, 0));
+  for (size_t i = 0; i < lem.size(); ++i) ASSERT_TRUE(doc.AddDocuments(static_cast<int>(i), "o", lem[i], nullptr, 0));
 }
 
 TEST(FrequencySelection, BoundsTable) {
@@ -38,8 +37,7 @@ TEST(FrequencySelection, BoundsTable) {
       {3, 7, {"w10", "w7", "w3", "w1"}},
       {0, 11, {}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(SelectWordsByFrequency(rows, c.low, c.up), c.want) << c.low << " " << c.up;
+  for (const auto& c : cases) EXPECT_EQ(SelectWordsByFrequency(rows, c.low, c.up), c.want) << c.low << " " << c.up;
 }
 
 TEST(FrequencySelection, WordMeetingBothBoundsIsListedTwice) {

@@ -8,13 +8,13 @@
 #include <random>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
-#include "prep/lemmatizer.h"
-#include "prep/vocabulary.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
-#include "corpus/fg_stream_data.h"
+#include "prep/lemmatizer.h"
+#include "prep/vocabulary.h"
 #include "run_cli.h"
 #include "test_support.h"
 
@@ -363,9 +363,20 @@ TEST(LemmaExtraction, LowerCasingKeepsTheDelimiters) {
 }
 
 TEST(LemmaExtraction, SameLemmasAsExtractLemmas) {
-  const std::vector<std::string> cases = {
-      "мыла{мыть|мыло} раму{рама}", "qwerty{qwerty??}", "no braces", "{00000}", "", "{", "{abc", "x{ab}",
-      "{ a }{}{.}{b.c}", "{a}{b}", "}{x", "{{y}", "a{b|c}d{e?}f{ g }", "{  }z"};
+  const std::vector<std::string> cases = {"мыла{мыть|мыло} раму{рама}",
+                                          "qwerty{qwerty??}",
+                                          "no braces",
+                                          "{00000}",
+                                          "",
+                                          "{",
+                                          "{abc",
+                                          "x{ab}",
+                                          "{ a }{}{.}{b.c}",
+                                          "{a}{b}",
+                                          "}{x",
+                                          "{{y}",
+                                          "a{b|c}d{e?}f{ g }",
+                                          "{  }z"};
   for (const auto& c : cases) {
     std::vector<std::string> mine;
     ForEachLemma(c, [&](std::string_view l) { mine.emplace_back(l); });

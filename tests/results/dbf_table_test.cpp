@@ -24,14 +24,15 @@ std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 class DbfTable : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(test::WriteDbf(file,
-                               {{"ID", 'N', 4, 0},
-                                {"NAME", 'C', 12, 0},
-                                {"DAY", 'D', 8, 0},
-                                {"OK", 'L', 1, 0},
-                                {"VALUE", 'N', 8, 2},
-                                {"NOTE", 'M', 10, 0}},
-                               {{"1", W("Москва"), "20240105", "T", "7", ""}, {"2", "Kazan", "20231231", "F", "3.5", ""}}));
+    ASSERT_TRUE(
+        test::WriteDbf(file,
+                       {{"ID", 'N', 4, 0},
+                        {"NAME", 'C', 12, 0},
+                        {"DAY", 'D', 8, 0},
+                        {"OK", 'L', 1, 0},
+                        {"VALUE", 'N', 8, 2},
+                        {"NOTE", 'M', 10, 0}},
+                       {{"1", W("Москва"), "20240105", "T", "7", ""}, {"2", "Kazan", "20231231", "F", "3.5", ""}}));
     original = test::ReadFile(file);
   }
   test::TempDir dir;
@@ -126,14 +127,14 @@ TEST(DbfTableNumbers, FormattedCutAndPaddedLikeDBase) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {'N', 8, 2, 12.5, "   12.50"},   // twelve and a half, two decimals
-      {'N', 8, 0, 12.5, "      13"},   // no decimals: the rounded integer
-      {'N', 8, 0, -2.5, "      -3"},   // rounded half away from zero
+      {'N', 8, 2, 12.5, "   12.50"},  // twelve and a half, two decimals
+      {'N', 8, 0, 12.5, "      13"},  // no decimals: the rounded integer
+      {'N', 8, 0, -2.5, "      -3"},  // rounded half away from zero
       {'N', 10, 4, 0.000049, "    0.0000"},
       {'F', 9, 3, -1.0006, "   -1.001"},
-      {'N', 5, 3, 12.3456, "12.34"},     // decimals cut to the width
-      {'C', 6, 0, 7, "     7"},          // a text field takes numbers too
-      {'N', 4, 0, 12345, nullptr},       // the integer digits do not fit
+      {'N', 5, 3, 12.3456, "12.34"},  // decimals cut to the width
+      {'C', 6, 0, 7, "     7"},       // a text field takes numbers too
+      {'N', 4, 0, 12345, nullptr},    // the integer digits do not fit
       {'N', 6, 2, 1e300, nullptr},
       {'N', 8, 2, nan, nullptr},
   };
@@ -182,10 +183,10 @@ TEST_F(DbfTable, WritesTextsAsWindows1251AndRefusesUnsuitableWrites) {
     EXPECT_TRUE(t.SetDataAsText(2, 1, "20250101"));
     EXPECT_TRUE(t.SetDataAsText(3, 1, "T"));
     // Types that do not fit, and cells outside the table.
-    EXPECT_FALSE(t.SetDataAsText(0, 0, "12"));      // N
-    EXPECT_FALSE(t.SetDataAsText(5, 0, "memo"));    // M
+    EXPECT_FALSE(t.SetDataAsText(0, 0, "12"));         // N
+    EXPECT_FALSE(t.SetDataAsText(5, 0, "memo"));       // M
     EXPECT_FALSE(t.SetDataAsNumeric(2, 0, 20240101));  // D
-    EXPECT_FALSE(t.SetDataAsNumeric(3, 0, 1));      // L
+    EXPECT_FALSE(t.SetDataAsNumeric(3, 0, 1));         // L
     for (auto [col, row] : {std::pair{-1, 0}, {6, 0}, {1, -1}, {1, 2}}) {
       EXPECT_FALSE(t.SetDataAsText(col, row, "x")) << col << "," << row;
       EXPECT_FALSE(t.SetDataAsNumeric(col, row, 1)) << col << "," << row;

@@ -39,7 +39,7 @@ TEST(RegionNames, NormalisedByTheRegionWordsAndBlanks) {
 
 TEST(RegionNames, ComparedIgnoringLatinAndCyrillicCase) {
   const std::tuple<const char*, const char*, bool> cases[] = {
-      {"Москва", "МОСКВА", true},  {"Ёлкино", "ёЛКИНО", true}, {"New York", "NEW YORK", true},
+      {"Москва", "МОСКВА", true},  {"Ёлкино", "ёЛКИНО", true},   {"New York", "NEW YORK", true},
       {"Москва", "Москвы", false}, {"Москва", "Москва ", false}, {"Tver", "Тver", false},  // Cyrillic Т
   };
   for (const auto& [a, b, same] : cases) EXPECT_EQ(SameRegionName(W(a), W(b)), same) << a << " / " << b;
@@ -51,7 +51,7 @@ TEST(MapSums, OnlyTheMostProbableDocumentsCount) {
     int m;
     std::vector<double> sums;
   };
-  const Case cases[] = {{3, {1.4, 0, 0.7}},      // 0.9, 0.7 and one of the two 0.5
+  const Case cases[] = {{3, {1.4, 0, 0.7}},  // 0.9, 0.7 and one of the two 0.5
                         {4, {1.4, 0, 1.2}},
                         {100, {1.4, 0.4, 1.2}},  // more than there are: all
                         {0, {0, 0, 0}},
@@ -194,8 +194,8 @@ TEST_F(MapExport, ReadsUtf8TablesByTheirCodePageFile) {
                              {{"1", "RU-SVE", "Свердловская область", "Sverdlovsk", "Russia", "5"},
                               {"2", "RU-TA", "Республика Татарстан", "Tatarstan", "Russia", "5"}}));
   test::WriteFile(dir.file("regions.cpg"), "UTF-8\n");
-  ASSERT_TRUE(test::WriteDbf(matchFile, {{"DOC_NAME", 'C', 30, 0}, {"MAP_NAME", 'C', 40, 0}},
-                             {{"Казань", "Татарстан"}}));
+  ASSERT_TRUE(
+      test::WriteDbf(matchFile, {{"DOC_NAME", 'C', 30, 0}, {"MAP_NAME", 'C', 40, 0}}, {{"Казань", "Татарстан"}}));
   test::WriteFile(dir.file("match.cpg"), "65001");
   const MapExportResult r = ExportTopicToMap(theta, Params(100));
   ASSERT_TRUE(r.ok) << r.error;
@@ -216,8 +216,7 @@ TEST_F(MapExport, FailuresLeaveTheMapTableAlone) {
   field.regionCol = 2;
   missing.mapFile = dir.file("none.dbf");
   for (const Case& c : {Case{"topic", topic, "Topic 3 is not in the documents-topics table"},
-                        Case{"field", field, "fields 1 to 20"},
-                        Case{"missing", missing, "does not exist"}}) {
+                        Case{"field", field, "fields 1 to 20"}, Case{"missing", missing, "does not exist"}}) {
     const MapExportResult r = ExportTopicToMap(theta, c.p);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
@@ -232,8 +231,12 @@ TEST_F(MapExport, FailuresLeaveTheMapTableAlone) {
     const char* error;
   };
   const Table tables[] = {
-      {"dates", {{"A", 'N', 2}, {"B", 'C', 2}, {"NAME", 'C', 40}, {"D", 'C', 2}, {"E", 'C', 2}, {"V", 'D', 8}}, "its type is D"},
-      {"narrow", {{"A", 'N', 2}, {"B", 'C', 2}, {"NAME", 'C', 40}, {"D", 'C', 2}, {"E", 'C', 2}, {"V", 'N', 3, 0}}, "does not fit"},
+      {"dates",
+       {{"A", 'N', 2}, {"B", 'C', 2}, {"NAME", 'C', 40}, {"D", 'C', 2}, {"E", 'C', 2}, {"V", 'D', 8}},
+       "its type is D"},
+      {"narrow",
+       {{"A", 'N', 2}, {"B", 'C', 2}, {"NAME", 'C', 40}, {"D", 'C', 2}, {"E", 'C', 2}, {"V", 'N', 3, 0}},
+       "does not fit"},
       {"few", {{"A", 'N', 2}, {"B", 'C', 2}, {"NAME", 'C', 40}}, "has 3 fields"},
   };
   theta.CloseDataFile();
@@ -307,7 +310,8 @@ TEST(MapPreviewData, LabelsLieInsideConcaveRegions) {
   const MapRing u = {{0, 0}, {0, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 10}, {10, 10}, {10, 0}, {0, 0}};
   const MapPoint inU = RegionLabelPoint({u});
   EXPECT_TRUE(PointInRings({u}, inU)) << inU.x << "," << inU.y;
-  const std::vector<MapRing> holed = {{{0, 0}, {0, 9}, {9, 9}, {9, 0}, {0, 0}}, {{3, 3}, {6, 3}, {6, 6}, {3, 6}, {3, 3}}};
+  const std::vector<MapRing> holed = {{{0, 0}, {0, 9}, {9, 9}, {9, 0}, {0, 0}},
+                                      {{3, 3}, {6, 3}, {6, 6}, {3, 6}, {3, 3}}};
   const MapPoint inHoled = RegionLabelPoint(holed);
   EXPECT_TRUE(PointInRings(holed, inHoled)) << inHoled.x << "," << inHoled.y;
   EXPECT_FALSE(PointInRings(holed, {4.5, 4.5}));

@@ -30,7 +30,8 @@ inline bool WriteDbf(const std::string& file, const std::vector<DbfField>& field
       const std::string& v = rows[r][c];
       const int rec = static_cast<int>(r), col = static_cast<int>(c);
       if (fields[c].type == 'N')
-        ok = v.empty() ? DBFWriteNULLAttribute(h, rec, col) : DBFWriteDoubleAttribute(h, rec, col, std::atof(v.c_str()));
+        ok =
+            v.empty() ? DBFWriteNULLAttribute(h, rec, col) : DBFWriteDoubleAttribute(h, rec, col, std::atof(v.c_str()));
       else if (fields[c].type == 'C')
         ok = DBFWriteStringAttribute(h, rec, col, v.c_str());
       else  // dates and logicals as they are stored

@@ -65,10 +65,10 @@ TEST(ExportRowRanges, EveryModeFallsBackAsItsTableSays) {
   struct Case {
     int mode, count, visible, first, last;
   } cases[] = {
-      {-1, 1, 10, 0, 8},  {-1, 0, 10, 0, -2}, {-1, 5, 10, 0, 3}, {-1, 50, 10, 0, 8},  // rows 0..N-1
-      {0, 0, 10, 0, 9},   {0, 1, 10, 0, 9},   {0, 4, 10, 0, 3},  {4, 1, 10, 0, 9},   {5, 0, 10, 0, 9},
-      {6, 1, 10, 0, 9},   {1, 0, 10, 0, -1},  {1, 1, 10, 0, 0},  {1, 4, 10, 0, 3},   {2, 0, 10, 0, 9},
-      {3, 0, 10, 0, 9},   {3, 1, 10, 0, 0},   {3, 99, 10, 0, 9}, {-2, 5, 10, 0, -1},
+      {-1, 1, 10, 0, 8}, {-1, 0, 10, 0, -2}, {-1, 5, 10, 0, 3}, {-1, 50, 10, 0, 8},  // rows 0..N-1
+      {0, 0, 10, 0, 9},  {0, 1, 10, 0, 9},   {0, 4, 10, 0, 3},  {4, 1, 10, 0, 9},   {5, 0, 10, 0, 9},
+      {6, 1, 10, 0, 9},  {1, 0, 10, 0, -1},  {1, 1, 10, 0, 0},  {1, 4, 10, 0, 3},   {2, 0, 10, 0, 9},
+      {3, 0, 10, 0, 9},  {3, 1, 10, 0, 0},   {3, 99, 10, 0, 9}, {-2, 5, 10, 0, -1},
   };
   for (const auto& c : cases) {
     ExportRowRange r = ExportRows(ExportLayoutOf(c.mode), c.count, c.visible);
@@ -189,7 +189,8 @@ TEST_F(ResultExport, SortedPhiModesFourAndSix) {
   // Mode 4 reads the probability up to the end of the cell; without scores
   // the texts are numbers.
   const std::string plain = dir.file("plain_sort.bin");
-  ASSERT_TRUE(test::WriteSorted(plain, {{"war:0.5", "only:0.9", "tiny:0.000001"}, {"army:0.25", "x:0.0005", "y:0.002"}}));
+  ASSERT_TRUE(
+      test::WriteSorted(plain, {{"war:0.5", "only:0.9", "tiny:0.000001"}, {"army:0.25", "x:0.0005", "y:0.002"}}));
   TResultTable t4;
   Open(t4, plain, SortedHeaderTexts(2));
   ASSERT_TRUE(ExportToExcel72(t4, out, {}, 0, ExportLayout::SortedPhi, 0.001, nullptr, en).ok);
@@ -218,8 +219,8 @@ TEST_F(ResultExport, RawThetaModesFiveAndMinusOne) {
   for (const auto& row : rows) EXPECT_EQ(row.size(), 25u);
   EXPECT_EQ(rows[0][1], "Orig text");
   EXPECT_EQ(rows[0][24], "2");
-  EXPECT_EQ(rows[1][0], "");  // the heading row
-  EXPECT_EQ(rows[2][1], "text 0 two-words here");  // row 1 shows document 0
+  EXPECT_EQ(rows[1][0], "");                                // the heading row
+  EXPECT_EQ(rows[2][1], "text 0 two-words here");           // row 1 shows document 0
   EXPECT_EQ(rows[4][1], "semi colon quoted\r\nnext line");  // the corpus text, ';' and '"' removed
   EXPECT_EQ(rows[3][23], "0.25000");
 

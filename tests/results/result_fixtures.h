@@ -65,7 +65,8 @@ inline bool WriteSorted(const std::string& file, const std::vector<std::vector<s
   const int rows = k ? static_cast<int>(cells[0].size()) : 0;
   TFGStreamData d;
   if (!d.CreateNewDataFile(file, k, rows, 0)) return false;
-  for (int t = 1; t <= k; ++t) d.ColumnAdd(fgcText, width, "Col_Topic" + std::to_string(t), "Topic " + std::to_string(t));
+  for (int t = 1; t <= k; ++t)
+    d.ColumnAdd(fgcText, width, "Col_Topic" + std::to_string(t), "Topic " + std::to_string(t));
   for (int c = 0; c < k; ++c)
     for (int r = 0; r < rows; ++r) d.WriteText(c, r, cells[static_cast<size_t>(c)][static_cast<size_t>(r)]);
   return true;

@@ -25,8 +25,7 @@ namespace {
 
 const std::string kSorter = std::string(VARDEX_BIN_DIR) + "/fastcpusort";
 
-SortResult Sort(int task, const std::string& in, const std::string& out, int threads = 2,
-                char sep = '.') {
+SortResult Sort(int task, const std::string& in, const std::string& out, int threads = 2, char sep = '.') {
   SortRequest req;
   req.task = task;
   req.fileIn = in;
@@ -61,9 +60,15 @@ TEST(SortedCell, ValueTextsReadBackExactlyAndStayWithinTheirBounds) {
     double v;
     bool isFloat;
     const char* text;
-  } cases[] = {{0.25, true, "0,25"},       {1, true, "1"},          {0, true, "0"},
-               {0.1f, true, "0,1"},        {1e-8f, true, "0,00000001"}, {1.5e-9f, true, "1,5E-9"},
-               {12345.5, false, "12345,5"}, {2e15, false, "2E15"},    {-0.5, false, "-0,5"}};
+  } cases[] = {{0.25, true, "0,25"},
+               {1, true, "1"},
+               {0, true, "0"},
+               {0.1f, true, "0,1"},
+               {1e-8f, true, "0,00000001"},
+               {1.5e-9f, true, "1,5E-9"},
+               {12345.5, false, "12345,5"},
+               {2e15, false, "2E15"},
+               {-0.5, false, "-0,5"}};
   for (const auto& c : cases) EXPECT_EQ(FormatSortedValue(c.v, c.isFloat, ru), c.text) << c.v;
 
   std::mt19937 rng(7);
@@ -103,8 +108,7 @@ TEST_F(Sorter, PhiColumnsListEveryWordByDecreasingProbabilityTiesInRowOrder) {
   auto cells = test::ReadCells(out);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0], (std::vector<std::string>{"beta:0,4", "delta:0,3", "alpha:0,1", "gamma:0,1", "epsilon:0,1"}));
-  EXPECT_EQ(cells[1],
-            (std::vector<std::string>{"alpha:0,5", "gamma:0,2", "beta:0,1", "delta:0,1", "epsilon:0,1"}));
+  EXPECT_EQ(cells[1], (std::vector<std::string>{"alpha:0,5", "gamma:0,2", "beta:0,1", "delta:0,1", "epsilon:0,1"}));
   TFGStreamData f;
   ASSERT_TRUE(f.OpenDataFile(out, true));
   EXPECT_EQ(f.HeaderInfo().RecSize, 0);
@@ -214,7 +218,8 @@ TEST_F(Sorter, FailuresLeaveNoOutputNotEvenAnOldOne) {
   EXPECT_NE(r.error.find("no numeric columns"), std::string::npos);
   EXPECT_FALSE(Sort(0, phi, phi).ok);  // never over its own input
   EXPECT_TRUE(std::filesystem::exists(phi));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 1);  // no temporary left
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}),
+            1);  // no temporary left
 }
 
 // ---------------------------------------------------------------------------

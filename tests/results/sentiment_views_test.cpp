@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "column_data_damage.h"
 #include "corpus/word_id.h"
 #include "corpus_tools/meta_corpus_fixture.h"
 #include "platform/codepage.h"
@@ -13,7 +14,6 @@
 #include "result_fixtures.h"
 #include "results/column_colors.h"
 #include "results/sentiment_views.h"
-#include "column_data_damage.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -44,8 +44,14 @@ class SentimentViews : public ::testing::Test {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));
-    dictFile = WriteDict(dir, {{"good", 2}, {"nice", 3}, {"bad", -1}, {"awful", -2}, {"worse", -3}, {"good", -9},
-                               {A("хороший"), 1}, {A("плохой"), -2}});
+    dictFile = WriteDict(dir, {{"good", 2},
+                               {"nice", 3},
+                               {"bad", -1},
+                               {"awful", -2},
+                               {"worse", -3},
+                               {"good", -9},
+                               {A("хороший"), 1},
+                               {A("плохой"), -2}});
     std::string error;
     ASSERT_TRUE(dict.Load(dictFile, error)) << error;
   }
@@ -64,16 +70,16 @@ TEST_F(SentimentViews, DocumentScores) {
     std::string lem;
     int positive, negative;
   } cases[] = {
-      {"Good{good} nice{nice}", 2, 0},                 // trunc(5.5 / 2) = 2; only positives: negative 0
-      {"{good}{good}{good}", 2, 0},                    // trunc(6.5 / 3) = 2
+      {"Good{good} nice{nice}", 2, 0},  // trunc(5.5 / 2) = 2; only positives: negative 0
+      {"{good}{good}{good}", 2, 0},     // trunc(6.5 / 3) = 2
       {"{nice}", 3, 0},
-      {"{table}{chair}", 0, 0},                        // nothing in the dictionary
-      {"{00000}", 0, 0},                               // a document without lemmas
-      {"{bad}", 0, -1},                                // one negative word keeps its sign
-      {"{awful}{worse}{good}", 2, -2},                 // trunc(-5.5 / 2) = -2
-      {"{bad|good}{Nice}", 3, -1},                     // the first lemma of a group, lowered as the vocabulary lowers it
+      {"{table}{chair}", 0, 0},                       // nothing in the dictionary
+      {"{00000}", 0, 0},                              // a document without lemmas
+      {"{bad}", 0, -1},                               // one negative word keeps its sign
+      {"{awful}{worse}{good}", 2, -2},                // trunc(-5.5 / 2) = -2
+      {"{bad|good}{Nice}", 3, -1},                    // the first lemma of a group, lowered as the vocabulary lowers it
       {A("Хорошие{хороший} Плохо{плохой?}"), 1, -2},  // 8-bit Cyrillic; a guess mark ends the lemma
-      {"{good", 0, 0},                                 // an unclosed group ends the scan
+      {"{good", 0, 0},                                // an unclosed group ends the scan
   };
   for (const Case& c : cases) {
     const TDocSentiment s = ScoreLemmatizedText(c.lem, dict);
@@ -84,8 +90,8 @@ TEST_F(SentimentViews, DocumentScores) {
 
 TEST_F(SentimentViews, WordPassAppendsValuesOnceAndCutsToTheCellWidth) {
   const std::string sorted = dir.file("vd_phi_sort_3.bin");
-  ASSERT_TRUE(test::WriteSorted(sorted, {{"good:0,5", "table:0,25", "bad:0,125"}, {"awful:0,75", "xxxxxxxxxxxx:0,5", ""}},
-                                16));
+  ASSERT_TRUE(
+      test::WriteSorted(sorted, {{"good:0,5", "table:0,25", "bad:0,125"}, {"awful:0,75", "xxxxxxxxxxxx:0,5", ""}}, 16));
   const SentimentPassResult r = AddWordSentiment(sorted, dict);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.columns, 2);

@@ -73,7 +73,8 @@ TEST(TimelineGrouping, DatesInTheShortDateFormat) {
   EXPECT_EQ(d, Day(2023, 12, 31));
   EXPECT_TRUE(ParseTimelineDate("12/31/2023", d, en));
   EXPECT_EQ(d, Day(2023, 12, 31));
-  for (const char* bad : {"", "12:30:00", "Казань", "31/12/2023", "2023"}) EXPECT_FALSE(ParseTimelineDate(bad, d, ru)) << bad;
+  for (const char* bad : {"", "12:30:00", "Казань", "31/12/2023", "2023"})
+    EXPECT_FALSE(ParseTimelineDate(bad, d, ru)) << bad;
 
   TimelinePeriod p;
   EXPECT_TRUE(ParseTimelinePeriod("quarter", p));
@@ -89,8 +90,8 @@ protected:
     test::MetaCorpusSpec spec;
     spec.docs = {{"a", {"w"}, test::Meta({{0, "anna"}, {1, "31.12.2023"}, {2, "Kazan"}})},
                  {"b", {"w"}, test::Meta({{1, "01.01.2024"}})},
-                 {"c", {"w"}, std::nullopt},                        // no metadata block
-                 {"d", {"w"}, test::Meta({{1, "yesterday"}})},      // no date
+                 {"c", {"w"}, std::nullopt},                    // no metadata block
+                 {"d", {"w"}, test::Meta({{1, "yesterday"}})},  // no date
                  {"e", {"w"}, test::Meta({{1, "15.01.2024"}, {3, "03.03.2023"}})}};
     spec.vocabulary = {"w"};
     test::WriteMetaCorpus(corpus, spec);

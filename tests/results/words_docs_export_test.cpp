@@ -37,7 +37,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string Reference(const std::vector<std::vector<std::string>>& theta, const std::vector<Doc>& docs,
                       const std::vector<int>& topics, const std::vector<std::string>& words, int rowCount) {
   std::string out = "\"Word\";";
-  for (int i = 1; i <= 9; ++i) out += "\"Doc " + std::to_string(i) + "(origin)\";\"Doc " + std::to_string(i) + "(lematized)\";";
+  for (int i = 1; i <= 9; ++i)
+    out += "\"Doc " + std::to_string(i) + "(origin)\";\"Doc " + std::to_string(i) + "(lematized)\";";
   out += "\r\n";
   std::vector<char> black(docs.size() + 1, 0);
   const FormatSettings fs = SystemFormatSettings();

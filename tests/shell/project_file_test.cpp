@@ -66,9 +66,7 @@ TEST(ProjectFile, MalformedTruncatedOrHostileFilesAreRefusedAndChangeNothing) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VardexProject><LDAFileName>/c</LDAFileName>"
       "<PhiFileName>/p</PhiFileName><ThetaFileName>/t</ThetaFileName></VardexProject>\n";
   const std::string cases[] = {
-      "",
-      "not xml at all",
-      good.substr(0, good.size() / 2),                               // truncated
+      "", "not xml at all", good.substr(0, good.size() / 2),  // truncated
       "<?xml version=\"1.0\"?><OtherRoot><LDAFileName>/c</LDAFileName></OtherRoot>",
       "<?xml version=\"1.0\"?><VardexProject><LDAFileName>/c</PhiFileName></VardexProject>",
       // Entity expansion ("billion laughs") and an outside entity.

@@ -260,8 +260,10 @@ TEST_F(StopLatency, Vocabulary) {
   StopTimer timer;
   std::atomic<bool> done{false};
   stage.SetOnProgress([&](int percent, bool isDone, uint32_t) {
-    if (isDone) done = true;
-    else if (percent > 0) timer.FireNow();
+    if (isDone)
+      done = true;
+    else if (percent > 0)
+      timer.FireNow();
   });
   const auto before = Listing(work.path());
   timer.Arm(3s, [&] { stage.Cancel(); });
@@ -359,8 +361,8 @@ TEST_F(StopLatency, Hdp) {
     return 0;
   });
   hdpSetNextSeed(5);
-  ASSERT_EQ(hdpStartInference(C().ldac.c_str(), out.path().c_str(), 1000, -1, 1, 0.01, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
-                              0, queue.Target()),
+  ASSERT_EQ(hdpStartInference(C().ldac.c_str(), out.path().c_str(), 1000, -1, 1, 0.01, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0,
+                              queue.Target()),
             0);
   timer.Arm(20s, [] { hdpStopInference(); });
   std::optional<Message> finish;
@@ -391,7 +393,12 @@ TEST_F(StopLatency, SortInProcess) {
   std::atomic<bool> stop{false};
   StopTimer timer;
   timer.Arm(5s, [&] { stop = true; });
-  const SortResult r = SortResultFile(req, [&](int percent) { if (percent >= 5) timer.FireNow(); }, &stop);
+  const SortResult r = SortResultFile(
+      req,
+      [&](int percent) {
+        if (percent >= 5) timer.FireNow();
+      },
+      &stop);
   const auto end = Clock::now();
   timer.Join();
   Record("result sort (in process)", end - timer.When());
@@ -500,8 +507,10 @@ TEST_F(StopLatency, Import) {
     }
     doneSeen = true;
     // A stopped import keeps nothing, as the program's step does.
-    if (worker->Stopped()) writer->Discard();
-    else writer->Finish();
+    if (worker->Stopped())
+      writer->Discard();
+    else
+      writer->Finish();
   };
   timer.Arm(3s, [&] { worker->Cancel(); });
   worker->Start();

@@ -2,21 +2,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -61,8 +61,7 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
 
 std::string BinPath(const std::string& name) { return std::string(VARDEX_BIN_DIR) + "/" + name; }
 
-ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& input) {
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input) {
   RunOptions options;
   options.input = input;
   return RunProgram(path, args, options);

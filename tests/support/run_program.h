@@ -11,7 +11,7 @@
 namespace vardex::test {
 
 struct ProgramResult {
-  int exit_code = -1;   // -1 when it did not exit normally
+  int exit_code = -1;  // -1 when it did not exit normally
   std::string out;
   std::string err;
   long max_rss_kb = 0;  // highest peak memory seen while it ran
@@ -28,8 +28,7 @@ struct RunOptions {
 
 // A path without a slash is looked up on PATH.
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args, const RunOptions& options);
-ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& input);
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input);
 
 // Runs the program the way a simple caller does: writes the whole input (then the
 // end marker 0x1A) before it reads any output. A program that cannot take its whole

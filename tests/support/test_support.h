@@ -19,9 +19,8 @@ public:
   TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    m_path = std::filesystem::temp_directory_path() /
-             ("vardex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-              std::to_string(rd()));
+    m_path = std::filesystem::temp_directory_path() / ("vardex-test-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(counter++) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(m_path);
   }
   ~TempDir() {
@@ -58,8 +57,10 @@ public:
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (m_old) ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    else ::unsetenv(m_name.c_str());
+    if (m_old)
+      ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+      ::unsetenv(m_name.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

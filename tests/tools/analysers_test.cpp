@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -26,9 +26,12 @@ std::string StripAnalyses(const std::string& s) {
   std::string out;
   size_t depth = 0;
   for (char c : s) {
-    if (c == '{') ++depth;
-    else if (c == '}' && depth > 0) --depth;
-    else if (depth == 0) out += c;
+    if (c == '{')
+      ++depth;
+    else if (c == '}' && depth > 0)
+      --depth;
+    else if (depth == 0)
+      out += c;
   }
   return out;
 }
@@ -50,7 +53,7 @@ struct ProtocolCase {
   const char* name;
   const std::string* program;
   std::vector<std::string> args;
-  std::string input;     // UTF-8 unless the case says otherwise
+  std::string input;  // UTF-8 unless the case says otherwise
   std::string expected;
 };
 
@@ -59,10 +62,19 @@ TEST(Analysers, ProtocolCases) {
       {"copy mode", &kPorter, {"-c"}, "running cats happily", "running{run} cats{cat} happily{happili}"},
       {"without -c only analyses", &kPorter, {}, "running cats", "{run} {cat}"},
       {"sentiment word list form", &kPorter, {"-e", "utf-8"}, "good bad ", "{good} {bad} "},
-      {"non-words copied", &kPorter, {"-c"}, "12, <b>Dogs</b>!\r\n\t--",
-       "12, <b{b}>Dogs{dog}</b{b}>!\r\n\t--"},
-      {"end marker", &kPorter, {"-c"}, std::string("dogs\x1A" "cats"), "dogs{dog}"},
-      {"end marker first", &kPorter, {"-c"}, std::string("\x1A" "cats"), ""},
+      {"non-words copied", &kPorter, {"-c"}, "12, <b>Dogs</b>!\r\n\t--", "12, <b{b}>Dogs{dog}</b{b}>!\r\n\t--"},
+      {"end marker",
+       &kPorter,
+       {"-c"},
+       std::string("dogs\x1A"
+                   "cats"),
+       "dogs{dog}"},
+      {"end marker first",
+       &kPorter,
+       {"-c"},
+       std::string("\x1A"
+                   "cats"),
+       ""},
       {"empty input", &kPorter, {"-c"}, "", ""},
       {"digits split words", &kPorter, {"-c"}, "abc123def", "abc{abc}123def{def}"},
       {"russian copy", &kMystem, {"-c", "-wl", "-e", "utf-8"}, "Мама раму.", "Мама{мама} раму{рама}."},
@@ -70,7 +82,10 @@ TEST(Analysers, ProtocolCases) {
       {"grouped letters", &kMystem, {"-cwl", "-eutf-8"}, "столами", "столами{стол}"},
       {"upper-case spelling", &kMystem, {"-c", "-e", "UTF-8"}, "ДОМАМИ", "ДОМАМИ{дом}"},
       {"utf8 spelling", &kMystem, {"-e", "utf8", "-c"}, "книгу", "книгу{книга}"},
-      {"unknown options ignored", &kMystem, {"-x", "--fancy", "-c", "-i", "-e", "utf-8", "stray"}, "книгу",
+      {"unknown options ignored",
+       &kMystem,
+       {"-x", "--fancy", "-c", "-i", "-e", "utf-8", "stray"},
+       "книгу",
        "книгу{книга}"},
       {"unknown word guessed", &kMystem, {"-c", "-e", "utf-8"}, "qwerty", "qwerty{qwerty??}"},
       {"lemmas lower case", &kMystem, {"-c", "-e", "utf-8"}, "МОСКВЕ", "МОСКВЕ{москва}"},
@@ -92,16 +107,18 @@ TEST(Analysers, AmbiguousWordListsAlternatives) {
   ProgramResult r = RunProgram(kMystem, {"-c", "-e", "utf-8"}, "мыла стали");
   ASSERT_EQ(r.exit_code, 0);
   // Both readings, each once; "stali" is first of all the past tense of "stat".
-  EXPECT_TRUE(r.out == "мыла{мыло|мыть} стали{стать|сталь}" || r.out == "мыла{мыть|мыло} стали{стать|сталь}")
-      << r.out;
+  EXPECT_TRUE(r.out == "мыла{мыло|мыть} стали{стать|сталь}" || r.out == "мыла{мыть|мыло} стали{стать|сталь}") << r.out;
 }
 
 TEST(Analysers, DefaultEncodingIsWindows1251) {
   const std::string input = Utf8ToCp1251("Мама раму, кошки.");
   const std::string expected = Utf8ToCp1251("Мама{мама} раму{рама}, кошки{кошка}.");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-c", "-wl"}, {"-c", "-e", "cp1251"}, {"-c", "-e", "CP1251"},
-        {"-c", "-e", "windows-1251"}, {"-c", "-e", "Windows-1251"}, {"-c -wl -e  cp1251"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-c", "-wl"},
+                                               {"-c", "-e", "cp1251"},
+                                               {"-c", "-e", "CP1251"},
+                                               {"-c", "-e", "windows-1251"},
+                                               {"-c", "-e", "Windows-1251"},
+                                               {"-c -wl -e  cp1251"}}) {
     SCOPED_TRACE(args.back());
     ProgramResult r = RunProgram(kMystem, args, input);
     EXPECT_EQ(r.exit_code, 0);
@@ -119,8 +136,8 @@ TEST(Analysers, Windows1251UkrainianLettersAreLetters) {
 }
 
 TEST(Analysers, InvalidUtf8AndNulBytesAreCopied) {
-  const std::string input = std::string("\xFF\xFE") + "dogs" + std::string("\0", 1) + "cats\xC3(\xE2\x82" +
-                            "\xC0\xAF" + "trees\xED\xA0\x80 end\xF0\x9F";
+  const std::string input = std::string("\xFF\xFE") + "dogs" + std::string("\0", 1) + "cats\xC3(\xE2\x82" + "\xC0\xAF" +
+                            "trees\xED\xA0\x80 end\xF0\x9F";
   ProgramResult r = RunProgram(kPorter, {"-c", "-e", "utf-8"}, input);
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(StripAnalyses(r.out), input);
@@ -253,10 +270,19 @@ TEST(Analysers, FrequentReadingsComeFirst) {
   // Forms whose first lemma used to be a rare reading, and guesses for words
   // the dictionaries lack (suffix analogy, "??" kept; names stay as they are).
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"данные", "данные"},  {"данных", "данные"},     {"текущий", "текущий"},  {"разных", "разный"},
-      {"конечно", "конечно"}, {"имеются", "иметься"},  {"минут", "минута"},     {"необходимо", "необходимо"},
-      {"вы", "вы"},          {"твои", "твой"},         {"предустановка", "предустановка"},
-      {"предустановки", "предустановка"},              {"Ильичев", "ильичев"},
+      {"данные", "данные"},
+      {"данных", "данные"},
+      {"текущий", "текущий"},
+      {"разных", "разный"},
+      {"конечно", "конечно"},
+      {"имеются", "иметься"},
+      {"минут", "минута"},
+      {"необходимо", "необходимо"},
+      {"вы", "вы"},
+      {"твои", "твой"},
+      {"предустановка", "предустановка"},
+      {"предустановки", "предустановка"},
+      {"Ильичев", "ильичев"},
   };
   std::string input;
   for (const auto& [form, lemma] : cases) input += form + "\n";
@@ -300,15 +326,33 @@ TEST(Analysers, RussianFirstLemmaAccuracyOnRunningText) {
 
 TEST(Analysers, PorterStems) {
   const std::vector<std::pair<std::string, std::string>> table = {
-      {"caresses", "caress"}, {"ponies", "poni"},       {"ties", "ti"},
-      {"cats", "cat"},        {"feed", "feed"},         {"agreed", "agre"},
-      {"plastered", "plaster"}, {"motoring", "motor"}, {"sing", "sing"},
-      {"conflated", "conflat"}, {"hopping", "hop"},     {"falling", "fall"},
-      {"filing", "file"},     {"happy", "happi"},       {"relational", "relat"},
-      {"conditional", "condit"}, {"rational", "ration"}, {"digitizer", "digit"},
-      {"operator", "oper"},   {"hopefulness", "hope"},  {"formalize", "formal"},
-      {"electrical", "electr"}, {"adjustable", "adjust"}, {"replacement", "replac"},
-      {"generalizations", "gener"}, {"oscillators", "oscil"}, {"Running", "run"},
+      {"caresses", "caress"},
+      {"ponies", "poni"},
+      {"ties", "ti"},
+      {"cats", "cat"},
+      {"feed", "feed"},
+      {"agreed", "agre"},
+      {"plastered", "plaster"},
+      {"motoring", "motor"},
+      {"sing", "sing"},
+      {"conflated", "conflat"},
+      {"hopping", "hop"},
+      {"falling", "fall"},
+      {"filing", "file"},
+      {"happy", "happi"},
+      {"relational", "relat"},
+      {"conditional", "condit"},
+      {"rational", "ration"},
+      {"digitizer", "digit"},
+      {"operator", "oper"},
+      {"hopefulness", "hope"},
+      {"formalize", "formal"},
+      {"electrical", "electr"},
+      {"adjustable", "adjust"},
+      {"replacement", "replac"},
+      {"generalizations", "gener"},
+      {"oscillators", "oscil"},
+      {"Running", "run"},
       {"STUDIES", "studi"},
   };
   std::string input;

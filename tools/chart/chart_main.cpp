@@ -17,8 +17,10 @@
 int main(int argc, char** argv) {
   std::string points, out;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--points") == 0) points = argv[i + 1];
-    else if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--points") == 0)
+      points = argv[i + 1];
+    else if (std::strcmp(argv[i], "--out") == 0)
+      out = argv[i + 1];
   }
   if (points.empty() || out.empty()) {
     std::fprintf(stderr, "usage: vardex-chart --points FILE --out OUT.png\n");

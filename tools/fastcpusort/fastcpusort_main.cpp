@@ -61,8 +61,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc != 7) return Usage();
   long long device = 0, task = 0, wordCol = 0, fd = -1;
-  if (!ParseInt(argv[1], device) || !ParseInt(argv[2], task) || !ParseInt(argv[4], wordCol) ||
-      !ParseInt(argv[6], fd))
+  if (!ParseInt(argv[1], device) || !ParseInt(argv[2], task) || !ParseInt(argv[4], wordCol) || !ParseInt(argv[6], fd))
     return Usage();
   if (task < 0 || task > 2 || wordCol < 0 || wordCol > 0x7fffffff) return Usage();
 
@@ -81,8 +80,8 @@ int main(int argc, char** argv) {
   req.wordCol = static_cast<int>(wordCol);
   req.fileOut = argv[5];
   const int progressFd = fd > 0x7fffffff ? -1 : static_cast<int>(fd);
-  vardex::SortResult r =
-      vardex::SortResultFile(req, [progressFd](int percent) { WriteProgress(progressFd, percent); }, &g_stop);
+  vardex::SortResult r = vardex::SortResultFile(
+      req, [progressFd](int percent) { WriteProgress(progressFd, percent); }, &g_stop);
   if (r.stopped) return 3;
   if (!r.ok) {
     std::fprintf(stderr, "fastcpusort: %s\n", r.error.c_str());

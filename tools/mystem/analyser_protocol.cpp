@@ -1,14 +1,14 @@
 #include "analyser_protocol.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "analyser_text.h"
 
@@ -55,8 +55,8 @@ bool ParseEncodingName(std::string_view name, Encoding& encoding) {
     encoding = Encoding::kUtf8;
     return true;
   }
-  if (n == "cp1251" || n == "windows1251" || n == "win1251" || n == "1251" || n == "ansi" ||
-      n == "cp" || n == "win" || n == "ms1251" || n == "x1251") {
+  if (n == "cp1251" || n == "windows1251" || n == "win1251" || n == "1251" || n == "ansi" || n == "cp" || n == "win" ||
+      n == "ms1251" || n == "x1251") {
     encoding = Encoding::kCp1251;
     return true;
   }
@@ -102,8 +102,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-ProtocolStream::ProtocolStream(const Options& options, WordAnalyser& analyser, Sink sink,
-                               void* context)
+ProtocolStream::ProtocolStream(const Options& options, WordAnalyser& analyser, Sink sink, void* context)
     : options_(options), analyser_(analyser), sink_(sink), context_(context) {
   out_.reserve(kOutputChunk + 8192);
 }
@@ -179,8 +178,7 @@ void ProtocolStream::FeedUtf8(const unsigned char* data, size_t size) {
         ++i;
       } else {
         size_t start = i;
-        while (i < size && data[i] < 0x80 && !((data[i] | 0x20) >= 'a' && (data[i] | 0x20) <= 'z'))
-          ++i;
+        while (i < size && data[i] < 0x80 && !((data[i] | 0x20) >= 'a' && (data[i] | 0x20) <= 'z')) ++i;
         AddOther(data + start, i - start);
       }
       continue;

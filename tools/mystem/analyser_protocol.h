@@ -25,7 +25,7 @@ Options ParseOptions(const std::vector<std::string>& args);
 bool ParseEncodingName(std::string_view name, Encoding& encoding);
 
 class WordAnalyser {
- public:
+public:
   virtual ~WordAnalyser() = default;
   // Appends the analysis of one word (without the braces) to out as Unicode
   // code points: "lemma", "lemma1|lemma2" or "guess??". The word holds letters only.
@@ -38,7 +38,7 @@ inline constexpr size_t kMaxWordLetters = 1024;
 // Transforms input into output, streaming: reads until end of input or the byte
 // 0x1A. Invalid bytes and everything that is not a word are copied unchanged.
 class ProtocolStream {
- public:
+public:
   using Sink = void (*)(void* context, const char* data, size_t size);
   ProtocolStream(const Options& options, WordAnalyser& analyser, Sink sink, void* context);
   ~ProtocolStream();
@@ -47,7 +47,7 @@ class ProtocolStream {
   // Ends the input: finishes a pending word and flushes the output.
   void Finish();
 
- private:
+private:
   void FeedCp1251(const unsigned char* data, size_t size);
   void FeedUtf8(const unsigned char* data, size_t size);
   void AddLetter(char32_t cp, const unsigned char* bytes, size_t n);
@@ -60,8 +60,8 @@ class ProtocolStream {
   Sink sink_;
   void* context_;
   bool ended_ = false;
-  std::u32string word_;    // letters of the pending word
-  std::string word_raw_;   // its bytes as they came
+  std::u32string word_;   // letters of the pending word
+  std::string word_raw_;  // its bytes as they came
   std::u32string analysis_;
   std::string out_;
   unsigned char carry_[4];  // start of a UTF-8 sequence cut by the end of a piece

@@ -49,9 +49,7 @@ int DecodeUtf8(const unsigned char* data, size_t size, char32_t& cp) {
   return len;
 }
 
-bool IsCyrillic(char32_t cp) {
-  return (cp >= 0x0400 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x052F);
-}
+bool IsCyrillic(char32_t cp) { return (cp >= 0x0400 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x052F); }
 
 bool IsWordLetter(char32_t cp) {
   if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
@@ -65,9 +63,7 @@ char32_t ToLower(char32_t cp) {
   if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
   if (cp >= 0x0410 && cp <= 0x042F) return cp + 32;
   if (cp >= 0x0400 && cp <= 0x040F) return cp + 80;
-  if ((cp >= 0x0460 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x04BF) ||
-      (cp >= 0x04D0 && cp <= 0x052F))
-    return cp | 1;
+  if ((cp >= 0x0460 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x04BF) || (cp >= 0x04D0 && cp <= 0x052F)) return cp | 1;
   if (cp >= 0x04C1 && cp <= 0x04CE) return (cp & 1) ? cp + 1 : cp;
   if (cp == 0x04C0) return 0x04CF;
   if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;

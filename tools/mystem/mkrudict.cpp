@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -52,7 +52,7 @@ struct Candidate {
   int priority = 99;
   int sources = 0;  // 1 Apertium, 2 Hunspell
   int readings = 0;
-  int gender = 3;   // 0 masculine, 1 feminine, 2 neuter, 3 none
+  int gender = 3;  // 0 masculine, 1 feminine, 2 neuter, 3 none
   int order = 0;
   int participle_readings = 0;  // Apertium readings of the form as a full participle of this lemma
 };
@@ -127,9 +127,12 @@ int PartOfSpeechRank(const std::vector<std::string>& tags) {
 int GenderRank(const std::vector<std::string>& tags) {
   int g = 3;
   for (const std::string& t : tags) {
-    if (t == "m") g = std::min(g, 0);
-    else if (t == "f") g = std::min(g, 1);
-    else if (t == "nt") g = std::min(g, 2);
+    if (t == "m")
+      g = std::min(g, 0);
+    else if (t == "f")
+      g = std::min(g, 1);
+    else if (t == "nt")
+      g = std::min(g, 2);
   }
   return g;
 }
@@ -146,8 +149,8 @@ int GuessRank(const std::string& lemma) {
   return 4;
 }
 
-void AddCandidate(Table& table, const std::string& form, const std::string& lemma, int priority,
-                  int source, int gender, bool participle = false) {
+void AddCandidate(Table& table, const std::string& form, const std::string& lemma, int priority, int source, int gender,
+                  bool participle = false) {
   std::vector<Candidate>& list = table[form];
   for (Candidate& c : list) {
     if (c.lemma == lemma) {
@@ -199,9 +202,8 @@ struct ApertiumWalker {
     if (form.size() > 255 || lem.size() > 255) return;
     // Apertium reads reflexive forms as passives of the plain verb; the lemma of
     // "vozvrashchaetsya"-like forms keeps its "-sya".
-    if (!tags.empty() && tags[0].rfind("vb", 0) == 0 &&
-        (EndsWith(form, "ся") || EndsWith(form, "сь")) && !EndsWith(lem, "ся") &&
-        !EndsWith(lem, "сь")) {
+    if (!tags.empty() && tags[0].rfind("vb", 0) == 0 && (EndsWith(form, "ся") || EndsWith(form, "сь")) &&
+        !EndsWith(lem, "ся") && !EndsWith(lem, "сь")) {
       if (EndsWith(lem, "ть") || EndsWith(lem, "чь"))
         lem += Cp("ся");
       else if (EndsWith(lem, "ти"))
@@ -353,8 +355,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-bool ReadHunspell(const std::string& dic_path, const std::string& aff_path, bool apertium_loaded,
-                  Table& table, std::vector<std::string>& flagless) {
+bool ReadHunspell(const std::string& dic_path, const std::string& aff_path, bool apertium_loaded, Table& table,
+                  std::vector<std::string>& flagless) {
   std::ifstream aff(aff_path);
   if (!aff) {
     std::cerr << "mkrudict: cannot open " << aff_path << "\n";
@@ -433,7 +435,7 @@ bool ReadHunspell(const std::string& dic_path, const std::string& aff_path, bool
 // share its stem and differ from it only in a case ending ("перца" -> "перец").
 size_t RelinkInflectedHeadwords(Table& table, const std::vector<std::string>& flagless) {
   static const char* kFormEndings[] = {"ами", "ями", "ов", "ев", "ей", "ом", "ем", "ам", "ям", "ах", "ях"};
-  static const char* kStemEndings[] = {"", "а", "у", "ы", "и", "е", "о", "я", "ю", "ь",
+  static const char* kStemEndings[] = {"",   "а",  "у",  "ы",  "и",  "е",  "о",  "я",  "ю",  "ь",
                                        "ом", "ем", "ой", "ей", "ам", "ям", "ах", "ях", "ов", "ев"};
   std::vector<std::string> form_endings, stem_endings;
   for (const char* e : kFormEndings) form_endings.push_back(Cp(e));
@@ -446,8 +448,7 @@ size_t RelinkInflectedHeadwords(Table& table, const std::vector<std::string>& fl
   std::vector<std::pair<std::string, std::string>> links;
   for (const std::string& word : flagless) {
     auto it = table.find(word);
-    if (it == table.end() || it->second.size() != 1 || it->second[0].lemma != word ||
-        it->second[0].sources != 2)
+    if (it == table.end() || it->second.size() != 1 || it->second[0].lemma != word || it->second[0].sources != 2)
       continue;
     for (const std::string& ending : form_endings) {
       if (word.size() < ending.size() + 4 || word.compare(word.size() - ending.size(), ending.size(), ending) != 0)
@@ -488,7 +489,7 @@ size_t RelinkInflectedHeadwords(Table& table, const std::vector<std::string>& fl
 // ---------------------------------------------------------------- output
 
 class Writer {
- public:
+public:
   uint32_t String(const std::string& s) {
     auto it = strings_.find(s);
     if (it != strings_.end()) return it->second;
@@ -511,7 +512,7 @@ class Writer {
   std::string pool_;
   std::vector<uint32_t> lists_;
 
- private:
+private:
   std::unordered_map<std::string, uint32_t> strings_;
   std::unordered_map<std::string, uint32_t> lists_index_;
 };
@@ -580,17 +581,15 @@ bool WriteDictionary(const Table& table, const std::string& path) {
 // other words ("при" as an imperative of "переть").
 void AddFunctionWords(Table& table) {
   static const char* const kWords[] = {
-      "а", "без", "будто", "вдоль", "ведь", "вместо", "вокруг", "вон", "вот", "вроде", "да", "даже",
-      "для", "если", "еще", "зато", "и", "ибо", "или", "кроме", "либо", "лишь", "любой", "между",
-      "мимо", "но", "около", "однако", "очень", "перед", "пока", "после", "почти", "при", "против",
-      "ради", "разве", "сей", "сквозь", "среди", "также", "тоже", "только", "уже", "хотя", "через",
-      "чтобы"};
+      "а",     "без",  "будто",  "вдоль",  "ведь",  "вместо", "вокруг", "вон",   "вот",   "вроде", "да",     "даже",
+      "для",   "если", "еще",    "зато",   "и",     "ибо",    "или",    "кроме", "либо",  "лишь",  "любой",  "между",
+      "мимо",  "но",   "около",  "однако", "очень", "перед",  "пока",   "после", "почти", "при",   "против", "ради",
+      "разве", "сей",  "сквозь", "среди",  "также", "тоже",   "только", "уже",   "хотя",  "через", "чтобы"};
   for (const char* w : kWords) {
     std::string form = Cp(w);
     AddCandidate(table, form, form, -2, 3, 3);
   }
 }
-
 
 // ---------------------------------------------------------------- readings in running text
 
@@ -627,8 +626,10 @@ Readings ReadReadings(const std::string& path) {
     const size_t tab = line.find('\t');
     if (tab == std::string::npos) continue;
     const std::string form = line.substr(0, tab), lemma = Cp(line.substr(tab + 1).c_str());
-    if (form == "*") r.preferred.insert(lemma);
-    else r.form_lemma[Cp(form.c_str())] = lemma;
+    if (form == "*")
+      r.preferred.insert(lemma);
+    else
+      r.form_lemma[Cp(form.c_str())] = lemma;
   }
   return r;
 }
@@ -638,7 +639,8 @@ bool IsAdjectiveLemma(const std::string& lemma) {
 }
 
 void MoveToFront(std::vector<Candidate>& list, size_t i) {
-  if (i > 0 && i < list.size()) std::rotate(list.begin(), list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1);
+  if (i > 0 && i < list.size())
+    std::rotate(list.begin(), list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1);
 }
 
 // Reflexive verb forms that Hunspell lists as headwords of their own
@@ -654,9 +656,12 @@ size_t RelinkReflexiveForms(Table& table) {
     if (base == table.end() || base->second.empty()) continue;
     const std::string& verb = base->second[0].lemma;
     std::string lemma;
-    if (EndsWith(verb, "ть") || EndsWith(verb, "чь")) lemma = verb + sya;
-    else if (EndsWith(verb, "ти")) lemma = verb + s_;
-    else continue;
+    if (EndsWith(verb, "ть") || EndsWith(verb, "чь"))
+      lemma = verb + sya;
+    else if (EndsWith(verb, "ти"))
+      lemma = verb + s_;
+    else
+      continue;
     list[0].lemma = lemma;
     ++linked;
   }
@@ -712,7 +717,8 @@ void RankReadings(const std::string& form, std::vector<Candidate>& list,
   // ("необходимо", "совершенно"): the adverb comes first even where the
   // dictionaries list only the adjective.
   if (!list.empty() && EndsWith(form, "о") && list[0].priority % 20 == 6 && IsAdjectiveLemma(list[0].lemma) &&
-      form.size() == list[0].lemma.size() - 1 && form.compare(0, form.size() - 1, list[0].lemma, 0, form.size() - 1) == 0 &&
+      form.size() == list[0].lemma.size() - 1 &&
+      form.compare(0, form.size() - 1, list[0].lemma, 0, form.size() - 1) == 0 &&
       std::none_of(list.begin(), list.end(), [&](const Candidate& c) { return c.lemma == form; })) {
     Candidate adverb;
     adverb.lemma = form;
@@ -733,7 +739,6 @@ void RankReadings(const std::string& form, std::vector<Candidate>& list,
     }
   }
 }
-
 
 // ---------------------------------------------------------------- guesses for unknown words
 
@@ -850,14 +855,22 @@ int main(int argc, char** argv) {
   std::string apertium, dic, aff, out, dump, only, freq_file, readings_file;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
-    if (a == "--apertium") apertium = argv[i + 1];
-    else if (a == "--dic") dic = argv[i + 1];
-    else if (a == "--aff") aff = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else if (a == "--dump") dump = argv[i + 1];
-    else if (a == "--only") only = argv[i + 1];
-    else if (a == "--freq") freq_file = argv[i + 1];
-    else if (a == "--readings") readings_file = argv[i + 1];
+    if (a == "--apertium")
+      apertium = argv[i + 1];
+    else if (a == "--dic")
+      dic = argv[i + 1];
+    else if (a == "--aff")
+      aff = argv[i + 1];
+    else if (a == "--out")
+      out = argv[i + 1];
+    else if (a == "--dump")
+      dump = argv[i + 1];
+    else if (a == "--only")
+      only = argv[i + 1];
+    else if (a == "--freq")
+      freq_file = argv[i + 1];
+    else if (a == "--readings")
+      readings_file = argv[i + 1];
   }
   if (apertium.empty() || dic.empty() || aff.empty() || out.empty()) {
     std::cerr << "usage: mkrudict --apertium FILE.bin --dic FILE.dic --aff FILE.aff --out FILE"

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kDictionaryName = "mystem-ru.dict";
 
 class RussianAnalyser : public va::WordAnalyser {
- public:
+public:
   RussianAnalyser(const va::RuDictionary& dict, sb_stemmer* stemmer) : dict_(dict), stemmer_(stemmer) {}
 
   void Analyse(std::u32string_view word, std::u32string& out) override {
@@ -54,8 +54,8 @@ class RussianAnalyser : public va::WordAnalyser {
     }
     std::string_view guess = lower_;
     if (cyrillic && !latin && stemmer_ && !capitalised) {
-      const sb_symbol* stem = sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(lower_.data()),
-                                              static_cast<int>(lower_.size()));
+      const sb_symbol* stem =
+          sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(lower_.data()), static_cast<int>(lower_.size()));
       int len = sb_stemmer_length(stemmer_);
       if (stem && len > 0) guess = std::string_view(reinterpret_cast<const char*>(stem), static_cast<size_t>(len));
     }
@@ -70,7 +70,7 @@ class RussianAnalyser : public va::WordAnalyser {
     out += U"??";
   }
 
- private:
+private:
   bool Guess(std::u32string& out) {
     const size_t n = key_.size();
     for (size_t len = std::min<size_t>(7, n >= 2 ? n - 2 : 0); len >= 1; --len) {

@@ -1,10 +1,10 @@
 #include "ru_dict.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace vardex::analyser {
 
@@ -36,8 +36,7 @@ bool RuDictionary::Open(const std::string& path, std::string& error) {
   const RuDictHeader& h = *header_;
   const uint64_t size = map_size_;
   bool ok = std::memcmp(h.magic, kRuDictMagic, 8) == 0 && h.file_size == size && h.slot_count > 0 &&
-            (h.slot_count & (h.slot_count - 1)) == 0 &&
-            h.slots_offset + uint64_t{h.slot_count} * 4 <= size &&
+            (h.slot_count & (h.slot_count - 1)) == 0 && h.slots_offset + uint64_t{h.slot_count} * 4 <= size &&
             h.forms_offset + uint64_t{h.form_count} * sizeof(FormRecord) <= size &&
             h.lists_offset + h.lists_words * 4 <= size && h.strings_offset + h.strings_size <= size &&
             h.slots_offset % 4 == 0 && h.forms_offset % 4 == 0 && h.lists_offset % 4 == 0;

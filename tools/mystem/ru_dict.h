@@ -11,7 +11,7 @@
 namespace vardex::analyser {
 
 class RuDictionary {
- public:
+public:
   RuDictionary() = default;
   ~RuDictionary();
   RuDictionary(const RuDictionary&) = delete;
@@ -30,7 +30,7 @@ class RuDictionary {
     return list[0];
   }
 
- private:
+private:
   const uint32_t* FindList(std::string_view key) const;
   std::string_view StringAt(uint32_t offset) const {
     const unsigned char* p = strings_ + offset;

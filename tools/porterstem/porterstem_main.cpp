@@ -14,7 +14,7 @@ namespace va = vardex::analyser;
 namespace {
 
 class PorterAnalyser : public va::WordAnalyser {
- public:
+public:
   explicit PorterAnalyser(sb_stemmer* stemmer) : stemmer_(stemmer) {}
 
   void Analyse(std::u32string_view word, std::u32string& out) override {
@@ -22,8 +22,8 @@ class PorterAnalyser : public va::WordAnalyser {
     for (char32_t cp : word)
       if (!va::IsCombiningMark(cp)) va::AppendUtf8(lower_, va::ToLower(cp));
     std::string_view stem = lower_;
-    const sb_symbol* s = sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(lower_.data()),
-                                         static_cast<int>(lower_.size()));
+    const sb_symbol* s =
+        sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(lower_.data()), static_cast<int>(lower_.size()));
     int len = sb_stemmer_length(stemmer_);
     if (s && len > 0) stem = std::string_view(reinterpret_cast<const char*>(s), static_cast<size_t>(len));
     const auto* p = reinterpret_cast<const unsigned char*>(stem.data());
@@ -36,7 +36,7 @@ class PorterAnalyser : public va::WordAnalyser {
     }
   }
 
- private:
+private:
   sb_stemmer* stemmer_;
   std::string lower_;
 };

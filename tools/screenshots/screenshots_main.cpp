@@ -11,6 +11,7 @@
 // --fit-screen, the first size the program gives it on the screen it runs on
 // (a 1024 x 768 screen in scripts/screenshots.sh's second pass).
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,39 +22,38 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QCheckBox>
-#include <QToolButton>
 #include <QThread>
+#include <QToolButton>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/log.h"
-#include "pipeline/pipeline.h"
 #include "crc32lib.h"
-#include "results/result_sorter.h"
 #include "gui/docs_topic_distr_frm.h"
 #include "gui/documents_frm.h"
 #include "gui/fast_grid.h"
 #include "gui/main_frm.h"
 #include "gui/model_tabs.h"
 #include "gui/result_sort_commands.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
 #include "gui/tab_gibbs_lda.h"
 #include "gui/tab_hdp.h"
 #include "gui/tab_kl_distance.h"
 #include "gui/tab_lemmatization.h"
+#include "gui/topic_chart_frm.h"
 #include "gui/viewer_controller.h"
 #include "gui/vocab_groups.h"
+#include "gui/word_topic_frm.h"
+#include "gui/words_frm.h"
+#include "pipeline/pipeline.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 #include "sentiment_shots.h"
 #include "topic_overview_shots.h"
 
@@ -291,9 +291,9 @@ int main(int argc, char** argv) {
         QWidget* window;
         bool sorts;
       };
-      for (const Window& w : {Window{"TD_view_But", docsTopic.get(), false}, Window{"TW_view_But", form3.get(), false},
-                              Window{"Word_Button", form5.get(), true},
-                              Window{"DocTopicsSort_Button", form4.get(), true}}) {
+      for (const Window& w :
+           {Window{"TD_view_But", docsTopic.get(), false}, Window{"TW_view_But", form3.get(), false},
+            Window{"Word_Button", form5.get(), true}, Window{"DocTopicsSort_Button", form4.get(), true}}) {
         if (commands == nullptr) break;
         if (auto* b = Find<QToolButton>(w.command)) b->click();
         if (w.sorts && !sortDone()) failed(w.command);
@@ -359,8 +359,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < pages->count(); ++i) {
       QWidget* page = pages->widget(i);
       if (page == frm->LemmatizationTab() || page == frm->HdpTab() || page == frm->GibbsLdaTab() ||
-          page == frm->KlDistanceTab() ||
-          (Viewer() && page->isAncestorOf(Viewer()->vbfGrid)))
+          page == frm->KlDistanceTab() || (Viewer() && page->isAncestorOf(Viewer()->vbfGrid)))
         continue;
       pages->setCurrentIndex(i);
       Shoot(outDir, pages->tabText(i));

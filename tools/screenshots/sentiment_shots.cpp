@@ -63,8 +63,7 @@ bool WritePositiveWords(const std::filesystem::path& list, const std::filesystem
 
 }  // namespace
 
-bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentimentList,
-                           const std::filesystem::path& work,
+bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentimentList, const std::filesystem::path& work,
                            const std::function<bool(QWidget*, const QString&)>& shoot) {
   auto report = [](const char* what, const QString& text) {
     std::fprintf(stderr, "%s: %s\n", what, text.toUtf8().constData());

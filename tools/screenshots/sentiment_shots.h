@@ -14,8 +14,7 @@ class TMainFrm;
 // both sentiment passes on the sorted results of the model tabs' last run,
 // colours the sorted words and draws a month timeline, saving each window
 // through `shoot`. False when a part did not work.
-bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentimentList,
-                           const std::filesystem::path& work,
+bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentimentList, const std::filesystem::path& work,
                            const std::function<bool(QWidget*, const QString&)>& shoot);
 
 }  // namespace vardex

@@ -132,7 +132,10 @@ int main(int argc, char** argv) {
     ssize_t r = ::read(0, buf, sizeof buf);
     if (r <= 0) break;
     for (ssize_t k = 0; k < r; ++k) {
-      if (buf[k] == '\x1A') { end = true; break; }
+      if (buf[k] == '\x1A') {
+        end = true;
+        break;
+      }
       in += buf[k];
     }
   }
