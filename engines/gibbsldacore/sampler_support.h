@@ -108,7 +108,8 @@ inline uint32_t DrawAlias(const AliasEntry* table, int n, double x) {
   return (x - i) < e.prob ? e.topic : e.alias;
 }
 
-// Runs fn(0) .. fn(T-1), fn(0) on the calling thread.
+// Runs fn(0) .. fn(T-1), fn(0) on the calling thread. When the system
+// refuses a thread, the calling thread runs the parts left after its own.
 template <typename Fn>
 void RunParallel(int T, Fn&& fn) {
   if (T <= 1) {
@@ -116,9 +117,14 @@ void RunParallel(int T, Fn&& fn) {
     return;
   }
   std::vector<std::thread> pool;
-  pool.reserve(T - 1);
-  for (int t = 1; t < T; ++t) pool.emplace_back([&fn, t] { fn(t); });
+  int started = 1;
+  try {
+    pool.reserve(T - 1);
+    for (; started < T; ++started) pool.emplace_back([&fn, t = started] { fn(t); });
+  } catch (const std::exception&) {
+  }
   fn(0);
+  for (int t = started; t < T; ++t) fn(t);
   for (auto& th : pool) th.join();
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -19,6 +20,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/worker_threads.h"
 #include "results/result_export.h"
 
 namespace vardex {
@@ -201,8 +203,7 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
   std::mutex m;
   std::condition_variable cv;
   int running = 0;
-  unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads) : std::thread::hardware_concurrency();
-  threads = static_cast<unsigned>(std::clamp<long long>(threads, 1, std::max<long long>(1, pairs)));
+  const unsigned threads = static_cast<unsigned>(WorkerThreadCount(options.threads, std::max<long long>(1, pairs)));
   constexpr long long kChunk = 8;
   auto worker = [&] {
     for (;;) {
@@ -222,7 +223,17 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
   };
   std::vector<std::thread> pool;
   running = static_cast<int>(threads);
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  try {
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked: those that run take every pair.
+    std::lock_guard lock(m);
+    running -= static_cast<int>(threads - pool.size());
+  }
+  if (pool.empty()) {
+    running = 1;
+    worker();
+  }
   {
     std::unique_lock lock(m);
     while (running > 0) {

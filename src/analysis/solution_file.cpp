@@ -165,10 +165,7 @@ SolutionLoadResult LoadClusterSolution(const std::string& csvFile, const std::st
 bool ReadClusterSolution(const std::string& dataFile, TClusterSolution& out, std::string& error) {
   out = TClusterSolution{};
   TFGStreamData d;
-  if (!d.OpenDataFile(dataFile, true)) {
-    error = "Cannot open the solution file " + dataFile + ".";
-    return false;
-  }
+  if (!d.OpenDataFile(dataFile, true, &error)) return false;
   const int cols = d.ColCount();
   bool shape = cols >= 2 && d.ColumnGetType(0) == fgcInt && d.ColumnGetType(1) == fgcText;
   for (int c = 2; c < cols && shape; ++c) shape = d.ColumnGetType(c) == fgcFloat;

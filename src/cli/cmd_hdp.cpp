@@ -93,14 +93,22 @@ int RunHdp(const HdpOptions& o) {
   }
 
   LogTail tail(o.output + "/train.log");
+  int snapshots = 0;
   MessageQueue queue([&](const Message& m) -> intptr_t {
     if (m.msg == WM_HDPCALC && m.lParam == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "iter@%05d", static_cast<int>(m.wParam));
       tail.Note(std::string("snapshot ") + name + " written");
+      if (++snapshots == o.keep_snapshots + 1)
+        tail.Note("more than " + std::to_string(o.keep_snapshots) +
+                  " snapshots: the oldest is removed as each new one is written (--keep-snapshots)");
     }
     return 0;
   });
+  hdpSetSnapshotsKept(o.keep_snapshots);
+  // The run's notes (input read in part, why it ended early) beside the
+  // sweeps; train.log itself keeps its fixed layout.
+  hdpSetLogSink([](const char* line, void* t) { static_cast<LogTail*>(t)->Note(std::string("Note: ") + line); }, &tail);
 
   if (o.seed >= 0) hdpSetNextSeed(static_cast<uint32_t>(o.seed));
   const int32_t started =
@@ -135,6 +143,7 @@ int RunHdp(const HdpOptions& o) {
   }
   if (!stopRequested) ::sigaction(SIGINT, &old, nullptr);
   hdpFreeInference();
+  hdpSetLogSink(nullptr, nullptr);
   tail.Drain();
   char why[512] = {};
   if (hdpLastError(why, sizeof why) > 0) {

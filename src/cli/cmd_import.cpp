@@ -88,8 +88,9 @@ void RunImport(const ImportOptions& o) {
       return;
     }
     done = true;
-    // Only a step that wrote documents gives the corpus its name.
-    if (worker->ErrorText().empty() && writer->Written() > 0)
+    // Only a step that wrote a usable document (one with lemmas) gives the
+    // corpus its name.
+    if (worker->ErrorText().empty() && ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
       closed = writer->Finish();
     else
       writer->Discard();
@@ -119,10 +120,16 @@ void RunImport(const ImportOptions& o) {
   for (const auto& note : ImportSummaryNotes(st)) std::cout << "  " << note << "\n";
   std::cout << "Result file: " << o.out << "\n";
   std::cout << "Elapsed: " << seconds << " s\n";
+  const std::string loss = ImportLossText(st, written);
   if (!closed || writer->WriteErrors() > 0) {
     Fail("Cannot write the result file " + o.out);
-  } else if (written == 0) {
-    Fail("No document was written: no result file was created");
+  } else if (ImportUsableDocuments(st, written) == 0) {
+    Fail("No usable document was written (" + (loss.empty() ? std::string("none was read") : loss) +
+         "): no result file was created");
+  } else if (!loss.empty()) {
+    // The corpus is kept, but a step that lost documents or lemmas does not
+    // end as a success.
+    Fail("The import lost documents: " + loss + "; see the log (--log) for which");
   }
 }
 

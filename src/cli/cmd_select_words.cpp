@@ -35,8 +35,8 @@ void RunSelectWords(const SelectOptions& o) {
       Fail(err);
       return;
     }
-  } else if (!ReadFreqCalcRows(o.in, rows)) {
-    Fail("File " + o.in + " is neither a corpus nor a word grid file");
+  } else if (!ReadFreqCalcRows(o.in, rows, &err)) {
+    Fail(err + " (select-words reads a corpus or a word grid file)");
     return;
   }
   auto words = SelectWordsByFrequency(rows, low, up);

@@ -465,6 +465,7 @@ int TBinaryDoc::WordRecordSize() const {
 int TBinaryDoc::GetLDAWordmapBinarySize() {
   std::lock_guard<std::mutex> lock(m_FileCritSec);
   if (m_bwrite || m_BinFile < 0) return 0;
+  m_pos = m_LDAOffs;  // where a failed walk leaves it
   const int64_t fsize = FileSize();
   if (fsize < 0) return 0;
   int64_t pos = m_LDAOffs;
@@ -500,6 +501,46 @@ int TBinaryDoc::GetLDAWordmapBinarySize() {
   if (static_cast<int64_t>(w) * WordRecordSize() > fsize - pos) return 0;
   m_pos = pos;
   return w;
+}
+
+std::string TBinaryDoc::BagOfWordsProblem() {
+  const int64_t fsize = [&] {
+    std::lock_guard<std::mutex> lock(m_FileCritSec);
+    return m_bwrite || m_BinFile < 0 ? int64_t{-1} : FileSize();
+  }();
+  if (fsize < 0 || m_LDAOffs >= fsize) return {};
+  const std::string cut = "its bag-of-words section is cut short";
+  if (fsize - m_LDAOffs < 8) return cut + " (its head is incomplete)";
+  const int B = GetLDADocumentsBinaryCount();
+  int32_t head[2] = {-1, -1};
+  {
+    std::lock_guard<std::mutex> lock(m_FileCritSec);
+    if (!ReadAt(m_LDAOffs, head, sizeof(head))) return cut;
+  }
+  if (head[0] != 0 || head[1] < 0)
+    return "its bag-of-words section does not start with a record count (" + std::to_string(head[0]) + ", " +
+           std::to_string(head[1]) + ")";
+  if (B != head[1])
+    return "its bag-of-words section claims " + std::to_string(head[1]) + " records, more than the file holds";
+  const int W = GetLDAWordmapBinarySize();
+  std::lock_guard<std::mutex> lock(m_FileCritSec);
+  if (W == 0 && m_pos == m_LDAOffs) {
+    // The walk stopped early: find where.
+    int64_t pos = m_LDAOffs + 8;
+    for (int32_t i = 0; i < head[1]; ++i) {
+      int32_t rec[2];
+      if (!ReadAt(pos, rec, 8) || rec[1] < 0 || pos + 8 + 4 * static_cast<int64_t>(rec[1]) > fsize)
+        return cut + " (record " + std::to_string(i + 1) + " of " + std::to_string(head[1]) + " ends beyond the file)";
+      pos += 8 + 4 * static_cast<int64_t>(rec[1]);
+    }
+    return cut + " (its word map is incomplete)";
+  }
+  const int64_t end = m_pos + static_cast<int64_t>(W) * WordRecordSize();
+  if (end != fsize)
+    return "its word map of " + std::to_string(W) + " entries " +
+           (end > fsize ? std::string("is cut short")
+                        : "is followed by " + std::to_string(fsize - end) + " more bytes");
+  return {};
 }
 
 bool TBinaryDoc::GetLDAWordmapBinary(TWordAndFreq* pwm, int swm) {

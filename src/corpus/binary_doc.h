@@ -107,6 +107,12 @@ public:
   // Reads swm records at the current position ("Vardexv2" records converted:
   // weight and reserved bytes all 0xFF).
   bool GetLDAWordmapBinary(TWordAndFreq* pwm, int swm);
+  // Empty when the file has no bag-of-words section or a whole one (its
+  // records and word map end where the file ends); otherwise why it is
+  // damaged ("its bag-of-words section is cut short (record 57 of 100 ends
+  // beyond the file)"). Walks the section once; the readers of the section
+  // ask before they use it.
+  std::string BagOfWordsProblem();
 
   // --- state ---------------------------------------------------------------
   // The 8 signature bytes read at opening (empty in write mode); "Vardexv3"

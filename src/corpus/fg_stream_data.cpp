@@ -195,29 +195,50 @@ void TFGStreamData::RebuildOffsets() {
   for (size_t c = 0; c < m_ColumnList.size(); ++c) m_colStart[c + 1] = m_colStart[c] + ColumnWidth(static_cast<int>(c));
 }
 
-bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
+bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly, std::string* error,
+                                 ShortFiles shortFiles) {
   CloseDataFile();
-  int fd = ::open(fileName.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return false;
-  auto fail = [&] {
-    ::close(fd);
+  auto failWith = [&](int fd, std::string why) {
+    if (fd >= 0) ::close(fd);
     CloseDataFile();
+    if (error) *error = std::move(why);
     return false;
   };
-  // Shared with other readers and writers, not with a file being created.
-  if (!LockFile(fd, LOCK_SH)) return fail();
+  int fd = ::open(fileName.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return failWith(-1, fileName + " does not exist");
+    if (err == EISDIR) return failWith(-1, fileName + " is a folder, not a column data file");
+    return failWith(-1, "cannot open " + fileName + ": " + std::strerror(err));
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail();
+  if (::fstat(fd, &st) != 0) return failWith(fd, "cannot read " + fileName + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return failWith(fd, fileName + " is a folder, not a column data file");
+  if (!S_ISREG(st.st_mode)) return failWith(fd, fileName + " is not a regular file");
+  // Shared with other readers and writers, not with a file being created.
+  if (!LockFile(fd, LOCK_SH)) return failWith(fd, fileName + " is being written by another program");
   const int64_t fileSize = st.st_size;
-  if (fileSize < kHeaderSize) return fail();
+  const std::string notOne = fileName + " is not a column data file: ";
+  if (fileSize == 0) return failWith(fd, fileName + " is empty");
+  if (fileSize < kHeaderSize)
+    return failWith(fd, notOne + "it holds " + std::to_string(fileSize) + " bytes, less than a header");
   TFGStreamDataHeader h;
-  if (::pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) return fail();
-  if (h.ColCount < 0 || h.RowCount < 0) return fail();
+  if (::pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h))
+    return failWith(fd, "cannot read " + fileName + ": " + std::strerror(errno));
+  if (h.ColCount < 0) return failWith(fd, notOne + "its header claims " + std::to_string(h.ColCount) + " columns");
+  if (h.RowCount < 0) return failWith(fd, notOne + "its header claims " + std::to_string(h.RowCount) + " rows");
+  if (h.ColCount == 0 && h.RowCount > 0)
+    return failWith(fd, notOne + "its header claims " + std::to_string(h.RowCount) + " rows but no columns");
   std::vector<TFGColumnDescriptor> cols;
-  __int128 extent = 0;
+  int64_t descEnd = kHeaderSize;
+  __int128 rowWidth = 0;
   if (h.RecSize <= 0) {
-    const int64_t descEnd = kHeaderSize + static_cast<int64_t>(h.ColCount) * kDescriptorSize;
-    if (descEnd > fileSize) return fail();  // descriptors cut short
+    descEnd = kHeaderSize + static_cast<int64_t>(h.ColCount) * kDescriptorSize;
+    if (descEnd > fileSize) {
+      const int64_t held = (fileSize - kHeaderSize) / kDescriptorSize;
+      return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.ColCount) +
+                              " columns, it holds the descriptors of " + std::to_string(held));
+    }
     cols.resize(static_cast<size_t>(h.ColCount));
     size_t bytes = cols.size() * sizeof(TFGColumnDescriptor);
     size_t done = 0;
@@ -225,36 +246,58 @@ bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
       ssize_t n = ::pread(fd, reinterpret_cast<char*>(cols.data()) + done, bytes - done,
                           kHeaderSize + static_cast<int64_t>(done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return fail();
+      if (n <= 0) return failWith(fd, "cannot read " + fileName + ": " + std::strerror(n < 0 ? errno : EIO));
       done += static_cast<size_t>(n);
     }
-    __int128 rowWidth = 0;
-    for (const auto& d : cols) {
-      if (d.type > fgcDouble || d.nameLen > kMaxNameLength || d.captLen > kMaxNameLength) return fail();
+    for (size_t c = 0; c < cols.size(); ++c) {
+      const auto& d = cols[c];
+      const std::string which = notOne + "column " + std::to_string(c + 1);
+      if (d.type > fgcDouble) return failWith(fd, which + " has the unknown type " + std::to_string(d.type));
+      if (d.nameLen > kMaxNameLength || d.captLen > kMaxNameLength)
+        return failWith(fd, which + " has a name or caption longer than 64 bytes");
       switch (d.type) {
         case fgcText:
-          if (d.size < 0 || d.size > kMaxTextWidth) return fail();
+          if (d.size < 0 || d.size > kMaxTextWidth)
+            return failWith(fd, which + " is a text column of width " + std::to_string(d.size));
           break;
         case fgcInt:
         case fgcFloat:
-          if (d.size != 4) return fail();
+          if (d.size != 4) return failWith(fd, which + " is a 4-byte number column of width " + std::to_string(d.size));
           break;
         case fgcDouble:
-          if (d.size != 8) return fail();
+          if (d.size != 8) return failWith(fd, which + " is a double column of width " + std::to_string(d.size));
           break;
         default:
           break;  // fgcNone: width not significant, taken as 0
       }
       rowWidth += FixedWidth(static_cast<TFGColType>(d.type), d.size);
     }
-    extent = descEnd + rowWidth * h.RowCount;
   } else {
-    if (h.RecSize > kMaxTextWidth) return fail();
-    extent = kHeaderSize + static_cast<__int128>(h.ColCount) * h.RowCount * h.RecSize;
+    if (h.RecSize > kMaxTextWidth)
+      return failWith(fd, notOne + "its header claims cells of " + std::to_string(h.RecSize) + " bytes");
+    rowWidth = static_cast<__int128>(h.ColCount) * h.RecSize;
   }
-  if (extent > kMaxFileExtent) return fail();
-  // A file cut short inside its cells stays readable: missing cells read as
-  // empty or 0.
+  // The claimed shape against the file's size, before anything is read or
+  // allocated for the rows: a header claiming more rows than the file holds
+  // (cut short, or a damaged count) or fewer (bytes after the last cell) is
+  // refused. A file opened for viewing may be short.
+  if (h.RowCount > 0 && rowWidth == 0)
+    return failWith(fd, notOne + "its header claims " + std::to_string(h.RowCount) + " rows of no bytes");
+  const __int128 extent = descEnd + rowWidth * h.RowCount;
+  if (extent > kMaxFileExtent)
+    return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.RowCount) +
+                            " rows, far more than any file holds");
+  if (extent != fileSize && !(shortFiles == ShortFiles::Allow && extent > fileSize)) {
+    const int64_t cells = fileSize - descEnd;
+    if (rowWidth == 0)
+      return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.ColCount) +
+                              " columns of no bytes, but " + std::to_string(cells) + " bytes follow");
+    const int64_t held = static_cast<int64_t>(cells / rowWidth);
+    std::string more;
+    if (held == h.RowCount) more = " and " + std::to_string(static_cast<int64_t>(cells % rowWidth)) + " bytes more";
+    return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.RowCount) + " rows, it holds " +
+                            std::to_string(held) + more);
+  }
   m_fd = fd;
   m_writable = !readOnly;
   m_dhHeader = h;

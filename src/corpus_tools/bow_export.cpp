@@ -110,6 +110,8 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         throw std::runtime_error("the output file " + name + " is the corpus file itself");
     }
     TBinaryDoc corpus(corpusFile, false);
+    if (const std::string problem = corpus.BagOfWordsProblem(); !problem.empty())
+      throw std::runtime_error("the corpus file " + corpusFile + " is damaged: " + problem);
     const int n = corpus.GetLDADocumentsBinaryCount();
     const long long words = static_cast<long long>(wordMap.size());
     progress.SetMaximum(words + n);

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hdp/hdp_corpus.h"
 #include "hdp/hdp_output.h"
@@ -29,6 +30,7 @@ namespace vardex::hdp {
 namespace {
 
 constexpr size_t kPathBuffer = 500;
+constexpr int32_t kDefaultSnapshotsKept = KESTREL_DEFAULT_SNAPSHOTS_KEPT;
 
 // The parameter block of a run.
 struct HdpRunParams {
@@ -53,6 +55,7 @@ struct Run {
   HdpRunParams params;
   uint32_t seed = 0;
   bool docTopics = false;
+  int32_t keepSnapshots = kDefaultSnapshotsKept;
   // Set when hdpFreeInference gives up waiting: the worker then ends at its
   // next document without writing or reporting anything more.
   std::atomic<bool> abandoned{false};
@@ -72,7 +75,23 @@ struct WorkerThread {
 WorkerThread g_worker;
 std::optional<uint32_t> g_nextSeed;
 bool g_nextDocTopics = false;
+int32_t g_snapshotsKept = kDefaultSnapshotsKept;
 std::string g_lastError;  // why the last run ended without its complete results
+
+HdpLogSink g_sink = nullptr;
+void* g_sinkContext = nullptr;
+
+// A note of the run for the host's log (train.log keeps its fixed layout).
+void Note(const std::string& text) {
+  HdpLogSink sink;
+  void* context;
+  {
+    std::lock_guard lock(g_lock);
+    sink = g_sink;
+    context = g_sinkContext;
+  }
+  if (sink) sink(text.c_str(), context);
+}
 
 void SetLastError(const std::string& text) {
   std::lock_guard lock(g_lock);
@@ -82,6 +101,19 @@ void SetLastError(const std::string& text) {
 struct RngDeleter {
   void operator()(gsl_rng* r) const { gsl_rng_free(r); }
 };
+
+// The files of a periodic snapshot: "iter@NNNNN" and its parts.
+std::string SnapshotName(int32_t iter) {
+  char name[32];
+  std::snprintf(name, sizeof name, "iter@%05d", iter);
+  return name;
+}
+
+void RemoveSnapshot(const std::string& folder, int32_t iter) {
+  const std::string base = folder + "/" + SnapshotName(iter);
+  // The description first: a set without it is never read as a snapshot.
+  for (const char* part : {".info", ".counts", ".topics", ".beta", ".pi"}) RemoveOldFile(base + part);
+}
 
 void RunFrame(Run& run) {
   HdpRunParams& p = run.params;
@@ -99,10 +131,13 @@ void RunFrame(Run& run) {
 
     if (!log.Open(folder + "/train.log")) throw std::runtime_error("cannot create " + folder + "/train.log");
     WriteLogHeader(log);
-    if (!corpus->read_problem.empty()) {
-      log.Str(corpus->read_problem).Eol();
-      log.Flush();
-    }
+    // train.log keeps its fixed layout: notes go to the program's log.
+    if (!corpus->read_problem.empty()) Note(corpus->read_problem);
+    if (p.save_step >= 1)
+      Note(
+          "a snapshot every " + std::to_string(p.save_step) + " sweeps into " + folder +
+          (run.keepSnapshots > 0 ? ", the newest " + std::to_string(run.keepSnapshots) + " kept" : ", every one kept"));
+    std::vector<int32_t> snapshots;  // periodic snapshots written, oldest first
 
     auto sampler = std::make_unique<HdpSampler>(p.eta, p.gamma, p.alpha, corpus->size_vocab, rng.get());
     sampler->SetAbortFlag(&run.abandoned);
@@ -138,13 +173,22 @@ void RunFrame(Run& run) {
       const HdpState& st = sampler->state();
       WriteLogLine(log, static_cast<int>(elapsed), iter, st.num_topics, st.gamma, st.alpha, wordCount, likelihood);
       if (p.save_step >= 1 && iter % p.save_step == 0) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/iter@%05d", iter);
+        const std::string name = "/" + SnapshotName(iter);
         HdpState& state = sampler->state();
         state.num_docs = sampler->num_docs();
         state.doc_states = &sampler->doc_states();
         if (!WriteSnapshot(state, folder + name, false))
           throw std::runtime_error("cannot write the snapshot files " + folder + name + ".*");
+        snapshots.push_back(iter);
+        // Only the newest are kept: a long run must not fill the disk.
+        if (run.keepSnapshots > 0 && snapshots.size() > static_cast<size_t>(run.keepSnapshots)) {
+          RemoveSnapshot(folder, snapshots.front());
+          if (snapshots.size() == static_cast<size_t>(run.keepSnapshots) + 1)
+            Note("more than " + std::to_string(run.keepSnapshots) +
+                 " periodic snapshots: the oldest are removed as new ones are written, from " +
+                 SnapshotName(snapshots.front()) + " on");
+          snapshots.erase(snapshots.begin());
+        }
         if (run.abandoned.load()) break;
         VdSend(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), 0);
       }
@@ -169,16 +213,12 @@ void RunFrame(Run& run) {
     rng.reset();
   } catch (const std::bad_alloc&) {
     SetLastError("not enough memory (after " + std::to_string(iter) + " sweeps)");
-    if (log.IsOpen()) {
-      log.Str("the run ended early: not enough memory").Eol();
-      log.Close();
-    }
+    Note("the run ended early: not enough memory (after " + std::to_string(iter) + " sweeps)");
+    if (log.IsOpen()) log.Close();
   } catch (const std::exception& e) {
     SetLastError(e.what());
-    if (log.IsOpen()) {
-      log.Str(std::string("the run ended early: ") + e.what()).Eol();
-      log.Close();
-    }
+    Note(std::string("the run ended early: ") + e.what());
+    if (log.IsOpen()) log.Close();
   }
   if (run.abandoned.load()) return;
   VdPost(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), p.stop.load() != 0 ? 2 : 1);
@@ -239,6 +279,7 @@ extern "C" int32_t hdpStartInference(const char* data_path, const char* output_f
   p.notify = notify;
   run->seed = g_nextSeed ? *g_nextSeed : static_cast<uint32_t>(std::time(nullptr));
   run->docTopics = g_nextDocTopics;
+  run->keepSnapshots = g_snapshotsKept;
 
   try {
     g_worker.thread = std::thread(Worker, run);
@@ -294,6 +335,19 @@ extern "C" int32_t hdpCheckInput(const char* data_path, char* reason, int32_t re
     reason[n] = '\0';
   }
   return -1;
+}
+
+extern "C" int32_t hdpSetLogSink(HdpLogSink sink, void* context) {
+  std::lock_guard lock(g_lock);
+  g_sink = sink;
+  g_sinkContext = context;
+  return 0;
+}
+
+extern "C" int32_t hdpSetSnapshotsKept(int32_t keep) {
+  std::lock_guard lock(g_lock);
+  g_snapshotsKept = std::max<int32_t>(keep, 0);
+  return 0;
 }
 
 extern "C" int32_t hdpSetNextDocTopics(int32_t on) {

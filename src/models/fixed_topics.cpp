@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/semicolon_export.h"
 #include "corpus/word_id.h"
@@ -47,8 +48,9 @@ bool CreateEmptyFixedTopicTable(const std::string& file, const std::vector<TWord
 
 bool ExportFixedTopicCsv(const std::string& tableFile, const std::string& csvFile, std::string& error) {
   TFGStreamData fg;
-  if (!fg.OpenDataFile(tableFile, true) || fg.ColCount() < 1 + kFixedTopicSlots) {
-    error = "Cannot open the topic fixing table " + tableFile + ".";
+  if (!fg.OpenDataFile(tableFile, true, &error)) return false;
+  if (fg.ColCount() < 1 + kFixedTopicSlots) {
+    error = tableFile + " is not a topic fixing table: it holds " + DescribeColumnFile(fg);
     return false;
   }
   const std::string tmp = TempNameBeside(csvFile);

@@ -18,6 +18,7 @@
 #include "pipeline/pipeline_steps.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
 #include "platform/text_trim.h"
@@ -94,11 +95,13 @@ bool PipelineHdp(PipelineRun& run) {
   fs::create_directories(dir, ec);
   if (ec) return run.Fail("cannot create the HDP output folder " + dir.string() + ": " + ec.message());
   MessageQueue queue;
+  hdpSetLogSink([](const char* line, void*) { WriteLog(std::string("HDP: ") + line); }, nullptr);
   hdpSetNextSeed(run.o.hdpSeed);
   hdpSetNextDocTopics(1);
   if (hdpStartInference(run.ldac.string().c_str(), dir.string().c_str(), run.o.hdpIters, -1, 0, 0.01, 1.0, 1.0, 1.0,
                         1.0, 1.0, 1.0, 0, queue.Target()) != 0) {
     hdpSetNextDocTopics(0);
+    hdpSetLogSink(nullptr, nullptr);
     return run.Fail(StartRefusal(run.ldac, dir));
   }
   const fs::path log = dir / "train.log";
@@ -116,6 +119,7 @@ bool PipelineHdp(PipelineRun& run) {
     }
   }
   hdpFreeInference();
+  hdpSetLogSink(nullptr, nullptr);
   run.r.hdpSweeps = static_cast<int>(end.wParam);
   run.AddFile(log, "HDP training log, one line per sweep");
   std::string why(static_cast<size_t>(std::max(0, hdpLastError(nullptr, 0))) + 1, '\0');

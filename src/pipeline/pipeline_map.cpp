@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
@@ -95,7 +96,10 @@ bool PipelineMapExport(PipelineRun& run) {
   p.docCount = o.mapDocs;
   p.regionCol = kThetaFirstFieldCol + o.mapRegionField - 1;
   TFGStreamData theta;
-  if (!theta.OpenDataFile(run.theta.string(), true)) return run.Fail("cannot open " + run.theta.string());
+  if (!OpenColumnFile(theta, run.theta.string(), ColumnFileKind::Theta, error)) {
+    RemoveMapLayer(copy);
+    return run.Fail(error);
+  }
   const MapExportResult r = ExportTopicToMap(theta, p);
   if (!r.ok) {
     RemoveMapLayer(copy);  // a layer without the values is no result

@@ -446,6 +446,16 @@ bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::
     std::lock_guard lock(m_statsMutex);
     ++m_stats.analyserFailed;
   };
+  reader->fOnNote = [this](int id, bool lemmasLost, const std::string& note) {
+    if (lemmasLost)
+      WriteLog(std::string(kLogPrefix) + ": mystem gave no lemma docid=" + std::to_string(id) +
+               (note.empty() ? "" : " (" + note + ")"));
+    else
+      WriteLog(std::string(kLogPrefix) + ": mystem docid=" + std::to_string(id) + ": " + note);
+    std::lock_guard lock(m_statsMutex);
+    if (lemmasLost) ++m_stats.lemmasLost;
+    if (!note.empty()) ++m_stats.analyserExitNotes;
+  };
   auto finished = std::make_shared<std::atomic<bool>>(false);
   try {
     std::thread t([r = std::move(reader), finished]() mutable {
@@ -637,9 +647,36 @@ void TImportWorker::CsvImport() {
   }
 }
 
+std::string ImportLossText(const TImportStats& st, int written) {
+  const int missing = std::max(0, st.documents - written);
+  std::string text;
+  if (missing > 0) {
+    text = std::to_string(missing) + " of " + std::to_string(st.documents) + " documents are missing";
+    std::vector<std::string> why;
+    if (st.analyserFailed > 0)
+      why.push_back(std::to_string(st.analyserFailed) +
+                    " whose analyser crashed, failed, wrote without end or ran "
+                    "out of time");
+    if (st.startFailed > 0) why.push_back(std::to_string(st.startFailed) + " whose analyser could not be started");
+    for (size_t i = 0; i < why.size(); ++i) text += (i == 0 ? " (" : ", ") + why[i];
+    if (!why.empty()) text += ")";
+  }
+  if (st.lemmasLost > 0) {
+    if (!text.empty()) text += "; ";
+    text += std::to_string(st.lemmasLost) + " of " + std::to_string(written) +
+            " documents written lost their lemmas (the analyser gave no lemma for them)";
+  }
+  return text;
+}
+
+int ImportUsableDocuments(const TImportStats& st, int written) { return std::max(0, written - st.lemmasLost); }
+
 std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
   std::vector<std::string> notes;
   if (st.binaryFiles > 0) notes.push_back(std::to_string(st.binaryFiles) + " binary files skipped");
+  if (st.analyserExitNotes > 0)
+    notes.push_back(std::to_string(st.analyserExitNotes) +
+                    " documents kept whose analyser ended with a status other than 0 after its answer");
   if (st.emptyFiles > 0) notes.push_back(std::to_string(st.emptyFiles) + " files without text skipped");
   if (st.unreadableFiles > 0)
     notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");

@@ -52,23 +52,35 @@ std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, st
 bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& text, TDocMetaData& md);
 
 struct TImportStats {
-  int documents = 0;                        // documents numbered (handed to an analyser or failed to start)
-  int startFailed = 0;                      // analyser could not be started
-  int analyserFailed = 0;                   // analyser crashed, failed or ran out of time
-  int unreadableFiles = 0;                  // source ".txt" files that could not be read
-  int badRecords = 0;                       // CSV records written to err_<position>.txt
-  int delivered = 0;                        // results handed to the writer
-  int binaryFiles = 0;                      // source files skipped as binary (NUL bytes in their first 8 KiB)
-  int emptyFiles = 0;                       // source files skipped because nothing was left after cleaning
-  int recodedFiles = 0;                     // sources read in the other encoding than the step's code page
-  long long foldedChars = 0;                // letters with diacritics written as their base letters
-  long long replacedChars = 0;              // characters Windows-1251 cannot hold (a space in the analysed text)
+  int documents = 0;            // documents numbered (handed to an analyser or failed to start)
+  int startFailed = 0;          // analyser could not be started
+  int analyserFailed = 0;       // analyser crashed, failed, wrote too much or ran out of time
+  int lemmasLost = 0;           // delivered with "{00000}": the analyser gave no lemma for a text with words
+  int analyserExitNotes = 0;    // answered, then ended with a status other than 0 (documents kept)
+  int unreadableFiles = 0;      // source ".txt" files that could not be read
+  int badRecords = 0;           // CSV records written to err_<position>.txt
+  int delivered = 0;            // results handed to the writer
+  int binaryFiles = 0;          // source files skipped as binary (NUL bytes in their first 8 KiB)
+  int emptyFiles = 0;           // source files skipped because nothing was left after cleaning
+  int recodedFiles = 0;         // sources read in the other encoding than the step's code page
+  long long foldedChars = 0;    // letters with diacritics written as their base letters
+  long long replacedChars = 0;  // characters Windows-1251 cannot hold (a space in the analysed text)
   std::vector<std::string> badRecordNotes;  // "line N: reason" of the first bad CSV records
 };
 
 // The lines of the step's summary about what it skipped, recoded or
 // replaced (empty when there was nothing of the kind).
 std::vector<std::string> ImportSummaryNotes(const TImportStats& st);
+
+// What the analysers lost in a step that wrote `written` documents: the
+// documents missing (their analyser failed or could not start) and those
+// without lemmas, as one sentence ("3 of 10 documents are missing: ... ; 2
+// lost their lemmas: ..."); empty when nothing was lost. A step with such a
+// loss says so and ends with a failure status; one without a single usable
+// document (written and with lemmas) fails outright.
+std::string ImportLossText(const TImportStats& st, int written);
+// Documents written that carry lemmas.
+int ImportUsableDocuments(const TImportStats& st, int written);
 
 // The import worker.
 class TImportWorker : public std::enable_shared_from_this<TImportWorker> {

@@ -15,11 +15,13 @@
 #include <unordered_set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
+#include "platform/worker_threads.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -39,12 +41,14 @@ std::vector<std::string> SelectWordsByFrequency(const std::vector<TWordFreqRow>&
   return out;
 }
 
-bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows) {
+bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows, std::string* error) {
   rows.clear();
   TFGStreamData fg;
-  if (!fg.OpenDataFile(fileName, true) || !fg.HoldsAllCells()) return false;  // cut short: damaged
-  // The frequencies are an integer column (which also bounds the rows by the file's size).
-  if (fg.RowCount() > 0 && fg.ColumnGetType(1) != fgcInt) return false;
+  std::string why;
+  if (!OpenColumnFile(fg, fileName, ColumnFileKind::WordGrid, why)) {
+    if (error) *error = why;
+    return false;
+  }
   std::vector<int32_t> freqs(static_cast<size_t>(fg.RowCount()));
   if (fg.RowCount() > 0 && !fg.GetColumnAsInt(1, freqs)) return false;
   rows.reserve(freqs.size());
@@ -180,6 +184,8 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
   } catch (const std::exception& e) {
     return Fail(std::string("Cannot open corpus file: ") + e.what());
   }
+  if (const std::string problem = bindoc->BagOfWordsProblem(); !problem.empty())
+    return Fail("The corpus file " + infname + " is damaged: " + problem + ".");
 
   // Removal phase: records are read in file order, filtered in parallel in
   // batches and written in the same order.
@@ -218,20 +224,19 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
         removed += static_cast<long long>(before - w.size());
       }
     };
-    const size_t nt = std::min<size_t>(static_cast<size_t>(m_thrds), batch.size());
+    const size_t nt = static_cast<size_t>(WorkerThreadCount(m_thrds, static_cast<long long>(batch.size())));
     if (swint.empty()) {
       // nothing to remove
     } else if (nt <= 1 || batchWords < 65536) {
       filter(0, batch.size(), m_removed);
     } else {
       std::vector<long long> removed(nt, 0);
-      std::vector<std::thread> th;
       const size_t per = batch.size() / nt;
-      for (size_t t = 0; t < nt; ++t) {
-        size_t b = t * per, e = (t + 1 == nt) ? batch.size() : b + per;
-        th.emplace_back([&, b, e, t] { filter(b, e, removed[t]); });
-      }
-      for (auto& x : th) x.join();
+      RunOnWorkerThreads(static_cast<int>(nt), [&](int i) {
+        const size_t t = static_cast<size_t>(i);
+        const size_t b = t * per, e = (t + 1 == nt) ? batch.size() : b + per;
+        filter(b, e, removed[t]);
+      });
       for (long long r : removed) m_removed += r;
     }
     for (const auto& r : batch) {

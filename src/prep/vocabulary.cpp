@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
@@ -19,6 +20,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/worker_threads.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -315,7 +317,7 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
 
   const int alldocs = writer->GetDocumentCount();
   const int nchunks = (alldocs + kChunkDocs - 1) / kChunkDocs;
-  const int nthreads = std::max(1, std::min(thrds, std::max(1, nchunks)));
+  const int nthreads = WorkerThreadCount(thrds, std::max(1, nchunks));
   const int window = 4 * nthreads + 4;  // chunks counted ahead of the writer
 
   std::unique_ptr<unsigned char[]> lower(new unsigned char[256]);
@@ -333,90 +335,95 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
 
   std::vector<WordTable> tables(static_cast<size_t>(nthreads));
   std::vector<std::thread> workers;
-  for (int t = 0; t < nthreads; ++t) {
-    workers.emplace_back([&, t] {
-      std::unique_ptr<TBinaryDoc> reader;
-      try {
-        reader = std::make_unique<TBinaryDoc>(fname, false);
-      } catch (const std::exception& e) {
-        std::lock_guard lk(mu);
-        if (!abort) threadError = std::string("Cannot open corpus file: ") + e.what();
-        abort = true;
-        cv.notify_all();
-        return;
+  auto counter = [&](int t) {
+    std::unique_ptr<TBinaryDoc> reader;
+    try {
+      reader = std::make_unique<TBinaryDoc>(fname, false);
+    } catch (const std::exception& e) {
+      std::lock_guard lk(mu);
+      if (!abort) threadError = std::string("Cannot open corpus file: ") + e.what();
+      abort = true;
+      cv.notify_all();
+      return;
+    }
+    WordTable& table = tables[static_cast<size_t>(t)];
+    std::string text, lemmaBytes;
+    std::vector<size_t> lemmaEnds;
+    for (;;) {
+      int k;
+      {
+        std::unique_lock lk(mu);
+        cv.wait(lk, [&] { return abort || nextChunk >= nchunks || nextChunk < written + window; });
+        if (abort || nextChunk >= nchunks) return;
+        k = nextChunk++;
       }
-      WordTable& table = tables[static_cast<size_t>(t)];
-      std::string text, lemmaBytes;
-      std::vector<size_t> lemmaEnds;
-      for (;;) {
-        int k;
-        {
-          std::unique_lock lk(mu);
-          cv.wait(lk, [&] { return abort || nextChunk >= nchunks || nextChunk < written + window; });
-          if (abort || nextChunk >= nchunks) return;
-          k = nextChunk++;
-        }
-        ChunkBags bags;
-        {
-          std::lock_guard lk(mu);
-          if (!pool.empty()) {
-            bags = std::move(pool.back());
-            pool.pop_back();
-          }
-        }
-        uint64_t pos = static_cast<uint64_t>(k) << 32;
-        const int dEnd = std::min(alldocs, (k + 1) * kChunkDocs);
-        for (int d = k * kChunkDocs; d < dEnd; ++d) {
-          if (!reader->GetDocument(d, text)) continue;  // no document with this number
-          const size_t before = bags.ids.size();
-          const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
-          // Lower-casing changes no brace, terminator or blank and makes
-          // none, so the lemmas are lower-cased after they are cut out.
-          // First the lemmas and their identifiers, then the counting, with
-          // the hash slot of a later word fetched ahead of its use.
-          lemmaBytes.clear();
-          lemmaEnds.clear();
-          ForEachLemma(text, [&](std::string_view raw) {
-            const size_t start = lemmaBytes.size();
-            lemmaBytes.resize(start + raw.size());
-            for (size_t i = 0; i < raw.size(); ++i)
-              lemmaBytes[start + i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
-            lemmaEnds.push_back(lemmaBytes.size());
-            bags.ids.push_back(WordId(std::string_view(lemmaBytes.data() + start, raw.size())));
-          });
-          const uint32_t* ids = bags.ids.data() + before;
-          const size_t n = bags.ids.size() - before;
-          constexpr size_t kAhead = 8;
-          for (size_t i = 0; i < std::min(n, kAhead); ++i) table.Prefetch(ids[i]);
-          for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) table.Prefetch(ids[i + kAhead]);
-            bool inserted;
-            WordHot& ws = table.FindOrInsert(ids[i], inserted);
-            if (inserted) {
-              const size_t b = i == 0 ? 0 : lemmaEnds[i - 1];
-              WordCold& wc = table.cold(ws.idx - 1);
-              size_t len = std::min<size_t>(lemmaEnds[i] - b, kWordAndFreqMaxWord);
-              wc.word[0] = static_cast<unsigned char>(len);
-              std::memcpy(wc.word.data() + 1, lemmaBytes.data() + b, len);
-              wc.firstPos = pos;
-            }
-            ++ws.count;
-            ws.lastPos = pos;
-            if (ws.lastDoc != docStamp) {
-              ws.lastDoc = docStamp;
-              ++ws.df;
-            }
-            ++pos;
-          }
-          bags.docids.push_back(d);
-          bags.sizes.push_back(static_cast<int32_t>(bags.ids.size() - before));
-        }
+      ChunkBags bags;
+      {
         std::lock_guard lk(mu);
-        ready[static_cast<size_t>(k)] = std::move(bags);
-        cv.notify_all();
+        if (!pool.empty()) {
+          bags = std::move(pool.back());
+          pool.pop_back();
+        }
       }
-    });
+      uint64_t pos = static_cast<uint64_t>(k) << 32;
+      const int dEnd = std::min(alldocs, (k + 1) * kChunkDocs);
+      for (int d = k * kChunkDocs; d < dEnd; ++d) {
+        if (!reader->GetDocument(d, text)) continue;  // no document with this number
+        const size_t before = bags.ids.size();
+        const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
+        // Lower-casing changes no brace, terminator or blank and makes
+        // none, so the lemmas are lower-cased after they are cut out.
+        // First the lemmas and their identifiers, then the counting, with
+        // the hash slot of a later word fetched ahead of its use.
+        lemmaBytes.clear();
+        lemmaEnds.clear();
+        ForEachLemma(text, [&](std::string_view raw) {
+          const size_t start = lemmaBytes.size();
+          lemmaBytes.resize(start + raw.size());
+          for (size_t i = 0; i < raw.size(); ++i)
+            lemmaBytes[start + i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
+          lemmaEnds.push_back(lemmaBytes.size());
+          bags.ids.push_back(WordId(std::string_view(lemmaBytes.data() + start, raw.size())));
+        });
+        const uint32_t* ids = bags.ids.data() + before;
+        const size_t n = bags.ids.size() - before;
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < std::min(n, kAhead); ++i) table.Prefetch(ids[i]);
+        for (size_t i = 0; i < n; ++i) {
+          if (i + kAhead < n) table.Prefetch(ids[i + kAhead]);
+          bool inserted;
+          WordHot& ws = table.FindOrInsert(ids[i], inserted);
+          if (inserted) {
+            const size_t b = i == 0 ? 0 : lemmaEnds[i - 1];
+            WordCold& wc = table.cold(ws.idx - 1);
+            size_t len = std::min<size_t>(lemmaEnds[i] - b, kWordAndFreqMaxWord);
+            wc.word[0] = static_cast<unsigned char>(len);
+            std::memcpy(wc.word.data() + 1, lemmaBytes.data() + b, len);
+            wc.firstPos = pos;
+          }
+          ++ws.count;
+          ws.lastPos = pos;
+          if (ws.lastDoc != docStamp) {
+            ws.lastDoc = docStamp;
+            ++ws.df;
+          }
+          ++pos;
+        }
+        bags.docids.push_back(d);
+        bags.sizes.push_back(static_cast<int32_t>(bags.ids.size() - before));
+      }
+      std::lock_guard lk(mu);
+      ready[static_cast<size_t>(k)] = std::move(bags);
+      cv.notify_all();
+    }
+  };
+  // Counters the system refuses to start are left out: the others take
+  // their chunks.
+  try {
+    for (int t = 0; t < nthreads; ++t) workers.emplace_back(counter, t);
+  } catch (const std::system_error&) {
   }
+  if (workers.empty()) return Fail("Cannot start a counting thread.");
 
   // Writer: appends the bags in document-number order.
   bool writeOk = true;

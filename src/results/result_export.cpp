@@ -312,6 +312,25 @@ private:
 
 }  // namespace
 
+ColumnFileKind ExportModeInputKind(int mode) {
+  switch (ExportLayoutOf(mode)) {
+    case ExportLayout::FilteredTable:
+      return ColumnFileKind::Phi;
+    case ExportLayout::RawThetaDocuments:
+    case ExportLayout::RawThetaTexts:
+      return ColumnFileKind::Theta;
+    case ExportLayout::SortedThetaTexts:
+    case ExportLayout::SortedThetaMetadata:
+    case ExportLayout::SortedThetaNumbers:
+      return ColumnFileKind::SortedTheta;
+    case ExportLayout::SortedPhi:
+    case ExportLayout::SortedPhiSentiment:
+      return ColumnFileKind::SortedPhi;
+    default:
+      return ColumnFileKind::Any;
+  }
+}
+
 ExportRowRange ExportRows(ExportLayout layout, int myRowCount, int visibleRows) {
   ExportRowRange range;
   int n = myRowCount - 1;

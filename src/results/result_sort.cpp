@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "platform/atomic_output.h"
 #include "results/sorted_cell.h"
@@ -248,8 +249,11 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   fs::remove(req.fileOut, ec);
 
   TFGStreamData in;
-  if (!in.OpenDataFile(req.fileIn, true))
-    return fail("cannot open " + req.fileIn + ": it does not exist, cannot be read or is not a column data file");
+  const ColumnFileKind kind = req.task == static_cast<int>(SortTask::Phi)     ? ColumnFileKind::Phi
+                              : req.task == static_cast<int>(SortTask::Theta) ? ColumnFileKind::Theta
+                                                                              : ColumnFileKind::WordGrid;
+  std::string openError;
+  if (!OpenColumnFile(in, req.fileIn, kind, openError)) return fail(openError);
   const int cols = in.ColCount();
   const int rows = in.RowCount();
   if (req.wordCol < 0 || req.wordCol >= cols)

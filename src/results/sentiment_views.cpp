@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
@@ -28,19 +29,12 @@ constexpr int kBlockRows = 65536;
 // it is (counted as skipped).
 using CellScorer = std::function<bool(const std::string& cell, std::string& scored, bool& matched)>;
 
-SentimentPassResult RunPass(const std::string& sortedFile, IProgress* progress, const CellScorer& score) {
+SentimentPassResult RunPass(const std::string& sortedFile, ColumnFileKind kind, IProgress* progress,
+                            const CellScorer& score) {
   SentimentPassResult res;
   {
     TFGStreamData in;
-    if (!in.OpenDataFile(sortedFile, true)) {
-      res.error = "Cannot open the sorted file " + sortedFile + ".";
-      return res;
-    }
-    for (int c = 0; c < in.ColCount(); ++c)
-      if (in.ColumnGetType(c) != fgcText) {
-        res.error = sortedFile + " is no sorted result file (column " + std::to_string(c + 1) + " holds no text).";
-        return res;
-      }
+    if (!OpenColumnFile(in, sortedFile, kind, res.error)) return res;
   }
   if (SortedFileHasScores(sortedFile)) {
     res.alreadyDone = true;
@@ -121,17 +115,10 @@ bool TSentimentDictionary::Load(const std::string& fileName, std::string& error)
   m_values.clear();
   m_rows = 0;
   TFGStreamData d;
-  if (!d.OpenDataFile(fileName, true)) {
-    error = "Cannot open the sentiment dictionary " + fileName + ".";
-    return false;
-  }
+  if (!d.OpenDataFile(fileName, true, &error)) return false;
   if (d.ColCount() < 2 || d.ColumnGetType(0) != fgcInt || d.ColumnGetType(1) != fgcInt) {
-    error = fileName + " is no sentiment dictionary (its first two columns must hold integers).";
-    return false;
-  }
-  if (!d.HoldsAllCells()) {
-    error = "The sentiment dictionary " + fileName + " is cut short (its header claims " +
-            std::to_string(d.RowCount()) + " rows).";
+    error = fileName + " is not a sentiment dictionary (its first two columns must hold integers): it holds " +
+            DescribeColumnFile(d);
     return false;
   }
   std::vector<int32_t> ids(static_cast<size_t>(d.RowCount())), values(static_cast<size_t>(d.RowCount()));
@@ -184,13 +171,14 @@ bool SortedFileHasScores(const std::string& sortedFile) {
 
 SentimentPassResult AddWordSentiment(const std::string& sortedPhi, const TSentimentDictionary& dict,
                                      IProgress* progress) {
-  return RunPass(sortedPhi, progress, [&](const std::string& cell, std::string& scored, bool& matched) {
-    const std::string_view word = SplitSortedCell(cell).label;
-    const uint32_t id = WordId(word);
-    matched = dict.Contains(id);
-    scored = cell + ": " + std::to_string(dict.Value(id));
-    return true;
-  });
+  return RunPass(sortedPhi, ColumnFileKind::SortedPhi, progress,
+                 [&](const std::string& cell, std::string& scored, bool& matched) {
+                   const std::string_view word = SplitSortedCell(cell).label;
+                   const uint32_t id = WordId(word);
+                   matched = dict.Contains(id);
+                   scored = cell + ": " + std::to_string(dict.Value(id));
+                   return true;
+                 });
 }
 
 SentimentPassResult AddDocumentSentiment(const std::string& sortedTheta, const TSentimentDictionary& dict,
@@ -206,27 +194,29 @@ SentimentPassResult AddDocumentSentiment(const std::string& sortedTheta, const T
   // A document is listed once in every topic: its scores are worked out once.
   std::vector<std::optional<std::pair<int, int>>> cache;
   std::string lem;
-  return RunPass(sortedTheta, progress, [&](const std::string& cell, std::string& scored, bool& matched) {
-    const SortedCell sc = SplitSortedCell(cell);
-    int d = 0;
-    if (!sc.hasColon || sc.label.empty() || !ParseDocNumber(sc.label, d)) return false;
-    std::pair<int, int> scores{0, 0};
-    const bool cacheable = d >= 1 && d <= 50000000;
-    if (cacheable && static_cast<size_t>(d) >= cache.size()) cache.resize(static_cast<size_t>(d) + 1);
-    if (cacheable && cache[static_cast<size_t>(d)]) {
-      scores = *cache[static_cast<size_t>(d)];
-    } else {
-      lem.clear();
-      if (d >= 1 && doc->GetDocument(d - 1, lem)) {
-        const TDocSentiment s = ScoreLemmatizedText(lem, dict);
-        scores = {s.positive, s.negative};
-      }
-      if (cacheable) cache[static_cast<size_t>(d)] = scores;
-    }
-    matched = scores.first != 0 || scores.second != 0;
-    scored = cell + ": " + std::to_string(scores.first) + ": " + std::to_string(scores.second);
-    return true;
-  });
+  const int documents = doc->GetDocumentCount();
+  return RunPass(sortedTheta, ColumnFileKind::SortedTheta, progress,
+                 [&](const std::string& cell, std::string& scored, bool& matched) {
+                   const SortedCell sc = SplitSortedCell(cell);
+                   int d = 0;
+                   if (!sc.hasColon || sc.label.empty() || !ParseDocNumber(sc.label, d)) return false;
+                   std::pair<int, int> scores{0, 0};
+                   const bool cacheable = d >= 1 && d <= documents;
+                   if (cacheable && static_cast<size_t>(d) >= cache.size()) cache.resize(static_cast<size_t>(d) + 1);
+                   if (cacheable && cache[static_cast<size_t>(d)]) {
+                     scores = *cache[static_cast<size_t>(d)];
+                   } else {
+                     lem.clear();
+                     if (d >= 1 && doc->GetDocument(d - 1, lem)) {
+                       const TDocSentiment s = ScoreLemmatizedText(lem, dict);
+                       scores = {s.positive, s.negative};
+                     }
+                     if (cacheable) cache[static_cast<size_t>(d)] = scores;
+                   }
+                   matched = scores.first != 0 || scores.second != 0;
+                   scored = cell + ": " + std::to_string(scores.first) + ": " + std::to_string(scores.second);
+                   return true;
+                 });
 }
 
 // ---- topic summary -------------------------------------------------------------------------
@@ -248,10 +238,7 @@ bool ReadTopicSentiment(const std::string& sortedTheta, int maxRows, std::vector
                         std::string& error, const FormatSettings& fs) {
   topics.clear();
   TFGStreamData d;
-  if (!d.OpenDataFile(sortedTheta, true)) {
-    error = "Cannot open the sorted file " + sortedTheta + ".";
-    return false;
-  }
+  if (!OpenColumnFile(d, sortedTheta, ColumnFileKind::SortedTheta, error)) return false;
   const int rows = maxRows < 0 ? d.RowCount() : std::min(maxRows, d.RowCount());
   std::vector<std::string> cells(static_cast<size_t>(std::max(rows, 0)));
   bool any = false;

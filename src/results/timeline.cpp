@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
@@ -144,13 +145,18 @@ std::vector<TimelineBucket> GroupTimeline(const std::vector<TTimelineRow>& entri
 
 TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs) {
   TimelineResult res;
-  TFGStreamData data;
-  if (!data.OpenDataFile(rq.sortedFile, true)) {
-    res.error = "Cannot open the sorted file " + rq.sortedFile + ".";
+  if (rq.count < 0) {
+    res.badParameter = "count";
+    res.error = "The number of " + std::string(rq.documents ? "documents" : "words") + " must not be negative.";
     return res;
   }
+  TFGStreamData data;
+  if (!OpenColumnFile(data, rq.sortedFile, rq.documents ? ColumnFileKind::SortedTheta : ColumnFileKind::SortedPhi,
+                      res.error))
+    return res;
   res.topics = data.ColCount();
   if (rq.topic < 1 || rq.topic > data.ColCount()) {
+    res.badParameter = "topic";
     res.error = "Topic " + std::to_string(rq.topic) + " does not exist: the file has " +
                 std::to_string(data.ColCount()) + " topics.";
     return res;
@@ -164,7 +170,7 @@ TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs
       return res;
     }
   }
-  const int rows = rq.count < data.RowCount() ? std::max(rq.count, 0) : data.RowCount();
+  const int rows = std::min(rq.count, data.RowCount());
   std::vector<std::string> cells(static_cast<size_t>(rows));
   if (rows > 0) data.GetDataVisibleRange(rq.topic - 1, 0, rows, cells.data());
   std::string meta;

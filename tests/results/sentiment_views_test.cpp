@@ -184,7 +184,7 @@ TEST_F(SentimentViews, FailuresLeaveTheFileAsItWas) {
   EXPECT_FALSE(error.empty());
   // A file whose first columns hold no integers is no dictionary.
   EXPECT_FALSE(d.Load(sorted, error));
-  EXPECT_NE(error.find("no sentiment dictionary"), std::string::npos);
+  EXPECT_NE(error.find(sorted + " is not a sentiment dictionary"), std::string::npos) << error;
 }
 
 // A dictionary is written whole: one cut short (or claiming rows it does not
@@ -202,7 +202,7 @@ TEST(SentimentDictionary, ACutShortDictionaryIsRefused) {
   for (const std::string& bad : test::CutShortCopies(dir.file("d.bin"))) {
     error.clear();
     EXPECT_FALSE(d.Load(bad, error)) << bad;
-    EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+    EXPECT_NE(error.find(bad + " is damaged: its header claims "), std::string::npos) << error;
     EXPECT_EQ(d.Rows(), 0);
   }
 }
