@@ -20,6 +20,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/worker_threads.h"
 #include "results/result_export.h"
 
@@ -139,9 +140,9 @@ bool WriteJointDictionary(const std::vector<TJointEntry>& dict, const std::strin
       }
       ok = d.WriteColumnInt(0, 0, crc.data(), crc.size()) && d.WriteColumnText(1, 0, cells.data(), dict.size());
     }
-    d.CloseDataFile();
+    ok = d.CloseDataFile() && ok;
     if (!ok) {
-      error = "Cannot write the joint dictionary " + file + ".";
+      error = WriteErrorText(file);
       return false;
     }
   }
@@ -323,7 +324,7 @@ bool ExportKlbMatrix(const TKlbMatrix& m, const std::string& file, std::string& 
     w.EndLine();
   }
   if (!w.Close()) {
-    error = "Cannot write " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   return output.Commit(&error);
@@ -331,9 +332,9 @@ bool ExportKlbMatrix(const TKlbMatrix& m, const std::string& file, std::string& 
 
 bool SaveTopicMatchList(const std::vector<std::string>& lines, const std::string& file, std::string& error) {
   TAtomicOutput output(file);
-  std::FILE* f = std::fopen(output.TempName().c_str(), "wb");
+  std::FILE* f = OpenOutputStream(output.TempName());
   if (!f) {
-    error = "Cannot create " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   bool ok = true;
@@ -342,7 +343,7 @@ bool SaveTopicMatchList(const std::vector<std::string>& lines, const std::string
   }
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
-    error = "Cannot write " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   return output.Commit(&error);
@@ -351,9 +352,9 @@ bool SaveTopicMatchList(const std::vector<std::string>& lines, const std::string
 bool ExportOneToOne(const std::vector<TTopicPair>& pairs, const std::string& file, std::string& error,
                     const FormatSettings& fs) {
   TAtomicOutput output(file);
-  std::FILE* f = std::fopen(output.TempName().c_str(), "wb");
+  std::FILE* f = OpenOutputStream(output.TempName());
   if (!f) {
-    error = "Cannot create " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   std::string text = "topic1;topic2;similarity;jaccard\r\n";
@@ -363,7 +364,7 @@ bool ExportOneToOne(const std::vector<TTopicPair>& pairs, const std::string& fil
   }
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if ((std::fclose(f) != 0) || !ok) {
-    error = "Cannot write " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   return output.Commit(&error);

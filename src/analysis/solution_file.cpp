@@ -11,6 +11,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -150,8 +151,8 @@ SolutionLoadResult LoadClusterSolution(const std::string& csvFile, const std::st
       for (int t = 0; t < topics && ok; ++t)
         ok = d.WriteColumnFloat(t + 2, 0, probs.data() + static_cast<size_t>(t) * rows, static_cast<size_t>(rows));
     }
-    d.CloseDataFile();
-    if (!ok) return fail("Cannot write the solution file " + dataFile + ".");
+    ok = d.CloseDataFile() && ok;
+    if (!ok) return fail(WriteErrorText(dataFile));
   }
   std::string err;
   if (!output.Commit(&err)) return fail(err);

@@ -14,6 +14,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
@@ -65,9 +66,9 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
       ok = d.WriteColumnText(0, 0, cells.data(), static_cast<size_t>(W)) &&
            d.WriteColumnFloat(1, 0, r.probs.data(), static_cast<size_t>(W)) &&
            d.WriteColumnFloat(2, 0, r.avgDist.data(), static_cast<size_t>(W));
-    d.CloseDataFile();
+    ok = d.CloseDataFile() && ok;
     if (!ok) {
-      error = "Cannot write " + vectorsFile + ".";
+      error = WriteErrorText(vectorsFile);
       return false;
     }
   }
@@ -80,9 +81,9 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
     // Column 1 + q, row r holds M[q][r]: row q of M is column 1 + q.
     for (int q = 0; q < W && ok; ++q)
       ok = d.WriteColumnFloat(1 + q, 0, r.matrix.data() + static_cast<size_t>(q) * W, static_cast<size_t>(W));
-    d.CloseDataFile();
+    ok = d.CloseDataFile() && ok;
     if (!ok) {
-      error = "Cannot write " + matrixFile + ".";
+      error = WriteErrorText(matrixFile);
       return false;
     }
   }

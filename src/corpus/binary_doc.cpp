@@ -1,4 +1,5 @@
 #include "corpus/binary_doc.h"
+#include "platform/output_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,19 +41,7 @@ bool PreadAll(int fd, int64_t offs, void* buf, int64_t len) {
 }
 
 bool PwriteAll(int fd, int64_t offs, const void* buf, int64_t len) {
-  const auto* p = static_cast<const char*>(buf);
-  while (len > 0) {
-    const ssize_t r = ::pwrite(fd, p, static_cast<size_t>(len), static_cast<off_t>(offs));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (r == 0) return false;
-    p += r;
-    offs += r;
-    len -= r;
-  }
-  return true;
+  return len >= 0 && OutPWrite(fd, buf, static_cast<size_t>(len), offs);
 }
 
 template <class T>
@@ -151,7 +140,11 @@ bool TBinaryDoc::CloseLocked() {
       ok = PwriteAll(m_BinFile, 8, &end, 8) && PwriteAll(m_BinFile, end, buf.data(), static_cast<int64_t>(buf.size()));
     }
   }
-  if (::close(m_BinFile) != 0) ok = false;
+  // A file that was written reports a late write failure as it is closed.
+  if (m_bwrite || m_wrote)
+    ok = OutClose(m_BinFile) && ok;
+  else
+    ::close(m_BinFile);
   m_BinFile = -1;
   return ok;
 }
@@ -165,6 +158,7 @@ bool TBinaryDoc::WriteAt(int64_t offs, const void* buf, int64_t len) {
   m_walkLen = 0;
   m_walkFileSize = -1;
   if (m_BinFile < 0 || offs < 0 || len < 0) return false;
+  m_wrote = true;
   return PwriteAll(m_BinFile, offs, buf, len);
 }
 

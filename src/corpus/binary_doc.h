@@ -144,6 +144,7 @@ private:
 
   int m_BinFile = -1;
   bool m_bwrite = false;
+  bool m_wrote = false;  // something was written through this object
   bool m_bFirstLDA = true;
   std::string m_fname;
   int64_t m_LDAOffs = 0;

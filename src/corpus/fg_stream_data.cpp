@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -100,21 +100,7 @@ bool LockFile(int fd, int how) {
   return true;
 }
 
-bool PWriteAll(int fd, const void* data, size_t len, int64_t offset) {
-  const char* p = static_cast<const char*>(data);
-  while (len > 0) {
-    ssize_t n = ::pwrite(fd, p, len, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    p += n;
-    len -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
-}
+bool PWriteAll(int fd, const void* data, size_t len, int64_t offset) { return OutPWrite(fd, data, len, offset); }
 
 }  // namespace
 
@@ -127,14 +113,20 @@ bool TFGStreamData::WriteHeader() {
   return PWriteAll(m_fd, &m_dhHeader, sizeof m_dhHeader, 0);
 }
 
-void TFGStreamData::CloseDataFile() {
+bool TFGStreamData::CloseDataFile() {
+  bool ok = true;
   if (m_fd >= 0) {
     // A growable file stores its final row count when it is let go.
     if (m_writable && m_RowSizeable) {
       std::lock_guard lock(m_csDataFile);
-      WriteHeader();
+      ok = WriteHeader();
     }
-    ::close(m_fd);  // also releases the advisory lock
+    // Also releases the advisory lock; the close of a written file may
+    // report a write that failed late.
+    if (m_writable)
+      ok = OutClose(m_fd) && ok;
+    else
+      ::close(m_fd);
   }
   m_fd = -1;
   m_writable = false;
@@ -143,6 +135,7 @@ void TFGStreamData::CloseDataFile() {
   m_colStart.assign(1, 0);
   m_stail.clear();
   m_dhHeader = TFGStreamDataHeader{};
+  return ok;
 }
 
 bool TFGStreamData::CreateNewDataFile(const std::string& fileName, int aCol, int aRow, int recSize) {
@@ -576,24 +569,10 @@ bool TFGStreamData::WriteCell(int aCol, int aRow, TFGColType need, const void* d
     const size_t w = static_cast<size_t>(ColumnWidth(aCol));
     const size_t n = std::min(len, w);
     // The text, then zero bytes up to the width, in one positioned write.
-    iovec io[2] = {{const_cast<void*>(data), n}, {m_stail.data(), w - n}};
-    size_t total = w;
-    int64_t at = off;
-    int idx = 0;
-    while (total > 0) {
-      ssize_t k = ::pwritev(m_fd, io + idx, 2 - idx, at);
-      if (k < 0 && errno == EINTR) continue;
-      if (k <= 0) return false;
-      total -= static_cast<size_t>(k);
-      at += k;
-      size_t left = static_cast<size_t>(k);
-      while (idx < 2 && left >= io[idx].iov_len) left -= io[idx++].iov_len;
-      if (idx < 2) {
-        io[idx].iov_base = static_cast<char*>(io[idx].iov_base) + left;
-        io[idx].iov_len -= left;
-      }
-    }
-    return true;
+    char cell[kMaxTextWidth];
+    if (n > 0) std::memcpy(cell, data, n);
+    std::memset(cell + n, 0, w - n);
+    return PWriteAll(m_fd, cell, w, off);
   }
   if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != need) return false;
   return PWriteAll(m_fd, data, len, off);

@@ -105,8 +105,10 @@ public:
   bool OpenDataFile(const std::string& fileName, bool readOnly, std::string* error = nullptr,
                     ShortFiles shortFiles = ShortFiles::Refuse);
   // Closes the file, frees the descriptors, zeroes ColCount and RowCount. A
-  // growable file being written gets its final header first.
-  void CloseDataFile();
+  // growable file being written gets its final header first. False when a
+  // file being written reports a failed write as it is closed (its writer
+  // then discards it).
+  bool CloseDataFile();
   bool IsOpen() const { return m_fd >= 0; }
   // True when the file holds every cell its header claims. A file cut short
   // stays readable (missing cells read as empty or 0), but a reader that

@@ -8,6 +8,7 @@
 #include "corpus/word_map_index.h"
 #include "corpus_tools/docid_set.h"
 #include "corpus_tools/output_file.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 // corpus: the empty copy is written whole (header, empty index, a section
 // without records, the word map).
 void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& wordMap) {
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + file);
+  std::FILE* f = OpenOutputStream(file);
+  if (!f) throw std::runtime_error(WriteErrorText(file));
   const int64_t indexOffset = kCorpusHeaderSize;
   const int32_t zero = 0;
   const int32_t words = static_cast<int32_t>(wordMap.size());
@@ -27,7 +28,7 @@ void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& 
             std::fwrite(&zero, 4, 1, f) == 1 &&  // no bag-of-words records
             std::fwrite(&words, 4, 1, f) == 1 &&
             (wordMap.empty() || std::fwrite(wordMap.data(), sizeof(TWordAndFreq), wordMap.size(), f) == wordMap.size());
-  if (std::fclose(f) != 0 || !ok) throw std::runtime_error("cannot write " + file);
+  if (std::fclose(f) != 0 || !ok) throw std::runtime_error(WriteErrorText(file));
 }
 
 }  // namespace

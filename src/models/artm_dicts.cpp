@@ -17,6 +17,7 @@
 #include "corpus/metadata.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "platform/text_trim.h"
 #include "prep/lemmatizer.h"
@@ -159,9 +160,9 @@ bool WriteDwDictFile(const std::string& fileName, const DwDictFile& file, std::s
   const std::string tmp = TemporaryName(fileName);
   FileGuard guard{tmp};
   {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    TOutputStream out(tmp);
     if (!out) {
-      if (error) *error = "cannot create " + fileName;
+      if (error) *error = WriteErrorText(fileName);
       return false;
     }
     const std::string header = DwDictHeaderBytes(file);
@@ -172,16 +173,14 @@ bool WriteDwDictFile(const std::string& fileName, const DwDictFile& file, std::s
         out.write(reinterpret_cast<const char*>(words.data()),
                   static_cast<std::streamsize>(words.size() * sizeof(TDWDictWordsCrc32)));
     }
-    out.flush();
-    if (!out) {
-      if (error) *error = "cannot write " + fileName;
+    if (!out.Close()) {
+      if (error) *error = WriteErrorText(fileName);
       return false;
     }
   }
   std::error_code ec;
-  fs::rename(tmp, fileName, ec);
-  if (ec) {
-    if (error) *error = "cannot write " + fileName + ": " + ec.message();
+  if (!OutRename(tmp, fileName, ec)) {
+    if (error) *error = RenameErrorText(fileName, ec);
     return false;
   }
   guard.name.clear();
@@ -287,8 +286,9 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     const std::string tmpCopy = TemporaryName(result.corpusCopy);
     copyGuard.name = tmpCopy;
     std::error_code ec;
-    fs::copy_file(source, tmpCopy, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw std::runtime_error("cannot copy " + source + " to " + result.corpusCopy + ": " + ec.message());
+    std::string copyError;
+    if (!OutCopyFile(source, tmpCopy, &copyError))
+      throw std::runtime_error("cannot copy " + source + " to " + result.corpusCopy + ": " + copyError);
 
     std::vector<TWordAndFreq> wordMap;
     int64_t sectionOffset = 0;
@@ -396,13 +396,11 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     // An old dictionary file goes first, so that a run killed between the
     // two renames never leaves the new copy beside the old dictionaries.
     fs::remove(dictFile, ec);
-    fs::rename(tmpCopy, result.corpusCopy, ec);
-    if (ec) throw std::runtime_error("cannot write " + result.corpusCopy + ": " + ec.message());
+    if (!OutRename(tmpCopy, result.corpusCopy, ec)) throw std::runtime_error(RenameErrorText(result.corpusCopy, ec));
     copyGuard.name.clear();
-    fs::rename(tmpDict, dictFile, ec);
-    if (ec) {
+    if (!OutRename(tmpDict, dictFile, ec)) {
       copyGuard.name = result.corpusCopy;  // no copy without its dictionaries
-      throw std::runtime_error("cannot write " + dictFile + ": " + ec.message());
+      throw std::runtime_error(RenameErrorText(dictFile, ec));
     }
     dictGuard.name.clear();
     progress.SetPosition(result.sourceRecords);

@@ -36,7 +36,7 @@ bool CreateEmptyFixedTopicTable(const std::string& file, const std::vector<TWord
     const std::vector<int32_t> zeros(wordMap.size(), 0);
     for (int c = 1; ok && c <= kFixedTopicSlots && rows > 0; ++c)
       ok = fg.WriteColumnInt(c, 0, zeros.data(), zeros.size());
-    fg.CloseDataFile();
+    ok = fg.CloseDataFile() && ok;
   }
   if (!ok) {
     std::error_code ec;

@@ -13,6 +13,7 @@
 #include "platform/event.h"
 #include "platform/format_settings.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -152,16 +153,14 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     // mixture estimated from all their words with the final Phi.
     // The rows are written into a copy that replaces the file whole: a run
     // killed meanwhile leaves the Theta of the engine, never a mixture.
-    if (m_thetaError.empty()) {
+    const std::string working = m_writer.WorkingName(m_st.m_TmpFileThetaName);
+    if (m_thetaError.empty() && !working.empty()) {
       TFGStreamData fg;
       const int M = static_cast<int>(docs.size());
-      TAtomicOutput updated(m_st.m_TmpFileThetaName);
-      std::error_code ec;
-      std::filesystem::copy_file(m_st.m_TmpFileThetaName, updated.TempName(),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
+      TAtomicOutput updated(working);
       bool ok = false;
-      if (!ec && fg.OpenDataFile(updated.TempName(), false) && fg.RowCount() == M + 1 &&
-          fg.ColCount() == K + kThetaTextColumns) {
+      if (OutCopyFile(working, updated.TempName()) && fg.OpenDataFile(updated.TempName(), false) &&
+          fg.RowCount() == M + 1 && fg.ColCount() == K + kThetaTextColumns) {
         ok = true;
         for (int d = 0; d < M; ++d) {
           if (!m_run.heldOut[static_cast<size_t>(d)]) continue;
@@ -174,8 +173,8 @@ void TModelRunHandlers::AfterEngine(double seconds) {
           }
         }
       }
-      fg.CloseDataFile();
-      if (ok) updated.Commit();
+      ok = fg.CloseDataFile() && ok;
+      if (!ok || !updated.Commit()) m_thetaError = WriteErrorText(m_st.m_TmpFileThetaName);
     }
   }
   m_pendingQuality = row;
@@ -216,6 +215,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   summary.topProbs = m_topProbs;
 
   if (result == 1) {
+    // A stopped run leaves no result: only a completed one gets the names.
+    m_writer.Discard();
     m_view.SetStatus("Status: Calculation terminated by user");
     m_st.m_gmtStarted = 0;
     m_view.RunEnded(summary);
@@ -229,7 +230,11 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   if (failure.empty() && !m_thetaError.empty()) failure = "Status: Calculation failed: " + m_thetaError;
   if (failure.empty() && !m_phiError.empty()) failure = "Status: Calculation failed: " + m_phiError;
   if (failure.empty() && !m_extraError.empty()) failure = "Status: Calculation failed: " + m_extraError;
+  // The matrices of the completed run get their names, all together.
+  std::string commitError;
+  if (failure.empty() && !m_writer.Commit(commitError)) failure = "Status: Calculation failed: " + commitError;
   if (!failure.empty()) {
+    m_writer.Discard();
     m_view.SetStatus(failure);
     m_st.m_gmtStarted = 0;
     m_view.RunEnded(summary);

@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -55,7 +56,7 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
   std::ifstream ids(LdacIdsName(run.ldac.string()), std::ios::binary);
   std::ifstream topics(docTopics, std::ios::binary);
   TAtomicOutput tableOut(table.string());
-  std::ofstream out(tableOut.TempName(), std::ios::binary | std::ios::trunc);
+  TOutputStream out(tableOut.TempName());
   if (!ids || !topics || !out) return false;
   out << "document;tokens;topic;topic tokens;topics\r\n";
   std::string idLine, line;
@@ -83,8 +84,7 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
     out << ';' << pairs << "\r\n";
     ++rows;
   }
-  out.close();
-  return out && tableOut.Commit();
+  return out.Close() && tableOut.Commit();
 }
 
 }  // namespace

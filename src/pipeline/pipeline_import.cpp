@@ -9,6 +9,7 @@
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
 #include "platform/message_queue.h"
+#include "platform/output_io.h"
 #include "prep/csv_source.h"
 #include "prep/import.h"
 #include "prep/lemmatizer.h"
@@ -104,8 +105,7 @@ bool Stage(PipelineRun& run, const fs::path& dir, const std::vector<fs::path>& f
     fs::create_symlink(fs::absolute(f), target, ec);
     if (ec) {
       ec.clear();
-      fs::copy_file(f, target, fs::copy_options::overwrite_existing, ec);
-      if (ec) return false;
+      if (!OutCopyFile(f.string(), target.string())) return false;
     }
   }
   return true;

@@ -14,6 +14,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"
 
@@ -57,15 +58,13 @@ bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, s
     fs::path target = copy;
     target.replace_extension(ext);
     TAtomicOutput out(target.string());
-    if (!fs::copy_file(part, out.TempName(), fs::copy_options::overwrite_existing, ec) || !out.Commit()) {
-      error = "cannot copy " + part.string() + (ec ? ": " + ec.message() : std::string());
+    if (!OutCopyFile(part.string(), out.TempName(), &error) || !out.Commit(&error)) {
       RemoveMapLayer(copy);
       return false;
     }
   }
   TAtomicOutput table(copy.string());
-  if (!fs::copy_file(dbf, table.TempName(), fs::copy_options::overwrite_existing, ec)) {
-    error = "cannot copy the map table " + dbf.string() + ": " + ec.message();
+  if (!OutCopyFile(dbf.string(), table.TempName(), &error)) {
     RemoveMapLayer(copy);
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/output_io.h"
 #include "platform/paths.h"
 
 namespace vardex {
@@ -18,9 +19,8 @@ bool TAtomicOutput::Commit(std::string* error) {
     return m_committed;
   }
   std::error_code ec;
-  fs::rename(m_temp, m_final, ec);
-  if (ec) {
-    if (error) *error = "cannot write " + m_final + ": " + ec.message();
+  if (!OutRename(m_temp, m_final, ec)) {
+    if (error) *error = RenameErrorText(m_final, ec);
     Discard();
     return false;
   }

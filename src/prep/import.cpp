@@ -15,6 +15,7 @@
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
@@ -611,9 +612,9 @@ void TImportWorker::CsvImport() {
       // Named by the file position at the end of the record (at its LF).
       const int64_t position = rec.terminated ? rec.end + 1 : rec.end;
       fs::path err = TempDir() / ("err_" + std::to_string(position) + ".txt");
-      std::ofstream out(err, std::ios::binary | std::ios::trunc);
+      TOutputStream out(err.string());
       out.write(rec.raw.data(), static_cast<std::streamsize>(rec.raw.size()));
-      out.close();
+      out.Close();
       const std::string note = "line " + std::to_string(rec.line) + ": " + rec.error;
       WriteLog(std::string(kLogPrefix) + ": bad record at " + note + ", written to " + err.string() +
                (out ? std::string() : std::string(" (write failed)")));
@@ -730,10 +731,7 @@ bool TImportCorpusWriter::Finish() {
   bool ok = m_doc->Close();
   m_doc.reset();
   std::error_code ec;
-  if (ok) {
-    fs::rename(m_tmpName, m_fname, ec);
-    ok = !ec;
-  }
+  if (ok) ok = OutRename(m_tmpName, m_fname, ec);
   if (!ok) fs::remove(m_tmpName, ec);
   return ok;
 }

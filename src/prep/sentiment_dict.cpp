@@ -12,6 +12,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "platform/process.h"
 #include "platform/progress.h"
 #include "platform/text_trim.h"
@@ -203,11 +204,14 @@ bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDic
         column[r] = values[c];
       }
       if (!d.WriteColumnInt(c, 0, column.data(), column.size())) {
-        error = "Cannot write " + fileName + ".";
+        error = WriteErrorText(fileName);
         return false;
       }
     }
-    d.CloseDataFile();
+    if (!d.CloseDataFile()) {
+      error = WriteErrorText(fileName);
+      return false;
+    }
   }
   std::string why;
   if (!out.Commit(&why)) {

@@ -20,6 +20,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "platform/worker_threads.h"
 
@@ -79,7 +80,7 @@ bool ReadWordMapRows(const std::string& corpusFile, std::vector<TWordFreqRow>& r
 
 bool SaveWordList(const std::string& fileName, const std::vector<std::string>& words) {
   TAtomicOutput out(fileName);
-  std::FILE* f = std::fopen(out.TempName().c_str(), "wb");
+  std::FILE* f = OpenOutputStream(out.TempName());
   if (!f) return false;
   bool ok = true;
   for (const auto& w : words) {
@@ -153,10 +154,7 @@ bool TStopWordsRemover::Execute() {
   const std::string tmpName = TemporarySiblingName(outfname);
   bool ok = Run(tmpName);
   std::error_code ec;
-  if (ok) {
-    fs::rename(tmpName, outfname, ec);
-    if (ec) ok = Fail("Cannot write file " + outfname + ": " + ec.message());
-  }
+  if (ok && !OutRename(tmpName, outfname, ec)) ok = Fail(RenameErrorText(outfname, ec));
   if (!ok) fs::remove(tmpName, ec);
   m_progress = 0;
   m_Done = true;
@@ -174,8 +172,8 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
   std::error_code ec;
   if (m_cancel.load()) return Fail(kStoppedText);
   if (!fs::exists(infname, ec)) return Fail("Cannot open corpus file " + infname + ": file not found");
-  fs::copy_file(infname, tmpName, fs::copy_options::overwrite_existing, ec);
-  if (ec) return Fail("Cannot copy file " + infname + " to " + outfname + ": " + ec.message());
+  std::string copyError;
+  if (!OutCopyFile(infname, tmpName, &copyError)) return Fail("Cannot copy file " + infname + ": " + copyError);
 
   std::unique_ptr<TBinaryDoc> bindoc, outbindoc;
   try {

@@ -19,6 +19,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "platform/worker_threads.h"
 
@@ -39,7 +40,7 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
         !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
       return false;
-    fg.CloseDataFile();
+    if (!fg.CloseDataFile()) return false;
   }
   // The cells, column by column (column-major layout): one write per column
   // instead of one per cell.
@@ -56,20 +57,10 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
   const int fd = ::open(out.TempName().c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const off_t d = TFGStreamData::kHeaderSize + 3 * TFGStreamData::kDescriptorSize;
-  auto put = [&](const void* data, size_t len, off_t offs) {
-    const char* c = static_cast<const char*>(data);
-    while (len > 0) {
-      ssize_t k = ::pwrite(fd, c, len, offs);
-      if (k <= 0) return false;
-      c += k;
-      len -= static_cast<size_t>(k);
-      offs += k;
-    }
-    return true;
-  };
+  auto put = [&](const void* data, size_t len, off_t offs) { return OutPWrite(fd, data, len, offs); };
   bool ok = put(words.data(), words.size(), d) && put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
             put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
-  if (::close(fd) != 0) ok = false;
+  ok = OutClose(fd) && ok;
   return ok && out.Commit();
 }
 
@@ -275,10 +266,9 @@ bool TVocabularyBuilder::Execute() {
   }
   TAtomicOutput work(m_workName);
   {
-    std::error_code ec;
-    fs::copy_file(infname, work.TempName(), fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      Fail("Cannot copy file " + infname + " to " + m_workName + ": " + ec.message());
+    std::string error;
+    if (!OutCopyFile(infname, work.TempName(), &error)) {
+      Fail("Cannot copy file " + infname + " to " + m_workName + ": " + error);
       Report(0, true);
       return false;
     }
@@ -287,7 +277,7 @@ bool TVocabularyBuilder::Execute() {
   bool ok = Count(work.TempName());
   if (ok) {
     std::string error;
-    if (!work.Commit(&error)) ok = Fail("Cannot write file " + m_workName + ": " + error);
+    if (!work.Commit(&error)) ok = Fail(error);
   }
   if (!ok) m_wordMap.clear();
   if (ok) m_exitcode = static_cast<uint32_t>(m_wordMap.size());

@@ -12,6 +12,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 #include "results/dbf_table.h"
 
@@ -261,8 +262,9 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
 
   // Write a copy: 0 in every record, then 100 x the sum of its region.
   TAtomicOutput out(mapPath.string());
-  fs::copy_file(mapPath, out.TempName(), fs::copy_options::overwrite_existing, ec);
-  if (ec) return Failed(r, "Cannot write beside the map table " + Quoted(p.mapFile) + ": " + ec.message() + ".");
+  std::string copyError;
+  if (!OutCopyFile(mapPath.string(), out.TempName(), &copyError))
+    return Failed(r, "Cannot write beside the map table " + Quoted(p.mapFile) + ": " + copyError + ".");
   {
     TDBFTable table(out.TempName(), false);
     if (!table.Valid() || table.RecordCount() != static_cast<int>(mapNames.size()))
@@ -277,10 +279,10 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
           return Failed(r, "The value " + FormatFixed(value, f.fDec) + " does not fit field 6 (" +
                                table.FieldName(kMapValueField) + ", width " + std::to_string(f.fLength) + ", " +
                                std::to_string(f.fDec) + " decimals) of the map table " + Quoted(p.mapFile) + ".");
-        return Failed(r,
-                      "Cannot write record " + std::to_string(k + 1) + " of the map table " + Quoted(p.mapFile) + ".");
+        return Failed(r, WriteErrorText(mapPath.string()));
       }
     }
+    if (!table.Close()) return Failed(r, WriteErrorText(mapPath.string()));
   }
   std::string error;
   if (!out.Commit(&error)) return Failed(r, error);

@@ -13,6 +13,7 @@
 #include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {
@@ -317,8 +318,10 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
       std::lock_guard lock(progressLock);
       if (!ok) {
         if (!failed.exchange(true))
-          failure = "cannot sort column " + std::to_string(outCols[static_cast<size_t>(k)].src) + " of " + req.fileIn +
-                    " into " + req.fileOut + " (read, memory or disk error)";
+          failure = LastWriteError() != 0
+                        ? WriteErrorText(req.fileOut)
+                        : "cannot sort column " + std::to_string(outCols[static_cast<size_t>(k)].src) + " of " +
+                              req.fileIn + " into " + req.fileOut + " (read or memory error)";
         return;
       }
       ++done;
@@ -335,10 +338,11 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   body();
   for (auto& t : pool) t.join();
 
-  out.CloseDataFile();
+  const bool closed = out.CloseDataFile();
   in.CloseDataFile();
   if (stop && stop->load()) stopped = true;  // a stop request means no output
   if (failed) return fail(failure);
+  if (!closed) return fail(WriteErrorText(req.fileOut));
   if (stopped) {
     res = fail("the sort was stopped");
     res.stopped = true;

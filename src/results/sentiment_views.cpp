@@ -15,6 +15,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "results/sorted_cell.h"
@@ -43,12 +44,7 @@ SentimentPassResult RunPass(const std::string& sortedFile, ColumnFileKind kind, 
   }
   // The work is done on a copy, which replaces the file when complete.
   TAtomicOutput out(sortedFile);
-  std::error_code ec;
-  std::filesystem::copy_file(sortedFile, out.TempName(), std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    res.error = "Cannot copy " + sortedFile + ": " + ec.message();
-    return res;
-  }
+  if (!OutCopyFile(sortedFile, out.TempName(), &res.error)) return res;
   {
     TFGStreamData d;
     if (!d.OpenDataFile(out.TempName(), false)) {
@@ -87,7 +83,7 @@ SentimentPassResult RunPass(const std::string& sortedFile, ColumnFileKind kind, 
           if (n) std::memcpy(block.data() + static_cast<size_t>(r) * static_cast<size_t>(width), text->data(), n);
         }
         if (count > 0 && !d.WriteColumnText(c, first, block.data(), static_cast<size_t>(count))) {
-          res.error = "Cannot write the sorted file " + sortedFile + ".";
+          res.error = WriteErrorText(sortedFile);
           return res;
         }
       }
@@ -96,7 +92,10 @@ SentimentPassResult RunPass(const std::string& sortedFile, ColumnFileKind kind, 
         progress->Pump();
       }
     }
-    d.CloseDataFile();
+    if (!d.CloseDataFile()) {
+      res.error = WriteErrorText(sortedFile);
+      return res;
+    }
   }
   std::string why;
   if (!out.Commit(&why)) {
@@ -279,18 +278,17 @@ bool WriteTopicSentimentCsv(const std::string& fileName, const std::vector<Topic
                             const FormatSettings& fs) {
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
+    TOutputStream f(out.TempName());
     if (!f) {
-      error = "Cannot create " + fileName + ".";
+      error = WriteErrorText(fileName);
       return false;
     }
     f << "topic;positive;negative;documents\r\n";
     for (const TopicSentiment& t : topics)
       f << t.topic << ';' << FormatTopicScore(t.positive, fs) << ';' << FormatTopicScore(t.negative, fs) << ';'
         << t.documents << "\r\n";
-    f.close();
-    if (!f) {
-      error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      error = WriteErrorText(fileName);
       return false;
     }
   }

@@ -11,6 +11,7 @@
 #include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
@@ -207,17 +208,16 @@ bool WriteTimelineCsv(const std::string& fileName, const std::vector<TimelineBuc
                       const FormatSettings& fs) {
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
+    TOutputStream f(out.TempName());
     if (!f) {
-      error = "Cannot create " + fileName + ".";
+      error = WriteErrorText(fileName);
       return false;
     }
     f << "period;value\r\n";
     for (const TimelineBucket& b : buckets)
       f << FormatShortDate(CivilFromDays(b.startDay), fs) << ';' << FormatGeneral15(b.sum, fs) << "\r\n";
-    f.close();
-    if (!f) {
-      error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      error = WriteErrorText(fileName);
       return false;
     }
   }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "shell/last_folder.h"
@@ -108,18 +109,16 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
 
   const std::string temp = TemporarySiblingName(file);
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    TOutputStream out(temp);
     out << text;
-    out.flush();
-    if (!out) {
+    if (!out.Close()) {
       std::error_code ec;
       fs::remove(temp, ec);
       return false;
     }
   }
   std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) {
+  if (!OutRename(temp, file, ec)) {
     fs::remove(temp, ec);
     return false;
   }

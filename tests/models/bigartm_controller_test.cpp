@@ -310,8 +310,10 @@ TEST_F(BigArtmControllerTest, ExtraPhiOfAMissingOrEmptyDictionaryIsIgnored) {
   EXPECT_EQ(st.m_CurrIteration, 7);
   // Kind 4 is dictionary 2 ("Field 7", three words).
   handlers.OnLDADataReady(4 | (8 << 8), reinterpret_cast<intptr_t>(rows));
+  // While the run goes on, the matrix is in its working file.
+  EXPECT_FALSE(fs::exists(dir.file("c_bigartm_phi2.bin")));
   TFGStreamData fg;
-  ASSERT_TRUE(fg.OpenDataFile(dir.file("c_bigartm_phi2.bin"), true));
+  ASSERT_TRUE(fg.OpenDataFile(handlers.Writer().WorkingName(dir.file("c_bigartm_phi2.bin")), true));
   EXPECT_EQ(fg.RowCount(), 3);
   EXPECT_EQ(fg.GetDataAsFloat(1, 0), 0.5f);
   EXPECT_EQ(fg.GetDataAsText(0, 2), "unusedcity");
