@@ -233,7 +233,8 @@ void BindPipeline(CLI::App& root) {
       Fail("Give exactly one source: --folder DIR or --csv FILE");
       return;
     }
-    RunPipelineCommand(*o);
+    TRunLock lock;
+    if (LockOutputFolder(lock, o->outDir)) RunPipelineCommand(*o);
   });
 }
 
@@ -355,7 +356,10 @@ void BindVocab(CLI::App& root) {
   cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
   cmd->add_option("--grid", opts->grid, "the word grid file (default: freq_calc.bin beside the processed corpus)");
   cmd->callback([opts] {
-    if (OutputsAreNotInputs({opts->out, opts->freqCsv, opts->grid}, {opts->in})) RunVocab(*opts);
+    TRunLock lock;
+    if (OutputsAreNotInputs({opts->out, opts->freqCsv, opts->grid}, {opts->in}) &&
+        LockInPlace(lock, opts->out.empty() ? opts->in : opts->out))
+      RunVocab(*opts);
   });
 }
 

@@ -81,7 +81,11 @@ void BindArtm(CLI::App& root) {
   cmd->add_option("--top", b.topWords, "top words and tokens printed per topic")
       ->check(WholeNumber(1, 1000))
       ->capture_default_str();
-  cmd->callback([o] { RunArtm(*o); });
+  cmd->callback([o] {
+    // Its results are written beside the corpus.
+    TRunLock lock;
+    if (LockInPlace(lock, o->batch.corpus)) RunArtm(*o);
+  });
 }
 
 void BindCompare(CLI::App& root) {
@@ -106,8 +110,10 @@ void BindCompare(CLI::App& root) {
             OutputsIn(a->outDir,
                       {std::string(kFirstSolutionName) + ".bin", std::string(kSecondSolutionName) + ".bin",
                        kJointDicFileName, "kl_matrix.csv", "topic_to_topic.txt", "jaccard.csv", "one_to_one.csv"}),
-            {a->a, a->b}))
-      RunCompare(*a);
+            {a->a, a->b})) {
+      TRunLock lock;
+      if (LockOutputFolder(lock, a->outDir)) RunCompare(*a);
+    }
   });
 }
 
@@ -177,7 +183,10 @@ void BindHdp(CLI::App& root) {
       ->capture_default_str();
   cmd->add_flag("--sample-hyper", opts->sample_hyper, "resample gamma and alpha after every sweep");
   cmd->add_option("--seed", opts->seed, "random seed (default: the current time)")->check(WholeNumber(0, kMaxSeed));
-  cmd->callback([opts] { RunHdp(*opts); });
+  cmd->callback([opts] {
+    TRunLock lock;
+    if (LockInPlace(lock, opts->output)) RunHdp(*opts);
+  });
 }
 
 void BindLda(CLI::App& root) {
@@ -233,7 +242,11 @@ void BindLda(CLI::App& root) {
       ->check(WholeNumber(1, 1000))
       ->capture_default_str();
   cmd->add_option("--engine", b.engineFile, "engine library to load instead of the one beside the program");
-  cmd->callback([o] { RunLda(*o); });
+  cmd->callback([o] {
+    // Its results are written beside the corpus.
+    TRunLock lock;
+    if (LockInPlace(lock, o->batch.corpus)) RunLda(*o);
+  });
 }
 
 void BindLdaEngine(CLI::App& root) {
@@ -299,7 +312,9 @@ void BindMapExport(CLI::App& root) {
   cmd->add_option("--png", a->png, "Also draw the map of the written values (needs the shapefile beside MAP)");
   cmd->add_flag("--verbose", a->verbose, "List every region with its documents and value");
   cmd->callback([a] {
-    if (OutputsAreNotInputs({a->png, a->map}, {a->theta, a->match}) && OutputsAreNotInputs({a->png}, {a->map}))
+    TRunLock lock;
+    if (OutputsAreNotInputs({a->png, a->map}, {a->theta, a->match}) && OutputsAreNotInputs({a->png}, {a->map}) &&
+        LockInPlace(lock, a->map))
       RunMapExport(*a);
   });
 }
@@ -328,8 +343,10 @@ void BindOverview(CLI::App& root) {
       ->check(CLI::IsMember({"classical", "metric"}));
   cmd->callback([a] {
     if (OutputsAreNotInputs(OutputsIn(a->outDir, {"topics.csv", "map.png", "map_metric.png"}),
-                            {a->phi, a->theta, a->corpus, a->wordList}))
-      RunOverview(*a);
+                            {a->phi, a->theta, a->corpus, a->wordList})) {
+      TRunLock lock;
+      if (LockOutputFolder(lock, a->outDir)) RunOverview(*a);
+    }
   });
 }
 
@@ -355,7 +372,8 @@ void BindSentiment(CLI::App& root) {
     sub->add_option("SORTED_PHI", a->file, "Sorted Phi file (vd_phi_sort_3.bin)")->required();
     sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
     sub->callback([a] {
-      if (OutputsAreNotInputs({a->file}, {a->dict})) RunSentimentWords(*a);
+      TRunLock lock;
+      if (OutputsAreNotInputs({a->file}, {a->dict}) && LockInPlace(lock, a->file)) RunSentimentWords(*a);
     });
   }
   {
@@ -371,8 +389,9 @@ void BindSentiment(CLI::App& root) {
                     "Write the topic sentiment (topic;positive;negative;documents: the probability-weighted means "
                     "of the documents' scores) to this CSV file");
     sub->callback([a] {
+      TRunLock lock;
       if (OutputsAreNotInputs({a->topics, a->file}, {a->dict, a->corpus}) &&
-          OutputsAreNotInputs({a->topics}, {a->file}))
+          OutputsAreNotInputs({a->topics}, {a->file}) && LockInPlace(lock, a->file))
         RunSentimentDocs(*a);
     });
   }
@@ -472,8 +491,10 @@ void BindWordDistances(CLI::App& root) {
   cmd->add_option("--out-dir", a->outDir, "Folder for the two result files")->required();
   cmd->callback([a] {
     if (OutputsAreNotInputs(OutputsIn(a->outDir, {kWordsDocsDistFileName, kWordsDistFileName}),
-                            {a->corpus, a->phi, a->theta}))
-      RunWordDistances(*a);
+                            {a->corpus, a->phi, a->theta})) {
+      TRunLock lock;
+      if (LockOutputFolder(lock, a->outDir)) RunWordDistances(*a);
+    }
   });
 }
 

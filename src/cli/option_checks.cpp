@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "cli/cli_status.h"
 #include "platform/same_file.h"
@@ -71,6 +72,26 @@ bool OutputsAreNotInputs(const std::vector<std::string>& outputs, const std::vec
   const std::string why = OutputIsInputText(outputs, inputs);
   if (why.empty()) return true;
   Fail(why);
+  return false;
+}
+
+bool LockOutputFolder(TRunLock& lock, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) {
+    Fail("cannot create the output folder " + folder + (ec ? ": " + ec.message() : std::string()));
+    return false;
+  }
+  std::string error;
+  if (lock.Acquire(folder, error)) return true;
+  Fail(error);
+  return false;
+}
+
+bool LockInPlace(TRunLock& lock, const std::string& file) {
+  std::string error;
+  if (lock.Acquire(file, error)) return true;
+  Fail(error);
   return false;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_lock.h"
+
 namespace vardex::cli {
 
 // The bounds of the options of one kind.
@@ -30,6 +32,13 @@ void FailOption(const std::string& option, const std::string& text);
 // code and returns false. Outputs given as a folder and the names written
 // into it: OutputsIn(folder, {"a.csv", ...}).
 bool OutputsAreNotInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
+
+// One run at a time on a place: the output folder of a command (made when
+// missing) or a file it changes in place. True with the lock held in `lock`;
+// otherwise prints that another run (its process id) holds the place, sets
+// the exit code and returns false.
+bool LockOutputFolder(TRunLock& lock, const std::string& folder);
+bool LockInPlace(TRunLock& lock, const std::string& file);
 std::vector<std::string> OutputsIn(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace vardex::cli
