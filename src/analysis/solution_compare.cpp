@@ -316,7 +316,7 @@ bool ExportKlbMatrix(const TKlbMatrix& m, const std::string& file, std::string& 
   TAtomicOutput output(file);
   SemicolonWriter w;
   if (!w.Create(output.TempName())) {
-    error = "Cannot create " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   for (int j = 0; j < m.N; ++j) {

@@ -140,6 +140,10 @@ void BindImport(CLI::App& root) {
                   "$VARDEX_ANALYSER_DIR)");
   cmd->add_option("--time-limit", opts->timeLimit, "seconds an analyser may take per document (default 600)")
       ->check(RealNumber(0, 1e7, true));
+  cmd->add_option("--answer-limit", opts->answerLimit,
+                  "the largest answer of an analyser, in times the document's size (default 32, at least 1 MiB); "
+                  "an analyser that writes more is ended and its document counts as failed")
+      ->check(WholeNumber(1, 100000));
   cmd->add_option("--log", opts->log, "write the step's log lines to this file");
   cmd->callback([opts, folder, csv, params] {
     if (folder->count() + csv->count() != 1) {

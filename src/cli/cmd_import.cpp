@@ -14,6 +14,7 @@
 #include "cli/cli_status.h"
 #include "cli/commands/import.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
 
@@ -26,6 +27,7 @@ void RunImport(const ImportOptions& o) {
   if (o.slots > 0) SetAnalyserSlotLimit(o.slots);
   if (o.timeLimit > 0) SetAnalyserTimeLimit(std::chrono::milliseconds(static_cast<long long>(o.timeLimit * 1000.0)));
   if (!o.analyserDir.empty()) SetAnalyserDir(o.analyserDir);
+  if (o.answerLimit > 0) SetAnalyserAnswerLimit(o.answerLimit);
   if (!o.log.empty() && !OpenLog(o.log)) {
     Fail("Cannot create the log file " + o.log);
     return;
@@ -90,7 +92,10 @@ void RunImport(const ImportOptions& o) {
     done = true;
     // Only a step that wrote a usable document (one with lemmas) gives the
     // corpus its name.
-    if (worker->ErrorText().empty() && ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
+    // A document that could not be written (a full disk) fails the step:
+    // the corpus without it never gets its name.
+    if (worker->ErrorText().empty() && writer->WriteErrors() == 0 &&
+        ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
       closed = writer->Finish();
     else
       writer->Discard();
@@ -122,7 +127,7 @@ void RunImport(const ImportOptions& o) {
   std::cout << "Elapsed: " << seconds << " s\n";
   const std::string loss = ImportLossText(st, written);
   if (!closed || writer->WriteErrors() > 0) {
-    Fail("Cannot write the result file " + o.out);
+    Fail(WriteErrorText(o.out));
   } else if (ImportUsableDocuments(st, written) == 0) {
     Fail("No usable document was written (" + (loss.empty() ? std::string("none was read") : loss) +
          "): no result file was created");

@@ -23,6 +23,7 @@
 #include "models/model_files.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 
 namespace vardex::cli {
 namespace {
@@ -83,7 +84,7 @@ public:
       if (WriteQualityReport(m_o.report, rows))
         std::cout << "Report: " << m_o.report << " (" << rows.size() << (rows.size() == 1 ? " run)\n" : " runs)\n");
       else
-        std::cerr << "Error: Cannot write file " << m_o.report << "\n";
+        std::cerr << "Error: " << WriteErrorText(m_o.report) << "\n";
     }
     std::cout.flush();
   }

@@ -107,7 +107,14 @@ void RunPipelineCommand(PipelineOptions o) {
   }
   std::cout << FormatPipelineTail(r, o);
   std::cout.flush();
-  if (!r.ok) Fail(r.failedStep + ": " + r.error);
+  if (!r.ok) {
+    Fail(r.failedStep + ": " + r.error);
+  } else if (!r.importLosses.empty()) {
+    // The run went on with what it had, but it lost documents on the way.
+    std::string text = "the import lost documents: ";
+    for (size_t i = 0; i < r.importLosses.size(); ++i) text += (i ? "; " : "") + r.importLosses[i];
+    Fail(text);
+  }
 }
 
 }  // namespace vardex::cli

@@ -9,6 +9,7 @@
 #include "cli/commands/select_words.h"
 #include "platform/codepage.h"
 #include "prep/stop_words.h"
+#include "platform/output_io.h"
 
 namespace vardex::cli {
 namespace {
@@ -42,7 +43,7 @@ void RunSelectWords(const SelectOptions& o) {
   auto words = SelectWordsByFrequency(rows, low, up);
   if (!o.out.empty()) {
     if (!SaveWordList(o.out, words)) {
-      Fail("Cannot write file " + o.out);
+      Fail(WriteErrorText(o.out));
       return;
     }
     std::cout << "Selected words: " << words.size() << "\n";

@@ -54,7 +54,10 @@ void Put(std::string& buf, const T& v) {
 TBinaryDoc::TBinaryDoc(const std::string& fname, bool bwrite) : m_bwrite(bwrite), m_fname(fname) {
   if (bwrite) {
     m_BinFile = ::open(fname.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_BinFile < 0) ThrowErrno("Cannot create the corpus file", fname, errno);
+    if (m_BinFile < 0) {
+      NoteWriteError(errno);
+      ThrowErrno("Cannot create the corpus file", fname, errno);
+    }
     char header[kCorpusHeaderSize];
     std::memcpy(header, kCorpusSignatureV3, 8);
     const int64_t zero = 0;
@@ -62,6 +65,7 @@ TBinaryDoc::TBinaryDoc(const std::string& fname, bool bwrite) : m_bwrite(bwrite)
     if (!PwriteAll(m_BinFile, 0, header, sizeof(header))) {
       const int err = errno;
       ::close(m_BinFile);
+      ::unlink(fname.c_str());  // made here, and never a corpus
       m_BinFile = -1;
       ThrowErrno("Cannot write the corpus file", fname, err);
     }

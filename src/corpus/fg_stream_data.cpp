@@ -142,7 +142,10 @@ bool TFGStreamData::CreateNewDataFile(const std::string& fileName, int aCol, int
   CloseDataFile();
   if (aCol < 0 || aRow < 0 || recSize > kMaxTextWidth) return false;
   int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteWriteError(errno);
+    return false;
+  }
   // Exclusive use: fails while any other opener holds the file; truncate only
   // once the file is ours.
   if (!LockFile(fd, LOCK_EX) || ::ftruncate(fd, 0) != 0) {

@@ -83,7 +83,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
             const int newId = rule.keepDocids ? docid : next;
             if (!out->AddDocuments(newId, orig, lem, meta.empty() ? nullptr : meta.data(),
                                    static_cast<int>(meta.size())))
-              throw std::runtime_error("cannot write " + outFile);
+              throw std::runtime_error(WriteErrorText(outFile));
             ++next;
             kept.Insert(docid);
           }
@@ -104,7 +104,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
       walk([&](int k, int docid, int size) {
         if (size > 0 && kept.Contains(docid)) {
           if (!out.AddLDADocumentBinary(words.data(), size, rule.keepDocids ? docid : next))
-            throw std::runtime_error("cannot write " + outFile);
+            throw std::runtime_error(WriteErrorText(outFile));
           ++next;
         }
         progress.SetPosition(static_cast<long long>(n) + k + 1);
@@ -112,7 +112,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
       });
       if (!out.AddLDAWordmapBinary(wordMap->data(), static_cast<int>(wordMap->size())))
         throw std::runtime_error("cannot write the word map of " + outFile);
-      if (!out.Close()) throw std::runtime_error("cannot write " + outFile);
+      if (!out.Close()) throw std::runtime_error(WriteErrorText(outFile));
     }
     output.Commit();
     result.ok = true;

@@ -25,6 +25,7 @@
 #include "hdp/hdp_output.h"
 #include "hdp/hdp_sampler.h"
 #include "platform/event.h"
+#include "platform/output_io.h"
 
 namespace vardex::hdp {
 namespace {
@@ -129,7 +130,7 @@ void RunFrame(Run& run) {
     auto corpus = std::make_unique<Corpus>();
     corpus->Read(p.data_path, 0);
 
-    if (!log.Open(folder + "/train.log")) throw std::runtime_error("cannot create " + folder + "/train.log");
+    if (!log.Open(folder + "/train.log")) throw std::runtime_error(WriteErrorText(folder + "/train.log"));
     WriteLogHeader(log);
     // train.log keeps its fixed layout: notes go to the program's log.
     if (!corpus->read_problem.empty()) Note(corpus->read_problem);
@@ -202,10 +203,10 @@ void RunFrame(Run& run) {
     // written next are never read beside the description of an older run.
     RemoveOldFile(folder + "/final.info");
     if (run.docTopics && !WriteDocumentTopics(*sampler, folder + "/final.doctopics"))
-      throw std::runtime_error("cannot write " + folder + "/final.doctopics");
+      throw std::runtime_error(WriteErrorText(folder + "/final.doctopics"));
     if (!WriteSnapshot(state, folder + "/final", true))
       throw std::runtime_error("cannot write the snapshot files " + folder + "/final.*");
-    if (!log.Close()) throw std::runtime_error("cannot write " + folder + "/train.log");
+    if (!log.Close()) throw std::runtime_error(WriteErrorText(folder + "/train.log"));
 
     corpus.reset();
     log.Close();

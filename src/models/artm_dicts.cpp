@@ -1,5 +1,8 @@
 #include "models/artm_dicts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,19 +57,15 @@ struct FileGuard {
 void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std::vector<TWordAndFreq>& wordMap) {
   std::error_code ec;
   fs::resize_file(file, static_cast<uintmax_t>(sectionOffset), ec);
-  if (ec) throw std::runtime_error("cannot write " + file + ": " + ec.message());
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) throw std::runtime_error("cannot write " + file);
+  if (ec) throw std::runtime_error(WriteErrorText(file, ec.value()));
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(WriteErrorText(file, errno));
   const int32_t head[3] = {0, 0, static_cast<int32_t>(wordMap.size())};
-  f.seekp(0);
-  f.write(kCorpusSignatureV3, 8);
-  f.seekp(sectionOffset);
-  f.write(reinterpret_cast<const char*>(head), sizeof head);
-  if (!wordMap.empty())
-    f.write(reinterpret_cast<const char*>(wordMap.data()),
-            static_cast<std::streamsize>(wordMap.size() * sizeof(TWordAndFreq)));
-  f.flush();
-  if (!f) throw std::runtime_error("cannot write " + file);
+  bool ok = OutPWrite(fd, kCorpusSignatureV3, 8, 0) && OutPWrite(fd, head, sizeof head, sectionOffset) &&
+            (wordMap.empty() || OutPWrite(fd, wordMap.data(), wordMap.size() * sizeof(TWordAndFreq),
+                                          sectionOffset + static_cast<int64_t>(sizeof head)));
+  ok = OutClose(fd) && ok;
+  if (!ok) throw std::runtime_error(WriteErrorText(file));
 }
 
 // One dictionary being built: records in first-met order, looked up by CRC.
@@ -370,7 +369,7 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
               }
             }
             if (!copy.AddLDADocumentBinary(ext.data(), static_cast<int>(ext.size()), r.docid))
-              throw std::runtime_error("cannot write " + result.corpusCopy);
+              throw std::runtime_error(WriteErrorText(result.corpusCopy));
             ++result.writtenRecords;
           }
           if (jr % 50 == 0) {

@@ -14,6 +14,7 @@
 #include "corpus/word_map_index.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -70,7 +71,7 @@ bool ExportFixedTopicCsv(const std::string& tableFile, const std::string& csvFil
   if (!w.Close() || !CommitTempFile(tmp, csvFile)) {
     std::error_code ec;
     std::filesystem::remove(tmp, ec);
-    error = "Cannot write file " + csvFile + ".";
+    error = WriteErrorText(csvFile);
     return false;
   }
   return true;

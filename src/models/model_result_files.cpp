@@ -20,13 +20,15 @@ std::string TopicName(int k) { return "Col_Topic" + std::to_string(k); }
 std::string TopicCaption(int k) { return "Topic " + std::to_string(k); }
 
 // Opens the temporary file of a write: a copy of the previous file of the
-// same shape (text columns kept), or a new file with its descriptors.
-bool OpenTarget(TFGStreamData& fg, const std::string& tmp, const std::string& previous, bool reuse,
+// same shape (text columns kept: `reuse` stays true), or a new file with its
+// descriptors (reuse turns false: every column is to be written).
+bool OpenTarget(TFGStreamData& fg, const std::string& tmp, const std::string& previous, bool& reuse,
                 const std::function<bool(TFGStreamData&)>& describe, int cols, int rows) {
   if (reuse) {
     if (OutCopyFile(previous, tmp) && fg.OpenDataFile(tmp, false) && fg.ColCount() == cols && fg.RowCount() == rows)
       return true;
     fg.CloseDataFile();
+    reuse = false;
   }
   return fg.CreateNewDataFile(tmp, cols, rows, 0) && describe(fg);
 }
@@ -114,7 +116,7 @@ void TMatrixFileWriter::Remember(const std::string& file, int cols, int rows, co
 bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& corpus, const double* const* rows, int M,
                                    int K, std::string& error) {
   const int cols = K + kThetaTextColumns, nrows = M + 1;
-  const bool reuse = Reused(file, cols, nrows, corpus);
+  bool reuse = Reused(file, cols, nrows, corpus);
   const std::string work = Working(file);
   const std::string tmp = TempNameBeside(file);
   TFGStreamData fg;
@@ -179,7 +181,7 @@ bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& c
 bool TMatrixFileWriter::WriteTopicWords(const std::string& file, const std::function<std::string(int)>& wordOf,
                                         const double* const* rows, int K, int S, std::string& error) {
   const int cols = K + 1;
-  const bool reuse = Reused(file, cols, S, "");
+  bool reuse = Reused(file, cols, S, "");
   const std::string work = Working(file);
   const std::string tmp = TempNameBeside(file);
   TFGStreamData fg;

@@ -15,7 +15,7 @@ TAtomicOutput::~TAtomicOutput() { Discard(); }
 
 bool TAtomicOutput::Commit(std::string* error) {
   if (m_done) {
-    if (!m_committed && error) *error = "cannot write " + m_final;
+    if (!m_committed && error) *error = WriteErrorText(m_final);
     return m_committed;
   }
   std::error_code ec;

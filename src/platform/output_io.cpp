@@ -23,9 +23,13 @@ bool Failed(int err) {
   return false;
 }
 
-// The cookie of a C stream: its descriptor.
+// The cookie of a C stream: its descriptor, and whether a write failed.
+// A stream whose write failed once stays failed: glibc would otherwise write
+// its buffer again at the next flush, and a passing failure would leave a
+// file whose bytes no caller ever checked.
 struct Cookie {
   int fd = -1;
+  bool failed = false;
 };
 
 ssize_t CookieRead(void* c, char* buf, size_t size) {
@@ -36,8 +40,12 @@ ssize_t CookieRead(void* c, char* buf, size_t size) {
 }
 
 ssize_t CookieWrite(void* c, const char* buf, size_t size) {
-  // glibc counts a short or failed write as an error of the stream.
-  return OutWrite(static_cast<Cookie*>(c)->fd, buf, size) ? static_cast<ssize_t>(size) : -1;
+  auto* cookie = static_cast<Cookie*>(c);
+  if (!cookie->failed && OutWrite(cookie->fd, buf, size)) return static_cast<ssize_t>(size);
+  // 0, not -1: glibc takes the count as written bytes; a short write is its
+  // error of the stream, and fflush and fclose report it.
+  cookie->failed = true;
+  return 0;
 }
 
 int CookieSeek(void* c, off64_t* pos, int whence) {
@@ -49,7 +57,7 @@ int CookieSeek(void* c, off64_t* pos, int whence) {
 
 int CookieClose(void* c) {
   auto* cookie = static_cast<Cookie*>(c);
-  const bool ok = OutClose(cookie->fd);
+  const bool ok = OutClose(cookie->fd) && !cookie->failed;
   delete cookie;
   return ok ? 0 : EOF;
 }
@@ -246,6 +254,8 @@ bool TOutputStream::Close() {
 // --- messages ---------------------------------------------------------------------
 
 int LastWriteError() { return g_lastError.load(); }
+
+void NoteWriteError(int err) { g_lastError = err; }
 
 std::string WriteErrorText(const std::string& file, int err) {
   if (err == 0) err = g_lastError.load();

@@ -59,6 +59,8 @@ private:
 
 // The errno of the last failed write, close, copy or rename (0: none yet).
 int LastWriteError();
+// Records the errno of an output that could not be created, for WriteErrorText.
+void NoteWriteError(int err);
 // One message for a failed write of `file`: "no space left on F" (disk or
 // quota full), "F cannot be written: <reason>" otherwise; the reason is that
 // of err, or of LastWriteError() when err is 0.

@@ -698,7 +698,12 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
 
 TImportCorpusWriter::TImportCorpusWriter(const std::string& fname)
     : m_fname(fname), m_tmpName(TemporarySiblingName(fname)) {
-  m_doc = std::make_unique<TBinaryDoc>(m_tmpName, true);
+  try {
+    m_doc = std::make_unique<TBinaryDoc>(m_tmpName, true);
+  } catch (const std::exception&) {
+    // Said of the result's name, not of its temporary one.
+    throw std::runtime_error(WriteErrorText(m_fname));
+  }
 }
 
 TImportCorpusWriter::~TImportCorpusWriter() { Discard(); }

@@ -129,8 +129,8 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
   std::unique_ptr<TBinaryDoc> output;
   try {
     output = std::make_unique<TBinaryDoc>(tmp, true);
-  } catch (const std::exception& e) {
-    error = e.what();
+  } catch (const std::exception&) {
+    error = WriteErrorText(out);
     return false;
   }
   auto failed = [&](std::string text) {

@@ -192,7 +192,7 @@ bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDic
   {
     TFGStreamData d;
     if (!d.CreateNewDataFile(out.TempName(), 5, rows, 0)) {
-      error = "Cannot create " + fileName + ".";
+      error = WriteErrorText(fileName);
       return false;
     }
     for (int c = 0; c < 5; ++c) d.ColumnAdd(fgcInt, 4, kColumnNames[c], kColumnCaptions[c]);

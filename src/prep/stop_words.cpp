@@ -239,7 +239,7 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
     }
     for (const auto& r : batch) {
       if (!outbindoc->AddLDADocumentBinary(r.words.data(), static_cast<int>(r.words.size()), r.docid))
-        return Fail("Cannot write file " + outfname);
+        return Fail(WriteErrorText(outfname));
       ++m_docs;
     }
     done += static_cast<int>(batch.size());
@@ -262,7 +262,7 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
         kept.push_back(e);
     }
     m_wmKept = static_cast<int>(kept.size());
-    if (!outbindoc->AddLDAWordmapBinary(kept.data(), m_wmKept)) return Fail("Cannot write file " + outfname);
+    if (!outbindoc->AddLDAWordmapBinary(kept.data(), m_wmKept)) return Fail(WriteErrorText(outfname));
     Report(100, false);
   }
   return true;

@@ -14,6 +14,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "results/sorted_cell.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -402,7 +403,7 @@ ExportResult ExportToExcel72(const IResultGrid& grid, const std::string& fileNam
     return res;
   }
   if (!w.Close()) {
-    res.error = "Cannot write file " + fileName + ".";
+    res.error = WriteErrorText(fileName);
     return res;
   }
   if (!output.Commit(&res.error)) return res;

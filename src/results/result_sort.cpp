@@ -284,10 +284,10 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
 
   TAtomicOutput output(req.fileOut);
   TFGStreamData out;
-  if (!out.CreateNewDataFile(output.TempName(), K, n, 0)) return fail("cannot create " + req.fileOut);
+  if (!out.CreateNewDataFile(output.TempName(), K, n, 0)) return fail(WriteErrorText(req.fileOut));
   for (const auto& oc : outCols) {
     if (!out.ColumnAdd(fgcText, oc.width, in.ColumnGetName(oc.src), in.ColumnGetCapt(oc.src)))
-      return fail("cannot write " + req.fileOut);
+      return fail(WriteErrorText(req.fileOut));
   }
 
   unsigned threads = req.threads > 0 ? static_cast<unsigned>(req.threads) : std::thread::hardware_concurrency();

@@ -18,6 +18,7 @@
 #include "prep/stop_words.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -345,9 +346,9 @@ bool TWordsDocsExport::Run() {
       const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(b + k + 1) / nwords));
       if (percent != m_progress.exchange(percent) && OnProgress) OnProgress(this, percent);
     }
-    if (!out.Ok()) return Fail("Cannot write file " + m_OutFileName + ".");
+    if (!out.Ok()) return Fail(WriteErrorText(m_OutFileName));
   }
-  if (!out.Close()) return Fail("Cannot write file " + m_OutFileName + ".");
+  if (!out.Close()) return Fail(WriteErrorText(m_OutFileName));
   std::string error;
   if (!output.Commit(&error)) return Fail(error);
   m_progress = 100;

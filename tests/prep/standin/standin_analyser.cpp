@@ -178,7 +178,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "endless" || in.find("@endless@") != std::string::npos) {
     WriteAll(out);
-    for (;;) WriteAll("y\n");
+    std::string ys;
+    for (int i = 0; i < 32768; ++i) ys += "y\n";
+    for (;;) WriteAll(ys);
   }
   if (in.find("@spawn@") != std::string::npos) {
     const pid_t child = ::fork();
