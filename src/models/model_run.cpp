@@ -17,6 +17,20 @@
 
 namespace vardex {
 
+std::string InvalidParametersStatus(const std::string& why) { return "Status: Invalid parameters: " + why; }
+
+bool ReadInt(const std::string& text, const char* field, int& value, std::string& bad) {
+  if (TryParseInt(text, value)) return true;
+  bad = std::string(field) + " \"" + text.substr(0, 24) + "\" is not a whole number";
+  return false;
+}
+
+bool ReadReal(const std::string& text, const char* field, double& value, std::string& bad) {
+  if (TryParseDouble(text, value) && std::isfinite(value)) return true;
+  bad = std::string(field) + " \"" + text.substr(0, 24) + "\" is not a number";
+  return false;
+}
+
 struct TModelRunHandlers::Worker {
   std::thread thread;
   std::atomic<bool> finished{false};

@@ -22,6 +22,15 @@
 
 namespace vardex {
 
+// The status of a run that cannot start for a parameter: "Status: Invalid
+// parameters: " and which one and why.
+std::string InvalidParametersStatus(const std::string& why);
+// A field read as a whole number / a number in the regional format; on
+// failure `bad` says which field holds what ("Topics \"x\" is not a whole
+// number").
+bool ReadInt(const std::string& text, const char* field, int& value, std::string& bad);
+bool ReadReal(const std::string& text, const char* field, double& value, std::string& bad);
+
 // Result codes of a run besides the engines' own (0 ended, 1 stopped, 2
 // arguments rejected, 3 out of memory, negative: the engine is not bound).
 inline constexpr int32_t kRunFixedTableUnreadable = -20;

@@ -80,7 +80,8 @@ bool TRunLock::Acquire(const std::string& place, std::string& error) {
     }
     // The holder before us may have removed the file between our open and
     // our lock: the lock counts only on the file that still has the name.
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::fstat(fd, &a) != 0 || ::stat(file.c_str(), &b) != 0 || a.st_ino != b.st_ino || a.st_dev != b.st_dev) {
       ::close(fd);
       continue;

@@ -188,6 +188,7 @@ void DropSection(const std::string& fname, int64_t ldaOffs) {
 // wrote (such a result is reused, not recomputed).
 bool ExistingWordMap(TBinaryDoc& doc, std::vector<TWordAndFreq>& wordMap) {
   if (doc.GetLDADocumentsBinaryCount() <= 0 || doc.Signature() != kCorpusSignatureV3) return false;
+  if (!doc.BagOfWordsProblem().empty()) return false;  // a damaged section is computed again
   const int w = doc.GetLDAWordmapBinarySize();
   if (w <= 0) return false;
   std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
@@ -255,6 +256,7 @@ bool TVocabularyBuilder::Execute() {
     TBinaryDoc doc(infname, false);
     if (inPlace && ExistingWordMap(doc, m_wordMap)) {
       m_reused = true;
+      m_docsWritten = doc.GetLDADocumentsBinaryCount();
       m_exitcode = static_cast<uint32_t>(m_wordMap.size());
       Report(0, true);
       return true;
@@ -296,6 +298,8 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   // An existing result is reused, not recomputed.
   if (ExistingWordMap(*writer, m_wordMap)) {
     m_reused = true;
+    // The documents of the result are those of the section reused.
+    m_docsWritten = writer->GetLDADocumentsBinaryCount();
     return true;
   }
 

@@ -123,7 +123,7 @@ public:
   int WordAndFreqCount() const { return static_cast<int>(m_wordMap.size()); }
   TWordAndFreq GetWordAndFreq(int index) const { return m_wordMap.at(static_cast<size_t>(index)); }
   const std::vector<TWordAndFreq>& WordMap() const { return m_wordMap; }
-  // Number of bag-of-words records written (0 when reused).
+  // Number of bag-of-words records written (those of the section reused, when reused).
   int DocumentsWritten() const { return m_docsWritten; }
   // Sum of the frequencies of the word map.
   long long TotalWords() const;

@@ -15,10 +15,10 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "models/lda_corpus_fixture.h"
 #include "platform/paths.h"
 #include "platform/run_lock.h"
 #include "prep/standin_env.h"
-#include "models/lda_corpus_fixture.h"
 #include "results/result_fixtures.h"
 #include "run_cli.h"
 
@@ -41,8 +41,17 @@ protected:
     test::CliOptions o;
     o.env.emplace_back("STANDIN_MODE", mode);
     o.env.emplace_back("STANDIN_STATE", an_.State());
-    std::vector<std::string> args{"import", "--folder", (dir_.path() / "docs").string(), "--out", Out(),
-                                  "--analyser-dir", AnalyserDir().string(), "--slots", "1", "--time-limit", timeLimit};
+    std::vector<std::string> args{"import",
+                                  "--folder",
+                                  (dir_.path() / "docs").string(),
+                                  "--out",
+                                  Out(),
+                                  "--analyser-dir",
+                                  AnalyserDir().string(),
+                                  "--slots",
+                                  "1",
+                                  "--time-limit",
+                                  timeLimit};
     args.insert(args.end(), extra.begin(), extra.end());
     return test::RunCli(args, o);
   }
@@ -203,10 +212,11 @@ TEST(CliOutputs, AnOutputThatIsAnInputIsRefused) {
   fs::create_hard_link(phi, dir.file("hard.bin"));
   const std::string before = test::ReadFile(phi);
   for (const std::string& out : {phi, dir.file("link.bin"), dir.file("hard.bin"), dir.file("./c_phi.bin")}) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"export-results", "--mode", "0", phi, out},
-          std::vector<std::string>{"table", "export", phi, out}, std::vector<std::string>{"sort", "--task", "0", phi, out},
-          std::vector<std::string>{"sentiment-dict", phi, out}, std::vector<std::string>{"stopwords", phi, out, "--list", phi}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"export-results", "--mode", "0", phi, out},
+                                                 std::vector<std::string>{"table", "export", phi, out},
+                                                 std::vector<std::string>{"sort", "--task", "0", phi, out},
+                                                 std::vector<std::string>{"sentiment-dict", phi, out},
+                                                 std::vector<std::string>{"stopwords", phi, out, "--list", phi}}) {
       const test::CliResult r = test::RunCli(args);
       EXPECT_NE(r.exit_code, 0) << test::JoinArgs(args);
       EXPECT_NE(r.err.find("Error: the output file " + out + " is the input file " + phi), std::string::npos)
