@@ -7,15 +7,15 @@
 
 #include "app/log.h"
 #include "crc32lib.h"
-#include "gui/avg_dist_frm.h"
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/main_frm.h"
-#include "gui/splash_screen.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
-#include "gui/numeric_locale.h"
+#include "gui/compare/word_distance_window.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/splash_screen.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/shell/numeric_locale.h"
 
 int main(int argc, char** argv) {
   // 1. Checksum library and log, before any window exists.

@@ -11,10 +11,10 @@
 
 #include "corpus_tools/artm_dicts.h"
 #include "corpus_tools/corpus_fixture.h"
-#include "gui/artm_dicts_page.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/viewer_controller.h"
+#include "gui/viewer/artm_dicts_page.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/viewer_controller.h"
 #include "prep/lemmatizer.h"
 #include "test_support.h"
 

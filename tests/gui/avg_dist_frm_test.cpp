@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
-#include "gui/avg_dist_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/result_window_support.h"
-#include "gui/tab_gibbs_lda.h"
+#include "gui/compare/word_distance_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_window_support.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "results/result_fixtures.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
-#include "gui/main_frm.h"
-#include "gui/running_jobs.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/running_jobs.h"
 #include "prep/lemmatizer.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "gui/fast_grid.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
 #include "test_support.h"

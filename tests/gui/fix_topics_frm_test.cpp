@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "corpus/word_id.h"
-#include "gui/fix_topics_frm.h"
+#include "gui/topic_models/fix_topics_frm.h"
 #include "results/fg_stream_data.h"
 #include "test_support.h"
 

@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/main_frm.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_status_bar.h"
+#include "gui/shell/main_frm.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/shell/tab_status_bar.h"
 #include "hdp/kestrel.h"
 #include "platform/format_settings.h"
 #include "platform/notify.h"

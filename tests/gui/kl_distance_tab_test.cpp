@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/tab_kl_distance.h"
-#include "gui/tab_status_bar.h"
-#include "gui/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/shell/wait_frm.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
 #include "test_support.h"

@@ -17,12 +17,12 @@
 #include <memory>
 #include <thread>
 
-#include "gui/frame_extension.h"
-#include "gui/main_frm.h"
-#include "gui/notify_bridge.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_lemmatization.h"
+#include "gui/shell/frame_extension.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/notify_bridge.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
 #include "platform/paths.h"
 
 namespace vardex {

@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/main_frm.h"
-#include "gui/qqis_frm.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/qqis_frm.h"
 #include "results/dbf_table.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"

@@ -2,7 +2,7 @@
 // "Export to QQIS..." with its fields, the export it runs on the window's
 // Theta file, the picture it shows when a shapefile lies beside the map
 // table, and the commands that end without writing.
-#include "gui/qqis_frm.h"
+#include "gui/result_windows/qqis_frm.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/fast_grid.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "results/dbf_table.h"

@@ -16,15 +16,15 @@
 #include <QToolButton>
 #include <memory>
 
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/graph_frm.h"
-#include "gui/main_frm.h"
-#include "gui/result_sort_commands.h"
-#include "gui/result_window_support.h"
-#include "gui/sent_dict_group.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/words_frm.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_window_support.h"
+#include "gui/lemmatization/sent_dict_group.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/result_windows/top_words_window.h"
 #include "platform/format_settings.h"
 #include "results/sentiment_views.h"
 

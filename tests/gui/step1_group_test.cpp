@@ -14,8 +14,8 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
-#include "gui/main_frm.h"
-#include "gui/step1_group.h"
+#include "gui/shell/main_frm.h"
+#include "gui/lemmatization/step1_group.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "test_support.h"

@@ -21,8 +21,8 @@
 
 #include "app/last_folder.h"
 #include "corpus/binary_doc.h"
-#include "gui/main_frm.h"
-#include "gui/vocab_groups.h"
+#include "gui/shell/main_frm.h"
+#include "gui/lemmatization/vocab_groups.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "gui/topic_overview_commands.h"
-#include "gui/topic_overview_frm.h"
-#include "gui/topic_overview_views.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/topic_overview/topic_overview_views.h"
 
 namespace vardex {
 

@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "corpus_tools/meta_corpus_fixture.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/tab_view_vdlda.h"
-#include "gui/viewer_controller.h"
-#include "gui/viewer_repair_pages.h"
-#include "gui/viewer_table_exports.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/viewer/repair_pages.h"
+#include "gui/viewer/table_exports.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "test_support.h"

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "corpus_tools/corpus_fixture.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/viewer_controller.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/viewer_controller.h"
 #include "test_support.h"
 
 namespace vardex {

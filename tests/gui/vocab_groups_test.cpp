@@ -14,9 +14,9 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/vocab_groups.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/lemmatization/vocab_groups.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "test_support.h"

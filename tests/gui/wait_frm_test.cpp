@@ -6,7 +6,7 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/wait_frm.h"
+#include "gui/shell/wait_frm.h"
 
 namespace vardex {
 namespace {
@@ -113,7 +113,7 @@ TEST_F(WaitFrmTest, DefaultOwnerIsTheMainWindow) {
 
 #include <QFileDialog>
 
-#include "gui/save_dialog1.h"
+#include "gui/widgets/save_dialog1.h"
 
 namespace vardex {
 namespace {
@@ -136,8 +136,8 @@ TEST(SaveDialog1, DefaultExtensionFollowsTheSelectedFilter) {
 
 #include <QLabel>
 
-#include "gui/tab_page.h"
-#include "gui/tab_status_bar.h"
+#include "gui/shell/tab_page.h"
+#include "gui/shell/tab_status_bar.h"
 
 namespace vardex {
 namespace {

@@ -20,15 +20,15 @@
 #include <string>
 
 #include "corpus_tools/artm_dicts.h"
-#include "gui/artm_dicts_page.h"
-#include "gui/bigartm_page.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/tab_bigartm.h"
-#include "gui/ratio_chart.h"
-#include "gui/viewer_controller.h"
-#include "gui/word_topic_frm.h"
+#include "gui/viewer/artm_dicts_page.h"
+#include "gui/topic_models/bigartm_page.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/widgets/ratio_chart.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/result_windows/word_topic_window.h"
 #include "models/model_files.h"
 
 namespace vardex::test {

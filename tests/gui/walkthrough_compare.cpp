@@ -14,12 +14,12 @@
 #include <deque>
 #include <memory>
 
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/result_window_support.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_kl_distance.h"
-#include "gui/word_topic_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_window_support.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/result_windows/word_topic_window.h"
 #include "test_support.h"
 
 namespace vardex {

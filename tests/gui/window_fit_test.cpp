@@ -11,9 +11,9 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/main_frm.h"
-#include "gui/tab_page.h"
-#include "gui/window_fit.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_page.h"
+#include "gui/widgets/window_fit.h"
 
 namespace vardex {
 namespace {
