@@ -11,33 +11,36 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
-#include "gui/shell/frame_extension.h"
-#include "gui/shell/main_frm.h"
-#include "gui/shell/notify_bridge.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/hdp/hdp_tab.h"
 #include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/lemmatization/sent_dict_group.h"
+#include "gui/lemmatization/step1_group.h"
+#include "gui/lemmatization/vocab_groups.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/main_menu_bar.h"
+#include "gui/shell/notify_bridge.h"
+#include "gui/shell/settings_commands.h"
+#include "gui/topic_models/bigartm_page.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/viewer/artm_dicts_page.h"
+#include "gui/viewer/repair_pages.h"
+#include "gui/viewer/table_exports.h"
+#include "gui/viewer/viewer_controller.h"
 #include "platform/paths.h"
 
 namespace vardex {
 namespace {
-
-// An extension of the frame, registered the way the program's parts do it.
-const FrameExtension kTestExtension("test-extension", [](TMainFrm& frm) {
-  auto* group = new QGroupBox(QStringLiteral("Test group"));
-  group->setObjectName(QStringLiteral("testExtensionGb"));
-  frm.HdpTab()->AddGroup(group);
-});
-
-std::vector<std::string> g_setupOrder;
-const FrameExtension kLate("zz-late-test", [](TMainFrm&) { g_setupOrder.push_back("late"); }, kFrameOrderSettings);
-const FrameExtension kEarly("zz-early-test", [](TMainFrm&) { g_setupOrder.push_back("early"); }, 1);
 
 class MainFrmTest : public ::testing::Test {
 protected:
@@ -120,20 +123,42 @@ TEST_F(MainFrmTest, DefaultsOfTheSharedState) {
   EXPECT_EQ(threads->value(), cpus);
 }
 
-TEST_F(MainFrmTest, ExtensionsRunOnceEachInTheirOrder) {
-  g_setupOrder.clear();
+TEST_F(MainFrmTest, EveryPartIsBuiltOnceForItsOwnWindow) {
   TMainFrm other;
-  EXPECT_EQ(g_setupOrder, (std::vector<std::string>{"early", "late"}));
-  const auto names = FrameExtensionNames();
-  auto pos = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
-  EXPECT_LT(pos("zz-early-test"), pos("test-extension"));
-  EXPECT_LT(pos("test-extension"), pos("zz-late-test"));
+  for (TMainFrm* frm : {frm_.get(), &other}) {
+    const TMainWindowParts& p = frm->Parts();
+    const QObject* parts[] = {p.step1,     p.vocab,      p.sentDict,   p.viewer,        p.artmDicts,
+                              p.repair,    p.tableExports, p.modelTabs, p.gibbsLda,     p.resultSort,
+                              p.topicOverview, p.bigArtm, p.settings,   p.menuBar};
+    for (const QObject* part : parts) {
+      ASSERT_NE(part, nullptr);
+      // Each part once: no other object of its class in the window.
+      int same = 0;
+      for (const QObject* o : frm->findChildren<QObject*>())
+        if (o->metaObject() == part->metaObject()) ++same;
+      EXPECT_EQ(same, 1) << part->metaObject()->className();
+    }
+  }
+  EXPECT_NE(frm_->Parts().vocab, other.Parts().vocab);
+  EXPECT_EQ(other.Parts().step1->window(), &other);
 }
 
-TEST_F(MainFrmTest, RegisteredExtensionsAddTheirGroups) {
-  auto* group = frm_->findChild<QGroupBox*>("testExtensionGb");
-  ASSERT_NE(group, nullptr);
-  EXPECT_TRUE(frm_->HdpTab()->isAncestorOf(group));
+TEST_F(MainFrmTest, LemmatizationStepsStackInTheirOrder) {
+  TTabPage* prep = frm_->LemmatizationTab();
+  QLayout* groups = prep->GroupsLayout();
+  std::vector<QString> names;
+  for (int i = 0; i < groups->count(); ++i)
+    if (QWidget* w = groups->itemAt(i)->widget()) names.push_back(w->objectName());
+  EXPECT_EQ(names, (std::vector<QString>{"st1Gb", "fmMergeGb", "Step2Gb", "Step3Gb", "csbdGb"}));
+  // Only the word grid's group takes the spare height; the status bar is below the steps.
+  for (int i = 0; i < groups->count(); ++i) {
+    if (QWidget* w = groups->itemAt(i)->widget()) {
+      EXPECT_EQ(prep->GroupsLayout()->stretch(i) > 0, w->objectName() == "Step2Gb") << w->objectName().toStdString();
+    }
+  }
+  ASSERT_NE(prep->StatusBar(), nullptr);
+  EXPECT_EQ(prep->StatusBar()->objectName(), "sStatusBar1");
+  EXPECT_FALSE(prep->GroupsLayout()->parentWidget()->isAncestorOf(prep->StatusBar()));
 }
 
 TEST_F(MainFrmTest, CloseProgramButtonsCloseTheMainWindow) {

@@ -27,7 +27,7 @@
 #include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/result_window_support.h"
 #include "gui/lemmatization/sent_dict_group.h"
-#include "gui/lemmatization/step1_group.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/result_windows/top_words_window.h"
 #include "platform/format_settings.h"

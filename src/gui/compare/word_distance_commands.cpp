@@ -6,7 +6,6 @@
 #include "analysis/word_distances.h"
 #include "app/log.h"
 #include "gui/compare/word_distance_window.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/result_windows/result_window_support.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
@@ -66,16 +65,13 @@ void sSpeedButton12Click(TMainFrm& frm) {
   ResultDialogs().message(&frm, QMessageBox::NoIcon, QStringLiteral("Vardex"), QString::fromStdString(r.text));
 }
 
-namespace {
-
-const FrameExtension kWordDistanceCommands("wordDistanceCommands", [](TMainFrm& frm) {
+void AddWordDistanceCommands(TMainFrm& frm) {
   TGibbsLdaTab* tab = frm.GibbsLdaTab();
   QToolButton* share = tab->AddToolCommand("sSpeedButton12", QStringLiteral("Phi share"),
                                            QStringLiteral("Share of the Phi entries above the uniform level"));
   QToolButton* dist = tab->AddToolCommand("AvgDistBtn", QStringLiteral("Matrix distance calculation"));
   QObject::connect(share->defaultAction(), &QAction::triggered, &frm, [&frm] { sSpeedButton12Click(frm); });
   QObject::connect(dist->defaultAction(), &QAction::triggered, &frm, [] { AvgDistBtnClick(); });
-});
+}
 
-}  // namespace
 }  // namespace vardex

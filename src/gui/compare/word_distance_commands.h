@@ -21,5 +21,8 @@ TAvgDistOutcome CalcAverageDist(TMainFrm& frm, int words, int topics, int docs, 
 
 void AvgDistBtnClick();
 void sSpeedButton12Click(TMainFrm& frm);
+// Puts sSpeedButton12 "Phi share" and AvgDistBtn "Matrix distance
+// calculation" on the Gibbs LDA toolbar.
+void AddWordDistanceCommands(TMainFrm& frm);
 
 }  // namespace vardex

@@ -23,7 +23,6 @@
 
 #include "app/last_folder.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "hdp/kestrel.h"
@@ -34,10 +33,6 @@
 
 namespace vardex {
 namespace {
-
-const FrameExtension kHdpExtension("hdp", [](TMainFrm& frm) {
-  if (THdpTab* tab = frm.HdpTab()) tab->Attach(frm);
-});
 
 QLineEdit* MakeEdit(const char* name, const QString& text, QWidget* parent) {
   auto* e = new QLineEdit(text, parent);

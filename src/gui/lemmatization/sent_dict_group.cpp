@@ -13,12 +13,9 @@
 #include <thread>
 
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/step1_group.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
 
@@ -177,56 +174,5 @@ void TSentDictGroup::SentDictProgress(int progress, bool done) {
   m_dialogs.message(this, QMessageBox::Information, QStringLiteral("Info"),
                     QStringLiteral("Process completed successfully."));
 }
-
-// ---- the dictionary field of the Gibbs LDA tab ------------------------------------------
-
-namespace {
-
-// "Sentiment dict:" goes into the calculation parameters of the Gibbs LDA tab,
-// below the method and the device; without that group (a build without the
-// run controller) into a group of its own.
-void AddSentDictField(TMainFrm& frm) {
-  auto* label = Named(new QLabel(QStringLiteral("Sentiment dict:")), "ldaSentDictLb");
-  auto* edit = Named(new QLineEdit, "ldaSentDictFe");
-  label->setBuddy(edit);
-  QWidget* row = FileRow(edit, &frm, [edit, &frm] {
-    const QString f = AskOpenFile(&frm, QStringLiteral("Sentiment dict"), edit->text(),
-                                  {QStringLiteral("Binary files (*.bin)")});
-    if (!f.isEmpty()) edit->setText(f);  // ldaSentDictFeAfterDialog: the name follows below
-  });
-  // The name the sentiment views use follows the field.
-  QObject::connect(edit, &QLineEdit::textChanged, &frm,
-                   [&frm](const QString& text) { frm.m_SentDicFileName = text.trimmed().toUtf8().toStdString(); });
-  auto* calc = frm.GibbsLdaTab()->findChild<QGroupBox*>(QStringLiteral("gldaCalcParamsGb"));
-  if (auto* grid = calc ? qobject_cast<QGridLayout*>(calc->layout()) : nullptr) {
-    // The spare height stays below the last row.
-    int r = 0;
-    for (int i = 0; i < grid->count(); ++i) {
-      int row0 = 0, col = 0, rows = 0, cols = 0;
-      grid->getItemPosition(i, &row0, &col, &rows, &cols);
-      r = std::max(r, row0 + rows);
-    }
-    for (int i = 0; i < grid->rowCount(); ++i) grid->setRowStretch(i, 0);
-    grid->addWidget(label, r, 0);
-    grid->addWidget(row, r, 1, 1, 3);
-    grid->setRowStretch(r + 1, 1);
-    return;
-  }
-  auto* group = Named(new QGroupBox(QStringLiteral("Sentiment")), "ldaSentDictGb");
-  auto* lay = new QHBoxLayout(group);
-  lay->addWidget(label);
-  lay->addWidget(row, 1);
-  frm.GibbsLdaTab()->AddGroup(group);
-}
-
-const FrameExtension kSentDict(
-    "sentdict",
-    [](TMainFrm& frm) {
-      frm.LemmatizationTab()->AddGroup(new TSentDictGroup(frm));
-      AddSentDictField(frm);
-    },
-    kFrameOrderControls + 10);
-
-}  // namespace
 
 }  // namespace vardex

@@ -1,8 +1,8 @@
 // Group " 4 Developing sentiment binary dictionary" of the preparation tab:
 // a sentiment word list (CSV) becomes a binary sentiment dictionary on the
-// worker TSentBinaryDictThread; and the field "Sentiment dict:"
-// (ldaSentDictFe) of the Gibbs LDA tab, which names the dictionary the
-// sentiment views use.
+// worker TSentBinaryDictThread. The field that names the dictionary the
+// sentiment views use is on the Gibbs LDA tab (topic_models/sent_dict_field.h);
+// a finished dictionary goes into it.
 #pragma once
 #include <QGroupBox>
 #include <QMessageBox>

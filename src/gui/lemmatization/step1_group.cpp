@@ -17,11 +17,9 @@
 
 #include "app/log.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/lemmatization_tab.h"
-#include "gui/shell/tab_status_bar.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/import.h"
@@ -46,22 +44,6 @@ QString WithDefaultExtension(const QString& name, const QString& ext) {
 }
 
 }  // namespace
-
-TLemmStatusBar LemmatizationStatusBar(TMainFrm& frm) {
-  TLemmatizationTab* tab = frm.LemmatizationTab();
-  TLemmStatusBar sb;
-  QWidget* bar = tab->StatusBar();
-  if (!bar) {
-    bar = new TTabStatusBar(QStringLiteral("sStatusBar1"), QStringLiteral("sGauge1"));
-    tab->SetStatusBar(bar);
-  }
-  // Panels are named <bar>Panel0 and <bar>Panel1, whoever built the bar.
-  sb.panel0 = bar->findChild<QLabel*>(bar->objectName() + QStringLiteral("Panel0"));
-  sb.panel1 = bar->findChild<QLabel*>(bar->objectName() + QStringLiteral("Panel1"));
-  sb.gauge = bar->findChild<QProgressBar*>(QStringLiteral("sGauge1"));
-  if (!sb.gauge) sb.gauge = bar->findChild<QProgressBar*>();
-  return sb;
-}
 
 TStep1Group::TStep1Group(TMainFrm& frm, QWidget* parent) : QGroupBox(parent), m_frm(frm) {
   setTitle(QString::fromUtf8(kTitle));
@@ -344,14 +326,5 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
   // Step 2.2 reads what step 1 wrote.
   SetNextStepInput(&m_frm, "Filename_extraction", QString::fromStdString(m_resultFile));
 }
-
-namespace {
-// Puts the step 1 group first on the lemmatization tab, with the tab's status bar.
-const FrameExtension kStep1("step1", [](TMainFrm& frm) {
-  auto* group = new TStep1Group(frm);
-  frm.LemmatizationTab()->AddGroup(group);
-  LemmatizationStatusBar(frm);
-}, kFrameOrderControls - 10);
-}  // namespace
 
 }  // namespace vardex

@@ -23,16 +23,6 @@ class TMainFrm;
 class TDelTagMystemAnsiThread;
 class TImportCorpusWriter;
 
-// The status bar of the lemmatization tab: panel 0 ("Status:"), panel 1
-// ("File name:  " or "Execution: N%") and the gauge sGauge1. Created on the
-// tab when it has none yet; every step of the tab reports through it.
-struct TLemmStatusBar {
-  QLabel* panel0 = nullptr;
-  QLabel* panel1 = nullptr;
-  QProgressBar* gauge = nullptr;
-};
-TLemmStatusBar LemmatizationStatusBar(TMainFrm& frm);
-
 class TStep1Group : public QGroupBox {
   Q_OBJECT
 public:

@@ -20,11 +20,9 @@
 #include "app/last_folder.h"
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/step1_group.h"
-#include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
@@ -103,7 +101,7 @@ W* Named(W* w, const char* name) {
 
 }  // namespace
 
-TVocabGroups* VocabGroups(TMainFrm& frm) { return frm.findChild<TVocabGroups*>(QStringLiteral("vocabGroups")); }
+TVocabGroups* VocabGroups(TMainFrm& frm) { return frm.Parts().vocab; }
 
 TVocabGroups::TVocabGroups(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("vocabGroups"));
@@ -123,10 +121,9 @@ TVocabGroups::TVocabGroups(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
     box.exec();
   };
 
-  TLemmatizationTab* tab = frm.LemmatizationTab();
-  tab->AddGroup(BuildMergeGroup());
-  tab->AddGroup(BuildStep2Group(), 1);
-  tab->AddGroup(BuildStep3Group());
+  m_mergeGroup = BuildMergeGroup();
+  m_step2Group = BuildStep2Group();
+  m_step3Group = BuildStep3Group();
 }
 
 TVocabGroups::~TVocabGroups() {
@@ -628,9 +625,5 @@ void TVocabGroups::Stage3Progress(int progress, bool done) {
   SetStatus(0, QStringLiteral("Status:  Stop words removing is finished (") + Elapsed() + QStringLiteral(")"));
   RememberLastFolder(Stage3_OutFileNameEd->text().toStdString());
 }
-
-namespace {
-const FrameExtension kVocab("vocab", [](TMainFrm& frm) { new TVocabGroups(frm); }, kFrameOrderControls);
-}  // namespace
 
 }  // namespace vardex

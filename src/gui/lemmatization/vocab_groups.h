@@ -77,6 +77,12 @@ public:
   std::vector<std::string> StopWordLines() const;
   TFastGrid* Grid() const { return dic_string_grid; }
 
+  // The three groups, built by the constructor without a parent; the
+  // lemmatization tab takes them in this order (main_window_parts.cpp).
+  QGroupBox* MergeGroup() const { return m_mergeGroup; }
+  QGroupBox* Step2Group() const { return m_step2Group; }
+  QGroupBox* Step3Group() const { return m_step3Group; }
+
 private:
   QGroupBox* BuildMergeGroup();
   QGroupBox* BuildStep2Group();
@@ -91,6 +97,9 @@ private:
 
   TMainFrm& m_frm;
   Dialogs m_dialogs;
+  QGroupBox* m_mergeGroup = nullptr;
+  QGroupBox* m_step2Group = nullptr;
+  QGroupBox* m_step3Group = nullptr;
 
   // merging
   QPlainTextEdit* fmFilesMemo = nullptr;

@@ -11,7 +11,6 @@
 #include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/top_documents_window.h"
 #include "gui/widgets/fast_grid.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -25,19 +24,19 @@
 namespace vardex {
 namespace {
 
-QPointer<TResultSortCommands> g_commands;
-
 QAction* AddCommand(TTabPage* page, const char* name, const char* hint) {
   return page->AddToolCommand(name, QString::fromLatin1(hint))->defaultAction();
 }
 
 }  // namespace
 
-TResultSortCommands* ResultSortCommands() { return g_commands.data(); }
+TResultSortCommands* ResultSortCommands() {
+  TMainFrm* frm = MainFrm();
+  return frm ? frm->Parts().resultSort.data() : nullptr;
+}
 
 TResultSortCommands::TResultSortCommands(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("resultSortCommands"));
-  g_commands = this;
   struct Names {
     TTabPage* page;
     const char *td, *tw, *word, *docs;
@@ -184,9 +183,5 @@ void TResultSortCommands::ReportStatus(const QString& text) {
     if (auto* panel = m_frm.findChild<QLabel*>(QString::fromLatin1(name))) panel->setText(text);
   }
 }
-
-static const FrameExtension kResultSortCommands("resultSortCommands", [](TMainFrm& frm) {
-  new TResultSortCommands(frm);
-});
 
 }  // namespace vardex

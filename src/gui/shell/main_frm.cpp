@@ -19,7 +19,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "gui/shell/frame_extension.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/shell/main_window_parts.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/shell/running_jobs.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -98,9 +99,14 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
   m_idleTimer->setInterval(kIdleIntervalMs);
   connect(m_idleTimer, &QTimer::timeout, this, &TMainFrm::ApplyIdleRules);
   m_idleTimer->start();
+
+  // The result windows come after the frame is complete, each once.
+  m_resultWindows = std::make_unique<TResultWindows>();
 }
 
 TMainFrm::~TMainFrm() {
+  // The result windows go first, the last created first.
+  m_resultWindows.reset();
   FormDestroy();
   if (g_mainFrm == this) g_mainFrm = nullptr;
 }
@@ -153,7 +159,7 @@ void TMainFrm::FormCreate() {
   m_TmpFixTopicsFile = (conf / "islda.bin").string();
 
   // The parts of the program add their controls, handlers and settings.
-  RunFrameExtensions(*this);
+  BuildMainWindowParts(*this, m_parts);
 }
 
 bool TMainFrm::event(QEvent* e) {

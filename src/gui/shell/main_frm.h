@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "gui/shell/main_window_parts.h"
 #include "models/model_state.h"
 #include "platform/notify.h"
 
@@ -29,6 +30,7 @@ class TGibbsLdaTab;
 class TBigArtmTab;
 class THdpTab;
 class TKlDistanceTab;
+class TResultWindows;
 class TRunningJobs;
 
 // The model-tab state (model data, result files, engine worker, sweep) is
@@ -43,7 +45,7 @@ public:
   explicit TMainFrm(QWidget* parent = nullptr);
   ~TMainFrm() override;
 
-  // ---- Pages (see tab_*.h; other parts add their groups with AddGroup) ----
+  // ---- Pages (*_tab.h; the parts add their groups with AddGroup) ----
   QTabWidget* MainPageControl() const { return m_pages; }
   TLemmatizationTab* LemmatizationTab() const { return m_tabLemmatization; }
   TViewVdldaTab* ViewVdldaTab() const { return m_tabViewVdlda; }
@@ -51,6 +53,10 @@ public:
   TBigArtmTab* BigArtmTab() const { return m_tabBigArtm; }
   THdpTab* HdpTab() const { return m_tabHdp; }
   TKlDistanceTab* KlDistanceTab() const { return m_tabKlDistance; }
+  // The parts on the pages (main_window_parts.h), built in the constructor.
+  const TMainWindowParts& Parts() const { return m_parts; }
+  // The result windows, created after the frame and freed before it.
+  TResultWindows& ResultWindows() const { return *m_resultWindows; }
 
   // ---- Messages from engines and workers ----
   using MessageHandler = std::function<intptr_t(uintptr_t wParam, intptr_t lParam)>;
@@ -61,7 +67,7 @@ public:
   // The "main-window handle" engines and workers report to.
   VdNotifyTarget* NotifyTarget();
 
-  // ---- Life-cycle hooks for the parts that extend the frame ----
+  // ---- Life-cycle hooks of the parts ----
   void AddFirstActivationHandler(std::function<void()> fn) { m_onFirstActivation.push_back(std::move(fn)); }
   void AddCloseHandler(std::function<void()> fn) { m_onClose.push_back(std::move(fn)); }
   void AddDestroyHandler(std::function<void()> fn) { m_onDestroy.push_back(std::move(fn)); }
@@ -139,6 +145,8 @@ private:
   int m_lastTab = 0;
   bool m_restoringTab = false;
 
+  TMainWindowParts m_parts;
+  std::unique_ptr<TResultWindows> m_resultWindows;
   TRunningJobs* m_jobs = nullptr;
   TNotifyBridge* m_bridge = nullptr;
   std::map<uint32_t, MessageHandler> m_handlers;

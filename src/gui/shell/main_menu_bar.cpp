@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "app/run_state.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/settings_commands.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -27,10 +26,6 @@
 
 namespace vardex {
 namespace {
-
-// After every part has put its commands on the toolbars and the settings
-// have built the file history menu.
-const FrameExtension kMainMenuBar("mainMenuBar", [](TMainFrm& frm) { new TMainMenuBar(frm); }, kFrameOrderMenus);
 
 QAction* NewAction(QObject* parent, const char* name, const QString& text, const QString& toolTip,
                    const QList<QKeySequence>& keys = {}) {
@@ -54,7 +49,7 @@ void SetEnabled(QAction* a, bool on) {
 
 }  // namespace
 
-TMainMenuBar* MainMenuBar(TMainFrm& frm) { return frm.findChild<TMainMenuBar*>(QStringLiteral("mainMenuBar")); }
+TMainMenuBar* MainMenuBar(TMainFrm& frm) { return frm.Parts().menuBar; }
 
 TMainMenuBar::TMainMenuBar(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("mainMenuBar"));

@@ -14,7 +14,6 @@
 #include "app/project_file.h"
 #include "app/settings_file.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -22,9 +21,6 @@
 
 namespace vardex {
 namespace {
-
-const FrameExtension kSettings(
-    "settings", [](TMainFrm& frm) { new TSettingsCommands(frm); }, kFrameOrderSettings);
 
 constexpr const char* kProjectFilter = "Vardex Projects Files (*.vdproj)";
 
@@ -56,9 +52,7 @@ void SetFieldText(TMainFrm& frm, const char* name, const QString& text) {
 
 }  // namespace
 
-TSettingsCommands* SettingsCommands(TMainFrm& frm) {
-  return frm.findChild<TSettingsCommands*>(QStringLiteral("settingsCommands"));
-}
+TSettingsCommands* SettingsCommands(TMainFrm& frm) { return frm.Parts().settings; }
 
 TSettingsCommands::TSettingsCommands(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("settingsCommands"));

@@ -15,7 +15,6 @@
 
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/widgets/ratio_chart.h"
@@ -30,15 +29,6 @@
 namespace vardex {
 
 namespace {
-
-// After the model tabs (90) and the result commands (100), whose
-// sSpeedButton8 and sSpeedButton11 get the extra Phi menus.
-const FrameExtension kBigArtmPage(
-    "bigartm-page",
-    [](TMainFrm& frm) {
-      if (TModelTabs* tabs = ModelTabs(frm)) new TBigArtmPage(frm, *tabs);
-    },
-    105);
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -70,7 +60,7 @@ QString Text8(const std::string& s) { return QString::fromStdString(Cp1251ToUtf8
 
 }  // namespace
 
-TBigArtmPage* BigArtmPage(TMainFrm& frm) { return frm.findChild<TBigArtmPage*>(QStringLiteral("bigArtmPage")); }
+TBigArtmPage* BigArtmPage(TMainFrm& frm) { return frm.Parts().bigArtm; }
 
 TBigArtmPage::TBigArtmPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_frm(frm), m_tabs(tabs) {
   setObjectName(QStringLiteral("bigArtmPage"));

@@ -19,7 +19,6 @@
 
 #include "gui/widgets/file_dialogs.h"
 #include "gui/topic_models/fix_topics_frm.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/topic_models/quality_chart.h"
@@ -31,15 +30,6 @@
 namespace vardex {
 
 namespace {
-
-const FrameExtension kGibbsLdaPage(
-    "gibbs-lda-page",
-    [](TMainFrm& frm) {
-      // The engine is bound once, at program start, before the window shows.
-      if (!GibbsEngine().LoadAttempted()) GibbsEngine().Load();
-      if (TModelTabs* tabs = ModelTabs(frm)) new TGibbsLdaPage(frm, *tabs);
-    },
-    95);
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -67,7 +57,7 @@ QString SaveFile(QWidget* parent, const QString& title, const QString& filter, c
 
 }  // namespace
 
-TGibbsLdaPage* GibbsLdaPage(TMainFrm& frm) { return frm.findChild<TGibbsLdaPage*>(QStringLiteral("gibbsLdaPage")); }
+TGibbsLdaPage* GibbsLdaPage(TMainFrm& frm) { return frm.Parts().gibbsLda; }
 
 TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_frm(frm), m_tabs(tabs) {
   setObjectName(QStringLiteral("gibbsLdaPage"));

@@ -16,7 +16,6 @@
 #include "gui/result_windows/top_documents_window.h"
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/widgets/ratio_chart.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -29,8 +28,6 @@
 namespace vardex {
 
 namespace {
-
-const FrameExtension kModelTabs("model-tabs", [](TMainFrm& frm) { new TModelTabs(frm); }, 90);
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -62,7 +59,7 @@ QString FileNameOnly(const QString& file) { return QFileInfo(file).fileName(); }
 
 }  // namespace
 
-TModelTabs* ModelTabs(TMainFrm& frm) { return frm.findChild<TModelTabs*>(QStringLiteral("modelTabs")); }
+TModelTabs* ModelTabs(TMainFrm& frm) { return frm.Parts().modelTabs; }
 
 TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("modelTabs"));

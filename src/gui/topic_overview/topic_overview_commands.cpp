@@ -12,7 +12,6 @@
 
 #include "analysis/topic_model_files.h"
 #include "app/log.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
@@ -24,8 +23,6 @@
 namespace vardex {
 namespace {
 namespace fs = std::filesystem;
-
-QPointer<TTopicOverviewCommands> g_commands;
 
 constexpr int kCheckIntervalMs = 500;
 const char* const kCaption = "Topic overview";
@@ -84,11 +81,13 @@ bool Show(Built built) {
 
 }  // namespace
 
-TTopicOverviewCommands* TopicOverviewCommands() { return g_commands.data(); }
+TTopicOverviewCommands* TopicOverviewCommands() {
+  TMainFrm* frm = MainFrm();
+  return frm ? frm->Parts().topicOverview.data() : nullptr;
+}
 
 TTopicOverviewCommands::TTopicOverviewCommands(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   setObjectName(QStringLiteral("topicOverviewCommands"));
-  g_commands = this;
   m_gibbs = AddCommand(frm.GibbsLdaTab(), "TopicOverviewBtn");
   m_bigartm = AddCommand(frm.BigArtmTab(), "bartmTopicOverviewBtn");
   m_hdp = AddCommand(frm.HdpTab(), "hdpTopicOverviewBtn");
@@ -160,9 +159,5 @@ bool TTopicOverviewCommands::OpenHdpOverview() {
     return LoadHdpTopicModel(folder, wordList, m, error);
   }));
 }
-
-static const FrameExtension kTopicOverviewCommands("topicOverviewCommands", [](TMainFrm& frm) {
-  new TTopicOverviewCommands(frm);
-});
 
 }  // namespace vardex

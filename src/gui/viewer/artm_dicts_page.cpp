@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "corpus_tools/artm_dicts.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/viewer/view_vdlda_tab.h"
@@ -23,27 +22,16 @@
 namespace vardex {
 namespace {
 
-QPointer<TArtmDictsPage> g_page;
-
-// After the viewer, whose side pages this page joins.
-const FrameExtension kArtmDicts(
-    "artm-dicts",
-    [](TMainFrm& frm) {
-      auto* side = frm.ViewVdldaTab()->findChild<QTabWidget*>(QStringLiteral("vbfSidePages"));
-      if (!side) return;
-      auto* page = new TArtmDictsPage(frm);
-      side->addTab(page, QString::fromLatin1(TArtmDictsPage::kCaption));
-    },
-    kFrameOrderControls + 10);
-
 QString FieldText(int k) { return QStringLiteral("Field %1").arg(k); }
 
 }  // namespace
 
-TArtmDictsPage* ArtmDictsPage() { return g_page.data(); }
+TArtmDictsPage* ArtmDictsPage() {
+  TMainFrm* frm = MainFrm();
+  return frm ? frm->Parts().artmDicts.data() : nullptr;
+}
 
 TArtmDictsPage::TArtmDictsPage(TMainFrm& frm, QWidget* parent) : QWidget(parent), m_frm(frm) {
-  g_page = this;
   setObjectName(QStringLiteral("dbaPage"));
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(new QLabel(QStringLiteral("Select field names (max 5):")));

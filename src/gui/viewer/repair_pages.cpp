@@ -8,7 +8,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_controller.h"
@@ -16,9 +15,6 @@
 
 namespace vardex {
 namespace {
-
-// After the viewer (order 100), whose side pages these join.
-const FrameExtension kRepairPages("viewer_repair", [](TMainFrm& frm) { new TRepairPages(frm); }, 110);
 
 const QStringList kVardexFilter = {QStringLiteral("Vardex files (*.vdlda)")};
 
@@ -50,7 +46,7 @@ QWidget* LabelledRow(const QString& label, QWidget* field) {
 
 }  // namespace
 
-TRepairPages* RepairPages(TMainFrm& frm) { return frm.findChild<TRepairPages*>(QStringLiteral("tdrRepairPages")); }
+TRepairPages* RepairPages(TMainFrm& frm) { return frm.Parts().repair; }
 
 TRepairPages::TRepairPages(TMainFrm& frm) : QObject(&frm), m_frm(frm), m_dialogs(ViewerToolDialogs::Standard()) {
   setObjectName(QStringLiteral("tdrRepairPages"));

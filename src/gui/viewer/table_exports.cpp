@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QToolButton>
 
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_controller.h"
@@ -14,15 +13,12 @@
 namespace vardex {
 namespace {
 
-// After the viewer (order 100), whose word list and column selector they read.
-const FrameExtension kTableExports("viewer_table_exports", [](TMainFrm& frm) { new TTableExports(frm); }, 110);
-
 const QString kMatrixTitle = QStringLiteral("Save matrix data for classifications");
 const QString kLemTitle = QStringLiteral("Save lematized documents to csv file");
 
 }  // namespace
 
-TTableExports* TableExports(TMainFrm& frm) { return frm.findChild<TTableExports*>(QStringLiteral("vbfTableExports")); }
+TTableExports* TableExports(TMainFrm& frm) { return frm.Parts().tableExports; }
 
 TTableExports::TTableExports(TMainFrm& frm) : QObject(&frm), m_frm(frm), m_dialogs(ViewerToolDialogs::Standard()) {
   setObjectName(QStringLiteral("vbfTableExports"));

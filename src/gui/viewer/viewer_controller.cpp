@@ -26,7 +26,6 @@
 #include "corpus_tools/corpus_viewer.h"
 #include "app/last_folder.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/shell/frame_extension.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/viewer/view_vdlda_tab.h"
@@ -40,16 +39,9 @@
 namespace vardex {
 namespace {
 
-TViewerController* g_viewer = nullptr;
-
 QString FromCp1251(const std::string& s) { return QString::fromUtf8(Cp1251ToUtf8(s)); }
 std::string ToCp1251(const QString& s) { return Utf8ToCp1251(s.toUtf8().toStdString()); }
 std::string ToPath(const QString& s) { return s.toUtf8().toStdString(); }
-
-const FrameExtension kViewer("viewer", [](TMainFrm& frm) {
-  auto* viewer = new TViewerController(frm);
-  viewer->setParent(frm.ViewVdldaTab());
-});
 
 // The wait dialog's progress, stopped also by the program's close.
 class StoppableProgress final : public IProgress {
@@ -89,17 +81,18 @@ QPushButton* Button(const char* name, const QString& caption, const QString& hin
 
 }  // namespace
 
-TViewerController* Viewer() { return g_viewer; }
+TViewerController* Viewer() {
+  TMainFrm* frm = MainFrm();
+  return frm ? frm->Parts().viewer.data() : nullptr;
+}
 
-TViewerController::TViewerController(TMainFrm& frm) : m_frm(frm), m_viewer(std::make_unique<CorpusViewer>()) {
-  g_viewer = this;
+TViewerController::TViewerController(TMainFrm& frm)
+    : QObject(frm.ViewVdldaTab()), m_frm(frm), m_viewer(std::make_unique<CorpusViewer>()) {
   BuildControls();
   frm.SetViewerCloseHook([this] { CloseCorpus(); });
 }
 
-TViewerController::~TViewerController() {
-  if (g_viewer == this) g_viewer = nullptr;
-}
+TViewerController::~TViewerController() = default;
 
 void TViewerController::BuildControls() {
   auto* page = m_frm.ViewVdldaTab();
@@ -142,7 +135,7 @@ void TViewerController::BuildControls() {
   bodyRow->addWidget(vbfGridScroll);
 
   // Side pages; "Filters" is the viewer's own.
-  auto* side = new QTabWidget;
+  auto* side = m_sidePages = new QTabWidget;
   side->setObjectName(QStringLiteral("vbfSidePages"));
   auto* filters = new QWidget;
   filters->setObjectName(QStringLiteral("vbfFiltersPage"));

@@ -70,6 +70,8 @@ public:
   bool ScrollRows(int delta);
   // The read-only window with the whole text of a cell (double-click, Enter).
   void ShowCellText(int row, int column);
+  // vbfSidePages: "Filters" first, then the pages of the other viewer parts.
+  QTabWidget* SidePages() const { return m_sidePages; }
 
   QTableWidget* vbfGrid = nullptr;
   QScrollBar* vbfGridScroll = nullptr;
@@ -100,6 +102,7 @@ private:
   std::vector<TWordAndFreq> m_wordMap;  // m_vbfWMArray
   QString m_lastMessage;
   QDialog* m_cellWindow = nullptr;
+  QTabWidget* m_sidePages = nullptr;
   int m_wheelRest = 0;  // wheel angle not yet turned into rows
 };
 
