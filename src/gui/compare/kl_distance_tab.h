@@ -37,25 +37,8 @@ public:
   static constexpr const char* kCaption = "Kullback-Leibler Distance, Jaccard index";
   explicit TKlDistanceTab(QWidget* parent = nullptr);
 
-  TFastGrid* FastGrid_sol1 = nullptr;
-  TFastGrid* FastGrid_sol2 = nullptr;
-  TFastGrid* FastGrid_joint_Dic = nullptr;
-  QTableWidget* KLB_matrix = nullptr;  // N x N: item(row, col); row 0 and column 0 are the headers
-  QPlainTextEdit* topic_Memo = nullptr;
-  QSpinBox* JaccardDepthEd = nullptr;  // "Depth for Jaccard index:", 1..100000, 100
-  QPushButton* button_first_cluster = nullptr;
-  QPushButton* button_second_cluster = nullptr;
-  QPushButton* Button_run_distance = nullptr;
-  QPushButton* Words_compar_Button = nullptr;
-  QPushButton* sSpeedButton1 = nullptr;
-  QPushButton* sBitBtn1 = nullptr;                 // "Export to CSV..." (Jaccard)
-  QPlainTextEdit* matching_Memo = nullptr;         // the one-to-one matching of the last run
-  QPushButton* matching_ExportBtn = nullptr;       // "Export matching..."
-  TTabStatusBar* klStatusBar = nullptr;
-
   // Per solution: its data file, rows and header fields (0 first, 1 second).
-  TClusterSolutionInfo m_cluster[2];
-  std::vector<TTopicPair> m_oneToOne;
+  const TClusterSolutionInfo& Cluster(int which) const { return m_cluster[which]; }
 
   void loadData_cluster(int which);
   void button_first_clusterClick() { loadData_cluster(0); }
@@ -72,6 +55,25 @@ public:
   std::vector<std::string> MatchLines() const;
 
 private:
+  TClusterSolutionInfo m_cluster[2];
+  std::vector<TTopicPair> m_oneToOne;
+
+  TFastGrid* FastGrid_sol1 = nullptr;
+  TFastGrid* FastGrid_sol2 = nullptr;
+  TFastGrid* FastGrid_joint_Dic = nullptr;
+  QTableWidget* KLB_matrix = nullptr;  // N x N: item(row, col); row 0 and column 0 are the headers
+  QPlainTextEdit* topic_Memo = nullptr;
+  QSpinBox* JaccardDepthEd = nullptr;  // "Depth for Jaccard index:", 1..100000, 100
+  QPushButton* button_first_cluster = nullptr;
+  QPushButton* button_second_cluster = nullptr;
+  QPushButton* Button_run_distance = nullptr;
+  QPushButton* Words_compar_Button = nullptr;
+  QPushButton* sSpeedButton1 = nullptr;
+  QPushButton* sBitBtn1 = nullptr;                 // "Export to CSV..." (Jaccard)
+  QPlainTextEdit* matching_Memo = nullptr;         // the one-to-one matching of the last run
+  QPushButton* matching_ExportBtn = nullptr;       // "Export matching..."
+  TTabStatusBar* klStatusBar = nullptr;
+
   void Status(const QString& text);
   void Error(const QString& text);
 };

@@ -6,8 +6,9 @@
 #include "analysis/word_distances.h"
 #include "app/log.h"
 #include "gui/compare/word_distance_window.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_window_support.h"
+#include "gui/result_windows/result_dialogs.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/shell/wait_frm.h"
 #include "platform/paths.h"
@@ -40,11 +41,13 @@ TAvgDistOutcome CalcAverageDist(TMainFrm& frm, int words, int topics, int docs, 
   return TAvgDistOutcome::Computed;
 }
 
-void AvgDistBtnClick() {
-  if (!AvgDistFrm) return;
-  AvgDistFrm->show();
-  AvgDistFrm->raise();
-  AvgDistFrm->activateWindow();
+void AvgDistBtnClick(TMainFrm& frm) {
+  TResultWindows* windows = frm.ResultWindows();
+  if (!windows) return;
+  TWordDistanceWindow& w = windows->WordDistance();
+  w.show();
+  w.raise();
+  w.activateWindow();
 }
 
 void sSpeedButton12Click(TMainFrm& frm) {
@@ -71,7 +74,7 @@ void AddWordDistanceCommands(TMainFrm& frm) {
                                            QStringLiteral("Share of the Phi entries above the uniform level"));
   QToolButton* dist = tab->AddToolCommand("AvgDistBtn", QStringLiteral("Matrix distance calculation"));
   QObject::connect(share->defaultAction(), &QAction::triggered, &frm, [&frm] { sSpeedButton12Click(frm); });
-  QObject::connect(dist->defaultAction(), &QAction::triggered, &frm, [] { AvgDistBtnClick(); });
+  QObject::connect(dist->defaultAction(), &QAction::triggered, &frm, [&frm] { AvgDistBtnClick(frm); });
 }
 
 }  // namespace vardex

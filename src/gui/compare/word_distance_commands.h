@@ -19,7 +19,7 @@ enum class TAvgDistOutcome { Computed, NotSorted, Failed };
 TAvgDistOutcome CalcAverageDist(TMainFrm& frm, int words, int topics, int docs, int distwnd, std::string& error,
                                 int* documentsRead = nullptr);
 
-void AvgDistBtnClick();
+void AvgDistBtnClick(TMainFrm& frm);
 void sSpeedButton12Click(TMainFrm& frm);
 // Puts sSpeedButton12 "Phi share" and AvgDistBtn "Matrix distance
 // calculation" on the Gibbs LDA toolbar.

@@ -13,14 +13,11 @@
 #include "analysis/word_distances.h"
 #include "gui/widgets/fast_grid.h"
 #include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_window_support.h"
 #include "gui/compare/word_distance_commands.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 
 namespace vardex {
-
-TAvgDistFrm* AvgDistFrm = nullptr;
 
 namespace {
 
@@ -46,11 +43,9 @@ const QString kCalcError = QStringLiteral("Error on calculating.");
 
 }  // namespace
 
-TAvgDistFrm::TAvgDistFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("AvgDistFrm"));
-  setWindowTitle(QString::fromLatin1(kCaption));
-  resize(900, 600);
-  SaveDlg = DefaultSaveDlg;
+TWordDistanceWindow::TWordDistanceWindow(QWidget* parent)
+    : TResultWindow("AvgDistFrm", QString::fromLatin1(kCaption), 900, 600, parent) {
+  m_saveDlg = DefaultSaveDlg;
 
   auto* params = new QGroupBox(QStringLiteral("Parameters"), this);
   params->setObjectName(QStringLiteral("ParametersGb"));
@@ -83,12 +78,9 @@ TAvgDistFrm::TAvgDistFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QPushButton* b : {HideBtn, SaveToExcelBtn, WordsDocs2EBtn, button_network}) buttons->addWidget(b);
   buttons->addStretch(1);
 
-  WordsDistFg = new TFastGrid(this);
-  WordsDistFg->setObjectName(QStringLiteral("WordsDistFg"));
-  WordsDocsAvgDistFg = new TFastGrid(this);
-  WordsDocsAvgDistFg->setObjectName(QStringLiteral("WordsDocsAvgDistFg"));
-  StatusLbl = new QLabel(this);
-  StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
+  WordsDistFg = MakeGrid("WordsDistFg");
+  WordsDocsAvgDistFg = MakeGrid("WordsDocsAvgDistFg");
+  StatusLbl = MakeStatusLabel();
   StatusLbl->setWordWrap(true);
 
   auto* body = new QHBoxLayout;
@@ -99,21 +91,18 @@ TAvgDistFrm::TAvgDistFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(body, 1);
   layout->addWidget(StatusLbl);
 
-  connect(HideBtn, &QPushButton::clicked, this, &TAvgDistFrm::HideBtnClick);
-  connect(SaveToExcelBtn, &QPushButton::clicked, this, &TAvgDistFrm::SaveToExcelBtnClick);
-  connect(WordsDocs2EBtn, &QPushButton::clicked, this, &TAvgDistFrm::WordsDocs2EBtnClick);
+  connect(HideBtn, &QPushButton::clicked, this, &TWordDistanceWindow::HideBtnClick);
+  connect(SaveToExcelBtn, &QPushButton::clicked, this, &TWordDistanceWindow::SaveToExcelBtnClick);
+  connect(WordsDocs2EBtn, &QPushButton::clicked, this, &TWordDistanceWindow::WordsDocs2EBtnClick);
   // "Matrix to network" has no network export behind it; it says so.
   connect(button_network, &QPushButton::clicked, this, [this] {
-    StatusLbl->setText(QStringLiteral("Matrix to network: no network export is available; use \"Matrix to Excel...\"."));
+    SetStatus(QStringLiteral("Matrix to network: no network export is available; use \"Matrix to Excel...\"."));
   });
-  AvgDistFrm = this;
 }
 
-TAvgDistFrm::~TAvgDistFrm() {
-  if (AvgDistFrm == this) AvgDistFrm = nullptr;
-}
+QString TWordDistanceWindow::AskExportFile() { return m_saveDlg ? m_saveDlg(this) : QString(); }
 
-void TAvgDistFrm::BindResults() {
+void TWordDistanceWindow::BindResults() {
   const std::filesystem::path dir = WorkDir();
   if (WordsDistFg->SetDataFile((dir / kWordsDistFileName).string())) {
     WordsDistFg->SetHeaderText(0, "Word");
@@ -128,7 +117,7 @@ void TAvgDistFrm::BindResults() {
   }
 }
 
-void TAvgDistFrm::HideBtnClick() {
+void TWordDistanceWindow::HideBtnClick() {
   setEnabled(false);
   WordsDistFg->SetDataFile({});
   WordsDocsAvgDistFg->SetDataFile({});
@@ -140,38 +129,38 @@ void TAvgDistFrm::HideBtnClick() {
   if (!TryParseInt(WordsNumEd->text().toStdString(), W) || !TryParseInt(TopicsNumEd->text().toStdString(), t) ||
       !TryParseInt(DocsNumEd->text().toStdString(), D) || !TryParseInt(MaxDistEd->text().toStdString(), w)) {
     failed = true;
-    StatusLbl->setText(QStringLiteral("Every parameter must be an integer."));
+    SetStatus(QStringLiteral("Every parameter must be an integer."));
   } else if (TMainFrm* frm = MainFrm()) {
     outcome = CalcAverageDist(*frm, W, t, D, w, error, &documents);
     failed = outcome == TAvgDistOutcome::Failed;
-    if (failed) StatusLbl->setText(QString::fromStdString(error));
+    if (failed) SetStatus(QString::fromStdString(error));
     else if (outcome == TAvgDistOutcome::NotSorted)
-      StatusLbl->setText(QStringLiteral(
+      SetStatus(QStringLiteral(
           "Nothing calculated: sort the words and the documents of the model first (\"Sorted word - topic "
           "distribution\" and \"Sorted document - topic  distribution\")."));
     else
-      StatusLbl->setText(QStringLiteral("Distances between %1 words of topic %2 over %3 documents (window %4)")
+      SetStatus(QStringLiteral("Distances between %1 words of topic %2 over %3 documents (window %4)")
                              .arg(W)
                              .arg(t)
                              .arg(documents)
                              .arg(w));
   }
   BindResults();
-  if (failed) ResultDialogs().message(this, QMessageBox::Warning, QStringLiteral("Error"), kCalcError);
+  if (failed) Message(QMessageBox::Warning, QStringLiteral("Error"), kCalcError);
   setEnabled(true);
 }
 
-void TAvgDistFrm::Export(TFastGrid* grid) {
+void TWordDistanceWindow::Export(TFastGrid* grid) {
   if (!grid->DataPresent()) {
-    StatusLbl->setText(QStringLiteral("Nothing to export: calculate the distances first."));
+    SetStatus(QStringLiteral("Nothing to export: calculate the distances first."));
     return;
   }
-  const QString file = SaveDlg(this);
+  const QString file = AskExportFile();
   if (file.isEmpty()) return;
-  ExportGrid(this, grid, file, {}, 0, 0, 0, StatusLbl);
+  ExportShown(grid, file, {}, 0, 0, 0);
 }
 
-void TAvgDistFrm::SaveToExcelBtnClick() { Export(WordsDistFg); }
-void TAvgDistFrm::WordsDocs2EBtnClick() { Export(WordsDocsAvgDistFg); }
+void TWordDistanceWindow::SaveToExcelBtnClick() { Export(WordsDistFg); }
+void TWordDistanceWindow::WordsDocs2EBtnClick() { Export(WordsDocsAvgDistFg); }
 
 }  // namespace vardex

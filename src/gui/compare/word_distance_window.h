@@ -6,23 +6,35 @@
 // (word_distance_commands.h, which also runs the calculation on the
 // model's files).
 #pragma once
-#include <QWidget>
 #include <functional>
 
-class QLabel;
-class QLineEdit;
+#include "gui/result_windows/result_window.h"
+
 class QPushButton;
 
 namespace vardex {
 
-class TFastGrid;
-
-class TAvgDistFrm : public QWidget {
+class TWordDistanceWindow : public TResultWindow {
   Q_OBJECT
 public:
   static constexpr const char* kCaption = "Average distance between words";
-  explicit TAvgDistFrm(QWidget* parent = nullptr);
-  ~TAvgDistFrm() override;
+  explicit TWordDistanceWindow(QWidget* parent = nullptr);
+
+  // SaveDlg: "Export to Excel...", Excel files (*.csv), default extension
+  // csv, asks before overwriting. Replaceable (tests); empty: cancelled.
+  void SetSaveDialog(std::function<QString(QWidget* parent)> dialog) { m_saveDlg = std::move(dialog); }
+
+  void HideBtnClick();
+  void SaveToExcelBtnClick();
+  void WordsDocs2EBtnClick();
+  // Binds both grids to the result files in the work folder, with their headers.
+  void BindResults();
+
+protected:
+  QString AskExportFile() override;
+
+private:
+  void Export(TFastGrid* grid);
 
   QLineEdit* WordsNumEd = nullptr;   // "Number of words to interest:", "100"
   QLineEdit* TopicsNumEd = nullptr;  // "Topic to interest:", "1"
@@ -36,21 +48,7 @@ public:
   TFastGrid* WordsDocsAvgDistFg = nullptr;  // word, probability, average distance
   QLabel* StatusLbl = nullptr;
 
-  // SaveDlg: "Export to Excel...", Excel files (*.csv), default extension
-  // csv, asks before overwriting. Replaceable (tests); empty: cancelled.
-  std::function<QString(QWidget* parent)> SaveDlg;
-
-  void HideBtnClick();
-  void SaveToExcelBtnClick();
-  void WordsDocs2EBtnClick();
-  // Binds both grids to the result files in the work folder, with their headers.
-  void BindResults();
-
-private:
-  void Export(TFastGrid* grid);
+  std::function<QString(QWidget* parent)> m_saveDlg;
 };
-
-// The one instance, created at start-up and alive until the program ends.
-extern TAvgDistFrm* AvgDistFrm;
 
 }  // namespace vardex

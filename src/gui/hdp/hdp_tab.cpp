@@ -153,6 +153,9 @@ THdpTab::THdpTab(QWidget* parent) : TTabPage(QStringLiteral("tabHdp"), QString::
           &THdpTab::BrowseOutFolder);
 }
 
+QString THdpTab::InFile() const { return hdpInFileFne->text(); }
+QString THdpTab::OutFolder() const { return hdpOutFolderDe->text(); }
+
 void THdpTab::Attach(TMainFrm& frm) {
   m_frm = &frm;
   frm.RegisterMessageHandler(WM_HDPCALC, [this](uintptr_t w, intptr_t l) { return OnHDPCalc(w, l); });

@@ -39,6 +39,19 @@ public:
   // Handler of WM_HDPCALC: lParam 0 progress (wParam = sweep), 1 / 2 the end.
   intptr_t OnHDPCalc(uintptr_t wParam, intptr_t lParam);
 
+  static constexpr int kTopicWords = 10;
+  static constexpr int kLogPollMs = 500;
+
+  // The fields "Input file" (LDA-C) and "Output folder" as they are.
+  QString InFile() const;
+  QString OutFolder() const;
+
+  // Reads the last sweep line of the run's train.log into the status bar.
+  void ShowLastSweep();
+  // Shows the topics of the run's final snapshot; false when there is none.
+  bool ShowTopics();
+
+private:
   QLineEdit* hdpInFileFne = nullptr;
   QLineEdit* hdpOutFolderDe = nullptr;
   QLineEdit* hdpMaxIterEd = nullptr;
@@ -61,15 +74,6 @@ public:
   QLabel* hdpTopicsLb = nullptr;         // "Number of topics: K ..."
   QTableWidget* hdpTopicsGrid = nullptr; // topic, tokens, most frequent words
 
-  static constexpr int kTopicWords = 10;
-  static constexpr int kLogPollMs = 500;
-
-  // Reads the last sweep line of the run's train.log into the status bar.
-  void ShowLastSweep();
-  // Shows the topics of the run's final snapshot; false when there is none.
-  bool ShowTopics();
-
-private:
   static void RemoveFinalSnapshot(const std::string& folder, const QDateTime& since);
   bool IsRunning() const;
   void SetRunning(bool on);

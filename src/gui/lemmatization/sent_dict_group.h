@@ -33,16 +33,16 @@ public:
   };
   Dialogs& dialogs() { return m_dialogs; }
 
-  QLineEdit* csbdInpFileFe = nullptr;  // "Input file:"
-  QComboBox* csbdInpLang = nullptr;    // "Lang:"
-  QLineEdit* csbdOutFileFe = nullptr;  // "Result file:"
-  QPushButton* csbdRunBtn = nullptr;   // "Run process"
-
   void csbdRunBtnClick();
   // The worker's report (GUI thread).
   void SentDictProgress(int progress, bool done);
 
 private:
+  QLineEdit* csbdInpFileFe = nullptr;  // "Input file:"
+  QComboBox* csbdInpLang = nullptr;    // "Lang:"
+  QLineEdit* csbdOutFileFe = nullptr;  // "Result file:"
+  QPushButton* csbdRunBtn = nullptr;   // "Run process"
+
   TMainFrm& m_frm;
   Dialogs m_dialogs;
   std::shared_ptr<TSentBinaryDictThread> m_worker;

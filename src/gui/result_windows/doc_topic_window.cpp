@@ -8,17 +8,13 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "gui/result_windows/map_export_command.h"
 #include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
-#include "gui/result_windows/qqis_frm.h"
-#include "gui/result_windows/result_window_support.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
 #include "results/result_grid.h"
 
 namespace vardex {
-
-TDocsTopicDistrFrm* DocsTopicDistrFrm = nullptr;
 
 namespace {
 QToolButton* MakeToolButton(const char* name, const QString& caption, QWidget* parent) {
@@ -30,19 +26,12 @@ QToolButton* MakeToolButton(const char* name, const QString& caption, QWidget* p
 }
 }  // namespace
 
-TDocsTopicDistrFrm::TDocsTopicDistrFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("DocsTopicDistrFrm"));
-  setWindowTitle(QString::fromLatin1(kCaption));
-  resize(900, 650);
-
-  fgDocsTopicDist = new TFastGrid(this);
-  fgDocsTopicDist->setObjectName(QStringLiteral("fgDocsTopicDist"));
-  OrigTextMemo = new QPlainTextEdit(this);
-  OrigTextMemo->setObjectName(QStringLiteral("OrigTextMemo"));
-  OrigTextMemo->setReadOnly(true);
-  document_number_export_edit_no_sort =
-      MakeEdit("document_number_export_edit_no_sort", QStringLiteral("100"), this);
-  thresholdEd = MakeEdit("thresholdEd", RegionalNumber("0,5"), this);
+TDocTopicWindow::TDocTopicWindow(QWidget* parent)
+    : TResultWindow("DocsTopicDistrFrm", QString::fromLatin1(kCaption), 900, 650, parent) {
+  fgDocsTopicDist = MakeGrid("fgDocsTopicDist");
+  OrigTextMemo = MakeOrigTextMemo();
+  document_number_export_edit_no_sort = MakeEdit("document_number_export_edit_no_sort", QStringLiteral("100"));
+  thresholdEd = MakeEdit("thresholdEd", RegionalNumber("0,5"));
   button_hide_row = MakeToolButton("button_hide_row", QStringLiteral("Hide selected row"), this);
   button_threshold = MakeToolButton("button_threshold", QStringLiteral("Hide by threshold"), this);
   button_reset_rows = MakeToolButton("button_reset_rows", QStringLiteral("Reset hidden row"), this);
@@ -50,12 +39,10 @@ TDocsTopicDistrFrm::TDocsTopicDistrFrm(QWidget* parent) : QWidget(parent, Qt::Wi
   sSpeedButton5 = MakeToolButton("sSpeedButton5", QStringLiteral("Doc ID - prob"), this);
   button_QQIS = MakeToolButton("button_QQIS", QStringLiteral("QQIS"), this);
   button_QQIS->setToolTip(QStringLiteral("Topic - map visualisation"));
-  StatusLbl = new QLabel(this);
-  StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
+  StatusLbl = MakeStatusLabel();
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(LabeledEdit(QStringLiteral("Number of documents for export:"),
-                                 document_number_export_edit_no_sort, this));
+  buttons->addWidget(LabeledEdit(QStringLiteral("Number of documents for export:"), document_number_export_edit_no_sort));
   buttons->addWidget(thresholdEd);
   for (QToolButton* b : {button_hide_row, button_threshold, button_reset_rows, buttom_exel1, sSpeedButton5, button_QQIS})
     buttons->addWidget(b);
@@ -66,21 +53,16 @@ TDocsTopicDistrFrm::TDocsTopicDistrFrm(QWidget* parent) : QWidget(parent, Qt::Wi
   layout->addLayout(buttons);
   layout->addWidget(StatusLbl);
 
-  connect(fgDocsTopicDist, &TFastGrid::OnSelChanged, this, &TDocsTopicDistrFrm::fgDocsTopicDistSelChanged);
-  connect(button_hide_row, &QToolButton::clicked, this, &TDocsTopicDistrFrm::button_hide_rowClick);
-  connect(button_reset_rows, &QToolButton::clicked, this, &TDocsTopicDistrFrm::button_reset_rowsClick);
-  connect(button_threshold, &QToolButton::clicked, this, &TDocsTopicDistrFrm::button_thresholdClick);
-  connect(buttom_exel1, &QToolButton::clicked, this, &TDocsTopicDistrFrm::buttom_exel1Click);
-  connect(sSpeedButton5, &QToolButton::clicked, this, &TDocsTopicDistrFrm::sSpeedButton5Click);
-  connect(button_QQIS, &QToolButton::clicked, this, &TDocsTopicDistrFrm::button_QQISClick);
-  DocsTopicDistrFrm = this;
+  connect(fgDocsTopicDist, &TFastGrid::OnSelChanged, this, &TDocTopicWindow::fgDocsTopicDistSelChanged);
+  connect(button_hide_row, &QToolButton::clicked, this, &TDocTopicWindow::button_hide_rowClick);
+  connect(button_reset_rows, &QToolButton::clicked, this, &TDocTopicWindow::button_reset_rowsClick);
+  connect(button_threshold, &QToolButton::clicked, this, &TDocTopicWindow::button_thresholdClick);
+  connect(buttom_exel1, &QToolButton::clicked, this, &TDocTopicWindow::buttom_exel1Click);
+  connect(sSpeedButton5, &QToolButton::clicked, this, &TDocTopicWindow::sSpeedButton5Click);
+  connect(button_QQIS, &QToolButton::clicked, this, &TDocTopicWindow::button_QQISClick);
 }
 
-TDocsTopicDistrFrm::~TDocsTopicDistrFrm() {
-  if (DocsTopicDistrFrm == this) DocsTopicDistrFrm = nullptr;
-}
-
-bool TDocsTopicDistrFrm::BindFile(const std::string& fileName) {
+bool TDocTopicWindow::BindFile(const std::string& fileName) {
   m_PrevRow = 0;
   OrigTextMemo->clear();
   if (!fgDocsTopicDist->SetDataFile(fileName)) return false;
@@ -89,38 +71,46 @@ bool TDocsTopicDistrFrm::BindFile(const std::string& fileName) {
   return true;
 }
 
-void TDocsTopicDistrFrm::fgDocsTopicDistSelChanged() {
+bool TDocTopicWindow::ShowTheta(const std::string& fileName) {
+  if (!BindFile(fileName)) {
+    hide();
+    return false;
+  }
+  show();
+  raise();
+  return true;
+}
+
+void TDocTopicWindow::ReleaseFile() { fgDocsTopicDist->SetDataFile({}); }
+
+void TDocTopicWindow::fgDocsTopicDistSelChanged() {
   const int row = fgDocsTopicDist->FocusedCell().y();
   if (row == m_PrevRow) return;
   m_PrevRow = row;
-  OrigTextMemo->clear();
-  std::optional<QString> text;
-  if (row > 0) {
-    int d = 0;
-    if (TryParseInt(fgDocsTopicDist->GetDataVisible(0, row), d)) text = GetOrigText(d - 1);
-  }
-  OrigTextMemo->setPlainText(text ? *text : kNoOrigText);
+  int d = 0;
+  const bool document = row > 0 && TryParseInt(fgDocsTopicDist->GetDataVisible(0, row), d);
+  ShowOrigText(OrigTextMemo, document ? d - 1 : -1);
 }
 
-void TDocsTopicDistrFrm::RefreshMemo() {
+void TDocTopicWindow::RefreshMemo() {
   m_PrevRow = 0;
   fgDocsTopicDistSelChanged();
 }
 
-void TDocsTopicDistrFrm::button_hide_rowClick() {
+void TDocTopicWindow::button_hide_rowClick() {
   const int row = fgDocsTopicDist->FocusedCell().y();
   if (row > 0) fgDocsTopicDist->HideRow(row);
   RefreshMemo();
 }
 
-void TDocsTopicDistrFrm::button_reset_rowsClick() {
+void TDocTopicWindow::button_reset_rowsClick() {
   fgDocsTopicDist->ResetAllRows();
   RefreshMemo();
 }
 
-void TDocsTopicDistrFrm::button_thresholdClick() {
+void TDocTopicWindow::button_thresholdClick() {
   double threshold = 0;
-  if (!EditDouble(this, thresholdEd, threshold)) return;
+  if (!ReadDouble(thresholdEd, threshold)) return;
   // A document row goes when every topic column lies below the threshold;
   // row 0 (the heading row) stays.
   const int visible = fgDocsTopicDist->ShownRowCount();
@@ -154,27 +144,25 @@ void TDocsTopicDistrFrm::button_thresholdClick() {
       if (r >= 0 && below[static_cast<size_t>(r)]) hide.push_back(v);
     }
     fgDocsTopicDist->HideRows(hide);
-    StatusLbl->setText(QStringLiteral("Hidden %1 rows below the threshold").arg(hide.size()));
+    SetStatus(QStringLiteral("Hidden %1 rows below the threshold").arg(hide.size()));
   }
   RefreshMemo();
 }
 
-void TDocsTopicDistrFrm::ExportDocuments(int mode) {
-  const int visible = fgDocsTopicDist->ShownRowCount();
-  if (visible < 2) {
-    StatusLbl->setText(QStringLiteral("Nothing to export: no documents are shown."));
-    return;
-  }
+void TDocTopicWindow::ExportDocuments(int mode) {
   int n = 0;
-  if (!ExportCount(this, document_number_export_edit_no_sort, visible, true, n)) return;
-  const QString file = ResultDialogs().save(this);
+  if (!ReadExportRows(fgDocsTopicDist, document_number_export_edit_no_sort, n, true, 2,
+                      QStringLiteral("Nothing to export: no documents are shown.")))
+    return;
+  const QString file = AskExportFile();
   if (file.isEmpty()) return;
-  const std::string corpus = MainFrm() ? MainFrm()->m_CurrLDABinFile : std::string();
-  ExportGrid(this, fgDocsTopicDist, file, corpus, n + 1, mode, 0, StatusLbl);
+  ExportShown(fgDocsTopicDist, file, CurrentCorpus(), n + 1, mode, 0);
 }
 
-void TDocsTopicDistrFrm::buttom_exel1Click() { ExportDocuments(5); }
-void TDocsTopicDistrFrm::sSpeedButton5Click() { ExportDocuments(-1); }
-void TDocsTopicDistrFrm::button_QQISClick() { RunMapExportCommand(*this); }
+void TDocTopicWindow::buttom_exel1Click() { ExportDocuments(5); }
+void TDocTopicWindow::sSpeedButton5Click() { ExportDocuments(-1); }
+void TDocTopicWindow::button_QQISClick() {
+  RunMapExportCommand(this, *fgDocsTopicDist, [this](const QString& text) { SetStatus(text); });
+}
 
 }  // namespace vardex

@@ -1,46 +1,32 @@
 // The raw document-topic window " Documents - Topics Distribution": Theta
 // with one row per document (row 0 is the file's heading row), the original
-// text of the focused document, hiding by selection or by a threshold, and
-// the two document exports (layouts 5 and -1).
+// text of the focused document, hiding by selection or by a threshold, the
+// two document exports (layouts 5 and -1) and the map export "QQIS"
+// (map_export_command.h).
 #pragma once
-#include <QWidget>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+#include "gui/result_windows/result_window.h"
+
 class QToolButton;
 
 namespace vardex {
 
-class TFastGrid;
-
-class TDocsTopicDistrFrm : public QWidget {
+class TDocTopicWindow : public TResultWindow {
   Q_OBJECT
 public:
   static constexpr const char* kCaption = " Documents - Topics Distribution";
   // Topic columns of a raw Theta file start here.
   static constexpr int kFirstTopicCol = 23;
-  explicit TDocsTopicDistrFrm(QWidget* parent = nullptr);
-  ~TDocsTopicDistrFrm() override;
-
-  TFastGrid* fgDocsTopicDist = nullptr;
-  QPlainTextEdit* OrigTextMemo = nullptr;
-  QLineEdit* document_number_export_edit_no_sort = nullptr;  // "Number of documents for export:", "100"
-  QLineEdit* thresholdEd = nullptr;                          // "0,5"
-  QToolButton* button_hide_row = nullptr;
-  QToolButton* button_threshold = nullptr;
-  QToolButton* button_reset_rows = nullptr;
-  QToolButton* buttom_exel1 = nullptr;   // "Doc - metada -  prob"
-  QToolButton* sSpeedButton5 = nullptr;  // "Doc ID - prob"
-  QToolButton* button_QQIS = nullptr;    // "QQIS": the map export (qqis_frm.h)
-  QLabel* StatusLbl = nullptr;
-
-  int m_PrevRow = 0;  // last row whose text was shown
+  explicit TDocTopicWindow(QWidget* parent = nullptr);
 
   // Binds the grid to a raw Theta file with the window's header texts; false
   // (grid empty) when it cannot be opened.
   bool BindFile(const std::string& fileName);
+  // BindFile, then the window shows; hidden when the file cannot be opened.
+  bool ShowTheta(const std::string& fileName);
+  // The grid lets go of its file (a load deletes it, a run rewrites it).
+  void ReleaseFile();
 
   void fgDocsTopicDistSelChanged();
   void button_hide_rowClick();
@@ -53,9 +39,20 @@ public:
 private:
   void RefreshMemo();
   void ExportDocuments(int mode);
-};
 
-// The one instance, created at start-up and alive until the program ends.
-extern TDocsTopicDistrFrm* DocsTopicDistrFrm;
+  TFastGrid* fgDocsTopicDist = nullptr;
+  QPlainTextEdit* OrigTextMemo = nullptr;
+  QLineEdit* document_number_export_edit_no_sort = nullptr;  // "Number of documents for export:", "100"
+  QLineEdit* thresholdEd = nullptr;                          // "0,5"
+  QToolButton* button_hide_row = nullptr;
+  QToolButton* button_threshold = nullptr;
+  QToolButton* button_reset_rows = nullptr;
+  QToolButton* buttom_exel1 = nullptr;   // "Doc - metada -  prob"
+  QToolButton* sSpeedButton5 = nullptr;  // "Doc ID - prob"
+  QToolButton* button_QQIS = nullptr;    // "QQIS": the map export
+  QLabel* StatusLbl = nullptr;
+
+  int m_PrevRow = 0;  // last row whose text was shown
+};
 
 }  // namespace vardex

@@ -11,6 +11,7 @@
 #include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/top_documents_window.h"
 #include "gui/widgets/fast_grid.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -65,47 +66,26 @@ TResultSortCommands::~TResultSortCommands() {
 }
 
 void TResultSortCommands::TD_view_ButClick() {
-  TDocsTopicDistrFrm* w = DocsTopicDistrFrm;
-  if (!w) return;
-  if (!w->BindFile(m_frm.m_TmpFileThetaName)) {
-    w->hide();
+  TResultWindows* windows = m_frm.ResultWindows();
+  if (!windows) return;
+  if (!windows->DocTopic().ShowTheta(m_frm.m_TmpFileThetaName))
     ReportStatus(QStringLiteral("Status: No Theta matrix to show (run a model first)"));
-    return;
-  }
-  w->show();
-  w->raise();
 }
 
 void TResultSortCommands::TW_view_ButClick() {
-  TForm3* w = Form3;
-  if (!w) return;
-  w->setWindowTitle(QString::fromLatin1(TForm3::kCaption));
-  if (!w->fgDataGrid->SetDataFile(m_frm.m_TmpFilePhiName)) {
-    w->hide();
+  TResultWindows* windows = m_frm.ResultWindows();
+  if (!windows) return;
+  if (!windows->WordTopic().ShowPhi(m_frm.m_TmpFilePhiName))
     ReportStatus(QStringLiteral("Status: No Phi matrix to show (run a model first)"));
-    return;
-  }
-  const auto headers = RawPhiHeaderTexts(w->fgDataGrid->ColCount());
-  for (size_t c = 0; c < headers.size(); ++c) w->fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
-  w->show();
-  w->raise();
 }
 
 void TResultSortCommands::Word_ButtonClick() {
-  if (TForm5* w = Form5) {
-    w->fgDataGrid->SetDataFile({});
-    w->m_bSentOK = false;
-    w->setWindowTitle(QString::fromLatin1(TForm5::kCaption));
-    w->ShowGraphFrmBtn->setEnabled(false);
-  }
+  if (TResultWindows* windows = m_frm.ResultWindows()) windows->TopWords().PrepareSort();
   get_most_probable_words(1000, m_frm.m_TmpFilePhiName);
 }
 
 void TResultSortCommands::DocTopicsSort_ButtonClick() {
-  if (TForm4* w = Form4) {
-    w->fgDataGrid->SetDataFile({});
-    w->m_bSentOK = false;
-  }
+  if (TResultWindows* windows = m_frm.ResultWindows()) windows->TopDocuments().PrepareSort();
   get_most_probable_docs();
 }
 
@@ -157,22 +137,11 @@ void TResultSortCommands::SortCompleted() {
     WriteLog(failure.toStdString());
     ReportStatus(QStringLiteral("Status: ") + failure);
   }
-  if (sort->CudaTask() == 0) {
-    if (TForm5* w = Form5) {
-      const bool ok = w->BindFile(m_frm.m_TmpFilePhiSortName);
-      w->m_TmpFilePhiSortName = m_frm.m_TmpFilePhiSortName;
-      w->show();
-      w->raise();
-      if (ok) m_frm.m_PhiSortValid = true;
-    }
-  } else if (sort->CudaTask() == 1) {
-    if (TForm4* w = Form4) {
-      const bool ok = w->BindFile(m_frm.m_TmpFileThetaSortName);
-      w->m_TmpFileThetaSortName = m_frm.m_TmpFileThetaSortName;
-      w->show();
-      w->raise();
-      if (ok) m_frm.m_ThetaSortValid = true;
-    }
+  TResultWindows* windows = m_frm.ResultWindows();
+  if (windows && sort->CudaTask() == 0) {
+    if (windows->TopWords().ShowSorted(m_frm.m_TmpFilePhiSortName)) m_frm.m_PhiSortValid = true;
+  } else if (windows && sort->CudaTask() == 1) {
+    if (windows->TopDocuments().ShowSorted(m_frm.m_TmpFileThetaSortName)) m_frm.m_ThetaSortValid = true;
   }
   if (failure.isEmpty()) WriteLog("Sorted into " + sort->FileOut());
 }

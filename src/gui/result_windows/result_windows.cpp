@@ -10,12 +10,12 @@
 namespace vardex {
 
 TResultWindows::TResultWindows()
-    : m_docTopic(std::make_unique<TDocsTopicDistrFrm>()),
-      m_wordTopic(std::make_unique<TForm3>()),
-      m_topDocuments(std::make_unique<TForm4>()),
-      m_topWords(std::make_unique<TForm5>()),
-      m_wordDistance(std::make_unique<TAvgDistFrm>()),
-      m_topicChart(std::make_unique<TForm1>()) {}
+    : m_docTopic(std::make_unique<TDocTopicWindow>()),
+      m_wordTopic(std::make_unique<TWordTopicWindow>()),
+      m_topDocuments(std::make_unique<TTopDocumentsWindow>()),
+      m_topWords(std::make_unique<TTopWordsWindow>()),
+      m_wordDistance(std::make_unique<TWordDistanceWindow>()),
+      m_topicChart(std::make_unique<TTopicChartWindow>()) {}
 
 TResultWindows::~TResultWindows() {
   m_topicChart.reset();

@@ -7,12 +7,12 @@
 
 namespace vardex {
 
-class TAvgDistFrm;
-class TDocsTopicDistrFrm;
-class TForm1;
-class TForm3;
-class TForm4;
-class TForm5;
+class TWordDistanceWindow;
+class TDocTopicWindow;
+class TTopicChartWindow;
+class TWordTopicWindow;
+class TTopDocumentsWindow;
+class TTopWordsWindow;
 
 class TResultWindows {
 public:
@@ -22,25 +22,25 @@ public:
   TResultWindows& operator=(const TResultWindows&) = delete;
 
   // " Documents - Topics Distribution": the raw Theta grid.
-  TDocsTopicDistrFrm& DocTopic() const { return *m_docTopic; }
+  TDocTopicWindow& DocTopic() const { return *m_docTopic; }
   // "Words - Topics Distributions": the raw Phi grid.
-  TForm3& WordTopic() const { return *m_wordTopic; }
+  TWordTopicWindow& WordTopic() const { return *m_wordTopic; }
   // "Documents with high probability": the sorted Theta.
-  TForm4& TopDocuments() const { return *m_topDocuments; }
+  TTopDocumentsWindow& TopDocuments() const { return *m_topDocuments; }
   // "Words with high probability": the sorted Phi.
-  TForm5& TopWords() const { return *m_topWords; }
+  TTopWordsWindow& TopWords() const { return *m_topWords; }
   // "Average distance between words".
-  TAvgDistFrm& WordDistance() const { return *m_wordDistance; }
+  TWordDistanceWindow& WordDistance() const { return *m_wordDistance; }
   // "Topic distribution": the bar chart of the hidden "Topic Distribution" buttons.
-  TForm1& TopicChart() const { return *m_topicChart; }
+  TTopicChartWindow& TopicChart() const { return *m_topicChart; }
 
 private:
-  std::unique_ptr<TDocsTopicDistrFrm> m_docTopic;
-  std::unique_ptr<TForm3> m_wordTopic;
-  std::unique_ptr<TForm4> m_topDocuments;
-  std::unique_ptr<TForm5> m_topWords;
-  std::unique_ptr<TAvgDistFrm> m_wordDistance;
-  std::unique_ptr<TForm1> m_topicChart;
+  std::unique_ptr<TDocTopicWindow> m_docTopic;
+  std::unique_ptr<TWordTopicWindow> m_wordTopic;
+  std::unique_ptr<TTopDocumentsWindow> m_topDocuments;
+  std::unique_ptr<TTopWordsWindow> m_topWords;
+  std::unique_ptr<TWordDistanceWindow> m_wordDistance;
+  std::unique_ptr<TTopicChartWindow> m_topicChart;
 };
 
 }  // namespace vardex

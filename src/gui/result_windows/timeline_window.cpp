@@ -16,7 +16,6 @@
 
 #include "app/log.h"
 #include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_window_support.h"
 #include "gui/widgets/timeline_chart.h"
 #include "platform/codepage.h"
 
@@ -42,10 +41,8 @@ W* Named(W* w, const char* name) {
 
 }  // namespace
 
-TGraphFrm::TGraphFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("GraphFrm"));
-  setWindowTitle(QString::fromLatin1(kDocumentsCaption));
-  resize(900, 560);
+TTimelineWindow::TTimelineWindow(QWidget* parent)
+    : TResultWindow("GraphFrm", QString::fromLatin1(kDocumentsCaption), 900, 560, parent) {
   m_saveDialog = SavePictureDialog;
 
   TopicNumEd = Named(new QLineEdit(QStringLiteral("1"), this), "TopicNumEd");
@@ -78,7 +75,7 @@ TGraphFrm::TGraphFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   Chart1->addSeries(YearSeries);
   ChartView = Named(new QChartView(Chart1, this), "ChartView");
   ChartView->setRenderHint(QPainter::Antialiasing);
-  StatusLbl = Named(new QLabel(this), "StatusLbl");
+  StatusLbl = MakeStatusLabel();
 
   auto* fields = new QHBoxLayout;
   auto* topicLb = new QLabel(QStringLiteral("Topic:"), this);
@@ -94,23 +91,35 @@ TGraphFrm::TGraphFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(ChartView, 1);
   layout->addWidget(StatusLbl);
 
-  connect(sBitBtn1, &QPushButton::clicked, this, &TGraphFrm::sBitBtn1Click);
-  connect(SaveChartBtn, &QPushButton::clicked, this, &TGraphFrm::SaveChartBtnClick);
+  connect(sBitBtn1, &QPushButton::clicked, this, &TTimelineWindow::sBitBtn1Click);
+  connect(SaveChartBtn, &QPushButton::clicked, this, &TTimelineWindow::SaveChartBtnClick);
 }
 
-TGraphFrm::~TGraphFrm() = default;
+TTimelineWindow::~TTimelineWindow() = default;
 
-void TGraphFrm::SetDateFieldVisible(bool on) {
+void TTimelineWindow::ShowWordsOf(const std::string& sortedPhi) {
+  m_TmpFileThetaSortName.clear();
+  m_TmpFilePhiSortName = sortedPhi;
+  SetDateFieldVisible(false);
+}
+
+void TTimelineWindow::ShowDocumentsOf(const std::string& sortedTheta, bool dateFieldVisible) {
+  m_TmpFilePhiSortName.clear();
+  m_TmpFileThetaSortName = sortedTheta;
+  SetDateFieldVisible(dateFieldVisible);
+}
+
+void TTimelineWindow::SetDateFieldVisible(bool on) {
   DateFieldCb->setVisible(on);
   DateFieldLb->setVisible(on);
 }
 
-void TGraphFrm::showEvent(QShowEvent* e) {
+void TTimelineWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   FormShow();
 }
 
-void TGraphFrm::FormShow() {
+void TTimelineWindow::FormShow() {
   DrawTimeline(Chart1, Series1, YearSeries, TimelineChart{});
   m_last = TimelineResult{};
   const bool docs = !m_TmpFileThetaSortName.empty();
@@ -119,9 +128,9 @@ void TGraphFrm::FormShow() {
   StatusLbl->clear();
 }
 
-void TGraphFrm::sBitBtn1Click() {
+void TTimelineWindow::sBitBtn1Click() {
   TimelineRequest rq;
-  if (!EditInt(this, TopicNumEd, rq.topic) || !EditInt(this, DocsCntEd, rq.count)) return;
+  if (!ReadInt(TopicNumEd, rq.topic) || !ReadInt(DocsCntEd, rq.count)) return;
   rq.documents = m_TmpFilePhiSortName.empty();
   rq.sortedFile = rq.documents ? m_TmpFileThetaSortName : m_TmpFilePhiSortName;
   rq.period = static_cast<TimelinePeriod>(std::max(0, TimePeriodCb->currentIndex()));
@@ -132,7 +141,7 @@ void TGraphFrm::sBitBtn1Click() {
   }
   TimelineResult r = BuildTimeline(rq);
   if (!r.ok) {
-    ResultDialogs().message(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(r.error));
+    Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(r.error));
     return;
   }
   TimelineChart spec;
@@ -154,7 +163,7 @@ void TGraphFrm::sBitBtn1Click() {
   m_lastRequest = rq;
 }
 
-void TGraphFrm::SaveChartBtnClick() {
+void TTimelineWindow::SaveChartBtnClick() {
   if (!m_last.ok) {
     StatusLbl->setText(QStringLiteral("Nothing to save: press \"Update graph\" first."));
     return;
@@ -169,7 +178,7 @@ void TGraphFrm::SaveChartBtnClick() {
   if (!SaveWidgetPng(ChartView, png, &error) ||
       !WriteTimelineCsv(csv.toUtf8().toStdString(), m_last.buckets, csvError)) {
     if (error.isEmpty()) error = QString::fromStdString(csvError);
-    ResultDialogs().message(this, QMessageBox::Critical, QStringLiteral("Error"), error);
+    Message(QMessageBox::Critical, QStringLiteral("Error"), error);
     return;
   }
   const QString done = QStringLiteral("Saved %1 and %2").arg(png, csv);

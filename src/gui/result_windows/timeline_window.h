@@ -5,31 +5,54 @@
 // that opened it. "Save chart..." writes the chart as a PNG and its points as
 // a CSV file of the same name.
 #pragma once
-#include <QWidget>
 #include <functional>
 #include <string>
 
+#include "gui/result_windows/result_window.h"
 #include "results/timeline.h"
 
 class QBarSeries;
 class QChart;
 class QChartView;
 class QComboBox;
-class QLabel;
-class QLineEdit;
 class QLineSeries;
 class QPushButton;
 
 namespace vardex {
 
-class TGraphFrm : public QWidget {
+class TTimelineWindow : public TResultWindow {
   Q_OBJECT
 public:
   static constexpr const char* kDocumentsCaption = "Documents - group by date";
   static constexpr const char* kWordsCaption = "Words - group by date";
 
-  explicit TGraphFrm(QWidget* parent = nullptr);
-  ~TGraphFrm() override;
+  explicit TTimelineWindow(QWidget* parent = nullptr);
+  ~TTimelineWindow() override;
+
+  // What the timeline reads, set by the window that opens it: the words of a
+  // sorted Phi, or the documents of a sorted Theta with the date field list
+  // shown or hidden (the opener decides).
+  void ShowWordsOf(const std::string& sortedPhi);
+  void ShowDocumentsOf(const std::string& sortedTheta, bool dateFieldVisible);
+
+  // The save dialog of "Save chart..." (a PNG name; empty: cancelled).
+  void SetSaveDialog(std::function<QString(QWidget* parent)> dialog) { m_saveDialog = std::move(dialog); }
+
+  void FormShow();
+  void sBitBtn1Click();
+  void SaveChartBtnClick();
+
+  // The last timeline drawn (ok false before the first).
+  const TimelineResult& LastResult() const { return m_last; }
+  const TimelineRequest& LastRequest() const { return m_lastRequest; }
+  // The line of the weeks, months and quarters as drawn (Series1).
+  const QLineSeries* PeriodSeries() const { return Series1; }
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  void SetDateFieldVisible(bool on);
 
   // Exactly one is set by the window that opens the timeline.
   std::string m_TmpFileThetaSortName;  // documents timeline
@@ -50,23 +73,7 @@ public:
   QBarSeries* YearSeries = nullptr;
   QLabel* StatusLbl = nullptr;
 
-  // The save dialog of "Save chart..." (a PNG name; empty: cancelled).
   std::function<QString(QWidget* parent)> m_saveDialog;
-
-  // Shows or hides the date field list and its label (the opener decides).
-  void SetDateFieldVisible(bool on);
-  void FormShow();
-  void sBitBtn1Click();
-  void SaveChartBtnClick();
-
-  // The last timeline drawn (ok false before the first).
-  const TimelineResult& LastResult() const { return m_last; }
-  const TimelineRequest& LastRequest() const { return m_lastRequest; }
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-private:
   TimelineResult m_last;
   TimelineRequest m_lastRequest;
 };

@@ -1,29 +1,27 @@
 #include "gui/result_windows/top_documents_window.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/log.h"
-#include "gui/widgets/fast_grid.h"
+#include "gui/result_windows/file_name_edit.h"
+#include "gui/result_windows/timeline_window.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/result_windows/result_window_support.h"
-#include "gui/result_windows/topic_label_tooltips.h"
-#include "gui/result_windows/topic_chart_window.h"
 #include "gui/shell/wait_frm.h"
-#include "results/result_grid.h"
+#include "gui/widgets/fast_grid.h"
 #include "results/sorted_cell.h"
 #include "results/words_topics_dist.h"
 
 namespace vardex {
-
-TForm4* Form4 = nullptr;
 
 namespace {
 QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent) {
@@ -31,21 +29,13 @@ QPushButton* MakeButton(const char* name, const QString& caption, QWidget* paren
   b->setObjectName(QString::fromLatin1(name));
   return b;
 }
-std::string CurrentCorpus() { return MainFrm() ? MainFrm()->m_CurrLDABinFile : std::string(); }
 }  // namespace
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QString::fromLatin1(kCaption));
-  resize(900, 650);
-
-  fgDataGrid = new TFastGrid(this);
-  fgDataGrid->setObjectName(QStringLiteral("fgDataGrid"));
-  OrigTextMemo = new QPlainTextEdit(this);
-  OrigTextMemo->setObjectName(QStringLiteral("OrigTextMemo"));
-  OrigTextMemo->setReadOnly(true);
-  document_number_export_edit_sorted = MakeEdit("document_number_export_edit_sorted", QStringLiteral("100"), this);
-  doc_bound_prob = MakeEdit("doc_bound_prob", RegionalNumber("0,001"), this);
+TTopDocumentsWindow::TTopDocumentsWindow(QWidget* parent)
+    : TSortedResultWindow("Form4", kCaption, 900, 650, 110, parent) {
+  OrigTextMemo = MakeOrigTextMemo();
+  document_number_export_edit_sorted = MakeEdit("document_number_export_edit_sorted", QStringLiteral("100"));
+  doc_bound_prob = MakeEdit("doc_bound_prob", RegionalNumber("0,001"));
   words_sFilenameEdit1 = new TFileNameEdit(QStringLiteral("words_sFilenameEdit1"), QStringLiteral("Word list"), this);
   document_FilenameEdit1 =
       new TFileNameEdit(QStringLiteral("document_FilenameEdit1"), QStringLiteral("Topic list"), this);
@@ -57,8 +47,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
   AvgDistBtn = MakeButton("AvgDistBtn", QStringLiteral("word-doc data"), this);
   doc_topic_distr = MakeButton("doc_topic_distr", QStringLiteral("Topic Distribution"), this);
   for (QPushButton* b : {Button_non_lem_doc_save, AvgDistBtn, doc_topic_distr}) b->hide();
-  StatusLbl = new QLabel(this);
-  StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
+  StatusLbl = MakeStatusLabel();
 
   auto* fields = new QGridLayout;
   auto* countLabel = new QLabel(QStringLiteral("Number of documents for export:"), this);
@@ -91,104 +80,78 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
   BuildTopicSentiment(layout);
   layout->addWidget(StatusLbl);
 
-  connect(fgDataGrid, &TFastGrid::OnSelChanged, this, &TForm4::fgDataGridSelChanged);
-  connect(CSV_text_prob, &QPushButton::clicked, this, &TForm4::CSV_text_probClick);
-  connect(button_matrix_XLS, &QPushButton::clicked, this, &TForm4::button_matrix_XLSClick);
-  connect(Button_non_lem_doc_save, &QPushButton::clicked, this, &TForm4::Button_non_lem_doc_saveClick);
-  connect(AvgDistBtn, &QPushButton::clicked, this, &TForm4::AvgDistBtnClick);
-  connect(doc_topic_distr, &QPushButton::clicked, this, &TForm4::doc_topic_distrClick);
-  connect(SentAnalysisBtn, &QPushButton::clicked, this, &TForm4::SentAnalysisBtnClick);
-  connect(sBitBtn1, &QPushButton::clicked, this, &TForm4::sBitBtn1Click);
-  m_GraphFrm = nullptr;
-  m_PrevCol = -1;
-  m_PrevRow = -1;
-  Form4 = this;
+  connect(fgDataGrid, &TFastGrid::OnSelChanged, this, &TTopDocumentsWindow::fgDataGridSelChanged);
+  connect(CSV_text_prob, &QPushButton::clicked, this, &TTopDocumentsWindow::CSV_text_probClick);
+  connect(button_matrix_XLS, &QPushButton::clicked, this, &TTopDocumentsWindow::button_matrix_XLSClick);
+  connect(Button_non_lem_doc_save, &QPushButton::clicked, this, &TTopDocumentsWindow::Button_non_lem_doc_saveClick);
+  connect(AvgDistBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::AvgDistBtnClick);
+  connect(doc_topic_distr, &QPushButton::clicked, this, &TTopDocumentsWindow::doc_topic_distrClick);
+  connect(SentAnalysisBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::SentAnalysisBtnClick);
+  connect(sBitBtn1, &QPushButton::clicked, this, &TTopDocumentsWindow::sBitBtn1Click);
 }
 
-TForm4::~TForm4() {
+TTopDocumentsWindow::~TTopDocumentsWindow() {
   if (m_WordsTopicsDistToExcel) {
     // A running export finishes its file; nothing reports it any more.
     m_WordsTopicsDistToExcel->OnProgress = nullptr;
     m_WordsTopicsDistToExcel->OnTerminate = nullptr;
     m_WordsTopicsDistToExcel->WaitFor();
   }
-  delete m_GraphFrm.data();
-  if (Form4 == this) Form4 = nullptr;
 }
 
-bool TForm4::BindFile(const std::string& fileName) {
+bool TTopDocumentsWindow::BindFile(const std::string& fileName) {
   m_PrevCol = -1;
   m_PrevRow = -1;
   OrigTextMemo->clear();
   ClearTopicSentiment();
-  const bool ok = fgDataGrid->SetDataFile(fileName);
-  InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
-  const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
-  for (size_t c = 0; c < headers.size(); ++c) {
-    fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
-    fgDataGrid->setColumnWidth(static_cast<int>(c), 110);  // "label:probability" cells
-  }
-  return ok;
+  return TSortedResultWindow::BindFile(fileName);
 }
 
-void TForm4::fgDataGridSelChanged() {
+void TTopDocumentsWindow::fgDataGridSelChanged() {
   const QPoint cell = fgDataGrid->FocusedCell();
   if (cell.y() == m_PrevRow && cell.x() == m_PrevCol) return;
   m_PrevRow = cell.y();
   m_PrevCol = cell.x();
-  OrigTextMemo->clear();
-  std::optional<QString> text;
-  const std::string value = fgDataGrid->GetDataVisible(cell.x(), cell.y());
-  const SortedCell sc = SplitSortedCell(value);
+  const SortedCell sc = SplitSortedCell(fgDataGrid->GetDataVisible(cell.x(), cell.y()));
   int d = 0;
-  if (sc.hasColon && !sc.label.empty() && ParseDocNumber(sc.label, d)) text = GetOrigText(d - 1);
-  OrigTextMemo->setPlainText(text ? *text : kNoOrigText);
+  const bool document = sc.hasColon && !sc.label.empty() && ParseDocNumber(sc.label, d);
+  ShowOrigText(OrigTextMemo, document ? d - 1 : -1);
 }
 
-void TForm4::ExportDocuments(int mode, bool withCorpus) {
-  const int visible = fgDataGrid->ShownRowCount();
-  if (visible < 1) {
-    StatusLbl->setText(QStringLiteral("Nothing to export: no rows are shown."));
-    return;
-  }
+void TTopDocumentsWindow::ExportDocuments(int mode, bool withCorpus) {
   int n = 0;
   double bound = 0;
-  if (!ExportCount(this, document_number_export_edit_sorted, visible, false, n)) return;
-  if (!EditDouble(this, doc_bound_prob, bound)) return;
-  const QString file = ResultDialogs().save(this);
+  if (!ReadExportRows(fgDataGrid, document_number_export_edit_sorted, n)) return;
+  if (!ReadDouble(doc_bound_prob, bound)) return;
+  const QString file = AskExportFile();
   if (file.isEmpty()) return;
-  ExportGrid(this, fgDataGrid, file, withCorpus ? CurrentCorpus() : std::string(), n, mode, bound, StatusLbl);
+  ExportShown(fgDataGrid, file, withCorpus ? CurrentCorpus() : std::string(), n, mode, bound);
 }
 
-void TForm4::CSV_text_probClick() { ExportDocuments(1, true); }
-void TForm4::button_matrix_XLSClick() { ExportDocuments(3, false); }
-void TForm4::Button_non_lem_doc_saveClick() { ExportDocuments(2, true); }
+void TTopDocumentsWindow::CSV_text_probClick() { ExportDocuments(1, true); }
+void TTopDocumentsWindow::button_matrix_XLSClick() { ExportDocuments(3, false); }
+void TTopDocumentsWindow::Button_non_lem_doc_saveClick() { ExportDocuments(2, true); }
 
-void TForm4::AvgDistBtnClick() {
+void TTopDocumentsWindow::AvgDistBtnClick() {
   if (m_WordsTopicsDistToExcel) return;  // one export at a time
-  const int visible = fgDataGrid->ShownRowCount();
-  if (visible < 1) {
-    StatusLbl->setText(QStringLiteral("Nothing to export: no rows are shown."));
-    return;
-  }
   int n = 0;
   double bound = 0;
-  if (!ExportCount(this, document_number_export_edit_sorted, visible, false, n)) return;
-  if (!EditDouble(this, doc_bound_prob, bound)) return;
+  if (!ReadExportRows(fgDataGrid, document_number_export_edit_sorted, n)) return;
+  if (!ReadDouble(doc_bound_prob, bound)) return;
   const QString words = words_sFilenameEdit1->text();
   const QString topics = document_FilenameEdit1->text();
   if (words.isEmpty() || topics.isEmpty()) {
-    ResultDialogs().message(this, QMessageBox::Warning, QStringLiteral("Warning"),
-                            QStringLiteral("Choose the word list (W_list) and the topic list (D_list) first."));
+    Message(QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("Choose the word list (W_list) and the topic list (D_list) first."));
     return;
   }
-  const QString file = ResultDialogs().save(this);
+  const QString file = AskExportFile();
   if (file.isEmpty()) return;
-  const std::string theta = m_TmpFileThetaSortName.empty() ? fgDataGrid->DataFileName() : m_TmpFileThetaSortName;
+  const std::string theta = SortedFile();
   m_WordsTopicsDistToExcel = std::make_unique<TWordsTopicsDistToExcel>(
       file.toUtf8().toStdString(), theta, CurrentCorpus(), topics.toUtf8().toStdString(),
       words.toUtf8().toStdString(), n, bound);
-  QPointer<TForm4> self(this);
+  QPointer<TTopDocumentsWindow> self(this);
   m_WordsTopicsDistToExcel->OnProgress = [self](TWordsTopicsDistToExcel*, int percent) {
     PostToGuiThread([self, percent] {
       if (self && self->m_WordsTopicsDistToExcel)
@@ -205,46 +168,124 @@ void TForm4::AvgDistBtnClick() {
   // ends it (nothing is written then).
   if (wait) {
     wait->ShowStopButton();
-    connect(wait->StopBtn, &QPushButton::clicked, this, [self] {
+    connect(wait, &TWaitFrm::stopClicked, this, [self] {
       if (self && self->m_WordsTopicsDistToExcel) self->m_WordsTopicsDistToExcel->Stop();
     });
   }
   m_WordsTopicsDistToExcel->Start();
 }
 
-void TForm4::WordsDocsEnded() {
+void TTopDocumentsWindow::WordsDocsEnded() {
   if (!m_WordsTopicsDistToExcel) return;
   std::unique_ptr<TWordsTopicsDistToExcel> worker = std::move(m_WordsTopicsDistToExcel);
   worker->WaitFor();
   CloseWaitDialog();
   if (worker->Stopped()) {
-    StatusLbl->setText(QStringLiteral("Export stopped: nothing was written"));
+    SetStatus(QStringLiteral("Export stopped: nothing was written"));
     WriteLog("Word-document export stopped");
     return;
   }
   if (!worker->Ok()) {
     WriteLog("Word-document export failed: " + worker->Error());
-    ResultDialogs().message(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(worker->Error()));
+    Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(worker->Error()));
     return;
   }
   const QString done = QStringLiteral("Saved %1 word lines to %2")
                            .arg(worker->LinesWritten())
                            .arg(QString::fromStdString(worker->OutFileName()));
-  StatusLbl->setText(done);
+  SetStatus(done);
   WriteLog(done.toStdString());
 }
 
-void TForm4::doc_topic_distrClick() {
-  if (Form1) Form1->ClearSeries();
-  if (Form1) Form1->setWindowTitle(QStringLiteral("Topic distribution according to documents"));
-  ExportGrid(this, fgDataGrid, {}, {}, 0, -2, 0, StatusLbl);
-  if (Form1) Form1->show();
+void TTopDocumentsWindow::doc_topic_distrClick() {
+  ShowTopicDistribution(QStringLiteral("Topic distribution according to documents"));
 }
 
-void TForm4::closeEvent(QCloseEvent* e) {
-  delete m_GraphFrm.data();
-  m_GraphFrm = nullptr;
-  QWidget::closeEvent(e);
+// ---- the sentiment pass and the timeline -------------------------------------------------
+
+void TTopDocumentsWindow::BuildTopicSentiment(QVBoxLayout* layout) {
+  TopicSentGb = new QGroupBox(QStringLiteral("Topic sentiment"), this);
+  TopicSentGb->setObjectName(QStringLiteral("TopicSentGb"));
+  TopicSentGrid = new QTableWidget(0, 4, TopicSentGb);
+  TopicSentGrid->setObjectName(QStringLiteral("TopicSentGrid"));
+  TopicSentGrid->setHorizontalHeaderLabels(
+      {QStringLiteral("Topic"), QStringLiteral("Positive"), QStringLiteral("Negative"), QStringLiteral("Documents")});
+  TopicSentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TopicSentGrid->verticalHeader()->hide();
+  TopicSentGrid->setMaximumHeight(150);
+  TopicSentGrid->setToolTip(
+      QStringLiteral("The probability-weighted means of the positive and negative scores of each topic's documents"));
+  TopicSentSaveBtn = new QPushButton(QStringLiteral("Topic sentiment to CSV..."), TopicSentGb);
+  TopicSentSaveBtn->setObjectName(QStringLiteral("TopicSentSaveBtn"));
+  auto* row = new QHBoxLayout(TopicSentGb);
+  row->addWidget(TopicSentGrid, 1);
+  row->addWidget(TopicSentSaveBtn, 0, Qt::AlignTop);
+  layout->addWidget(TopicSentGb);
+  TopicSentGb->hide();
+  connect(TopicSentSaveBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::TopicSentSaveBtnClick);
+}
+
+void TTopDocumentsWindow::ClearTopicSentiment() {
+  m_topicSent.clear();
+  if (TopicSentGrid) TopicSentGrid->setRowCount(0);
+  if (TopicSentGb) TopicSentGb->hide();
+}
+
+void TTopDocumentsWindow::ShowTopicSentiment() {
+  std::string error;
+  if (!ReadTopicSentiment(SortedFile(), -1, m_topicSent, error)) {
+    ClearTopicSentiment();
+    SetStatus(QString::fromStdString(error));
+    return;
+  }
+  TopicSentGrid->setRowCount(static_cast<int>(m_topicSent.size()));
+  for (int i = 0; i < static_cast<int>(m_topicSent.size()); ++i) {
+    const TopicSentiment& t = m_topicSent[static_cast<size_t>(i)];
+    const QString cells[4] = {QString::number(t.topic), QString::fromStdString(FormatTopicScore(t.positive)),
+                              QString::fromStdString(FormatTopicScore(t.negative)), QString::number(t.documents)};
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      TopicSentGrid->setItem(i, c, item);
+    }
+  }
+  TopicSentGb->show();
+}
+
+void TTopDocumentsWindow::SentAnalysisBtnClick() {
+  const std::string corpus = CurrentCorpus();
+  const bool scored = RunSentimentCommand(
+      QStringLiteral("Nothing to score: sort the documents first."), "with a score",
+      [&corpus](const std::string& file, const TSentimentDictionary& d, IProgress& p) {
+        return AddDocumentSentiment(file, d, corpus, &p);
+      });
+  if (scored) ShowTopicSentiment();
+}
+
+void TTopDocumentsWindow::TopicSentSaveBtnClick() {
+  if (m_topicSent.empty()) {
+    SetStatus(QStringLiteral("No topic sentiment yet: press \"Sent analysis\" first."));
+    return;
+  }
+  const QString file = AskExportFile();
+  if (file.isEmpty()) return;
+  std::string error;
+  if (!WriteTopicSentimentCsv(file.toUtf8().toStdString(), m_topicSent, error)) {
+    Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
+    return;
+  }
+  const QString done = QStringLiteral("Saved the sentiment of %1 topics to %2").arg(m_topicSent.size()).arg(file);
+  SetStatus(done);
+  WriteLog(done.toStdString());
+}
+
+void TTopDocumentsWindow::sBitBtn1Click() {
+  TTimelineWindow* g = OpenTimelineWindow();
+  // The date field is chosen here unless the model knows it (an ARTM run with a
+  // date modality); before any corpus is loaded it is not known either.
+  TMainFrm* frm = MainFrm();
+  g->ShowDocumentsOf(SortedFile(), !frm || frm->CurrLDADateCol() <= 0);
+  ShowTimelineWindow(g);
 }
 
 }  // namespace vardex

@@ -7,12 +7,8 @@
 
 namespace vardex {
 
-TForm1* Form1 = nullptr;
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromLatin1(kCaption));
-  resize(900, 600);
+TTopicChartWindow::TTopicChartWindow(QWidget* parent)
+    : TResultWindow("Form1", QString::fromLatin1(kCaption), 900, 600, parent) {
   Chart1 = new QChart;
   Chart1->setObjectName(QStringLiteral("Chart1"));
   Series1 = new QHorizontalBarSeries;
@@ -22,13 +18,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   ChartView->setObjectName(QStringLiteral("ChartView"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ChartView);
-  Form1 = this;
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
-}
-
-void TForm1::ClearSeries() { Series1->clear(); }
+void TTopicChartWindow::ClearSeries() { Series1->clear(); }
 
 }  // namespace vardex

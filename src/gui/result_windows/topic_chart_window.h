@@ -2,7 +2,7 @@
 // bar series. The hidden "Topic Distribution" buttons of the sorted-result
 // windows clear it and show it; nothing fills it.
 #pragma once
-#include <QWidget>
+#include "gui/result_windows/result_window.h"
 
 class QChart;
 class QChartView;
@@ -10,22 +10,19 @@ class QHorizontalBarSeries;
 
 namespace vardex {
 
-class TForm1 : public QWidget {
+class TTopicChartWindow : public TResultWindow {
   Q_OBJECT
 public:
   static constexpr const char* kCaption = "Topic distribution";
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
-
-  QChartView* ChartView = nullptr;
-  QChart* Chart1 = nullptr;
-  QHorizontalBarSeries* Series1 = nullptr;
+  explicit TTopicChartWindow(QWidget* parent = nullptr);
 
   // Removes every bar of the series.
   void ClearSeries();
-};
 
-// The one instance, created at start-up and alive until the program ends.
-extern TForm1* Form1;
+private:
+  QChartView* ChartView = nullptr;
+  QChart* Chart1 = nullptr;
+  QHorizontalBarSeries* Series1 = nullptr;
+};
 
 }  // namespace vardex

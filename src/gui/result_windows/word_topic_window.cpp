@@ -7,33 +7,26 @@
 #include <QVBoxLayout>
 
 #include "gui/widgets/fast_grid.h"
-#include "gui/result_windows/result_window_support.h"
+#include "results/result_grid.h"
 
 namespace vardex {
 
-TForm3* Form3 = nullptr;
-
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QString::fromLatin1(kCaption));
-  resize(900, 600);
-
-  fgDataGrid = new TFastGrid(this);
-  fgDataGrid->setObjectName(QStringLiteral("fgDataGrid"));
-  words_number_export_edit_no_sort = MakeEdit("words_number_export_edit_no_sort", QStringLiteral("100"), this);
-  bound_prob_edit = MakeEdit("bound_prob_edit", RegionalNumber("0,0000"), this);
+TWordTopicWindow::TWordTopicWindow(QWidget* parent)
+    : TResultWindow("Form3", QString::fromLatin1(kCaption), 900, 600, parent) {
+  fgDataGrid = MakeGrid("fgDataGrid");
+  words_number_export_edit_no_sort = MakeEdit("words_number_export_edit_no_sort", QStringLiteral("100"));
+  bound_prob_edit = MakeEdit("bound_prob_edit", RegionalNumber("0,0000"));
   HideBtn = new QPushButton(QStringLiteral("Hide selected row"), this);
   HideBtn->setObjectName(QStringLiteral("HideBtn"));
   ResetBtn = new QPushButton(QStringLiteral("Reset hidden rows"), this);
   ResetBtn->setObjectName(QStringLiteral("ResetBtn"));
   SaveToExcelBtn = new QPushButton(QStringLiteral("Export to Excel..."), this);
   SaveToExcelBtn->setObjectName(QStringLiteral("SaveToExcelBtn"));
-  StatusLbl = new QLabel(this);
-  StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
+  StatusLbl = MakeStatusLabel();
 
   auto* controls = new QHBoxLayout;
-  controls->addWidget(LabeledEdit(QStringLiteral("Number of words for export:"), words_number_export_edit_no_sort, this));
-  controls->addWidget(LabeledEdit(QStringLiteral("Boundary for probability:"), bound_prob_edit, this));
+  controls->addWidget(LabeledEdit(QStringLiteral("Number of words for export:"), words_number_export_edit_no_sort));
+  controls->addWidget(LabeledEdit(QStringLiteral("Boundary for probability:"), bound_prob_edit));
   controls->addStretch(1);
   controls->addWidget(HideBtn);
   controls->addWidget(ResetBtn);
@@ -43,34 +36,37 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(controls);
   layout->addWidget(StatusLbl);
 
-  connect(HideBtn, &QPushButton::clicked, this, &TForm3::HideBtnClick);
-  connect(ResetBtn, &QPushButton::clicked, this, &TForm3::ResetBtnClick);
-  connect(SaveToExcelBtn, &QPushButton::clicked, this, &TForm3::SaveToExcelBtnClick);
-  Form3 = this;
+  connect(HideBtn, &QPushButton::clicked, this, &TWordTopicWindow::HideBtnClick);
+  connect(ResetBtn, &QPushButton::clicked, this, &TWordTopicWindow::ResetBtnClick);
+  connect(SaveToExcelBtn, &QPushButton::clicked, this, &TWordTopicWindow::SaveToExcelBtnClick);
 }
 
-TForm3::~TForm3() {
-  if (Form3 == this) Form3 = nullptr;
-}
-
-void TForm3::HideBtnClick() { fgDataGrid->HideRow(fgDataGrid->FocusedCell().y()); }
-
-void TForm3::ResetBtnClick() { fgDataGrid->ResetAllRows(); }
-
-void TForm3::SaveToExcelBtnClick() {
-  const int visible = fgDataGrid->ShownRowCount();
-  if (visible < 1) {
-    StatusLbl->setText(QStringLiteral("Nothing to export: no rows are shown."));
-    return;
+bool TWordTopicWindow::ShowPhi(const std::string& fileName, const QString& captionSuffix) {
+  setWindowTitle(QString::fromLatin1(kCaption) + captionSuffix);
+  if (!fgDataGrid->SetDataFile(fileName)) {
+    hide();
+    return false;
   }
+  const auto headers = RawPhiHeaderTexts(fgDataGrid->ColCount());
+  for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+  show();
+  raise();
+  return true;
+}
+
+void TWordTopicWindow::HideBtnClick() { fgDataGrid->HideRow(fgDataGrid->FocusedCell().y()); }
+
+void TWordTopicWindow::ResetBtnClick() { fgDataGrid->ResetAllRows(); }
+
+void TWordTopicWindow::SaveToExcelBtnClick() {
   int n = 0;
   double bound = 0;
-  if (!ExportCount(this, words_number_export_edit_no_sort, visible, false, n)) return;
-  if (!EditDouble(this, bound_prob_edit, bound)) return;
-  if (bound > 0) n = visible - 1;
-  const QString file = ResultDialogs().save(this);
+  if (!ReadExportRows(fgDataGrid, words_number_export_edit_no_sort, n)) return;
+  if (!ReadDouble(bound_prob_edit, bound)) return;
+  if (bound > 0) n = fgDataGrid->ShownRowCount() - 1;
+  const QString file = AskExportFile();
   if (file.isEmpty()) return;
-  ExportGrid(this, fgDataGrid, file, {}, n, 0, bound, StatusLbl);
+  ExportShown(fgDataGrid, file, {}, n, 0, bound);
 }
 
 }  // namespace vardex

@@ -55,8 +55,9 @@ public:
   TKlDistanceTab* KlDistanceTab() const { return m_tabKlDistance; }
   // The parts on the pages (main_window_parts.h), built in the constructor.
   const TMainWindowParts& Parts() const { return m_parts; }
-  // The result windows, created after the frame and freed before it.
-  TResultWindows& ResultWindows() const { return *m_resultWindows; }
+  // The result windows, created right after the frame and freed first
+  // (nullptr while the frame is being built or taken down).
+  TResultWindows* ResultWindows() const { return m_resultWindows.get(); }
 
   // ---- Messages from engines and workers ----
   using MessageHandler = std::function<intptr_t(uintptr_t wParam, intptr_t lParam)>;

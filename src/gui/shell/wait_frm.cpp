@@ -46,10 +46,14 @@ TWaitFrm::~TWaitFrm() {
   if (m_ownerDisabled && m_owner) m_owner->setEnabled(true);
 }
 
+void TWaitFrm::SetText(const QString& text) { Label1->setText(QStringLiteral("\n") + text); }
+
 void TWaitFrm::ShowStopButton() {
   StopBtn->setEnabled(true);
   StopBtn->show();
 }
+
+void TWaitFrm::HideStopButton() { StopBtn->hide(); }
 
 void TWaitFrm::SetMaximum(long long maximum) {
   if (maximum < 1) maximum = 1;
@@ -64,6 +68,8 @@ void TWaitFrm::SetPosition(long long position) {
   if (position > m_maximum) position = m_maximum;
   PBar->setValue(static_cast<int>(position >> m_shift));
 }
+
+void TWaitFrm::SetBusy() { PBar->setRange(0, 0); }
 
 void TWaitFrm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
@@ -94,6 +100,7 @@ void TWaitFrm::keyPressEvent(QKeyEvent* e) {
 void TWaitFrm::StopBtnClick() {
   bTerm = true;
   StopBtn->setEnabled(false);
+  emit stopClicked();
 }
 
 TWaitFrm* WaitFrm() { return g_waitFrm.data(); }
@@ -113,8 +120,8 @@ TWaitFrm* OpenWaitDialog(const QString& text, int maximum, QWidget* owner) {
   g_waitFrm = frm;
   QString body = text;
   while (body.startsWith(QLatin1Char('\r')) || body.startsWith(QLatin1Char('\n'))) body.remove(0, 1);
-  frm->Label1->setText(QStringLiteral("\n") + body);
-  frm->StopBtn->hide();
+  frm->SetText(body);
+  frm->HideStopButton();
   frm->SetMaximum(maximum);
   frm->adjustSize();
   // Centred on the owner, else on the screen.
@@ -136,7 +143,7 @@ void CloseWaitDialog() {
 }
 
 void WaitDialogProgress::SetText(const std::string& text) {
-  if (TWaitFrm* f = WaitFrm()) f->Label1->setText(QStringLiteral("\n") + QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  if (TWaitFrm* f = WaitFrm()) f->SetText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
 }
 void WaitDialogProgress::SetMaximum(long long maximum) {
   if (TWaitFrm* f = WaitFrm()) f->SetMaximum(maximum);

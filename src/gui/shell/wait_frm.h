@@ -29,17 +29,23 @@ public:
   explicit TWaitFrm(QWidget* owner);
   ~TWaitFrm() override;
 
-  QLabel* Label1 = nullptr;
-  QProgressBar* PBar = nullptr;     // shows the percentage of its maximum, "%" suffix
-  QPushButton* StopBtn = nullptr;   // "Прервать"
   bool bTerm = false;               // the stop button was pressed
   bool bIntClose = false;           // the program itself lets the dialog close
 
   QWidget* Owner() const { return m_owner; }
+  // The text below a line break (Label1).
+  void SetText(const QString& text);
   void ShowStopButton();
+  void HideStopButton();
   // Gauge maximum and position; 64-bit amounts are scaled to the gauge.
   void SetMaximum(long long maximum);
   void SetPosition(long long position);
+  // A busy gauge, for work without a known amount.
+  void SetBusy();
+
+signals:
+  // The stop button was pressed (bTerm is set).
+  void stopClicked();
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -47,6 +53,10 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  QLabel* Label1 = nullptr;
+  QProgressBar* PBar = nullptr;     // shows the percentage of its maximum, "%" suffix
+  QPushButton* StopBtn = nullptr;   // "Прервать"
+
   void StopBtnClick();
   QPointer<QWidget> m_owner;
   long long m_maximum = 100;

@@ -15,6 +15,7 @@
 
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/widgets/ratio_chart.h"
@@ -260,28 +261,17 @@ void TBigArtmPage::ExtraPhiItemClick(QAction* item) {
   if (tag == 0) return;
   const QString caption = item->text();
   const std::string file = m_controller->ExtraPhiFile(tag > 0 ? tag : -tag);
+  TResultWindows* windows = m_frm.ResultWindows();
   if (tag > 0) {
-    TForm3* w = Form3;
-    if (!w) return;
-    w->setWindowTitle(QString::fromLatin1(TForm3::kCaption) + QStringLiteral(" - ") + caption);
-    if (!w->fgDataGrid->SetDataFile(file)) {
-      w->hide();
+    if (!windows) return;
+    if (!windows->WordTopic().ShowPhi(file, QStringLiteral(" - ") + caption))
       m_tabs.SetStatus("Status: No extra Phi matrix to show for " + caption.toStdString() + " (run BigARTM first)",
                        kBigArtmBar);
-      return;
-    }
-    const auto headers = RawPhiHeaderTexts(w->fgDataGrid->ColCount());
-    for (size_t c = 0; c < headers.size(); ++c) w->fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
-    w->show();
-    w->raise();
     return;
   }
-  if (TForm5* w = Form5) {
-    w->fgDataGrid->SetDataFile({});
-    w->m_bSentOK = false;
-    w->setWindowTitle(QString::fromLatin1(TForm5::kCaption) + QStringLiteral(" - ") + caption);
-    w->ShowGraphFrmBtn->setEnabled(caption == QStringLiteral("Field ") + QString::number(m_frm.m_datecol));
-  }
+  if (windows)
+    windows->TopWords().PrepareSort(QStringLiteral(" - ") + caption,
+                                    caption == QStringLiteral("Field ") + QString::number(m_frm.m_datecol));
   if (TResultSortCommands* cmds = ResultSortCommands()) cmds->get_most_probable_words(1000, file);
 }
 

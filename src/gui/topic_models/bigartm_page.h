@@ -55,6 +55,7 @@ public:
   TBigArtmControls ReadControls() const;
   TBigArtmController& Controller() { return *m_controller; }
 
+private:
   // The controls, by their names.
   QLabel* bartm_topicsLb = nullptr;
   QLineEdit* bartm_topics = nullptr;
@@ -77,7 +78,6 @@ public:
   TRatioChart* bigartm_Chart = nullptr;
   QPushButton* bigartm_SaveChartBtn = nullptr;
 
-private:
   QWidget* BuildParams();
   QWidget* BuildCommand();
   QWidget* BuildChart();

@@ -42,12 +42,11 @@ public:
   };
   Dialogs& dialogs() { return m_dialogs; }
 
-  // ---- state, as the dialog's fields ----
-  std::unique_ptr<TFGStreamData> m_ftf;  // the open table, or none
-  bool m_FirstActvated = true;
-  int m_VisibleRows = 0;
-  int m_ScrollPrevPos = -1;
-  std::string m_FTFileName;
+  // The table file (islda.bin), set before the dialog shows.
+  void SetTableFile(const std::string& file) { m_FTFileName = file; }
+  // A table is open, and the rows of it the grid shows.
+  bool TableOpen() const { return static_cast<bool>(m_ftf); }
+  int VisibleRows() const { return m_VisibleRows; }
 
   // ---- operations ----
   void FormActivate();  // first time only
@@ -62,6 +61,20 @@ public:
   // Scrolls by `delta` rows (wheel and arrow keys).
   void ScrollBy(int delta);
 
+protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;  // FormClose
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+private:
+  // ---- state, as the dialog's fields ----
+  std::unique_ptr<TFGStreamData> m_ftf;  // the open table, or none
+  bool m_FirstActvated = true;
+  int m_VisibleRows = 0;
+  int m_ScrollPrevPos = -1;
+  std::string m_FTFileName;
+
   QTableWidget* FixTopicGrid = nullptr;
   QScrollBar* VertSb = nullptr;
   QLineEdit* search_word_edit = nullptr;
@@ -71,13 +84,6 @@ public:
   QPushButton* ResetAllDataBtn = nullptr;
   QPushButton* CloseBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int r) override;  // FormClose
-  bool eventFilter(QObject* watched, QEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
-private:
   void SizeWordColumn();
   void Message(QMessageBox::Icon icon, const QString& title, const QString& text);
   Dialogs m_dialogs;

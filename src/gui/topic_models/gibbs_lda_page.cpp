@@ -79,7 +79,7 @@ TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m
   m_dialogs.fixTopics = [](QWidget* parent, const QString& table) {
     TFixTopicsFrm dlg(parent);
     if (TMainFrm* frm = MainFrm()) dlg.SetWordMap(&frm->m_ModelWordMap);
-    dlg.m_FTFileName = table.toStdString();
+    dlg.SetTableFile(table.toStdString());
     dlg.exec();
   };
 

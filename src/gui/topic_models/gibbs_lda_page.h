@@ -63,6 +63,7 @@ public:
   TRatioChart* Chart() const { return Perplexity_chart; }
   TQualityChart* QualityChart() const { return m_quality; }
 
+private:
   // The controls, by their names.
   QLineEdit* nitersEd = nullptr;
   QLineEdit* savestepEd = nullptr;
@@ -96,7 +97,6 @@ public:
   QPushButton* gldaSaveQualityBtn = nullptr;
   QTimer* OnLoadTimer = nullptr;
 
-private:
   QWidget* BuildParams();
   QWidget* BuildCalcParams();
   QWidget* BuildCharts();

@@ -16,6 +16,7 @@
 #include "gui/result_windows/top_documents_window.h"
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
 #include "gui/widgets/ratio_chart.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -121,13 +122,15 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   });
   // The result windows let go of the files a load deletes or a run rewrites:
   // raw Theta, sorted Theta and sorted Phi.
-  connect(this, &TModelTabs::modelDataCleared, this, [] {
-    if (DocsTopicDistrFrm) DocsTopicDistrFrm->fgDocsTopicDist->SetDataFile({});
-    if (Form4) Form4->fgDataGrid->SetDataFile({});
-    if (Form5) Form5->fgDataGrid->SetDataFile({});
+  connect(this, &TModelTabs::modelDataCleared, this, [this] {
+    if (TResultWindows* w = m_frm.ResultWindows()) {
+      w->DocTopic().ReleaseFile();
+      w->TopDocuments().ReleaseFile();
+      w->TopWords().ReleaseFile();
+    }
   });
-  connect(this, &TModelTabs::rawThetaReleased, this, [] {
-    if (DocsTopicDistrFrm) DocsTopicDistrFrm->fgDocsTopicDist->SetDataFile({});
+  connect(this, &TModelTabs::rawThetaReleased, this, [this] {
+    if (TResultWindows* w = m_frm.ResultWindows()) w->DocTopic().ReleaseFile();
   });
   // The main window's state goes before its children: a running engine is
   // stopped and its worker waited for while the state still exists.

@@ -49,7 +49,7 @@ struct Built {
 // the GUI keeps painting.
 Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load) {
   WaitDialogScope wait(QStringLiteral("\r\nBuilding the topic overview..."));
-  if (TWaitFrm* f = WaitFrm()) f->PBar->setRange(0, 0);  // no percentage to show: a busy bar
+  if (TWaitFrm* f = WaitFrm()) f->SetBusy();  // no percentage to show
   auto job = std::async(std::launch::async, [load = std::move(load)] {
     Built b;
     if (!load(b.model, b.error)) return b;
@@ -108,7 +108,7 @@ bool TTopicOverviewCommands::ModelFilesReady() const {
 
 std::string TTopicOverviewCommands::HdpFolder() const {
   const THdpTab* tab = m_frm.HdpTab();
-  return tab && tab->hdpOutFolderDe ? tab->hdpOutFolderDe->text().trimmed().toStdString() : std::string();
+  return tab ? tab->OutFolder().trimmed().toStdString() : std::string();
 }
 
 bool TTopicOverviewCommands::HdpSnapshotReady() const {
@@ -153,7 +153,7 @@ bool TTopicOverviewCommands::OpenHdpOverview() {
   }
   const std::string folder = HdpFolder();
   const THdpTab* tab = m_frm.HdpTab();
-  const std::string input = tab && tab->hdpInFileFne ? tab->hdpInFileFne->text().trimmed().toStdString() : std::string();
+  const std::string input = tab ? tab->InFile().trimmed().toStdString() : std::string();
   const std::string wordList = input.empty() ? std::string() : HdpWordListFor(input);
   return Show(BuildBehindWaitDialog([folder, wordList](TopicModel& m, std::string& error) {
     return LoadHdpTopicModel(folder, wordList, m, error);

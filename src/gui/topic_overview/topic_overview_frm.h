@@ -67,6 +67,7 @@ public:
   // The hover text of a topic on the map.
   QString TopicToolTip(int k) const;
 
+private:
   QLabel* SourceLbl = nullptr;            // what the model is, and a note on stale labels
   QComboBox* LayoutCb = nullptr;          // "Classical MDS", "Metric MDS"
   TTopicMapView* MapView = nullptr;
@@ -80,7 +81,6 @@ public:
   QPushButton* ExportCsvBtn = nullptr;    // "Export relevance table..."
   QLabel* StatusLbl = nullptr;
 
-private:
   void ApplyLambda();
   void RefreshBars();
   void RefreshTopWords();

@@ -105,14 +105,14 @@ bool TArtmDictsPage::SaveDictionaries(const QString& dictFile) {
     box->setObjectName(QStringLiteral("dbaWarningBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    if (viewer->StatusBar) viewer->StatusBar->SetPanelText(0, QStringLiteral("Status: dictionary file not written"));
+    viewer->SetStatus(QStringLiteral("Status: dictionary file not written"));
     return false;
   }
   m_lastMessage = QStringLiteral("Status: %1 dictionaries saved to %2; corpus copy %3")
                       .arg(r.dictSizes.size())
                       .arg(QFileInfo(dictFile).fileName(),
                            QFileInfo(QString::fromUtf8(r.corpusCopy)).fileName());
-  if (viewer->StatusBar) viewer->StatusBar->SetPanelText(0, m_lastMessage);
+  viewer->SetStatus(m_lastMessage);
   return true;
 }
 

@@ -31,11 +31,11 @@ public:
   bool SaveDictionaries(const QString& dictFile);
   QString LastMessage() const { return m_lastMessage; }
 
+private:
   QListWidget* dbaFieldsListLb = nullptr;
   QComboBox* dbaDateTimeFieldCb = nullptr;
   QPushButton* dbaSaveDictBtn = nullptr;
 
-private:
   TMainFrm& m_frm;
   QString m_lastMessage;
 };

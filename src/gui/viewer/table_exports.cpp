@@ -43,9 +43,8 @@ bool TTableExports::Export(TableExportKind kind, const QString& outFile) {
   }
   TableExportOptions options;
   options.kind = kind;
-  options.classField = std::max(0, viewer->filtColumnCb->currentIndex());
-  if (kind == TableExportKind::MatrixTab || kind == TableExportKind::MatrixCsv)
-    options.wordLines = MemoLines8Bit(viewer->vbfWordsMm);
+  options.classField = viewer->ChosenField();
+  if (kind == TableExportKind::MatrixTab || kind == TableExportKind::MatrixCsv) options.wordLines = viewer->WordListLines();
   const bool lemmatized = kind == TableExportKind::Lemmatized || kind == TableExportKind::OrangeDocs;
   TableExportResult r;
   {

@@ -29,6 +29,7 @@
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_tool_dialogs.h"
 #include "gui/shell/wait_frm.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -373,6 +374,10 @@ bool TViewerController::ReadThreshold(int& t) {
 }
 
 void TViewerController::SetStatus(const QString& text) { StatusBar->SetPanelText(0, text); }
+
+int TViewerController::ChosenField() const { return std::max(0, filtColumnCb->currentIndex()); }
+
+std::vector<std::string> TViewerController::WordListLines() const { return MemoLines8Bit(vbfWordsMm); }
 
 int TViewerController::RegisterJob(const QString& name, const std::string& outFile,
                                    const std::shared_ptr<std::atomic<bool>>& stop) {

@@ -72,7 +72,17 @@ public:
   void ShowCellText(int row, int column);
   // vbfSidePages: "Filters" first, then the pages of the other viewer parts.
   QTabWidget* SidePages() const { return m_sidePages; }
+  // Panel 0 of the tab's status bar.
+  void SetStatus(const QString& text);
+  // The metadata field chosen in filtColumnCb (0 for "Author"), and the
+  // lines of the word list vbfWordsMm as 8-bit text.
+  int ChosenField() const;
+  std::vector<std::string> WordListLines() const;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
   QTableWidget* vbfGrid = nullptr;
   QScrollBar* vbfGridScroll = nullptr;
   QPlainTextEdit* vbfWordsMm = nullptr;
@@ -81,12 +91,7 @@ public:
   TTabStatusBar* StatusBar = nullptr;
   QLabel* vbfDocCountPanel = nullptr;  // "Documents: N" beside the two fixed panels
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
   void SetCellText(int row, int column, const QString& text);
-  void SetStatus(const QString& text);
   int RegisterJob(const QString& name, const std::string& outFile, const std::shared_ptr<std::atomic<bool>>& stop);
   void ReportFilter(const CorpusFilterResult& r, bool stoppedByClose);
   void BuildControls();

@@ -66,7 +66,7 @@ bool LoadMemoFromFile(QPlainTextEdit* memo, const QString& file) {
 }
 
 void SetViewerStatus(const QString& text) {
-  if (TViewerController* v = Viewer(); v && v->StatusBar) v->StatusBar->SetPanelText(0, QStringLiteral("Status: ") + text);
+  if (TViewerController* v = Viewer()) v->SetStatus(QStringLiteral("Status: ") + text);
 }
 
 }  // namespace vardex
