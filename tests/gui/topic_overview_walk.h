@@ -10,7 +10,8 @@
 
 #include "gui/topic_overview/topic_overview_commands.h"
 #include "gui/topic_overview/topic_overview_frm.h"
-#include "gui/topic_overview/topic_overview_views.h"
+#include "gui/topic_overview/relevance_bars_view.h"
+#include "gui/topic_overview/topic_map_view.h"
 #include "support/main_window_fixture.h"
 
 namespace vardex {

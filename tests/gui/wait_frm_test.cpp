@@ -6,6 +6,8 @@
 #include <QTest>
 #include <memory>
 
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "support/main_window_fixture.h"
 

@@ -18,25 +18,13 @@
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
 #include "gui/shell/tab_status_bar.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "platform/codepage.h"
 
 namespace vardex {
 namespace {
-
-QString OpenDlg(QWidget* parent, const QString& title, const QString& filter) {
-  return AskOpenFile(parent, title, QString(), {filter});
-}
-
-QString SaveDlg(QWidget* parent, const QString& title, const QString& filter, const QString& suffix) {
-  return AskSaveFile(parent, title, QString(), {filter}, suffix);
-}
-
-void Message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-  box.setObjectName(QStringLiteral("klMessageBox"));
-  box.exec();
-}
 
 QPushButton* MakeButton(const char* name, const char* hint, QWidget* parent) {
   auto* b = new QPushButton(QString::fromLatin1(hint), parent);
@@ -56,11 +44,6 @@ QGroupBox* Group(const char* name, const char* caption, QWidget* content, QWidge
 std::string Path(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace
-
-TKlDistanceDialogs& KlDistanceDialogs() {
-  static TKlDistanceDialogs dialogs{OpenDlg, SaveDlg, Message};
-  return dialogs;
-}
 
 TKlDistanceTab::TKlDistanceTab(QWidget* parent)
     : TTabPage(QStringLiteral("tabKlDistance"), QString::fromUtf8(kCaption), parent) {

@@ -4,12 +4,11 @@
 // topics with its export. The "Close program" button sSpeedButton4 is in the
 // bottom row. The computations live in analysis/solution_*.h.
 #pragma once
-#include <QMessageBox>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/solution_compare.h"
+#include "gui/compare/kl_distance_dialogs.h"
 #include "gui/shell/tab_page.h"
 
 class QPlainTextEdit;
@@ -21,15 +20,6 @@ namespace vardex {
 
 class TFastGrid;
 class TTabStatusBar;
-
-// The tab's dialogs, replaceable so tests can answer them. `open` and `save`
-// return the chosen file (empty: cancelled); filter is a Qt name filter.
-struct TKlDistanceDialogs {
-  std::function<QString(QWidget* parent, const QString& title, const QString& filter)> open;
-  std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& suffix)> save;
-  std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)> message;
-};
-TKlDistanceDialogs& KlDistanceDialogs();
 
 class TKlDistanceTab : public TTabPage {
   Q_OBJECT

@@ -10,6 +10,8 @@
 #include "gui/shell/main_frm.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "platform/paths.h"
 

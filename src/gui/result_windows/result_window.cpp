@@ -15,6 +15,8 @@
 #include "gui/result_windows/fast_grid_result_view.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/shell/main_frm.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "gui/widgets/fast_grid.h"
 #include "platform/codepage.h"

@@ -9,6 +9,8 @@
 #include "gui/result_windows/topic_chart_window.h"
 #include "gui/result_windows/topic_label_tooltips.h"
 #include "gui/shell/main_frm.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "gui/widgets/fast_grid.h"
 #include "results/result_grid.h"

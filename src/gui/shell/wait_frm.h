@@ -7,13 +7,12 @@
 //   for (...) { ...; progress.SetPosition(i); progress.Pump(); if (progress.StopRequested()) break; }
 //   CloseWaitDialog();                                    // on every path out
 //
-// or, so that the dialog closes on every path, `WaitDialogScope scope(text);`.
+// or, so that the dialog closes on every path, `WaitDialogScope scope(text);`
+// (wait_dialog_scope.h); WaitDialogProgress is in wait_dialog_progress.h.
 // Operations that offer a stop call WaitFrm()->ShowStopButton() after opening.
 #pragma once
 #include <QPointer>
 #include <QWidget>
-
-#include "app/progress.h"
 
 class QLabel;
 class QProgressBar;
@@ -73,28 +72,5 @@ TWaitFrm* WaitFrm();
 TWaitFrm* OpenWaitDialog(const QString& text, int maximum = 100, QWidget* owner = nullptr);
 // Lets the dialog close, closes and frees it. Does nothing when none is open.
 void CloseWaitDialog();
-
-// Opens the dialog in its constructor and closes it in its destructor.
-class WaitDialogScope {
-public:
-  explicit WaitDialogScope(const QString& text, int maximum = 100, QWidget* owner = nullptr) {
-    OpenWaitDialog(text, maximum, owner);
-  }
-  ~WaitDialogScope() { CloseWaitDialog(); }
-  WaitDialogScope(const WaitDialogScope&) = delete;
-  WaitDialogScope& operator=(const WaitDialogScope&) = delete;
-};
-
-// The progress interface over the current wait dialog: SetMaximum/SetPosition
-// move the gauge, Pump processes pending GUI events, StopRequested reads bTerm.
-// Without an open dialog it only pumps events.
-class WaitDialogProgress final : public IProgress {
-public:
-  void SetText(const std::string& text) override;
-  void SetMaximum(long long maximum) override;
-  void SetPosition(long long position) override;
-  void Pump() override;
-  bool StopRequested() const override;
-};
 
 }  // namespace vardex

@@ -22,6 +22,7 @@
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/shell/tab_status_bar.h"
+#include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_frm.h"
 #include "gui/result_windows/top_words_window.h"
 #include "platform/event.h"

@@ -17,6 +17,7 @@
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/hdp/hdp_tab.h"
 #include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "models/hdp_results.h"
 

@@ -22,7 +22,8 @@
 #include "analysis/topic_overview_export.h"
 #include "gui/widgets/file_dialogs.h"
 #include "gui/shell/main_frm.h"
-#include "gui/topic_overview/topic_overview_views.h"
+#include "gui/topic_overview/relevance_bars_view.h"
+#include "gui/topic_overview/topic_map_view.h"
 #include "gui/widgets/window_fit.h"
 
 namespace vardex {
@@ -39,18 +40,7 @@ QPushButton* MakeButton(const char* name, const QString& caption, QWidget* paren
   return b;
 }
 
-QString SaveDialog(QWidget* parent, const QString& title, const QString& filter, const QString& suffix) {
-  return AskSaveFile(parent, title, {}, {filter}, suffix);
-}
-
 }  // namespace
-
-TTopicOverviewDialogs& TopicOverviewDialogs() {
-  static TTopicOverviewDialogs d{
-      SaveDialog,
-      [](QWidget* parent, const QString& title, const QString& text) { QMessageBox::warning(parent, title, text); }};
-  return d;
-}
 
 TTopicOverviewFrm* TopicOverviewFrm() { return g_window.data(); }
 

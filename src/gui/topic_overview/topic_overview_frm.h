@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/topic_overview.h"
+#include "gui/topic_overview/topic_overview_dialogs.h"
 
 class QComboBox;
 class QLabel;
@@ -26,14 +27,6 @@ namespace vardex {
 
 class TTopicMapView;
 class TRelevanceBarsView;
-
-// The window's dialogs, replaceable so that tests can answer them.
-struct TTopicOverviewDialogs {
-  // A file to save: title, filter ("PNG images (*.png)"), default suffix; empty when cancelled.
-  std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& suffix)> save;
-  std::function<void(QWidget* parent, const QString& title, const QString& text)> error;
-};
-TTopicOverviewDialogs& TopicOverviewDialogs();
 
 class TTopicOverviewFrm : public QWidget {
   Q_OBJECT

@@ -17,6 +17,8 @@
 #include "gui/shell/tab_status_bar.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_controller.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 
 namespace vardex {

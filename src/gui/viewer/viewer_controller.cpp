@@ -30,6 +30,8 @@
 #include "gui/shell/tab_status_bar.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_tool_dialogs.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"

@@ -6,13 +6,12 @@
 // texts, a numbering column starting at StartNumber, a focused cell with
 // clamping, per-column colours and the semicolon exports of what is shown.
 #pragma once
-#include <QAbstractTableModel>
-#include <QColor>
 #include <QTableView>
 #include <QVector>
 #include <string>
 #include <vector>
 
+#include "gui/widgets/fast_grid_style.h"
 #include "results/fg_stream_data.h"
 
 class QProgressBar;
@@ -20,52 +19,7 @@ class QTableWidget;
 
 namespace vardex {
 
-struct TColumnsColors {
-  QColor FontColor;
-  QColor BackColor;
-  bool operator==(const TColumnsColors&) const = default;
-};
-
-// Text alignments of the data cells, the numbering column and the header.
-struct TAlignments {
-  Qt::Alignment Data = Qt::AlignLeft;
-  Qt::Alignment FixedColText = Qt::AlignRight;
-  Qt::Alignment HeaderText = Qt::AlignHCenter;
-  bool operator==(const TAlignments&) const = default;
-};
-
-// Colours of the area outside the cells, the data cells, the editor and the
-// fixed cells (header row and numbering column).
-struct TColors {
-  QColor Background{128, 128, 128};
-  QColor DataCells{Qt::white};
-  QColor DataEditor{Qt::white};
-  QColor FixedCells;  // invalid: the system's button face
-  bool EditorEqCells = true;
-  bool operator==(const TColors&) const = default;
-};
-
-class TFastGrid;
-
-// The model behind a TFastGrid: rows are the visible rows, columns the data
-// columns of the bound file.
-class TFastGridModel : public QAbstractTableModel {
-  Q_OBJECT
-public:
-  explicit TFastGridModel(TFastGrid* grid);
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-  void Reset();
-  void HeaderChanged(int first, int last);
-  void ColumnChanged(int col);
-
-private:
-  friend class TFastGrid;
-  TFastGrid* m_grid;
-};
+class TFastGridModel;
 
 class TFastGrid : public QTableView {
   Q_OBJECT

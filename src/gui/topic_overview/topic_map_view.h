@@ -1,13 +1,11 @@
-// The two pictures of the topic overview window as widgets: the topic map
-// (hover shows a topic's top words, a click selects it) and the relevance
-// bars of the selected topic (hover shows a word's figures). Both paint with
-// the painters of src/render, so what the window shows is what its PNG
-// exports and vardex-cli write.
+// The topic map of the topic overview window as a widget: circles placed by
+// the distances of the topics (hover shows a topic's top words, a click
+// selects it). It paints with the painter of src/render, so what the window
+// shows is what its PNG export and vardex-cli write.
 #pragma once
 #include <QWidget>
 #include <functional>
 
-#include "render/relevance_bars_painter.h"
 #include "render/topic_map_painter.h"
 
 namespace vardex {
@@ -42,28 +40,6 @@ protected:
 private:
   TopicMapData m_data;
   int m_selected = -1, m_hovered = -1;
-};
-
-class TRelevanceBarsView : public QWidget {
-  Q_OBJECT
-public:
-  explicit TRelevanceBarsView(QWidget* parent = nullptr);
-  void SetData(RelevanceBarsData data);
-  const RelevanceBarsData& Data() const { return m_data; }
-  int RowAt(const QPoint& p) const;
-  // The hover text of a word row.
-  QString RowToolTip(int row) const;
-
-protected:
-  void paintEvent(QPaintEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void leaveEvent(QEvent* e) override;
-  bool event(QEvent* e) override;
-  QSize sizeHint() const override { return {460, 640}; }
-
-private:
-  RelevanceBarsData m_data;
-  int m_hovered = -1;
 };
 
 }  // namespace vardex
