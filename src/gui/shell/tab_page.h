@@ -1,7 +1,8 @@
 // Base of the six pages of MainPageControl. A page is a scrollable column of
 // groups (usually QGroupBox) with an optional button row and the tab's status
-// bar at the bottom. Each part of the program adds its own group to the page
-// it belongs to:
+// bar at the bottom. The parts of the program put their groups on the page
+// they belong to, in the order of the composition root
+// (main_window_parts.cpp):
 //
 //   auto* group = new QGroupBox(QStringLiteral("Some step"));
 //   group->setObjectName(QStringLiteral("someStepGb"));
