@@ -16,35 +16,14 @@
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/lemmatization/lemm_status_bar.h"
+#include "gui/widgets/named.h"
+#include "gui/widgets/file_row.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
 
 namespace vardex {
-namespace {
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-// A field with its "..." button (named <field>Btn).
-QWidget* FileRow(QLineEdit* edit, QObject* owner, std::function<void()> browse) {
-  auto* row = new QWidget;
-  auto* lay = new QHBoxLayout(row);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(edit, 1);
-  auto* btn = new QPushButton(QStringLiteral("..."));
-  btn->setObjectName(edit->objectName() + QStringLiteral("Btn"));
-  btn->setMaximumWidth(32);
-  lay->addWidget(btn);
-  QObject::connect(btn, &QPushButton::clicked, owner, std::move(browse));
-  return row;
-}
-
-}  // namespace
-
-TSentDictGroup* SentDictGroup(TMainFrm& frm) { return frm.findChild<TSentDictGroup*>(QStringLiteral("csbdGb")); }
+TSentDictGroup* SentDictGroup(TMainFrm& frm) { return frm.Parts().sentDict; }
 
 TSentDictGroup::TSentDictGroup(TMainFrm& frm) : QGroupBox(QString::fromLatin1(kTitle)), m_frm(frm) {
   setObjectName(QStringLiteral("csbdGb"));

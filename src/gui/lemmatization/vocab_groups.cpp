@@ -23,6 +23,7 @@
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/lemmatization/lemm_status_bar.h"
+#include "gui/widgets/named.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
@@ -31,7 +32,6 @@
 #include "prep/vocabulary.h"
 
 namespace vardex {
-
 namespace {
 
 QString U(const std::string& cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
@@ -92,12 +92,6 @@ private:
   std::shared_ptr<std::atomic<bool>> m_stop;
   int m_shift = 0;
 };
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "app/log.h"
 #include "gui/shell/main_frm.h"
 #include "gui/widgets/timeline_chart.h"
+#include "gui/widgets/named.h"
 #include "platform/codepage.h"
 
 namespace vardex {
@@ -31,12 +32,6 @@ QString SavePictureDialog(QWidget* parent) {
   dlg.setDefaultSuffix(QStringLiteral("png"));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   return dlg.selectedFiles().first();
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
 }
 
 }  // namespace

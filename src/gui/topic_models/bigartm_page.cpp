@@ -23,19 +23,13 @@
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/result_windows/word_topic_window.h"
 #include "gui/result_windows/top_words_window.h"
+#include "gui/widgets/named.h"
 #include "models/gibbs_lda_controller.h"
 #include "platform/codepage.h"
 #include "results/result_grid.h"
 
 namespace vardex {
-
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QLineEdit* Edit(const char* name, const char* text) {
   auto* e = Named(new QLineEdit(QString::fromLatin1(text)), name);

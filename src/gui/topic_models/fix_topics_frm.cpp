@@ -16,20 +16,14 @@
 #include <filesystem>
 
 #include "gui/widgets/file_dialogs.h"
+#include "gui/widgets/named.h"
 #include "models/fixed_topics.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "results/fg_stream_data.h"
 
 namespace vardex {
-
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 const QString kCsvFilter = QStringLiteral("MS Excel files (csv) (*.csv)");
 

@@ -25,17 +25,11 @@
 #include "gui/widgets/ratio_chart.h"
 #include "gui/widgets/save_dialog1.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/widgets/named.h"
 #include "platform/opencl_devices.h"
 
 namespace vardex {
-
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QLineEdit* Edit(const char* name, const std::string& text) {
   auto* e = Named(new QLineEdit(QString::fromStdString(text)), name);

@@ -25,17 +25,11 @@
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_frm.h"
 #include "gui/result_windows/top_words_window.h"
+#include "gui/widgets/named.h"
 #include "platform/event.h"
 
 namespace vardex {
-
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 // The load's progress on the wait dialog's gauge and on sGauge2.
 class LoadProgress final : public IProgress {

@@ -12,31 +12,10 @@
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/widgets/file_dialogs.h"
+#include "gui/widgets/named.h"
+#include "gui/widgets/file_row.h"
 
 namespace vardex {
-namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-// A field with its "..." button (named <field>Btn).
-QWidget* FileRow(QLineEdit* edit, QObject* owner, std::function<void()> browse) {
-  auto* row = new QWidget;
-  auto* lay = new QHBoxLayout(row);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(edit, 1);
-  auto* btn = new QPushButton(QStringLiteral("..."));
-  btn->setObjectName(edit->objectName() + QStringLiteral("Btn"));
-  btn->setMaximumWidth(32);
-  lay->addWidget(btn);
-  QObject::connect(btn, &QPushButton::clicked, owner, std::move(browse));
-  return row;
-}
-
-}  // namespace
 
 void AddSentDictField(TMainFrm& frm) {
   auto* label = Named(new QLabel(QStringLiteral("Sentiment dict:")), "ldaSentDictLb");
