@@ -7,12 +7,12 @@
 
 namespace vardex {
 
-class TWordDistanceWindow;
 class TDocTopicWindow;
-class TTopicChartWindow;
-class TWordTopicWindow;
 class TTopDocumentsWindow;
+class TTopicChartWindow;
 class TTopWordsWindow;
+class TWordDistanceWindow;
+class TWordTopicWindow;
 
 class TResultWindows {
 public:
