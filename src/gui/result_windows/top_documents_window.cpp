@@ -112,7 +112,9 @@ void TTopDocumentsWindow::fgDataGridSelChanged() {
   if (cell.y() == m_PrevRow && cell.x() == m_PrevCol) return;
   m_PrevRow = cell.y();
   m_PrevCol = cell.x();
-  const SortedCell sc = SplitSortedCell(fgDataGrid->GetDataVisible(cell.x(), cell.y()));
+  // The cell's text outlives the views into it.
+  const std::string value = fgDataGrid->GetDataVisible(cell.x(), cell.y());
+  const SortedCell sc = SplitSortedCell(value);
   int d = 0;
   const bool document = sc.hasColon && !sc.label.empty() && ParseDocNumber(sc.label, d);
   ShowOrigText(OrigTextMemo, document ? d - 1 : -1);

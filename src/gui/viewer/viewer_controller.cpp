@@ -190,7 +190,8 @@ void TViewerController::BuildControls() {
   // The mouse wheel and the keyboard move the nine rows through the corpus;
   // a double-click shows the whole text of a cell.
   vbfGrid->installEventFilter(this);
-  vbfGrid->viewport()->installEventFilter(this);
+  m_gridViewport = vbfGrid->viewport();
+  m_gridViewport->installEventFilter(this);
   connect(vbfGrid, &QTableWidget::cellDoubleClicked, this, &TViewerController::ShowCellText);
 }
 
@@ -202,7 +203,8 @@ bool TViewerController::ScrollRows(int delta) {
 }
 
 bool TViewerController::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == vbfGrid->viewport() && e->type() == QEvent::Wheel) {
+  // The type first: the grid is asked nothing while it is being taken down.
+  if (e->type() == QEvent::Wheel && watched == m_gridViewport) {
     auto* we = static_cast<QWheelEvent*>(e);
     // One notch (120) moves as many rows as the desktop's wheel setting.
     m_wheelRest += we->angleDelta().y();
@@ -211,7 +213,7 @@ bool TViewerController::eventFilter(QObject* watched, QEvent* e) {
     ScrollRows(-notches * QApplication::wheelScrollLines());
     return true;
   }
-  if (watched == vbfGrid && e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress && watched == vbfGrid) {
     auto* ke = static_cast<QKeyEvent*>(e);
     const int row = vbfGrid->currentRow();
     const int col = std::max(0, vbfGrid->currentColumn());

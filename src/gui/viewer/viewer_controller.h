@@ -108,6 +108,7 @@ private:
   QString m_lastMessage;
   QDialog* m_cellWindow = nullptr;
   QTabWidget* m_sidePages = nullptr;
+  QWidget* m_gridViewport = nullptr;
   int m_wheelRest = 0;  // wheel angle not yet turned into rows
 };
 
