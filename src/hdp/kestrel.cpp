@@ -351,6 +351,11 @@ extern "C" int32_t hdpSetSnapshotsKept(int32_t keep) {
   return 0;
 }
 
+extern "C" int32_t hdpGetSnapshotsKept(void) {
+  std::lock_guard lock(g_lock);
+  return g_snapshotsKept;
+}
+
 extern "C" int32_t hdpSetNextDocTopics(int32_t on) {
   std::lock_guard lock(g_lock);
   g_nextDocTopics = on != 0;

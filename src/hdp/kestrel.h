@@ -62,6 +62,7 @@ KESTREL_API int32_t hdpSetLogSink(HdpLogSink sink, void* context);
  * the runs started afterwards. Default 50. Returns 0. */
 #define KESTREL_DEFAULT_SNAPSHOTS_KEPT 50
 KESTREL_API int32_t hdpSetSnapshotsKept(int32_t keep);
+KESTREL_API int32_t hdpGetSnapshotsKept(void);
 
 /* Makes the next accepted start also write "final.doctopics" beside the final
  * snapshot: one line per document of the input, in input order, with the

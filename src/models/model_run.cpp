@@ -165,16 +165,15 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     row.perplexity = CompletionPerplexity(m_phi.data(), K, V, m_run.alpha, docs, m_run.heldOut);
     // The held-out documents were not trained on: their Theta rows get the
     // mixture estimated from all their words with the final Phi.
-    // The rows are written into a copy that replaces the file whole: a run
-    // killed meanwhile leaves the Theta of the engine, never a mixture.
+    // The rows are written into the working file itself: it gets the
+    // result's name only when the run completes, so a run killed meanwhile
+    // leaves no mixture under that name.
     const std::string working = m_writer.WorkingName(m_st.m_TmpFileThetaName);
     if (m_thetaError.empty() && !working.empty()) {
       TFGStreamData fg;
       const int M = static_cast<int>(docs.size());
-      TAtomicOutput updated(working);
       bool ok = false;
-      if (OutCopyFile(working, updated.TempName()) && fg.OpenDataFile(updated.TempName(), false) &&
-          fg.RowCount() == M + 1 && fg.ColCount() == K + kThetaTextColumns) {
+      if (fg.OpenDataFile(working, false) && fg.RowCount() == M + 1 && fg.ColCount() == K + kThetaTextColumns) {
         ok = true;
         for (int d = 0; d < M; ++d) {
           if (!m_run.heldOut[static_cast<size_t>(d)]) continue;
@@ -188,7 +187,7 @@ void TModelRunHandlers::AfterEngine(double seconds) {
         }
       }
       ok = fg.CloseDataFile() && ok;
-      if (!ok || !updated.Commit()) m_thetaError = WriteErrorText(m_st.m_TmpFileThetaName);
+      if (!ok) m_thetaError = WriteErrorText(m_st.m_TmpFileThetaName);
     }
   }
   m_pendingQuality = row;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hdp/kestrel.h"
 #include "platform/output_io.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
@@ -28,6 +29,8 @@ constexpr const char* kHistorySection = "FileHistory";
 constexpr const char* kOwnSection = "Vardex";
 constexpr const char* kSlotsKey = "AnalyserSlots";
 constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
+constexpr const char* kAnswerLimitKey = "AnalyserAnswerLimit";
+constexpr const char* kSnapshotsKey = "HDPSnapshotsKept";
 constexpr const char* kLastFolderKey = "LastFolder";
 
 // A settings file is a few kilobytes; anything far larger is not ours.
@@ -75,6 +78,10 @@ TSettings LoadSettingsFile(const std::string& file) {
     if (end != v && *end == '\0' && std::isfinite(secs) && secs > 0 && secs <= 1e7) s.analyserTimeLimitSeconds = secs;
   }
   if (const char* v = ini.GetValue(kOwnSection, kLastFolderKey, nullptr); v && *v) s.lastFolder = v;
+  const int answer = ReadInteger(ini, kOwnSection, kAnswerLimitKey, 0);
+  if (answer >= 1 && answer <= 100000) s.analyserAnswerLimit = answer;
+  const int kept = ReadInteger(ini, kOwnSection, kSnapshotsKey, -1);
+  if (kept >= 0) s.hdpSnapshotsKept = kept;
   return s;
 }
 
@@ -104,6 +111,8 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
   if (s.lastFolder) {
     ini.SetValue(kOwnSection, kLastFolderKey, s.lastFolder->c_str());
   }
+  if (s.analyserAnswerLimit) ini.SetLongValue(kOwnSection, kAnswerLimitKey, *s.analyserAnswerLimit);
+  if (s.hdpSnapshotsKept) ini.SetLongValue(kOwnSection, kSnapshotsKey, *s.hdpSnapshotsKept);
   std::string text;
   if (ini.Save(text) < 0) return false;
 
@@ -130,11 +139,15 @@ void ApplyProcessSettings(const TSettings& s) {
   if (s.analyserTimeLimitSeconds)
     SetAnalyserTimeLimit(std::chrono::milliseconds(std::llround(*s.analyserTimeLimitSeconds * 1000.0)));
   if (s.lastFolder) SetLastFolder(*s.lastFolder);
+  if (s.analyserAnswerLimit) SetAnalyserAnswerLimit(*s.analyserAnswerLimit);
+  if (s.hdpSnapshotsKept) hdpSetSnapshotsKept(*s.hdpSnapshotsKept);
 }
 
 void CaptureProcessSettings(TSettings& s) {
   s.analyserSlots = AnalyserSlotLimit();
   s.analyserTimeLimitSeconds = static_cast<double>(AnalyserTimeLimit().count()) / 1000.0;
+  s.analyserAnswerLimit = AnalyserAnswerLimit();
+  s.hdpSnapshotsKept = hdpGetSnapshotsKept();
   const std::string folder = StoredLastFolder();
   if (!folder.empty())
     s.lastFolder = folder;

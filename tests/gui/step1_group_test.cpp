@@ -14,8 +14,8 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
-#include "gui/shell/main_frm.h"
 #include "gui/lemmatization/step1_group.h"
+#include "gui/shell/main_frm.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "support/main_window_fixture.h"
@@ -47,7 +47,9 @@ protected:
   }
   QString Panel(int i) { return Label(i == 0 ? "sStatusBar1Panel0" : "sStatusBar1Panel1"); }
   void Doc(const std::string& name, const std::string& text) { test::WriteFile(dir_.path() / "docs" / name, text); }
-  bool WaitIdle() { return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 30000); }
+  bool WaitIdle() {
+    return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 30000);
+  }
   QMessageBox* MessageBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("st1MessageBox") && w->isVisible()) return qobject_cast<QMessageBox*>(w);
@@ -154,6 +156,41 @@ TEST_F(Step1GroupTest, HangingAndCrashingAnalysersNeverLeaveTheStepBusy) {
   TBinaryDoc doc(out, false);
   ASSERT_EQ(doc.GetDocumentCount(), 1);
   EXPECT_EQ(doc.Index()[0].docid, 2);
+}
+
+// An import that lost documents, or their lemmas, writes what it could and
+// says what it lost in a warning with the counts; one without a usable
+// document writes nothing.
+TEST_F(Step1GroupTest, LostDocumentsAndLemmasAreShownInAWarning) {
+  Doc("0.txt", "crashes @crash@");
+  Doc("1.txt", "nothing @silent@");
+  Doc("2.txt", "fine");
+  const std::string out = dir_.file("c.vdlda");
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return MessageBox() != nullptr; }, 5000));
+  QMessageBox* box = MessageBox();
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Warning"));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("1 of 3 documents are missing"))) << box->text().toStdString();
+  EXPECT_TRUE(box->text().contains(QStringLiteral("1 of 2 documents written lost their lemmas")))
+      << box->text().toStdString();
+  box->close();
+  TBinaryDoc doc(out, false);
+  EXPECT_EQ(doc.GetDocumentCount(), 2);
+
+  // Only documents without lemmas: no corpus at all.
+  for (const char* name : {"0.txt", "2.txt"}) fs::remove(dir_.path() / "docs" / name);
+  const std::string none = dir_.file("none.vdlda");
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(none));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return MessageBox() != nullptr; }, 5000));
+  EXPECT_TRUE(MessageBox()->text().startsWith(QStringLiteral("No document was lemmatized")))
+      << MessageBox()->text().toStdString();
+  MessageBox()->close();
+  EXPECT_FALSE(fs::exists(none));
 }
 
 TEST_F(Step1GroupTest, UnreadableTrashListShowsAnErrorAndWritesNothing) {

@@ -15,12 +15,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/log.h"
-#include "gui/widgets/file_dialogs.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/lemm_status_bar.h"
+#include "gui/widgets/file_dialogs.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
@@ -145,8 +146,8 @@ void TStep1Group::BrowseFolder() {
 
 void TStep1Group::BrowseResult() {
   // The dialog asks before an existing file is overwritten.
-  QString f = AskSaveFile(this, QString(), Filename_HTML->text(), {QString::fromLatin1(kVdldaFilter)},
-                          QStringLiteral("vdlda"));
+  QString f =
+      AskSaveFile(this, QString(), Filename_HTML->text(), {QString::fromLatin1(kVdldaFilter)}, QStringLiteral("vdlda"));
   if (!f.isEmpty()) Filename_HTML->setText(f);
 }
 
@@ -156,8 +157,8 @@ void TStep1Group::BrowseTrash() {
 }
 
 void TStep1Group::ShowMessage(const QString& title, const QString& text, bool error) {
-  auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok,
-                              window());
+  auto* box =
+      new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok, window());
   box->setObjectName(QStringLiteral("st1MessageBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -227,8 +228,8 @@ void TStep1Group::Run_html_ButtonClick() {
 
   std::string source = sourceName;
   if (!folder.isEmpty() && source.back() != '/') source += '/';
-  m_worker = TImportWorker::Create(source, stem_param_Edit->text().toStdString(), trash,
-                                             code_page->currentIndex(), stem_enginecb->currentIndex());
+  m_worker = TImportWorker::Create(source, stem_param_Edit->text().toStdString(), trash, code_page->currentIndex(),
+                                   stem_enginecb->currentIndex());
   auto alive = m_alive;
   m_worker->Synchronize = [alive](const std::function<void()>& fn) {
     if (!alive->load()) return;
@@ -276,16 +277,23 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
   // Done: only a step that wrote documents gives the corpus its name
   // (closing it writes its index); otherwise nothing is left behind.
   const std::string error = m_worker ? m_worker->ErrorText() : std::string();
+  const TImportStats stats = m_worker ? m_worker->Stats() : TImportStats{};
   const bool stopped = m_stopped->load();
-  bool closed = false;
+  bool closed = false, writeFailed = false;
   if (m_writer) {
     m_lastWritten = m_writer->Written();
-    if (!stopped && error.empty() && m_lastWritten > 0)
-      closed = m_writer->Finish() && m_writer->WriteErrors() == 0;
+    // A document that could not be written (a full disk) or no usable
+    // document (none with lemmas): the corpus never gets its name.
+    writeFailed = m_writer->WriteErrors() > 0;
+    if (!stopped && error.empty() && !writeFailed && ImportUsableDocuments(stats, m_lastWritten) > 0)
+      closed = m_writer->Finish();
     else
       m_writer->Discard();
     m_writer.reset();
   }
+  const std::string loss = ImportLossText(stats, m_lastWritten);
+  std::string log = LogFilePath().string();
+  if (log.empty()) log = (WorkDir() / "log.txt").string();
   m_worker.reset();
   m_frm.RunningJobEnded(m_job);
   m_job = 0;
@@ -303,26 +311,32 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
     ShowMessage(QStringLiteral("Error"), QString::fromStdString(error), true);
     return;
   }
-  if (m_lastWritten == 0) {
+  if (m_lastWritten == 0 || (!writeFailed && ImportUsableDocuments(stats, m_lastWritten) == 0)) {
     setPanel(sb.panel0, QStringLiteral("Status: Lematization gave no document (") + elapsed + QStringLiteral(")"));
     setPanel(sb.panel1, QStringLiteral("File name:  "));
-    std::string log = LogFilePath().string();
-    if (log.empty()) log = (WorkDir() / "log.txt").string();
-    ShowMessage(QStringLiteral("Warning"),
-                QStringLiteral("No document was lemmatized: no result file was written. See ") +
-                    QString::fromStdString(log) + QStringLiteral(" for the analyser errors."),
-                false);
+    ShowMessage(
+        QStringLiteral("Warning"),
+        QStringLiteral("No document was lemmatized: no result file was written") +
+            (loss.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(loss) + QStringLiteral(")")) +
+            QStringLiteral(". See ") + QString::fromStdString(log) + QStringLiteral(" for the analyser errors."),
+        false);
     return;
   }
   if (!closed) {
     setPanel(sb.panel0, QStringLiteral("Status: Lematization failed (") + elapsed + QStringLiteral(")"));
     setPanel(sb.panel1, QStringLiteral("File name:  "));
-    ShowMessage(QStringLiteral("Error"),
-                QStringLiteral("Cannot write file ") + QString::fromStdString(m_resultFile), true);
+    ShowMessage(QStringLiteral("Error"), QString::fromStdString(WriteErrorText(m_resultFile)), true);
     return;
   }
   setPanel(sb.panel0, QStringLiteral("Status: Lematization is finished (") + elapsed + QStringLiteral(")"));
   setPanel(sb.panel1, QStringLiteral("File name: ") + QFileInfo(QString::fromStdString(m_resultFile)).fileName());
+  // The corpus holds what could be analysed; what was lost is said.
+  if (!loss.empty())
+    ShowMessage(QStringLiteral("Warning"),
+                QStringLiteral("The corpus was written, but the import lost documents: ") +
+                    QString::fromStdString(loss) + QStringLiteral(". See ") + QString::fromStdString(log) +
+                    QStringLiteral(" for which."),
+                false);
   // Step 2.2 reads what step 1 wrote.
   SetNextStepInput(&m_frm, "Filename_extraction", QString::fromStdString(m_resultFile));
 }
