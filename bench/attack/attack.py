@@ -577,7 +577,8 @@ def number_cases(good, work):
     good["sample"] = os.path.join(ROOT, "data", "sample")
     good["csv_a"] = os.path.join(lists, "a.csv")
     with open(good["csv_a"], "w") as f:
-        f.write("word;Topic 1;Topic 2\nmarket;0,5;0,1\nprice;0,3;0,2\nsea;0,2;0,7\n")
+        # in the regional format of the runs (VARDEX_LOCALE=en_US)
+        f.write("word;Topic 1;Topic 2\nmarket;0.5;0.1\nprice;0.3;0.2\nsea;0.2;0.7\n")
     cases = []
     for cname, args, option, expect in NUMBER_CASES:
         cases.append(dict(group="numbers", kind="number", damage=" ".join(a for a in args if a.startswith("--"))[:60],

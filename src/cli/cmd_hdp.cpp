@@ -93,15 +93,12 @@ int RunHdp(const HdpOptions& o) {
   }
 
   LogTail tail(o.output + "/train.log");
-  int snapshots = 0;
   MessageQueue queue([&](const Message& m) -> intptr_t {
     if (m.msg == WM_HDPCALC && m.lParam == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "iter@%05d", static_cast<int>(m.wParam));
+      // (The library notes once when it begins to remove the oldest.)
       tail.Note(std::string("snapshot ") + name + " written");
-      if (++snapshots == o.keep_snapshots + 1)
-        tail.Note("more than " + std::to_string(o.keep_snapshots) +
-                  " snapshots: the oldest is removed as each new one is written (--keep-snapshots)");
     }
     return 0;
   });

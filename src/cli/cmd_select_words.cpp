@@ -4,12 +4,14 @@
 // file ("freq_calc.bin"), written one per line (CR LF) or to standard output.
 #include <fstream>
 #include <iostream>
+#include <tuple>
 
 #include "cli/cli_status.h"
 #include "cli/commands/select_words.h"
+#include "cli/option_text.h"
 #include "platform/codepage.h"
-#include "prep/stop_words.h"
 #include "platform/output_io.h"
+#include "prep/stop_words.h"
 
 namespace vardex::cli {
 namespace {
@@ -26,10 +28,10 @@ bool IsCorpusFile(const std::string& fn) {
 void RunSelectWords(const SelectOptions& o) {
   double low = 0, up = 0;
   std::string err;
-  if (!ParseFrequencyBound(o.low, low, err) || !ParseFrequencyBound(o.up, up, err)) {
-    Fail(err);
-    return;
-  }
+  // The option that does not read is named (both are given as text).
+  for (auto [text, value, name] : {std::tuple{&o.low, &low, "--low"}, std::tuple{&o.up, &up, "--up"}})
+    if (!ParseFrequencyBound(*text, *value, err))
+      return FailOption(name, "'" + ShownValue(*text) + "' is not a valid floating point value");
   std::vector<TWordFreqRow> rows;
   if (IsCorpusFile(o.in)) {
     if (!ReadWordMapRows(o.in, rows, err)) {

@@ -147,14 +147,18 @@ void RunFrame(Run& run) {
     sampler->Sweep(false, false);
 
     const int32_t wordCount = corpus->num_total_words;
-    long long elapsed = 0;
+    // The time limit is on the clock from the first sweep on, snapshots
+    // included (sweeps of a few milliseconds never add up to whole seconds
+    // one by one).
+    const auto sweepsStart = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    bool removalNoted = false;
     for (;;) {
       if (run.abandoned.load()) break;
       if (p.stop.load() != 0) break;
       if (p.max_iter != -1 && iter >= p.max_iter) break;
-      if (p.max_time != -1 && elapsed >= p.max_time) break;
+      if (p.max_time != -1 && std::chrono::steady_clock::now() - sweepsStart >= std::chrono::seconds(p.max_time)) break;
       ++iter;
-      const std::time_t t0 = std::time(nullptr);
       sampler->Sweep(true, true);
       if (run.abandoned.load()) break;
       if (sampler->SweepStopped()) {
@@ -169,8 +173,7 @@ void RunFrame(Run& run) {
         sampler->SampleGamma(p.gamma_a, p.gamma_b);
         sampler->SampleAlpha(p.alpha_a, p.alpha_b);
       }
-      const std::time_t t1 = std::time(nullptr);
-      elapsed += static_cast<long long>(t1 - t0);
+      elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepsStart).count();
       const HdpState& st = sampler->state();
       WriteLogLine(log, static_cast<int>(elapsed), iter, st.num_topics, st.gamma, st.alpha, wordCount, likelihood);
       if (p.save_step >= 1 && iter % p.save_step == 0) {
@@ -184,10 +187,11 @@ void RunFrame(Run& run) {
         // Only the newest are kept: a long run must not fill the disk.
         if (run.keepSnapshots > 0 && snapshots.size() > static_cast<size_t>(run.keepSnapshots)) {
           RemoveSnapshot(folder, snapshots.front());
-          if (snapshots.size() == static_cast<size_t>(run.keepSnapshots) + 1)
+          if (!removalNoted)
             Note("more than " + std::to_string(run.keepSnapshots) +
                  " periodic snapshots: the oldest are removed as new ones are written, from " +
                  SnapshotName(snapshots.front()) + " on");
+          removalNoted = true;
           snapshots.erase(snapshots.begin());
         }
         if (run.abandoned.load()) break;

@@ -115,7 +115,9 @@ bool TSentimentDictionary::Load(const std::string& fileName, std::string& error)
   m_rows = 0;
   TFGStreamData d;
   if (!d.OpenDataFile(fileName, true, &error)) return false;
-  if (d.ColCount() < 2 || d.ColumnGetType(0) != fgcInt || d.ColumnGetType(1) != fgcInt) {
+  // The program writes column-major files only: another layout of the same
+  // bytes is not a dictionary it wrote.
+  if (d.HeaderInfo().RecSize != 0 || d.ColCount() < 2 || d.ColumnGetType(0) != fgcInt || d.ColumnGetType(1) != fgcInt) {
     error = fileName + " is not a sentiment dictionary (its first two columns must hold integers): it holds " +
             DescribeColumnFile(d);
     return false;

@@ -164,6 +164,9 @@ TEST_F(CliNumbers, EveryRangeIsCheckedUpFrontNamingTheOption) {
        "--topic: 0 is not a whole number from 1 to 100000"},
       {{"import", "--folder", dir.path().string(), "--out", dir.file("x.vdlda"), "--time-limit", "1e308"},
        "--time-limit: 1e308 is not a number above 0 to 10000000"},
+      {{"select-words", phi, "--low", "abc", "--up", "5"}, "--low: 'abc' is not a valid floating point value"},
+      {{"select-words", phi, "--low", "1", "--up", huge + "x"},
+       "--up: '99999999999999999999... (301 characters)' is not a valid floating point value"},
   };
   for (const auto& c : cases) {
     const test::CliResult r = test::RunCli(c.args);

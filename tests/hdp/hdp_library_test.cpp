@@ -362,6 +362,32 @@ TEST(HdpLibrary, PeriodicSnapshotsAreBounded) {
   EXPECT_TRUE(said);
 }
 
+// The time limit is on the clock: sweeps of a millisecond each, with a
+// snapshot after every one, end the run after a second, not never. The
+// removal of old snapshots is said once.
+TEST(HdpLibrary, TheTimeLimitCountsTheClockNotWholeSecondsOfSweeps) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), SmallLdac());
+  HdpRunArgs a;
+  a.max_iter = -1;
+  a.max_time = 1;
+  a.save_step = 1;
+  std::vector<std::string> notes;
+  hdpSetLogSink([](const char* line, void* n) { static_cast<std::vector<std::string>*>(n)->push_back(line); }, &notes);
+  hdpSetSnapshotsKept(2);
+  const HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+  hdpSetSnapshotsKept(KESTREL_DEFAULT_SNAPSHOTS_KEPT);
+  hdpSetLogSink(nullptr, nullptr);
+  ASSERT_TRUE(r.finished);
+  EXPECT_GT(r.finishSweeps, 3u);
+  const auto lines = SplitCrLf(ReadFile(dir.path() / "train.log"));
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_LE(std::stoi(lines.back()), 1) << lines.back();  // the time column: seconds since the first sweep
+  int said = 0;
+  for (const std::string& n : notes) said += n.find("more than 2 periodic snapshots") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(said, 1);
+}
+
 TEST(HdpLibrary, FreeCutsOffAWorkerThatDoesNotEnd) {
   TempDir dir;
   std::string text;

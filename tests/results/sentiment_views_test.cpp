@@ -205,6 +205,16 @@ TEST(SentimentDictionary, ACutShortDictionaryIsRefused) {
     EXPECT_NE(error.find(bad + " is damaged: its header claims "), std::string::npos) << error;
     EXPECT_EQ(d.Rows(), 0);
   }
+  // The same bytes under the row-record layout (header field RecSize -1)
+  // read as other values: not a dictionary the program wrote.
+  std::string bytes = test::ReadFile(dir.file("d.bin"));
+  const int32_t rowRecords = -1;
+  std::memcpy(bytes.data() + 8, &rowRecords, 4);
+  test::WriteFile(dir.file("rows.bin"), bytes);
+  error.clear();
+  EXPECT_FALSE(d.Load(dir.file("rows.bin"), error));
+  EXPECT_NE(error.find("is not a sentiment dictionary"), std::string::npos) << error;
+  EXPECT_NE(error.find("in row records"), std::string::npos) << error;
 }
 
 TEST(ColumnColors, CountsAndColours) {
