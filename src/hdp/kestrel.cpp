@@ -163,8 +163,12 @@ void RunFrame(Run& run) {
       if (run.abandoned.load()) break;
       if (sampler->SweepStopped()) {
         // Stopped inside the sweep: its topics are tidied as after a whole
-        // one, and the final snapshot follows.
+        // one, and the final snapshot follows. The sweep is not counted (it
+        // has no line in train.log): the finish notice gives whole sweeps.
         sampler->Compact();
+        Note("stopped during sweep " + std::to_string(iter) +
+             ", which resampled only some documents: " + std::to_string(iter - 1) + " whole sweeps");
+        --iter;
         break;
       }
       const double likelihood = sampler->Likelihood();

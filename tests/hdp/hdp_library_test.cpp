@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "hdp_test_util.h"
@@ -133,6 +134,33 @@ TEST(HdpLibrary, StopTakesEffectAtTheNextCheck) {
   EXPECT_EQ(r.finishCode, 2);
   EXPECT_EQ(SplitCrLf(ReadFile(dir.path() / "train.log")).size(), 6u);
   EXPECT_TRUE(fs::exists(dir.path() / "final.ds.csv"));
+}
+
+// Wherever a stop lands (inside a sweep or between two), the finish notice
+// counts the sweeps train.log has a line for.
+TEST(HdpLibrary, AStopCountsWholeSweepsOnly) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += SmallLdac();
+  for (int delayMs : {30, 70, 150}) {
+    TempDir dir;
+    WriteFile(dir.file("in.ldac"), text);
+    HdpRunArgs a;
+    a.max_iter = -1;
+    std::atomic<bool> running{true};
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      while (running.load()) {  // until the run has taken it
+        hdpStopInference();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    const HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+    running = false;
+    stopper.join();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.finishCode, 2);
+    EXPECT_EQ(SplitCrLf(ReadFile(dir.path() / "train.log")).size(), r.finishSweeps + 1) << delayMs;
+  }
 }
 
 TEST(HdpLibrary, StopDuringTheLastAllowedSweepStillReportsTheStop) {
