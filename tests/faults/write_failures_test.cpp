@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -329,6 +330,8 @@ TEST_P(WriteFailures, EveryFailureLeavesWholeOutputsOrNone) {
     }
   }
   EXPECT_GT(failures, 0) << c.name << ": no operation of it failed: it does not write through the one writer";
+  std::printf("%s: %d trials with an injected failure\n", c.name.c_str(), failures);
+  RecordProperty("trials", failures);
   EXPECT_EQ(Fixtures::Get().Snapshot(), inputs) << c.name << " changed a fixture";
 }
 
