@@ -41,6 +41,10 @@ void RunCrosstab(const CrosstabArgs& a) {
     Fail("unknown heat-map axis \"" + a.axis + "\" (periods or values)");
     return;
   }
+  if (!a.png.empty() && axis == HeatMapAxis::Values && !a.axis.empty() && a.field < 0) {
+    Fail("a heat map across field values needs --field");
+    return;
+  }
   if (colour == HeatMapMeasure::Polarity && a.sentiment.empty()) {
     Fail("--colour polarity needs a sentiment dictionary (--sentiment)");
     return;
@@ -85,17 +89,17 @@ void RunCrosstab(const CrosstabArgs& a) {
               << " documents with one)";
   std::cout << "; " << r.cells.size() << " cells\n";
   if (r.stoppedCells > 0) std::cout << r.stoppedCells << " cells without a document number or probability left out\n";
+  if (a.axis.empty()) axis = r.byPeriod && !r.periods.empty() ? HeatMapAxis::Periods : HeatMapAxis::Values;
+  if (!a.png.empty() && axis == HeatMapAxis::Values && r.field < 0) {
+    Fail("no document has a date and no --field names a field: the heat map would be empty");
+    return;
+  }
   if (!WriteCrosstabCsv(a.out, r, error)) {
     Fail(error);
     return;
   }
   std::cout << "Table written to " << a.out << "\n";
   if (!a.png.empty()) {
-    if (a.axis.empty()) axis = r.byPeriod && !r.periods.empty() ? HeatMapAxis::Periods : HeatMapAxis::Values;
-    if (axis == HeatMapAxis::Values && r.field < 0) {
-      Fail("a heat map across field values needs --field");
-      return;
-    }
     const HeatMap map = MakeHeatMap(r, axis, colour);
     const HeatMapPictureWriter& draw = GetHeatMapPictureWriter();
     if (!draw) {
