@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kPadding = 10;
 constexpr double kTitleHeight = 26;
-constexpr double kScaleHeight = 46;
+constexpr double kScaleHeight = 62;
 constexpr double kMaxRowLabel = 260;
 const QColor kEmpty(236, 236, 236);
 
@@ -176,7 +176,11 @@ void PaintHeatMap(QPainter& p, const QRectF& area, const HeatMap& map, int hover
              HeatMapValueText(map, map.maximum));
   QString legend = QString::fromStdString(map.legend);
   if (map.hiddenColumns > 0) legend += QStringLiteral("; %1 smaller values not shown").arg(map.hiddenColumns);
-  const QRectF legendBox(bar.right() + 16, sy - 3, area.right() - kPadding - bar.right() - 16, 18);
+  // Beside the scale when there is room, else below its numbers.
+  const double beside = area.right() - kPadding - bar.right() - 16;
+  const QRectF legendBox = fm.horizontalAdvance(legend) <= beside
+                               ? QRectF(bar.right() + 16, sy - 3, beside, 18)
+                               : QRectF(area.left() + kPadding, bar.bottom() + 18, area.width() - 2 * kPadding, 18);
   p.drawText(legendBox, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(legend, Qt::ElideRight, legendBox.width()));
   p.restore();
 }
