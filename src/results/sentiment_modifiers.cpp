@@ -1,5 +1,7 @@
 #include "results/sentiment_modifiers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -57,7 +59,13 @@ bool ReadText(const std::string& file, std::string& text, std::string& error) {
   return true;
 }
 
+std::atomic<int> g_negationWindow{kDefaultNegationWindow};
+
 }  // namespace
+
+int NegationWindowSetting() { return g_negationWindow.load(); }
+
+void SetNegationWindowSetting(int window) { g_negationWindow = std::clamp(window, 0, kMaxNegationWindow); }
 
 std::string TSentimentModifiers::DefaultNegationFile() { return FindDataFile("sentiment/negations.txt").string(); }
 

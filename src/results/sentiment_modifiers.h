@@ -31,6 +31,12 @@ namespace vardex {
 inline constexpr int kDefaultNegationWindow = 3;
 inline constexpr int kMaxNegationWindow = 20;
 
+// The negation window the program's windows use (the user's setting, kept
+// in the settings file); kDefaultNegationWindow until set. Clamped to
+// 0..kMaxNegationWindow.
+int NegationWindowSetting();
+void SetNegationWindowSetting(int window);
+
 class TSentimentModifiers {
 public:
   // The bundled lists (data/sentiment/negations.txt, intensifiers.csv).
