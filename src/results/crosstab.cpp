@@ -13,13 +13,12 @@
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
-#include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "results/corpus_polarity.h"
 #include "results/document_dates.h"
-#include "results/sorted_cell.h"
+#include "results/topic_columns.h"
 
 namespace vardex {
 namespace {
@@ -56,14 +55,6 @@ int64_t NextPeriod(int64_t start, TimelinePeriod p) {
       return DaysFromCivil(d.year + 1, 1, 1);
   }
   return start + 1;
-}
-
-bool CellProbability(std::string_view probText, double& prob, const FormatSettings& fs) {
-  probText = probText.substr(0, probText.find(':'));
-  if (TryParseDouble(probText, prob, fs)) return true;
-  FormatSettings other = fs;
-  other.decimalSeparator = fs.decimalSeparator == ',' ? '.' : ',';
-  return TryParseDouble(probText, prob, other);
 }
 
 std::string Number(double v, int digits) {
@@ -109,16 +100,6 @@ CrosstabResult BuildCrosstab(const CrosstabRequest& rq, IProgress* progress, con
     res.error = "Metadata fields are numbered 0 (the author) to 20.";
     return res;
   }
-  TFGStreamData data;
-  if (!data.OpenDataFile(rq.sortedTheta, true)) {
-    res.error = "Cannot open the sorted file " + rq.sortedTheta + ".";
-    return res;
-  }
-  for (int c = 0; c < data.ColCount(); ++c)
-    if (data.ColumnGetType(c) != fgcText) {
-      res.error = rq.sortedTheta + " is no sorted result file (column " + std::to_string(c + 1) + " holds no text).";
-      return res;
-    }
   std::unique_ptr<TBinaryDoc> corpus;
   try {
     corpus = std::make_unique<TBinaryDoc>(rq.corpus, false);
@@ -126,38 +107,27 @@ CrosstabResult BuildCrosstab(const CrosstabRequest& rq, IProgress* progress, con
     res.error = e.what();
     return res;
   }
-  res.topics = data.ColCount();
-  res.rowsPerTopic = rq.count < 0 ? data.RowCount() : std::min(rq.count, data.RowCount());
-  if (progress) progress->SetMaximum(2LL * res.topics + 1);
-
-  // The cells of every topic: (document, probability).
+  TopicColumns read = ReadTopicColumns(rq.sortedTheta, rq.count, progress, fs);
+  if (!read.ok) {
+    res.error = read.error;
+    return res;
+  }
+  res.topics = static_cast<int>(read.columns.size());
+  res.rowsPerTopic = read.rows;
+  res.stoppedCells = read.skipped;
+  // The documents of the cells, each once; every topic's cells by their index.
   std::vector<std::vector<std::pair<int, double>>> columns(static_cast<size_t>(res.topics));
-  std::vector<std::string> texts(static_cast<size_t>(res.rowsPerTopic));
   std::unordered_map<int, int> docIndex;
   std::vector<int> docs;
   for (int c = 0; c < res.topics; ++c) {
-    if (res.rowsPerTopic > 0) data.GetDataVisibleRange(c, 0, res.rowsPerTopic, texts.data());
     auto& col = columns[static_cast<size_t>(c)];
-    col.reserve(texts.size());
-    for (const std::string& t : texts) {
-      const SortedCell sc = SplitSortedCell(t);
-      int d = 0;
-      double prob = 0;
-      if (!sc.hasColon || !ParseDocNumber(sc.label, d) || !CellProbability(sc.prob, prob, fs)) {
-        ++res.stoppedCells;
-        continue;
-      }
-      if (docIndex.emplace(d, static_cast<int>(docs.size())).second) docs.push_back(d);
-      col.emplace_back(docIndex[d], prob);
+    col.reserve(read.columns[static_cast<size_t>(c)].size());
+    for (const auto& [d, prob] : read.columns[static_cast<size_t>(c)]) {
+      const auto [it, added] = docIndex.emplace(d, static_cast<int>(docs.size()));
+      if (added) docs.push_back(d);
+      col.emplace_back(it->second, prob);
     }
-    if (progress) {
-      progress->SetPosition(c + 1);
-      progress->Pump();
-      if (progress->StopRequested()) {
-        res.error = kStoppedText;
-        return res;
-      }
-    }
+    read.columns[static_cast<size_t>(c)] = {};
   }
   res.documents = static_cast<int>(docs.size());
 
@@ -231,10 +201,6 @@ CrosstabResult BuildCrosstab(const CrosstabRequest& rq, IProgress* progress, con
       }
       totals[{rank(d.period), rank(d.value)}] += prob;
     }
-    if (progress) {
-      progress->SetPosition(res.topics + c + 1);
-      progress->Pump();
-    }
   }
   res.cells.reserve(cells.size());
   for (auto& [key, cell] : cells) {
@@ -246,7 +212,6 @@ CrosstabResult BuildCrosstab(const CrosstabRequest& rq, IProgress* progress, con
     cell.share = total > 0 ? cell.mass / total : 0;
     res.cells.push_back(cell);
   }
-  if (progress) progress->SetPosition(2LL * res.topics + 1);
   res.ok = true;
   return res;
 }

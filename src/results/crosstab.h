@@ -4,7 +4,8 @@
 // their mean polarity.
 //
 // The documents of a topic are the cells of its column of a sorted Theta
-// file (all rows, or the first `count`), as in the timelines: cell
+// file (all rows, or the first `count`; a raw Theta file of a run serves as
+// well, results/topic_columns.h), as in the timelines: cell
 // "d:probability" puts document d's probability into the cell of d's period
 // and field value. So the masses of a topic summed over the field values of
 // a period are that topic's timeline point for the period, read over the

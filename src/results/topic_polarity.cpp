@@ -5,9 +5,8 @@
 #include <fstream>
 #include <thread>
 
-#include "corpus/fg_stream_data.h"
 #include "platform/atomic_output.h"
-#include "results/sorted_cell.h"
+#include "results/topic_columns.h"
 
 namespace vardex {
 namespace {
@@ -35,16 +34,6 @@ double Quantile(const std::vector<double>& sorted, double p) {
   const size_t lo = static_cast<size_t>(std::floor(h));
   if (lo + 1 >= sorted.size()) return sorted.back();
   return sorted[lo] + (h - static_cast<double>(lo)) * (sorted[lo + 1] - sorted[lo]);
-}
-
-// The probability of a sorted Theta cell, up to the scores the sentiment
-// pass may have added; the user's decimal separator or the other one.
-bool CellProbability(std::string_view probText, double& prob, const FormatSettings& fs) {
-  probText = probText.substr(0, probText.find(':'));
-  if (TryParseDouble(probText, prob, fs)) return true;
-  FormatSettings other = fs;
-  other.decimalSeparator = fs.decimalSeparator == ',' ? '.' : ',';
-  return TryParseDouble(probText, prob, other);
 }
 
 }  // namespace
@@ -94,41 +83,17 @@ TopicPolarity SummarizeTopicPolarity(const std::vector<TWeightedPolarity>& docs,
 bool ReadTopicPolarity(const TopicPolarityRequest& rq, TCorpusPolarity& corpus, std::vector<TopicPolarity>& topics,
                        std::string& error, IProgress* progress, const FormatSettings& fs) {
   topics.clear();
-  TFGStreamData d;
-  if (!d.OpenDataFile(rq.sortedTheta, true)) {
-    error = "Cannot open the sorted file " + rq.sortedTheta + ".";
+  const TopicColumns cols = ReadTopicColumns(rq.sortedTheta, rq.maxRows, progress, fs);
+  if (!cols.ok) {
+    error = cols.error;
     return false;
   }
-  for (int c = 0; c < d.ColCount(); ++c)
-    if (d.ColumnGetType(c) != fgcText) {
-      error = rq.sortedTheta + " is no sorted result file (column " + std::to_string(c + 1) + " holds no text).";
-      return false;
-    }
-  const int columns = d.ColCount();
-  const int rows = rq.maxRows < 0 ? d.RowCount() : std::min(rq.maxRows, d.RowCount());
+  const int columns = static_cast<int>(cols.columns.size());
   std::vector<std::vector<TWeightedPolarity>> docs(static_cast<size_t>(columns));
-  std::vector<std::string> cells(static_cast<size_t>(std::max(rows, 0)));
-  if (progress) progress->SetMaximum(columns + 1);
-  for (int c = 0; c < columns; ++c) {
-    if (rows > 0) d.GetDataVisibleRange(c, 0, rows, cells.data());
-    for (const std::string& cell : cells) {
-      const SortedCell sc = SplitSortedCell(cell);
-      int doc = 0;
-      double prob = 0;
-      if (!sc.hasColon || !ParseDocNumber(sc.label, doc) || !CellProbability(sc.prob, prob, fs)) continue;
-      const std::optional<TDocPolarity> p = corpus.Get(doc);
-      if (!p) continue;
-      docs[static_cast<size_t>(c)].push_back({prob, p->polarity, p->coverage});
-    }
-    if (progress) {
-      progress->SetPosition(c + 1);
-      progress->Pump();
-      if (progress->StopRequested()) {
-        error = kStoppedText;
-        return false;
-      }
-    }
-  }
+  for (int c = 0; c < columns; ++c)
+    for (const auto& [doc, prob] : cols.columns[static_cast<size_t>(c)])
+      if (const std::optional<TDocPolarity> p = corpus.Get(doc))
+        docs[static_cast<size_t>(c)].push_back({prob, p->polarity, p->coverage});
   // The bootstrap of every topic on its own thread (each has its own seed).
   topics.resize(static_cast<size_t>(columns));
   const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
@@ -139,7 +104,6 @@ bool ReadTopicPolarity(const TopicPolarityRequest& rq, TCorpusPolarity& corpus, 
         topics[static_cast<size_t>(c)] = SummarizeTopicPolarity(docs[static_cast<size_t>(c)], c + 1, rq.resamples);
     });
   for (std::thread& t : pool) t.join();
-  if (progress) progress->SetPosition(columns + 1);
   return true;
 }
 

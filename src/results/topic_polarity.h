@@ -3,7 +3,8 @@
 // interval of the polarity and the number of documents the mean rests on.
 //
 // The documents of a topic are the cells of its column of a sorted Theta
-// file (all rows, or the first maxRows), each weighted by its probability.
+// file (all rows, or the first maxRows), each weighted by its probability;
+// a raw Theta file of a run serves as well (results/topic_columns.h).
 // The interval comes from `resamples` bootstrap samples (documents drawn
 // with replacement, as many as there are, each sample's weighted mean), the
 // 2.5 % and 97.5 % quantiles of their means; the draws come from a generator
@@ -53,8 +54,9 @@ struct TopicPolarityRequest {
   int resamples = kDefaultBootstrapResamples;
 };
 
-// Every column of the sorted Theta file (its cells may carry the sentiment
-// pass's scores). False, with a message, when the file cannot be read.
+// Every topic of the sorted (or raw) Theta file (its cells may carry the
+// sentiment pass's scores). False, with a message, when the file cannot be
+// read.
 bool ReadTopicPolarity(const TopicPolarityRequest& request, TCorpusPolarity& corpus, std::vector<TopicPolarity>& topics,
                        std::string& error, IProgress* progress = nullptr,
                        const FormatSettings& fs = SystemFormatSettings());

@@ -4,6 +4,7 @@
 // labelled corpus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "corpus/word_id.h"
@@ -17,6 +18,7 @@
 #include "results/document_dates.h"
 #include "results/sentiment_check.h"
 #include "results/timeline.h"
+#include "results/topic_columns.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -203,6 +205,50 @@ TEST_F(Crosstab, WithoutPeriodsDictionaryOrField) {
   rq = Request();
   rq.field = 21;
   EXPECT_FALSE(BuildCrosstab(rq, nullptr, us).ok);
+}
+
+TEST_F(Crosstab, ARawThetaFileGivesTheSameTable) {
+  // The run controller's Theta of the same probabilities: row d + 1 document d.
+  const float p1[] = {0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.03125f};
+  const float p2[] = {0.03125f, 0.03125f, 0.0625f, 0.125f, 0.25f, 0.5f};
+  std::vector<test::ThetaDoc> docs;
+  for (int d = 0; d < 6; ++d) {
+    test::ThetaDoc t;
+    t.theta = {p1[d], p2[d]};
+    docs.push_back(t);
+  }
+  const std::string raw = dir.file("c_theta.bin");
+  ASSERT_TRUE(test::WriteTheta(raw, docs));
+  const TopicColumns sorted = ReadTopicColumns(theta, -1, nullptr, us),
+                     fromRaw = ReadTopicColumns(raw, -1, nullptr, us);
+  ASSERT_TRUE(sorted.ok && fromRaw.ok) << sorted.error << fromRaw.error;
+  EXPECT_TRUE(sorted.sorted);
+  EXPECT_FALSE(fromRaw.sorted);
+  ASSERT_EQ(fromRaw.columns.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    auto a = sorted.columns[k], b = fromRaw.columns[k];
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b) << k;
+  }
+  // The two most probable documents of each topic.
+  const TopicColumns top = ReadTopicColumns(raw, 2, nullptr, us);
+  ASSERT_TRUE(top.ok);
+  EXPECT_EQ(top.columns[1], (std::vector<std::pair<int, double>>{{6, 0.5}, {5, 0.25}}));
+
+  CrosstabRequest rq = Request();
+  const CrosstabResult a = BuildCrosstab(rq, nullptr, us);
+  rq.sortedTheta = raw;
+  const CrosstabResult b = BuildCrosstab(rq, nullptr, us);
+  ASSERT_TRUE(a.ok && b.ok) << b.error;
+  std::string error;
+  ASSERT_TRUE(WriteCrosstabCsv(dir.file("a.csv"), a, error) && WriteCrosstabCsv(dir.file("b.csv"), b, error));
+  EXPECT_EQ(test::ReadFile(dir.file("a.csv")), test::ReadFile(dir.file("b.csv")));
+  // Neither kind of file.
+  test::WriteFile(dir.file("x.bin"), "nothing");
+  EXPECT_FALSE(ReadTopicColumns(dir.file("x.bin"), -1).ok);
+  ASSERT_TRUE(test::WritePhi(dir.file("phi.bin"), {"good"}, {{0.5f}}));
+  EXPECT_NE(ReadTopicColumns(dir.file("phi.bin"), -1).error.find("is neither a sorted Theta file"), std::string::npos);
 }
 
 TEST_F(Crosstab, HeatMapSquares) {
