@@ -49,8 +49,10 @@ public:
   // filters; an empty result means the dialog was cancelled.
   struct Dialogs {
     std::function<QStringList(QWidget* parent)> fmOpenDlg;  // "Merging files", several files
-    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)> open;
-    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)> save;
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)>
+        open;
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)>
+        save;
     std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)> message;
   };
   Dialogs& dialogs() { return m_dialogs; }
