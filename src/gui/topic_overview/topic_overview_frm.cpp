@@ -20,10 +20,10 @@
 
 #include "analysis/topic_labels.h"
 #include "analysis/topic_overview_export.h"
-#include "gui/widgets/file_dialogs.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_overview/relevance_bars_view.h"
 #include "gui/topic_overview/topic_map_view.h"
+#include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/window_fit.h"
 
 namespace vardex {
@@ -85,9 +85,10 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   LambdaSlider->setSingleStep(1);
   LambdaSlider->setPageStep(10);
   LambdaSlider->setValue(static_cast<int>(std::lround(m_lambda * 100)));
-  LambdaSlider->setToolTip(QStringLiteral(
-      "Relevance r = \u03bb\u00b7log p(w|k) + (1 \u2212 \u03bb)\u00b7log(p(w|k) / p(w)): at 1 the most probable words of "
-      "the topic, at 0 the words most particular to it"));
+  LambdaSlider->setToolTip(
+      QStringLiteral("Relevance r = \u03bb\u00b7log p(w|k) + (1 \u2212 \u03bb)\u00b7log(p(w|k) / p(w)): at 1 the most "
+                     "probable words of "
+                     "the topic, at 0 the words most particular to it"));
   LambdaLbl = new QLabel(this);
   LambdaLbl->setObjectName(QStringLiteral("LambdaLbl"));
   LabelEd = new QLineEdit(this);
@@ -176,9 +177,9 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(SaveMapBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveMapBtnClick);
   connect(SaveBarsBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveBarsBtnClick);
   connect(ExportCsvBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::ExportCsvBtnClick);
-  for (QWidget* w : {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn),
-                     static_cast<QWidget*>(ExportCsvBtn), static_cast<QWidget*>(LabelEd),
-                     static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
+        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
     w->setEnabled(false);
 }
 
@@ -191,8 +192,9 @@ void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   m_labels = ReadTopicLabels(m_labelsFile, m_model.K);
   QString source = QString::fromStdString(m_model.description);
   if (TopicLabelsOlderThan(m_labelsFile, m_model.phiFile))
-    source += QStringLiteral("\nThe labels were saved before the topics were last written: they may name the "
-                             "topics of an earlier run.");
+    source += QStringLiteral(
+        "\nThe labels were saved before the topics were last written: they may name the "
+        "topics of an earlier run.");
   SourceLbl->setText(source);
   SourceLbl->setToolTip(QStringLiteral("Topics: %1\nLabels: %2")
                             .arg(QString::fromStdString(m_model.phiFile), QString::fromStdString(m_labelsFile)));
@@ -205,9 +207,9 @@ void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   ShowMap();
   FillTopicsGrid();
   const bool any = m_model.K > 0;
-  for (QWidget* w : {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn),
-                     static_cast<QWidget*>(ExportCsvBtn), static_cast<QWidget*>(LabelEd),
-                     static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
+        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
     w->setEnabled(any);
   m_selected = -1;
   SelectTopic(any ? 0 : -1);
@@ -218,11 +220,13 @@ void TTopicOverviewFrm::ShowMap() {
   const int selected = MapView->Selected();
   MapView->SetData(MakeTopicMapData(m_model, m_overview, m_labels));
   MapView->SetSelected(selected < m_model.K ? selected : -1);
-  LayoutCb->setToolTip(QStringLiteral(
-      "How the topics are placed by their Jensen\u2013Shannon distances: classical MDS, or metric MDS, which refines "
-      "it so that topics at nearly equal distances do not land on top of each other.\nStress of this placement: %1 "
-      "(0: the map keeps the distances exactly)")
-                           .arg(m_overview.stress, 0, 'f', 3));
+  LayoutCb->setToolTip(
+      QStringLiteral(
+          "How the topics are placed by their Jensen\u2013Shannon distances: classical MDS, or metric MDS, which "
+          "refines "
+          "it so that topics at nearly equal distances do not land on top of each other.\nStress of this placement: %1 "
+          "(0: the map keeps the distances exactly)")
+          .arg(m_overview.stress, 0, 'f', 3));
 }
 
 void TTopicOverviewFrm::SetLayout(TopicMapLayout layout) {
@@ -245,7 +249,8 @@ void TTopicOverviewFrm::FillTopicsGrid() {
       auto* number = new QTableWidgetItem(QString::number(k + 1));
       number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      auto* share = new QTableWidgetItem(QStringLiteral("%1%").arg(100.0 * m_model.shares[static_cast<size_t>(k)], 0, 'f', 1));
+      auto* share =
+          new QTableWidgetItem(QStringLiteral("%1%").arg(100.0 * m_model.shares[static_cast<size_t>(k)], 0, 'f', 1));
       share->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       share->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       auto* label = new QTableWidgetItem(QString::fromStdString(m_labels[static_cast<size_t>(k)]));
@@ -267,8 +272,8 @@ void TTopicOverviewFrm::RefreshTopWords() {
   m_filling = true;
   {
     QSignalBlocker block(TopicsGrid);
-    TopicsGrid->horizontalHeaderItem(kColWords)
-        ->setText(QStringLiteral("Most relevant words (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
+    TopicsGrid->horizontalHeaderItem(kColWords)->setText(
+        QStringLiteral("Most relevant words (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
     for (int k = 0; k < m_model.K; ++k) {
       QStringList words;
       for (const RankedWord& w : TopWordsByRelevance(m_model, m_overview.wordProb, k, m_lambda, kGridWords))

@@ -61,17 +61,17 @@ public:
   QString TopicToolTip(int k) const;
 
 private:
-  QLabel* SourceLbl = nullptr;            // what the model is, and a note on stale labels
-  QComboBox* LayoutCb = nullptr;          // "Classical MDS", "Metric MDS"
+  QLabel* SourceLbl = nullptr;    // what the model is, and a note on stale labels
+  QComboBox* LayoutCb = nullptr;  // "Classical MDS", "Metric MDS"
   TTopicMapView* MapView = nullptr;
-  QTableWidget* TopicsGrid = nullptr;     // Topic, Share, Label (editable), Top words
-  QSlider* LambdaSlider = nullptr;        // 0..100: lambda in hundredths
+  QTableWidget* TopicsGrid = nullptr;  // Topic, Share, Label (editable), Top words
+  QSlider* LambdaSlider = nullptr;     // 0..100: lambda in hundredths
   QLabel* LambdaLbl = nullptr;
-  QLineEdit* LabelEd = nullptr;           // label of the selected topic
+  QLineEdit* LabelEd = nullptr;  // label of the selected topic
   TRelevanceBarsView* BarsView = nullptr;
-  QPushButton* SaveMapBtn = nullptr;      // "Save map as PNG..."
-  QPushButton* SaveBarsBtn = nullptr;     // "Save bars as PNG..."
-  QPushButton* ExportCsvBtn = nullptr;    // "Export relevance table..."
+  QPushButton* SaveMapBtn = nullptr;    // "Save map as PNG..."
+  QPushButton* SaveBarsBtn = nullptr;   // "Save bars as PNG..."
+  QPushButton* ExportCsvBtn = nullptr;  // "Export relevance table..."
   QLabel* StatusLbl = nullptr;
 
   void ApplyLambda();
