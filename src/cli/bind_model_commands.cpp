@@ -364,6 +364,9 @@ void BindSentiment(CLI::App& root) {
     sub->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)")->required();
     sub->add_option("--topics", a->topics,
                     "Write the topic table (topic;polarity;low;high;coverage;documents) to this CSV file");
+    sub->add_option("--documents", a->documents,
+                    "Write every document's polarity (document;positive;negative;negated;tokens;polarity;coverage) "
+                    "to this CSV file");
     sub->add_option("--count", a->count, "Documents of every topic in the topic table (default: all)")
         ->check(CLI::PositiveNumber);
     sub->add_option("--resamples", a->resamples, "Bootstrap resamples of the intervals (default 1000)")

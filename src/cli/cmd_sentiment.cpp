@@ -1,5 +1,5 @@
 // vardex-cli sentiment words SORTED_PHI.bin --dict D.bin
-// vardex-cli sentiment docs SORTED_THETA.bin --dict D.bin --corpus C.vdlda [--topics OUT.csv]
+// vardex-cli sentiment docs SORTED_THETA.bin --dict D.bin --corpus C.vdlda [--topics OUT.csv] [--documents D.csv]
 // vardex-cli sentiment check CORPUS.vdlda --dict D.bin [--label-field F]
 // The sentiment passes of the sorted-result windows, the feeling of every
 // topic, and the check of the polarity on a labelled corpus.
@@ -12,6 +12,7 @@
 #include "cli/commands/sentiment.h"
 #include "platform/codepage.h"
 #include "results/corpus_polarity.h"
+#include "results/document_polarity_table.h"
 #include "results/sentiment_check.h"
 #include "results/sentiment_modifiers.h"
 #include "results/sentiment_views.h"
@@ -99,6 +100,19 @@ void RunSentimentDocs(const SentimentArgs& a) {
       return;
     }
     std::cout << "Topic sentiment written to " << a.topics << "\n";
+  }
+  if (!a.documents.empty()) {
+    TerminalProgress docProgress("Document polarity");
+    const DocumentPolarityTableResult d = WriteDocumentPolarityCsv(a.documents, a.corpus, dict, mods, &docProgress);
+    docProgress.Finish();
+    if (!d.ok) {
+      Fail(d.error);
+      return;
+    }
+    std::cout << "Document polarity: " << d.documents << " documents, " << d.withWords
+              << " with dictionary words (mean polarity " << FormatPolarity(d.meanPolarity) << "), written to "
+              << a.documents << "\n";
+    if (d.unreadable > 0) std::cout << d.unreadable << " documents whose text does not read left out\n";
   }
 }
 

@@ -2,8 +2,8 @@
 // languages built from the bundled word lists (data/sentiment), Theta sorted
 // as the sorted-documents window sorts it, the document sentiment pass over
 // it, the polarity of every topic (a CSV table, and a report line beside the
-// topic's words) and one month timeline per topic (a PNG picture and its
-// points as CSV).
+// topic's words), of every document (a CSV table) and one month timeline per
+// topic (a PNG picture and its points as CSV).
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -17,6 +17,7 @@
 #include "prep/sentiment_dict.h"
 #include "results/corpus_polarity.h"
 #include "results/document_dates.h"
+#include "results/document_polarity_table.h"
 #include "results/result_sorter.h"
 #include "results/sentiment_modifiers.h"
 #include "results/sentiment_views.h"
@@ -122,6 +123,10 @@ bool PipelineSentiment(PipelineRun& run) {
   const fs::path table = run.Out("topic_sentiment.csv");
   if (!WriteTopicPolarityCsv(table.string(), topics, error)) return run.Fail(error);
   run.AddFile(table, std::string("polarity of every topic (") + kTopicPolarityHeader + ")");
+  const fs::path docTable = run.Out("document_polarity.csv");
+  const DocumentPolarityTableResult docs = WriteDocumentPolarityCsv(docTable.string(), run.clean.string(), d, mods);
+  if (!docs.ok) return run.Fail(docs.error);
+  run.AddFile(docTable, std::string("polarity of every document (") + kDocumentPolarityHeader + ")");
   run.Progress(60);
 
   std::ostringstream head;

@@ -1,6 +1,6 @@
 // vardex-cli sentiment-dict, sentiment words / docs and timeline: a word list
 // through the real analysers into a dictionary whose words match a corpus,
-// both passes, the topic table and the timeline points.
+// both passes, the topic and document tables and the timeline points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,8 +29,9 @@ protected:
     test::MetaCorpusSpec spec;
     spec.docs = {{"a great victory", {"great", "victori"}, test::Meta({{1, "31.12.2023"}})},
                  {"a terrible defeat", {"terribl", "defeat"}, test::Meta({{1, "01.01.2024"}})},
-                 {"a table", {"tabl"}, std::nullopt}};
-    spec.vocabulary = {"great", "victori", "terribl", "defeat", "tabl"};
+                 {"a table", {"tabl"}, std::nullopt},
+                 {"not great", {"not", "great"}, std::nullopt}};  // in no topic's column
+    spec.vocabulary = {"great", "victori", "terribl", "defeat", "tabl", "not"};
     test::WriteMetaCorpus(corpus, spec);
     ASSERT_TRUE(test::WriteSorted(theta, {{"1:0,5", "2:0,25", "3:0,125"}, {"2:0,75", "3:0,5", "1:0,25"}}));
     ASSERT_TRUE(test::WriteSorted(phi, {{"victori:0,5", "tabl:0,25"}, {"defeat:0,75", "great:0,5"}}));
@@ -61,8 +62,20 @@ TEST_F(SentimentCommands, DictionaryPassesTopicTableAndTimeline) {
   EXPECT_NE(r.all().find("Sentiment analysis already done."), std::string::npos) << r.all();
 
   const std::string topics = dir.file("topics.csv");
-  r = RunCli({"sentiment", "docs", theta, "--dict", dict, "--corpus", corpus, "--topics", topics});
+  const std::string documents = dir.file("documents.csv");
+  r = RunCli(
+      {"sentiment", "docs", theta, "--dict", dict, "--corpus", corpus, "--topics", topics, "--documents", documents});
   ASSERT_EQ(r.exit_code, 0) << r.all();
+  // Every document of the corpus: its tokens by sign, the negated ones, polarity and coverage.
+  EXPECT_EQ(test::ReadFile(documents),
+            "document;positive;negative;negated;tokens;polarity;coverage\r\n"
+            "1;2;0;0;2;1,0000;1,0000\r\n"
+            "2;0;2;0;2;-1,0000;1,0000\r\n"
+            "3;0;0;0;1;0,0000;0,0000\r\n"
+            "4;0;1;1;2;-1,0000;0,5000\r\n");
+  EXPECT_NE(r.all().find("Document polarity: 4 documents, 3 with dictionary words (mean polarity -0,3333)"),
+            std::string::npos)
+      << r.all();
   EXPECT_EQ(test::ReadCells(theta)[0], (std::vector<std::string>{"1:0,5: 1: 0", "2:0,25: 0: -1", "3:0,125: 0: 0"}));
   // The topic table: polarity (+3 for document 1, -3 for document 2, nothing
   // in document 3) and coverage weighted by the probabilities, and the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -122,15 +123,37 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
   const bool pictures = fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart");
-  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv"})
+  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv", "document_polarity.csv"})
     EXPECT_TRUE(files.count(name)) << name;
   for (int k = 1; k <= 10; ++k) {
     EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once; + 1 the topic
-  // table by month and region (its heat maps need the painter of vardex-cli).
-  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u);  // + 3 of the topic stability
+  // table by month and region (its heat maps need the painter of vardex-cli),
+  // + 1 the document table.
+  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u);  // + 3 of the topic stability
+  // One line per document, its counts and its polarity consistent: +1 with
+  // positive tokens alone, -1 with negative ones alone, 0 with none.
+  const auto docTable = test::ParseCsv(test::ReadFile(out / "document_polarity.csv"));
+  ASSERT_EQ(docTable.size(), 101u);
+  EXPECT_EQ(docTable[0], (std::vector<std::string>{"document", "positive", "negative", "negated", "tokens", "polarity",
+                                                   "coverage"}));
+  int withWords = 0;
+  for (size_t i = 1; i < docTable.size(); ++i) {
+    ASSERT_EQ(docTable[i].size(), 7u) << i;
+    EXPECT_EQ(docTable[i][0], std::to_string(i));
+    const int pos = std::stoi(docTable[i][1]), neg = std::stoi(docTable[i][2]), tokens = std::stoi(docTable[i][4]);
+    EXPECT_LE(pos + neg, tokens) << i;
+    EXPECT_LE(std::stoi(docTable[i][3]), pos + neg) << i;
+    const double polarity = std::stod(docTable[i][5]);
+    EXPECT_LE(std::fabs(polarity), 1.0) << i;
+    if (pos + neg == 0) EXPECT_EQ(polarity, 0.0) << i;
+    if (neg == 0 && pos > 0) EXPECT_EQ(polarity, 1.0) << i;
+    if (pos == 0 && neg > 0) EXPECT_EQ(polarity, -1.0) << i;
+    withWords += pos + neg > 0 ? 1 : 0;
+  }
+  EXPECT_GT(withWords, 50);
   EXPECT_TRUE(files.count("crosstab.csv"));
   // The topics' polarities spread, each within its interval.
   const auto topicTable = test::ParseCsv(test::ReadFile(out / "topic_sentiment.csv"));

@@ -21,6 +21,7 @@ bool LoadSentimentLists(const SentimentListArgs& a, TSentimentModifiers& mods);
 
 struct SentimentArgs {
   std::string file, dict, corpus, topics;
+  std::string documents;  // the table of every document's polarity (empty: none)
   SentimentListArgs lists;
   int count = -1;  // rows of every topic for the topic table (all when negative)
   int resamples = 1000;
