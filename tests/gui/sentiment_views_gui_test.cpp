@@ -285,6 +285,18 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   const std::string topics = test::ReadFile(dir.file("topics.csv"));
   EXPECT_EQ(topics.substr(0, 52), "topic;polarity;low;high;coverage;documents\r\n1;0.4167");
   EXPECT_NE(topics.find("\r\n2;0.0000;"), std::string::npos) << topics;
+  // "Documents' polarity to CSV...": every document of the corpus.
+  saveAnswer = QString::fromStdString(dir.file("documents.csv"));
+  ClickIn(form4, "DocPolaritySaveBtn");
+  EXPECT_EQ(test::ReadFile(dir.file("documents.csv")),
+            "document;positive;negative;negated;tokens;polarity;coverage\r\n"
+            "1;2;0;0;2;1.0000;1.0000\r\n"
+            "2;0;2;0;2;-1.0000;1.0000\r\n"
+            "3;0;0;0;1;0.0000;0.0000\r\n"
+            "4;1;0;0;2;1.0000;0.5000\r\n");
+  EXPECT_TRUE(
+      form4->StatusText().startsWith(QStringLiteral("Saved the polarity of 4 documents (3 with dictionary words)")))
+      << form4->StatusText().toStdString();
   ClickIn(form4, "SentAnalysisBtn");
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().text, QStringLiteral("Sentiment analysis already done."));

@@ -24,6 +24,7 @@
 #include "gui/widgets/fast_grid.h"
 #include "platform/log.h"
 #include "results/corpus_polarity.h"
+#include "results/document_polarity_table.h"
 #include "results/sentiment_modifiers.h"
 #include "results/sorted_cell.h"
 #include "results/words_docs_export.h"
@@ -249,12 +250,22 @@ void TTopDocumentsWindow::BuildTopicSentiment(QVBoxLayout* layout) {
           .arg(kDefaultBootstrapResamples));
   TopicSentSaveBtn = new QPushButton(QStringLiteral("Topic sentiment to CSV..."), TopicSentGb);
   TopicSentSaveBtn->setObjectName(QStringLiteral("TopicSentSaveBtn"));
+  DocPolaritySaveBtn = new QPushButton(QStringLiteral("Documents' polarity to CSV..."), TopicSentGb);
+  DocPolaritySaveBtn->setObjectName(QStringLiteral("DocPolaritySaveBtn"));
+  DocPolaritySaveBtn->setToolTip(
+      QStringLiteral("Every document of the corpus: its positive, negative and negated dictionary words, its lemmas, "
+                     "polarity and coverage"));
+  auto* side = new QVBoxLayout;
+  side->addWidget(TopicSentSaveBtn);
+  side->addWidget(DocPolaritySaveBtn);
+  side->addStretch(1);
   auto* row = new QHBoxLayout(TopicSentGb);
   row->addWidget(TopicSentGrid, 1);
-  row->addWidget(TopicSentSaveBtn, 0, Qt::AlignTop);
+  row->addLayout(side);
   layout->addWidget(TopicSentGb);
   TopicSentGb->hide();
   connect(TopicSentSaveBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::TopicSentSaveBtnClick);
+  connect(DocPolaritySaveBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::DocPolaritySaveBtnClick);
 }
 
 void TTopDocumentsWindow::ClearTopicSentiment() {
@@ -329,6 +340,37 @@ void TTopDocumentsWindow::TopicSentSaveBtnClick() {
     return;
   }
   const QString done = QStringLiteral("Saved the sentiment of %1 topics to %2").arg(m_topicSent.size()).arg(file);
+  SetStatus(done);
+  WriteLog(done.toStdString());
+}
+
+void TTopDocumentsWindow::DocPolaritySaveBtnClick() {
+  if (m_topicSent.empty()) {
+    SetStatus(QStringLiteral("No polarity yet: press \"Sent analysis\" first."));
+    return;
+  }
+  const QString file = AskExportFile();
+  if (file.isEmpty()) return;
+  const TMainFrm* frm = MainFrm();
+  TSentimentDictionary dict;
+  TSentimentModifiers mods;
+  DocumentPolarityTableResult r;
+  if (dict.Load(frm ? frm->SentDicFileName() : std::string(), r.error) && mods.LoadDefault(r.error)) {
+    mods.window = NegationWindowSetting();
+    WaitDialogScope wait(QStringLiteral("\r\nDocuments' polarity..."));
+    WaitDialogProgress progress;
+    r = WriteDocumentPolarityCsv(file.toUtf8().toStdString(), CurrentCorpus(), dict, mods, &progress);
+  }
+  if (!r.ok) {
+    SetStatus(QString::fromStdString(r.error));
+    if (r.error != kStoppedText)
+      Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(r.error));
+    return;
+  }
+  const QString done = QStringLiteral("Saved the polarity of %1 documents (%2 with dictionary words) to %3")
+                           .arg(r.documents)
+                           .arg(r.withWords)
+                           .arg(file);
   SetStatus(done);
   WriteLog(done.toStdString());
 }

@@ -51,6 +51,8 @@ public:
   void SentAnalysisBtnClick();
   void sBitBtn1Click();
   void TopicSentSaveBtnClick();
+  // "Documents' polarity to CSV...": every document's tokens, polarity and coverage.
+  void DocPolaritySaveBtnClick();
   // "Topics by period...": the window "Topics by period and field" on the shown file.
   void CrosstabBtnClick();
 
@@ -75,9 +77,10 @@ private:
   QPushButton* AvgDistBtn = nullptr;                        // hidden "word-doc data"
   QPushButton* doc_topic_distr = nullptr;                   // hidden "Topic Distribution"
   QLabel* StatusLbl = nullptr;
-  QGroupBox* TopicSentGb = nullptr;         // "Topic sentiment", shown after "Sent analysis"
-  QTableWidget* TopicSentGrid = nullptr;    // topic, polarity, low, high, coverage, documents
-  QPushButton* TopicSentSaveBtn = nullptr;  // "Topic sentiment to CSV..."
+  QGroupBox* TopicSentGb = nullptr;           // "Topic sentiment", shown after "Sent analysis"
+  QTableWidget* TopicSentGrid = nullptr;      // topic, polarity, low, high, coverage, documents
+  QPushButton* TopicSentSaveBtn = nullptr;    // "Topic sentiment to CSV..."
+  QPushButton* DocPolaritySaveBtn = nullptr;  // "Documents' polarity to CSV..."
 
   int m_PrevCol = -1, m_PrevRow = -1;                   // last focused cell
   std::unique_ptr<TWordsDocsExport> m_WordsDocsExport;  // running export worker
