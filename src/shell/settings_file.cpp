@@ -19,6 +19,7 @@
 #include "platform/output_io.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/last_folder.h"
 
 namespace vardex {
@@ -32,6 +33,7 @@ constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
 constexpr const char* kAnswerLimitKey = "AnalyserAnswerLimit";
 constexpr const char* kSnapshotsKey = "HDPSnapshotsKept";
 constexpr const char* kLastFolderKey = "LastFolder";
+constexpr const char* kNegationWindowKey = "NegationWindow";
 
 // A settings file is a few kilobytes; anything far larger is not ours.
 constexpr std::uintmax_t kMaxSettingsFileSize = 16u << 20;
@@ -82,6 +84,8 @@ TSettings LoadSettingsFile(const std::string& file) {
   if (answer >= 1 && answer <= 100000) s.analyserAnswerLimit = answer;
   const int kept = ReadInteger(ini, kOwnSection, kSnapshotsKey, -1);
   if (kept >= 0) s.hdpSnapshotsKept = kept;
+  const int window = ReadInteger(ini, kOwnSection, kNegationWindowKey, -1);
+  if (window >= 0 && window <= kMaxNegationWindow) s.negationWindow = window;
   return s;
 }
 
@@ -113,6 +117,7 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
   }
   if (s.analyserAnswerLimit) ini.SetLongValue(kOwnSection, kAnswerLimitKey, *s.analyserAnswerLimit);
   if (s.hdpSnapshotsKept) ini.SetLongValue(kOwnSection, kSnapshotsKey, *s.hdpSnapshotsKept);
+  if (s.negationWindow) ini.SetLongValue(kOwnSection, kNegationWindowKey, *s.negationWindow);
   std::string text;
   if (ini.Save(text) < 0) return false;
 
@@ -141,6 +146,7 @@ void ApplyProcessSettings(const TSettings& s) {
   if (s.lastFolder) SetLastFolder(*s.lastFolder);
   if (s.analyserAnswerLimit) SetAnalyserAnswerLimit(*s.analyserAnswerLimit);
   if (s.hdpSnapshotsKept) hdpSetSnapshotsKept(*s.hdpSnapshotsKept);
+  if (s.negationWindow) SetNegationWindowSetting(*s.negationWindow);
 }
 
 void CaptureProcessSettings(TSettings& s) {
@@ -153,6 +159,7 @@ void CaptureProcessSettings(TSettings& s) {
     s.lastFolder = folder;
   else
     s.lastFolder.reset();
+  s.negationWindow = NegationWindowSetting();
 }
 
 }  // namespace vardex

@@ -6,18 +6,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/widgets/file_dialogs.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/file_history.h"
 #include "shell/project_file.h"
 #include "shell/settings_file.h"
-#include "gui/widgets/file_dialogs.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 
 namespace vardex {
 namespace {
@@ -141,6 +143,8 @@ void TSettingsCommands::LoadSettings() {
   m_frm.m_FileHistory = s.fileHistory;
   m_frm.m_FileHistoryMax = s.fileHistoryMax;
   ApplyProcessSettings(s);
+  if (auto* negation = m_frm.findChild<QSpinBox*>(QStringLiteral("csbdNegWindowSe")))
+    negation->setValue(NegationWindowSetting());
   // The empty menu shows its placeholder entry from the start.
   UpdateFileHistoryMenu();
 }

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -11,15 +11,15 @@
 #include <future>
 
 #include "analysis/topic_model_files.h"
-#include "platform/log.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/hdp/hdp_tab.h"
-#include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/shell/main_frm.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_overview/topic_overview_frm.h"
 #include "models/hdp_results.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {
@@ -63,17 +63,20 @@ Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load)
   return job.get();
 }
 
-bool Show(Built built) {
+// theta, corpus: the Theta file and corpus of the model (empty for HDP),
+// for the window "Topics by period and field".
+bool Show(Built built, const std::string& theta = {}, const std::string& corpus = {}) {
   if (!built.ok) {
     WriteLog("Topic overview: " + built.error);
-    TopicOverviewDialogs().error(MainFrm(), QStringLiteral("Error"),
-                                 QStringLiteral("The topic overview cannot be built: %1")
-                                     .arg(QString::fromStdString(built.error)));
+    TopicOverviewDialogs().error(
+        MainFrm(), QStringLiteral("Error"),
+        QStringLiteral("The topic overview cannot be built: %1").arg(QString::fromStdString(built.error)));
     return false;
   }
   WriteLog("Topic overview: " + built.model.description);
   TTopicOverviewFrm* w = EnsureTopicOverviewFrm();
   w->SetModel(std::move(built.model), std::move(built.overview));
+  w->SetThetaSource(theta, corpus);
   w->show();
   w->raise();
   w->activateWindow();
@@ -142,8 +145,9 @@ bool TTopicOverviewCommands::OpenModelOverview() {
   }
   const std::string phi = m_frm.m_TmpFilePhiName, theta = m_frm.m_TmpFileThetaName, corpus = m_frm.m_CurrLDABinFile;
   return Show(BuildBehindWaitDialog([phi, theta, corpus](TopicModel& m, std::string& error) {
-    return LoadLdaTopicModel(phi, theta, corpus, m, error);
-  }));
+                return LoadLdaTopicModel(phi, theta, corpus, m, error);
+              }),
+              theta, corpus);
 }
 
 bool TTopicOverviewCommands::OpenHdpOverview() {
@@ -156,9 +160,8 @@ bool TTopicOverviewCommands::OpenHdpOverview() {
   const THdpTab* tab = m_frm.HdpTab();
   const std::string input = tab ? tab->InFile().trimmed().toStdString() : std::string();
   const std::string wordList = input.empty() ? std::string() : HdpWordListFor(input);
-  return Show(BuildBehindWaitDialog([folder, wordList](TopicModel& m, std::string& error) {
-    return LoadHdpTopicModel(folder, wordList, m, error);
-  }));
+  return Show(BuildBehindWaitDialog(
+      [folder, wordList](TopicModel& m, std::string& error) { return LoadHdpTopicModel(folder, wordList, m, error); }));
 }
 
 }  // namespace vardex

@@ -20,10 +20,12 @@
 
 #include "analysis/topic_labels.h"
 #include "analysis/topic_overview_export.h"
-#include "gui/widgets/file_dialogs.h"
+#include "gui/result_windows/crosstab_window.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_overview/relevance_bars_view.h"
 #include "gui/topic_overview/topic_map_view.h"
+#include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/window_fit.h"
 
 namespace vardex {
@@ -85,9 +87,10 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   LambdaSlider->setSingleStep(1);
   LambdaSlider->setPageStep(10);
   LambdaSlider->setValue(static_cast<int>(std::lround(m_lambda * 100)));
-  LambdaSlider->setToolTip(QStringLiteral(
-      "Relevance r = \u03bb\u00b7log p(w|k) + (1 \u2212 \u03bb)\u00b7log(p(w|k) / p(w)): at 1 the most probable words of "
-      "the topic, at 0 the words most particular to it"));
+  LambdaSlider->setToolTip(
+      QStringLiteral("Relevance r = \u03bb\u00b7log p(w|k) + (1 \u2212 \u03bb)\u00b7log(p(w|k) / p(w)): at 1 the most "
+                     "probable words of "
+                     "the topic, at 0 the words most particular to it"));
   LambdaLbl = new QLabel(this);
   LambdaLbl->setObjectName(QStringLiteral("LambdaLbl"));
   LabelEd = new QLineEdit(this);
@@ -100,6 +103,8 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   SaveBarsBtn = MakeButton("SaveBarsBtn", QStringLiteral("Save bars as PNG..."), this);
   ExportCsvBtn = MakeButton("ExportCsvBtn", QStringLiteral("Export relevance table..."), this);
   ExportCsvBtn->setToolTip(QStringLiteral("The most relevant words of every topic at the slider's \u03bb, as CSV"));
+  CrosstabBtn = MakeButton("CrosstabBtn", QStringLiteral("Topics by period and field..."), this);
+  CrosstabBtn->setEnabled(false);
   StatusLbl = new QLabel(this);
   StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
   StatusLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -139,7 +144,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   split->setStretchFactor(1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(StatusLbl, 1);
-  for (QPushButton* b : {SaveMapBtn, SaveBarsBtn, ExportCsvBtn}) buttons->addWidget(b);
+  for (QPushButton* b : {CrosstabBtn, SaveMapBtn, SaveBarsBtn, ExportCsvBtn}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SourceLbl);
   layout->addWidget(split, 1);
@@ -176,23 +181,42 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(SaveMapBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveMapBtnClick);
   connect(SaveBarsBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveBarsBtnClick);
   connect(ExportCsvBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::ExportCsvBtnClick);
-  for (QWidget* w : {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn),
-                     static_cast<QWidget*>(ExportCsvBtn), static_cast<QWidget*>(LabelEd),
-                     static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
+  connect(CrosstabBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::CrosstabBtnClick);
+  for (QWidget* w :
+       {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
+        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
     w->setEnabled(false);
 }
 
 TTopicOverviewFrm::~TTopicOverviewFrm() = default;
 
+void TTopicOverviewFrm::SetThetaSource(std::string theta, std::string corpus) {
+  m_theta = std::move(theta);
+  m_corpus = std::move(corpus);
+  const bool on = !m_theta.empty() && !m_corpus.empty() && m_model.K > 0;
+  CrosstabBtn->setEnabled(on);
+  CrosstabBtn->setToolTip(on ? QStringLiteral("Every topic's mass, documents and mean polarity by period of the "
+                                              "documents' dates and by a metadata field, as a table and a heat map")
+                             : QStringLiteral("Needs the Theta file of a Gibbs LDA or BigARTM run"));
+}
+
+void TTopicOverviewFrm::CrosstabBtnClick() {
+  TMainFrm* frm = MainFrm();
+  if (m_theta.empty() || !frm || !frm->ResultWindows()) return;
+  frm->ResultWindows()->Crosstab().ShowTableOf(m_theta, m_corpus, m_labels);
+}
+
 void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   m_model = std::move(model);
   m_overview = std::move(overview);
+  SetThetaSource({}, {});  // the opener names the new model's Theta
   m_labelsFile = TopicLabelsFileFor(m_model.phiFile);
   m_labels = ReadTopicLabels(m_labelsFile, m_model.K);
   QString source = QString::fromStdString(m_model.description);
   if (TopicLabelsOlderThan(m_labelsFile, m_model.phiFile))
-    source += QStringLiteral("\nThe labels were saved before the topics were last written: they may name the "
-                             "topics of an earlier run.");
+    source += QStringLiteral(
+        "\nThe labels were saved before the topics were last written: they may name the "
+        "topics of an earlier run.");
   SourceLbl->setText(source);
   SourceLbl->setToolTip(QStringLiteral("Topics: %1\nLabels: %2")
                             .arg(QString::fromStdString(m_model.phiFile), QString::fromStdString(m_labelsFile)));
@@ -205,9 +229,9 @@ void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   ShowMap();
   FillTopicsGrid();
   const bool any = m_model.K > 0;
-  for (QWidget* w : {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn),
-                     static_cast<QWidget*>(ExportCsvBtn), static_cast<QWidget*>(LabelEd),
-                     static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
+        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
     w->setEnabled(any);
   m_selected = -1;
   SelectTopic(any ? 0 : -1);
@@ -218,11 +242,13 @@ void TTopicOverviewFrm::ShowMap() {
   const int selected = MapView->Selected();
   MapView->SetData(MakeTopicMapData(m_model, m_overview, m_labels));
   MapView->SetSelected(selected < m_model.K ? selected : -1);
-  LayoutCb->setToolTip(QStringLiteral(
-      "How the topics are placed by their Jensen\u2013Shannon distances: classical MDS, or metric MDS, which refines "
-      "it so that topics at nearly equal distances do not land on top of each other.\nStress of this placement: %1 "
-      "(0: the map keeps the distances exactly)")
-                           .arg(m_overview.stress, 0, 'f', 3));
+  LayoutCb->setToolTip(
+      QStringLiteral(
+          "How the topics are placed by their Jensen\u2013Shannon distances: classical MDS, or metric MDS, which "
+          "refines "
+          "it so that topics at nearly equal distances do not land on top of each other.\nStress of this placement: %1 "
+          "(0: the map keeps the distances exactly)")
+          .arg(m_overview.stress, 0, 'f', 3));
 }
 
 void TTopicOverviewFrm::SetLayout(TopicMapLayout layout) {
@@ -245,7 +271,8 @@ void TTopicOverviewFrm::FillTopicsGrid() {
       auto* number = new QTableWidgetItem(QString::number(k + 1));
       number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      auto* share = new QTableWidgetItem(QStringLiteral("%1%").arg(100.0 * m_model.shares[static_cast<size_t>(k)], 0, 'f', 1));
+      auto* share =
+          new QTableWidgetItem(QStringLiteral("%1%").arg(100.0 * m_model.shares[static_cast<size_t>(k)], 0, 'f', 1));
       share->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       share->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       auto* label = new QTableWidgetItem(QString::fromStdString(m_labels[static_cast<size_t>(k)]));
@@ -267,8 +294,8 @@ void TTopicOverviewFrm::RefreshTopWords() {
   m_filling = true;
   {
     QSignalBlocker block(TopicsGrid);
-    TopicsGrid->horizontalHeaderItem(kColWords)
-        ->setText(QStringLiteral("Most relevant words (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
+    TopicsGrid->horizontalHeaderItem(kColWords)->setText(
+        QStringLiteral("Most relevant words (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
     for (int k = 0; k < m_model.K; ++k) {
       QStringList words;
       for (const RankedWord& w : TopWordsByRelevance(m_model, m_overview.wordProb, k, m_lambda, kGridWords))
