@@ -123,9 +123,11 @@ void RunImport(const ImportOptions& o) {
   if (st.unreadableFiles > 0) std::cout << "Unreadable files: " << st.unreadableFiles << "\n";
   std::cout << "Bad records: " << st.badRecords << "\n";
   for (const auto& note : ImportSummaryNotes(st)) std::cout << "  " << note << "\n";
-  std::cout << "Result file: " << o.out << "\n";
-  std::cout << "Elapsed: " << seconds << " s\n";
   const std::string loss = ImportLossText(st, written);
+  // Named only when the corpus was written.
+  const bool kept = closed && writer->WriteErrors() == 0 && ImportUsableDocuments(st, written) > 0;
+  if (kept) std::cout << "Result file: " << o.out << "\n";
+  std::cout << "Elapsed: " << seconds << " s\n";
   if (!closed || writer->WriteErrors() > 0) {
     Fail(WriteErrorText(o.out));
   } else if (ImportUsableDocuments(st, written) == 0) {

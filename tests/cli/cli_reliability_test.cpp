@@ -72,6 +72,7 @@ TEST_F(CliAnalyserFakes, NothingUsableFailsTheStep) {
         << mode << "\n"
         << r.all();
     EXPECT_FALSE(fs::exists(Out())) << mode;
+    EXPECT_EQ(r.out.find("Result file:"), std::string::npos) << mode << "\n" << r.out;  // none was written
   }
 }
 
@@ -81,6 +82,7 @@ TEST_F(CliAnalyserFakes, LostDocumentsEndWithAFailureStatus) {
   const test::CliResult r = Import("crash-every=3");
   EXPECT_EQ(r.exit_code, 1) << r.all();
   EXPECT_NE(r.out.find("Documents written: 4\n"), std::string::npos) << r.all();
+  EXPECT_NE(r.out.find("Result file: " + Out() + "\n"), std::string::npos) << r.all();
   EXPECT_NE(r.err.find("Error: The import lost documents: 2 of 6 documents are missing (2 whose analyser crashed"),
             std::string::npos)
       << r.all();
