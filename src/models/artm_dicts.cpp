@@ -15,6 +15,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "corpus/metadata.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
 #include "platform/paths.h"
@@ -50,7 +51,8 @@ struct FileGuard {
 
 // The bag-of-words section of a copy to which no record was appended: the
 // old section dropped, an empty one and the word map written in its place.
-void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std::vector<TWordAndFreq>& wordMap) {
+void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std::vector<TWordAndFreq>& wordMap,
+                       const std::string& formsBlock) {
   std::error_code ec;
   fs::resize_file(file, static_cast<uintmax_t>(sectionOffset), ec);
   if (ec) throw std::runtime_error("cannot write " + file + ": " + ec.message());
@@ -64,6 +66,7 @@ void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std
   if (!wordMap.empty())
     f.write(reinterpret_cast<const char*>(wordMap.data()),
             static_cast<std::streamsize>(wordMap.size() * sizeof(TWordAndFreq)));
+  f.write(formsBlock.data(), static_cast<std::streamsize>(formsBlock.size()));
   f.flush();
   if (!f) throw std::runtime_error("cannot write " + file);
 }
@@ -291,6 +294,7 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     if (ec) throw std::runtime_error("cannot copy " + source + " to " + result.corpusCopy + ": " + ec.message());
 
     std::vector<TWordAndFreq> wordMap;
+    TWordForms forms;  // the forms people see travel with the word map
     int64_t sectionOffset = 0;
     {
       TBinaryDoc src(source, false);
@@ -301,6 +305,9 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
       if (n == 0 && src.GetLDAWordmapBinarySize() == 0)
         throw std::runtime_error(source + " has no bag-of-words (run the vocabulary step first)");
       if (!ReadWordMap(src, wordMap)) throw std::runtime_error("cannot read the word map of " + source);
+      std::string formsError;
+      if (!forms.Read(src, &formsError))
+        throw std::runtime_error("cannot read the word forms of " + source + ": " + formsError);
       progress.SetMaximum(n);
 
       LemmaCache cache(options.stemid, options.limits);
@@ -379,10 +386,11 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
           }
         }
       }
-      if (result.writtenRecords > 0 && !copy.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())))
+      if (result.writtenRecords > 0 &&
+          (!copy.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())) || !forms.Write(copy, wordMap)))
         throw std::runtime_error("cannot write the word map of " + result.corpusCopy);
     }
-    if (result.writtenRecords == 0) WriteEmptySection(tmpCopy, sectionOffset, wordMap);
+    if (result.writtenRecords == 0) WriteEmptySection(tmpCopy, sectionOffset, wordMap, forms.Encode(wordMap));
 
     // The dictionary file is written last; then both take their names.
     for (auto& d : dicts) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corpus/word_and_freq.h"
+#include "corpus/word_forms.h"
 #include "pipeline/pipeline.h"
 
 namespace vardex {
@@ -33,6 +34,7 @@ public:
   std::filesystem::path phi, theta;             // the LDA step's column data files
   std::filesystem::path ldac;                   // the LDA-C export of `clean`
   std::vector<TWordAndFreq> wordMap;            // word map of `clean`
+  TWordForms forms;                             // the words of `clean` as people read them
 
   // ---- Reporting ----
   // Progress of the current step, 0..100.

@@ -45,6 +45,9 @@ bool PipelineStopWords(PipelineRun& run) {
   });
   if (!stage.Execute()) return run.Fail(stage.ErrorText());
   run.AddFile(run.clean, "corpus without the stop words");
+  std::string formsError;
+  if (!run.forms.ReadFile(run.clean.string(), &formsError))
+    return run.Fail("cannot read the word forms of " + run.clean.string() + ": " + formsError);
   run.r.wordsRemoved = stage.WordsRemoved();
   run.r.vocabularyKept = stage.WordMapKept();
   run.Report("Step 3, stop words:");

@@ -169,6 +169,24 @@ std::string TextFileTo8Bit(std::string_view bytes) {
   return std::string(bytes);
 }
 
+bool IsCyrillicLetter(char32_t cp) { return (cp >= 0x0400 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x052F); }
+
+bool IsWordLetter(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+  if (cp >= 0xC0 && cp <= 0x24F) return cp != 0xD7 && cp != 0xF7;
+  return IsCyrillicLetter(cp);
+}
+
+bool IsCp1251WordLetter(unsigned char c) {
+  static const std::array<bool, 256> kLetter = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<size_t>(b)] = IsWordLetter(Cp1251ToCodePoint(static_cast<unsigned char>(b)));
+    return t;
+  }();
+  return kLetter[c];
+}
+
 bool IsCp1251Letter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
 }

@@ -16,6 +16,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
@@ -260,6 +261,11 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
     }
     m_wmKept = static_cast<int>(kept.size());
     if (!outbindoc->AddLDAWordmapBinary(kept.data(), m_wmKept)) return Fail("Cannot write file " + outfname);
+    // The forms people see travel with the word map.
+    TWordForms forms;
+    std::string formsError;
+    if (!forms.Read(*bindoc, &formsError)) return Fail("Cannot read the word forms of " + infname + ": " + formsError);
+    if (!forms.Write(*outbindoc, kept)) return Fail("Cannot write file " + outfname);
     Report(100, false);
   }
   return true;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_map_index.h"
 #include "platform/codepage.h"
 #include "results/dbf_table.h"
@@ -160,8 +161,15 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TBinaryDoc clean((out / "corpus_clean.vdlda").string(), false);
   std::vector<TWordAndFreq> wm;
   ASSERT_TRUE(ReadWordMap(clean, wm));
-  std::set<std::string> words;
-  for (const auto& e : wm) words.insert(GetWordText(e));
+  std::set<std::string> words, shown;
+  TWordForms forms;
+  ASSERT_TRUE(forms.Read(clean));
+  for (const auto& e : wm) {
+    words.insert(GetWordText(e));
+    shown.insert(forms.Shown(e));
+  }
+  // The stems are the words' identity; people read the words.
+  EXPECT_EQ(forms.Shown("telescop"), "telescope");
   for (const char* w : {"the", "wa", "thi", "and", "\xE8" /* и */, "\xE2" /* в */}) EXPECT_FALSE(words.count(w)) << w;
   EXPECT_TRUE(words.count("telescop"));
   EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
@@ -185,7 +193,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (std::string(name) == "vd_phi_sort_3.csv") {
       EXPECT_EQ(lines[0][0], "1");
       EXPECT_EQ(lines[0][1], "prob");
-      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(shown.count(lines[1][c])) << lines[1][c];
       EXPECT_GT(std::stod(lines[1][1]), 0.001);
     } else {
       EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
@@ -252,8 +260,15 @@ TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
   std::vector<TWordAndFreq> wm;
   ASSERT_TRUE(ReadWordMap(clean, wm));
-  std::set<std::string> words;
-  for (const auto& e : wm) words.insert(GetWordText(e));
+  std::set<std::string> words, shown;
+  TWordForms forms;
+  ASSERT_TRUE(forms.Read(clean));
+  for (const auto& e : wm) {
+    words.insert(GetWordText(e));
+    shown.insert(forms.Shown(e));
+  }
+  // The stems are the words' identity; people read the words.
+  EXPECT_EQ(forms.Shown("telescop"), "telescope");
   for (const char* w : {"модуль", "каталог", "данные", "текущий"}) EXPECT_TRUE(words.count(Utf8ToCp1251(w))) << w;
   for (const char* w : {"http", "stylesheet", "css", "модулькаталог", "дать", "течь"})
     EXPECT_FALSE(words.count(Utf8ToCp1251(w))) << w;
