@@ -121,7 +121,11 @@ void BindImport(CLI::App& root) {
   folder->excludes(csv);
   cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
   cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
-  cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")->check(CLI::IsMember({"ru", "en"}));
+  cmd->add_option("--lang", opts->lang,
+                  "analyser: auto (each word by its letters: Cyrillic to mystem, Latin to porterstem), ru (mystem) "
+                  "or en (porterstem)")
+      ->check(CLI::IsMember({"auto", "ru", "en"}))
+      ->capture_default_str();
   cmd->add_option("--codepage", opts->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
       ->check(CLI::IsMember({"utf", "ansi"}));
   auto* params = cmd->add_option("--params", opts->params,
@@ -164,8 +168,8 @@ void BindPipeline(CLI::App& root) {
   folder->excludes(csv);
   cmd->add_option("--out-dir", o->outDir, "output folder (created when missing)")->required();
   cmd->add_option("--lang", o->lang,
-                  "ru (mystem), en (porterstem) or auto: each file by its letters, a mixed folder with both "
-                  "analysers")
+                  "auto: each word by its letters (Cyrillic to mystem, Latin to porterstem), ru (mystem) or en "
+                  "(porterstem)")
       ->check(CLI::IsMember({"ru", "en", "auto"}))
       ->capture_default_str();
   cmd->add_option("--codepage", o->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")

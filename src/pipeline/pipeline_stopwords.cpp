@@ -12,10 +12,9 @@ bool PipelineStopWords(PipelineRun& run) {
   std::vector<std::string> files = run.o.stopWordFiles;
   if (files.empty()) {
     std::vector<std::string> langs;
-    // A corpus that holds both languages gets both lists.
-    const bool both = run.lang == "mixed" || run.bothLanguages;
-    if (run.lang == "ru" || both) langs.push_back("ru");
-    if (run.lang == "en" || both) langs.push_back("en");
+    // The lists of the languages the texts hold (a corpus of both gets both).
+    if (run.HasRussian()) langs.push_back("ru");
+    if (run.HasEnglish()) langs.push_back("en");
     for (const auto& l : langs) {
       const fs::path f = fs::path(run.o.stopWordDir) / (l + ".txt");
       std::error_code ec;

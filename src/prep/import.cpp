@@ -413,6 +413,27 @@ bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::
   mi->pdata = pdata;
   mi->pdatalen = static_cast<int32_t>(sizeof(TDocMetaData));
   mi->hprocess = std::make_unique<TChildProcess>();
+  // Language per word: with the automatic choice, a document of one language
+  // goes to its analyser, one of both languages to the two of them.
+  int stemid = m_stemid;
+  {
+    TLanguageRoute route = RouteWords(mi->inst, reader_page == kCodePageUtf);
+    std::lock_guard lock(m_statsMutex);
+    m_stats.russianWords += route.russianWords;
+    m_stats.englishWords += route.englishWords;
+    if (m_stemid == kStemAuto) {
+      if (route.Mixed()) {
+        ++m_stats.mixedDocuments;
+        mi->routeInput = RoutedInput(mi->inst, route, kStemEnglish);
+        mi->inst = RoutedInput(mi->inst, route, kStemRussian);
+        mi->routeParams = params;
+        mi->route = std::make_shared<const TLanguageRoute>(std::move(route));
+        stemid = kStemRussian;
+      } else {
+        stemid = route.SoleStem();
+      }
+    }
+  }
 
   TAnalyserSlots::Acquire();
   if (m_cancelled) {  // stopped while waiting for a slot
@@ -421,7 +442,7 @@ bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::
   }
   mi->holdsSlot = true;
   std::string error;
-  if (!StartAnalyser(*mi->hprocess, m_stemid, params, &error)) {
+  if (!StartAnalyser(*mi->hprocess, stemid, params, &error)) {
     WriteLog(std::string(kLogPrefix) + ": process mystem created ERROR");
     TAnalyserSlots::Release();
     mi->holdsSlot = false;
@@ -649,6 +670,9 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
     notes.push_back(std::to_string(st.foldedChars) + " letters with diacritics written as their base letters");
   if (st.replacedChars > 0)
     notes.push_back(std::to_string(st.replacedChars) + " characters Windows-1251 cannot hold stored as \"?\"");
+  if (st.mixedDocuments > 0)
+    notes.push_back(std::to_string(st.mixedDocuments) +
+                    " documents of both languages: Cyrillic words lemmatized by mystem, Latin words by porterstem");
   for (const auto& n : st.badRecordNotes) notes.push_back("bad record at " + n);
   if (st.badRecords > static_cast<int>(st.badRecordNotes.size()))
     notes.push_back(std::to_string(st.badRecords - static_cast<int>(st.badRecordNotes.size())) +

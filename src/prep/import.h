@@ -63,6 +63,9 @@ struct TImportStats {
   int recodedFiles = 0;                     // sources read in the other encoding than the step's code page
   long long foldedChars = 0;                // letters with diacritics written as their base letters
   long long replacedChars = 0;              // characters Windows-1251 cannot hold (a space in the analysed text)
+  long long russianWords = 0;               // words of Cyrillic letters handed to an analyser
+  long long englishWords = 0;               // words of Latin letters
+  int mixedDocuments = 0;                   // documents of both languages, read by both analysers (automatic choice)
   std::vector<std::string> badRecordNotes;  // "line N: reason" of the first bad CSV records
 };
 

@@ -97,8 +97,11 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
       ++i;
-      original8 += static_cast<char>(c);
-      analysed8 += c == '{' || c == '}' ? ' ' : static_cast<char>(c);
+      // Braces are the analyser's markers, control characters (a stray NUL,
+      // the separators of the analysers' input) no text: spaces.
+      const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+      original8 += c == 0 ? ' ' : static_cast<char>(c);
+      analysed8 += c == '{' || c == '}' || control ? ' ' : static_cast<char>(c);
       continue;
     }
     const char32_t cp = NextCodePoint(utf8, i);

@@ -37,8 +37,9 @@ bool ReadAsUtf8(std::string_view bytes, bool utfStep);
 const char* FoldedLatin(char32_t cp);
 
 // Splits valid UTF-8 into the stored original (8-bit: diacritics folded, any
-// other character Windows-1251 cannot hold as "?") and the analysed text
-// (8-bit: the same, but those characters and the braces "{" "}" as spaces).
+// other character Windows-1251 cannot hold as "?", NUL as a space) and the
+// analysed text (8-bit: the same, but those characters, the braces "{" "}"
+// and control characters other than TAB, LF and CR as spaces).
 // A stop flag that turns true meanwhile ends the split early (checked every
 // megabyte); the texts are incomplete then.
 void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string& analysed8, int& folded, int& replaced,

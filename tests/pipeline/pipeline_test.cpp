@@ -71,10 +71,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_GT(progressCalls, stepCount);
   EXPECT_EQ(reported, r.report);
 
-  // The mixed folder is split by language and both analysers run.
+  // Every word goes to the analyser of its letters: both analysers run, and
+  // the sample's documents are each of one language.
   EXPECT_EQ(r.sourceFiles, 100);
-  EXPECT_EQ(r.russianFiles, 50);
-  EXPECT_EQ(r.englishFiles, 50);
+  EXPECT_GT(r.russianWords, 1000);
+  EXPECT_GT(r.englishWords, 1000);
+  EXPECT_EQ(r.mixedDocuments, 0);
   EXPECT_EQ(r.analysers, "mystem + porterstem");
   EXPECT_EQ(r.documents, 100);
   EXPECT_EQ(r.documentsMissing, 0);
@@ -93,10 +95,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
 
   const fs::path out = tmp.path() / "out";
   const auto files = ListFiles(out);
-  for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
-                           "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
-                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
+  for (const char* name :
+       {"corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin", "stopwords.txt", "corpus_clean.vdlda",
+        "corpus_clean_phi.bin", "corpus_clean_theta.bin", "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin",
+        "vd_phi_sort_3.csv", "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
@@ -117,7 +119,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
+  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
@@ -251,8 +253,8 @@ TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   o.hdpIters = 2;
   PipelineResult r = RunPipeline(o);
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
-  EXPECT_EQ(r.russianFiles, 3);
-  EXPECT_EQ(r.englishFiles, 2);
+  EXPECT_GT(r.russianWords, 0);
+  EXPECT_GT(r.englishWords, 0);
   EXPECT_EQ(r.analysers, "mystem + porterstem");
   EXPECT_EQ(r.documents, 5);  // the binary file is skipped and reported
   const std::string report = FormatPipelineReport(r, o);
@@ -260,15 +262,8 @@ TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   TBinaryDoc clean((tmp.path() / "out" / "corpus_clean.vdlda").string(), false);
   std::vector<TWordAndFreq> wm;
   ASSERT_TRUE(ReadWordMap(clean, wm));
-  std::set<std::string> words, shown;
-  TWordForms forms;
-  ASSERT_TRUE(forms.Read(clean));
-  for (const auto& e : wm) {
-    words.insert(GetWordText(e));
-    shown.insert(forms.Shown(e));
-  }
-  // The stems are the words' identity; people read the words.
-  EXPECT_EQ(forms.Shown("telescop"), "telescope");
+  std::set<std::string> words;
+  for (const auto& e : wm) words.insert(GetWordText(e));
   for (const char* w : {"модуль", "каталог", "данные", "текущий"}) EXPECT_TRUE(words.count(Utf8ToCp1251(w))) << w;
   for (const char* w : {"http", "stylesheet", "css", "модулькаталог", "дать", "течь"})
     EXPECT_FALSE(words.count(Utf8ToCp1251(w))) << w;

@@ -540,5 +540,52 @@ TEST_F(ImportTest, EmptySourceStillReportsDone) {
   EXPECT_FALSE(r2.error.empty());
 }
 
+// The analysers of the build, for the tests of what they make of real words.
+bool UseBuiltAnalysers() {
+  const fs::path bin(VARDEX_BIN_DIR);
+  if (!fs::exists(bin / "mystem") || !fs::exists(bin / "porterstem")) return false;
+  SetAnalyserDir(bin);
+  return true;
+}
+
+TEST_F(ImportTest, AutomaticLanguageSendsEveryWordToTheAnalyserOfItsLetters) {
+  if (!UseBuiltAnalysers()) GTEST_SKIP() << "the analysers are not built";
+  // A Russian page with English words, an English page, a Russian page.
+  Doc("1.txt", "<p>Нажмите кнопку Settings и выберите images макросов</p>");
+  Doc("2.txt", "Running images of values");
+  Doc("3.txt", "Макросов много");
+  auto r = RunImport(Docs(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf, kStemAuto);
+  ASSERT_EQ(r.written, 3) << r.error;
+  EXPECT_EQ(r.stats.mixedDocuments, 1);
+  EXPECT_EQ(r.stats.russianWords, 7);
+  EXPECT_EQ(r.stats.englishWords, 6);
+  auto docs = ReadCorpus(Out());
+  // One word{lemma} stream in text order: mystem's lemmas for the Cyrillic
+  // words, porterstem's stems for the Latin ones (ASCII capitals lowered).
+  EXPECT_EQ(Cp1251ToUtf8(docs[0].lem),
+            "Нажмите{нажать|нажми} кнопку{кнопка} settings{set} и{и} выберите{выбрать|выбери} images{imag} "
+            "макросов{макрос}");
+  EXPECT_EQ(Cp1251ToUtf8(docs[1].lem), "running{run} images{imag} of{of} values{valu}");
+  EXPECT_EQ(Cp1251ToUtf8(docs[2].lem), "Макросов{макрос} много{много}");
+  EXPECT_NE(ImportSummaryNotes(r.stats).back().find("1 documents of both languages"), std::string::npos);
+
+  // "ru" keeps every word for mystem, as before.
+  auto ru = RunImport(Docs(), out_.file("ru.vdlda"), "-c -wl -e  utf-8", "", kCodePageUtf, kStemRussian);
+  ASSERT_EQ(ru.written, 3);
+  EXPECT_EQ(ru.stats.mixedDocuments, 0);
+  EXPECT_NE(Cp1251ToUtf8(ReadCorpus(out_.file("ru.vdlda"))[0].lem).find("settings{settings"), std::string::npos);
+}
+
+TEST_F(ImportTest, AutomaticLanguageInACsvSource) {
+  if (!UseBuiltAnalysers()) GTEST_SKIP() << "the analysers are not built";
+  test::WriteFile(src_.path() / "src.csv", "text;city\r\nОбновите drivers сегодня;Москва\r\nplain English;Boston\r\n");
+  auto r = RunImport((src_.path() / "src.csv").string(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf, kStemAuto);
+  ASSERT_EQ(r.written, 2) << r.error;
+  EXPECT_EQ(r.stats.mixedDocuments, 1);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(Cp1251ToUtf8(docs[0].lem), "Обновите{обновить} drivers{driver} сегодня{сегодня}");
+  EXPECT_EQ(Cp1251ToUtf8(docs[1].lem), "plain{plain} english{english}");
+}
+
 }  // namespace
 }  // namespace vardex
