@@ -303,6 +303,8 @@ void BindStopWords(CLI::App& root) {
   cmd->add_option("OUT", opts->out, "output corpus file")->required();
   cmd->add_option("--list", opts->list, "stop-word list, one word per line")->required()->check(CLI::ExistingFile);
   cmd->add_option("--threads", opts->threads, "threads (0 = one per processor)")->check(CLI::NonNegativeNumber);
+  cmd->add_flag("--as-written", opts->asWritten,
+                "match the listed words only as written (default: also their lemmas or stems, by the analysers)");
   cmd->callback([opts] { RunStopWords(*opts); });
 }
 

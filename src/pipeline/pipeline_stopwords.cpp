@@ -43,6 +43,7 @@ bool PipelineStopWords(PipelineRun& run) {
     if (!done) run.Progress(percent);
   });
   if (!stage.Execute()) return run.Fail(stage.ErrorText());
+  for (const auto& note : stage.Notes()) run.Note(note);
   run.AddFile(run.clean, "corpus without the stop words");
   std::string formsError;
   if (!run.forms.ReadFile(run.clean.string(), &formsError))
@@ -50,8 +51,9 @@ bool PipelineStopWords(PipelineRun& run) {
   run.r.wordsRemoved = stage.WordsRemoved();
   run.r.vocabularyKept = stage.WordMapKept();
   run.Report("Step 3, stop words:");
-  run.Report("  stop words listed: " + std::to_string(run.r.stopWords) + ", words removed: " +
-             std::to_string(run.r.wordsRemoved) + ", distinct words kept: " + std::to_string(run.r.vocabularyKept));
+  run.Report("  stop words listed: " + std::to_string(run.r.stopWords) + " (and " + std::to_string(stage.LemmaForms()) +
+             " lemmas of them), words removed: " + std::to_string(run.r.wordsRemoved) +
+             ", distinct words kept: " + std::to_string(run.r.vocabularyKept));
   return true;
 }
 

@@ -490,9 +490,10 @@ TEST(Pipeline, StopWordFilesInUtf8AreConvertedTo8BitText) {
   EXPECT_FALSE(LoadStopWordFile(tmp.file("missing.txt"), a));
 }
 
-TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
-  // The English list holds Porter stems, the Russian one mystem lemmas: each
-  // entry is one line of letters, no duplicates.
+TEST(Pipeline, BundledStopWordListsHoldBothForms) {
+  // Each list holds the words and the analysers' forms of them (Porter stems
+  // for English, mystem lemmas for Russian): one line of letters each, no
+  // duplicates.
   for (const char* lang : {"en", "ru"}) {
     std::vector<std::string> words;
     ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + lang + ".txt", words));
@@ -502,10 +503,9 @@ TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
   }
   std::vector<std::string> en;
   ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/en.txt", en));
-  for (const char* stem : {"wa", "thi", "becaus", "veri", "onli"})
-    EXPECT_NE(std::find(en.begin(), en.end(), stem), en.end()) << stem;
-  for (const char* word : {"was", "this", "because", "very", "only"})
-    EXPECT_EQ(std::find(en.begin(), en.end(), word), en.end()) << word;
+  for (const char* word :
+       {"wa", "thi", "becaus", "veri", "onli", "was", "this", "because", "very", "only", "is", "are"})
+    EXPECT_NE(std::find(en.begin(), en.end(), word), en.end()) << word;
 }
 
 }  // namespace
