@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
+#include "prep/html_text.h"
 #include "prep/source_text.h"
 
 namespace vardex {
@@ -130,136 +131,10 @@ std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, st
   return out;
 }
 
-namespace {
-
-// Tags that separate blocks of text: they (and their closing tags) become a
-// space, so that the words on both sides stay apart. Other tags vanish.
-bool IsBlockTag(std::string_view tag) {
-  size_t b = 0;
-  while (b < tag.size() && (tag[b] == '/' || static_cast<unsigned char>(tag[b]) <= ' ')) ++b;
-  size_t e = b;
-  while (e < tag.size() && std::isalnum(static_cast<unsigned char>(tag[e]))) ++e;
-  std::string name(tag.substr(b, e - b));
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const char* const kBlock[] = {"p",  "div", "br", "li",    "td",    "th", "tr", "h1", "h2", "h3",
-                                       "h4", "h5",  "h6", "title", "table", "ul", "ol", "dd", "dt"};
-  for (const char* t : kBlock)
-    if (name == t) return true;
-  return false;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-void AppendCodePoint(std::string& out, char32_t cp, bool utf) {
-  if (cp == 0xA0) cp = ' ';  // no-break space: a space
-  if (cp == 0xAD) return;    // soft hyphen: removed
-  if (utf) {
-    AppendUtf8(out, cp);
-  } else {
-    const unsigned char b = CodePointToCp1251(cp);
-    out += b != 0 ? static_cast<char>(b) : '?';
-  }
-}
-
-// Decodes the entities &gt; &lt; &quot; &amp; &apos; &nbsp; (any letter case),
-// removes &shy; and decodes numeric entities (&#1055; &#x41F;). Anything
-// else that starts with "&" stays as it is.
-std::string DecodeEntities(std::string_view s, bool utf) {
-  if (s.find('&') == std::string_view::npos) return std::string(s);
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] != '&') {
-      out += s[i++];
-      continue;
-    }
-    const size_t semi = s.find(';', i + 1);
-    if (semi == std::string_view::npos || semi - i > 12) {
-      out += s[i++];
-      continue;
-    }
-    const std::string_view name = s.substr(i + 1, semi - i - 1);
-    static const std::pair<const char*, char32_t> kNamed[] = {
-        {"gt", '>'}, {"lt", '<'}, {"quot", '"'}, {"amp", '&'}, {"apos", '\''}, {"nbsp", 0xA0}, {"shy", 0xAD}};
-    bool done = false;
-    for (const auto& [n, cp] : kNamed)
-      if (EqualsIgnoringCase(name, n)) {
-        AppendCodePoint(out, cp, utf);
-        done = true;
-        break;
-      }
-    if (!done && name.size() >= 2 && name[0] == '#') {
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      const std::string_view digits = name.substr(hex ? 2 : 1);
-      char32_t cp = 0;
-      bool ok = !digits.empty() && digits.size() <= 7;
-      for (char c : digits) {
-        const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                      : hex && std::isxdigit(static_cast<unsigned char>(c))
-                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                          : -1;
-        if (v < 0)
-          ok = false;
-        else
-          cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
-      }
-      if (ok && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        AppendCodePoint(out, cp, utf);
-        done = true;
-      }
-    }
-    if (done) {
-      i = semi + 1;
-    } else {
-      out += s[i++];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
                           const std::atomic<bool>* stop) {
-  constexpr size_t kStopCheckBytes = size_t{1} << 20;
   auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-  std::string s;
-  s.reserve(doc.size());
-  size_t nextCheck = kStopCheckBytes;
-  for (size_t i = 0; i < doc.size();) {
-    if (i >= nextCheck) {
-      if (stopped()) return {};
-      nextCheck = i + kStopCheckBytes;
-    }
-    const char c = doc[i];
-    if (c == '<') {
-      const size_t end = doc.find('>', i + 1);
-      const std::string_view tag = doc.substr(i + 1, (end == std::string_view::npos ? doc.size() : end) - i - 1);
-      if (IsBlockTag(tag)) s += ' ';
-      i = end == std::string_view::npos ? doc.size() : end + 1;
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '>':
-      case '\0':
-        break;
-      case '\r':
-      case '\n':
-        s += ' ';
-        break;
-      case '\t':
-        s += " \t";
-        break;
-      default:
-        s += c;
-    }
-  }
+  std::string s = StripMarkup(doc, stop);
   if (stopped()) return {};
   if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
@@ -551,6 +426,7 @@ void TImportWorker::FolderImport() {
       m_stats.recodedFiles += text.recoded ? 1 : 0;
       m_stats.foldedChars += text.folded;
       m_stats.replacedChars += text.replaced;
+      m_stats.addresses += text.addresses;
     }
 
     // Metadata: by the numeric name before the first "." or by the whole name.
@@ -644,6 +520,7 @@ void TImportWorker::CsvImport() {
       std::lock_guard lock(m_statsMutex);
       m_stats.foldedChars += text.folded;
       m_stats.replacedChars += text.replaced;
+      m_stats.addresses += text.addresses;
     }
     const TDocMetaData* pmd = md.get();
     m_csvMeta.push_back(std::move(md));
@@ -670,6 +547,9 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
     notes.push_back(std::to_string(st.foldedChars) + " letters with diacritics written as their base letters");
   if (st.replacedChars > 0)
     notes.push_back(std::to_string(st.replacedChars) + " characters Windows-1251 cannot hold stored as \"?\"");
+  if (st.addresses > 0)
+    notes.push_back(std::to_string(st.addresses) +
+                    " web and e-mail addresses left out of the analysed texts (kept in the originals)");
   if (st.mixedDocuments > 0)
     notes.push_back(std::to_string(st.mixedDocuments) +
                     " documents of both languages: Cyrillic words lemmatized by mystem, Latin words by porterstem");

@@ -30,14 +30,14 @@ namespace vardex {
 // False when the file cannot be read.
 bool LoadTrashList(const std::string& file, std::vector<std::string>& entries);
 
-// Cleans a document of a folder import: markup between "<" and ">" dropped
-// (a block tag - p, div, br, li, td, th, tr, h1-h6, title, table, ul, ol,
-// dd, dt, opening or closing - becomes a space, so words on both sides stay
-// apart), CR and LF -> space, TAB -> space + TAB, NUL dropped, the entities
-// &gt; &lt; &quot; &amp; &apos; &nbsp; and numeric ones decoded, "&shy;"
-// removed, and each trash entry replaced by one space (ignoring letter case:
-// Latin and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then
-// the result trimmed of characters with codes 0-32. Other bytes stay as they are.
+// Cleans a document of a folder import: its markup removed as
+// prep/html_text.h describes (comments, tags, script and style contents; a
+// lone "<" or ">" stays; a space where markup stood between two words or a
+// block tag stood), CR and LF -> space, TAB -> space + TAB, NUL -> space,
+// every HTML5 entity and the numeric ones decoded, "&shy;" removed, and each
+// trash entry replaced by one space (ignoring letter case: Latin and
+// Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then the
+// result trimmed of characters with codes 0-32. Other bytes stay as they are.
 // With a stop flag that turns true meanwhile, the result is empty (checked
 // every megabyte and between the steps, so a large document stops promptly).
 std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
@@ -58,11 +58,12 @@ struct TImportStats {
   int unreadableFiles = 0;                  // source ".txt" files that could not be read
   int badRecords = 0;                       // CSV records written to err_<position>.txt
   int delivered = 0;                        // results handed to the writer
-  int binaryFiles = 0;                      // source files skipped as binary (NUL bytes in their first 8 KiB)
+  int binaryFiles = 0;                      // source files skipped as binary (prep/source_text.h: LooksBinary)
   int emptyFiles = 0;                       // source files skipped because nothing was left after cleaning
   int recodedFiles = 0;                     // sources read in the other encoding than the step's code page
   long long foldedChars = 0;                // letters with diacritics written as their base letters
   long long replacedChars = 0;              // characters Windows-1251 cannot hold (a space in the analysed text)
+  long long addresses = 0;                  // web and e-mail addresses left out of the analysed texts
   long long russianWords = 0;               // words of Cyrillic letters handed to an analyser
   long long englishWords = 0;               // words of Latin letters
   int mixedDocuments = 0;                   // documents of both languages, read by both analysers (automatic choice)

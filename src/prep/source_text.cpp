@@ -5,11 +5,13 @@
 
 #include "platform/codepage.h"
 #include "prep/import.h"
+#include "prep/web_addresses.h"
 
 namespace vardex {
 namespace {
 
-constexpr size_t kBinaryProbe = 8192;
+constexpr size_t kBinaryProbe = 65536;
+constexpr size_t kBinaryControlPercent = 5;
 
 // Base letters of U+00C0 .. U+017F (null: not a letter to fold).
 const char* const kLatin1[64] = {"A", "A", "A", "A", "A", "A", "AE", "C",     "E", "E", "E", "E", "I", "I", "I",  "I",
@@ -51,13 +53,23 @@ TSourceText Split(const std::string& utf8, bool analysedAsUtf8, const std::atomi
   std::string analysed8;
   SplitForAnalysis(utf8, t.original, analysed8, t.folded, t.replaced, stop);
   if (stop && stop->load()) return t;
+  t.addresses = BlankWebAddresses(analysed8);
   t.analysed = analysedAsUtf8 ? Cp1251ToUtf8(analysed8) : std::move(analysed8);
   return t;
 }
 
 }  // namespace
 
-bool LooksBinary(std::string_view bytes) { return bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos; }
+bool LooksBinary(std::string_view bytes) {
+  const std::string_view probe = bytes.substr(0, kBinaryProbe);
+  size_t control = 0;
+  for (unsigned char c : probe)
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1B) || c == 0x7F)
+      ++control;
+  // Text holds next to none; binary data (programs, pictures, archives) one
+  // byte in ten or more.
+  return !probe.empty() && control * 100 >= probe.size() * kBinaryControlPercent;
+}
 
 bool ReadAsUtf8(std::string_view bytes, bool utfStep) {
   if (utfStep) return IsValidUtf8(bytes);

@@ -2,8 +2,9 @@
 // decided per file (whatever the step's code page says), its markup is
 // cleaned (folder sources), and it becomes two texts: the original stored in
 // the corpus (8-bit) and the text the analyser reads, in which the
-// analyser's own markers (braces) and characters Windows-1251 cannot hold
-// are spaces, so that they never split or glue words.
+// analyser's own markers (braces), characters Windows-1251 cannot hold,
+// control characters and web and e-mail addresses are spaces, so that they
+// never split or glue words or reach the topics.
 #pragma once
 #include <atomic>
 #include <string>
@@ -21,9 +22,13 @@ struct TSourceText {
   bool recoded = false;  // read in the other encoding than the step's code page
   int folded = 0;        // letters with diacritics written as their base letters (e -> e, ss for sharp s)
   int replaced = 0;      // characters Windows-1251 cannot hold ("?" stored, a space analysed)
+  int addresses = 0;     // web and e-mail addresses left out of the analysed text (prep/web_addresses.h)
 };
 
-// A file holding a NUL byte in its first 8 KiB is binary.
+// A file is binary when at least 5 % of its first 64 KiB are control bytes
+// (other than TAB, LF, CR, FF, VT and ESC): no text has that many, while
+// programs, pictures and archives have about one in ten. A text with a
+// stray NUL is text; the NUL becomes a space.
 bool LooksBinary(std::string_view bytes);
 
 // Decides the encoding of a source's bytes: true when they are to be read as

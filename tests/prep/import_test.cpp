@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/csv_source.h"
+#include "prep/html_text.h"
 #include "prep/import.h"
 #include "prep/source_text.h"
 #include "standin_env.h"
@@ -25,7 +26,8 @@ namespace fs = std::filesystem;
 TEST(CleanDocument, MarkupEntityAndLineEnds) {
   // Block tags and line breaks are spaces; the soft-hyphen entity vanishes.
   EXPECT_EQ(CleanDocument("<p>Hello&SHY;world</p>\r\nline", {}, true), "Helloworld   line");
-  EXPECT_EQ(CleanDocument(std::string("a\tb\0c>d<e", 10), {}, false), "a \tbcd");
+  // A stray NUL is a space; a "<" or ">" that is no markup is text.
+  EXPECT_EQ(CleanDocument(std::string("a\tb\0c>d<e", 10), {}, false), "a \tb c>d<e");
   EXPECT_EQ(CleanDocument("  \r\n<b>x</b>\r\n ", {}, true), "x");
   EXPECT_EQ(CleanDocument("\xFF\xC0&Shy;\x98", {}, false), "\xFF\xC0\x98");  // other bytes stay
 }
@@ -46,16 +48,53 @@ TEST(CleanDocument, WordsStayApartAndEntitiesAreDecoded) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"каталога\nСИНТАКСИС", "каталога СИНТАКСИС"},                      // a line break between words
-      {"модуль</td><td>содержимое", "модуль  содержимое"},                // a table cell
-      {"a<br/>b<LI>c</Li>d<h3>e</h3>", "a b c d e"},                      // block tags in any case
-      {"<b>жир</b>ный <i>к</i>урсив<span>x</span>y", "жирный курсивxy"},  // inline tags still vanish
+      {"каталога\nСИНТАКСИС", "каталога СИНТАКСИС"},                        // a line break between words
+      {"модуль</td><td>содержимое", "модуль  содержимое"},                  // a table cell
+      {"a<br/>b<LI>c</Li>d<h3>e</h3>", "a b c d e"},                        // block tags in any case
+      {"<b>Параметры</b><b>Сервис</b> <i>x</i>y", "Параметры Сервис x y"},  // inline elements between letters
+      {"<b>жир</b>, <i>курсив</i>.", "жир, курсив."},                       // no space where none was needed
       {"x &gt; y &lt; z &quot;q&quot; &amp;amp; a&nbsp;b", "x > y < z \"q\" &amp; a b"},
       {"&#1055;&#x440;&#1080;вет &#65; &#xZZ; &unknown; & alone", "Привет A &#xZZ; &unknown; & alone"},
   };
   for (const auto& c : cases) EXPECT_EQ(CleanDocument(c.in, {}, true), c.out) << c.in;
   // In 8-bit text a numeric entity becomes its Windows-1251 letter, or "?".
   EXPECT_EQ(CleanDocument("&#1103;&#8364;&#20013;", {}, false), "\xFF\x88?");
+}
+
+TEST(CleanDocument, OnlyWhatParsesAsMarkupGoes) {
+  const std::string longNoTag = "a<b " + std::string(3000, 'x') + " end>", longName = "<" + std::string(100, 'n') + ">";
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      // Script and style hold code, not text; a comment may hold ">".
+      {"<style>em { margin: 0 }</style>text<script type=\"x\">if (a < 2) b();</script> more", "text more"},
+      {"<SCRIPT>x()</SCRIPT>y <Style media=\"print\">p{}</STYLE >z", "y z"},
+      {"a<!-- x > y -->b <!-- never closed", "a b <!-- never closed"},
+      // A "<" that starts no tag, and every ">", are text.
+      {"if a < b and c > d then x<3 y>2, 1<2", "if a < b and c > d then x<3 y>2, 1<2"},
+      {"text <b", "text <b"},
+      {longNoTag, longNoTag},  // no ">" within a tag's length
+      {longName, longName},
+      // A tag is a name after "<", attributes with quoted values included.
+      {"<a title=\"a > b\" href='x'>link</a> and <img src=\"p.png\"/>", "link and"},
+      {"<!DOCTYPE html><?xml version=\"1.0\"?>x", "x"},
+      {"cat <file> done", "cat  done"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanDocument(c.in, {}, true), c.out) << c.in;
+}
+
+TEST(CleanDocument, EveryHtml5EntityIsDecoded) {
+  EXPECT_EQ(
+      CleanDocument("&ndash; &laquo;Да&raquo;&hellip; &eacute;&darr;&rarr;&oelig; &NotEqualTilde; &Eacute;", {}, true),
+      "\u2013 \u00ABДа\u00BB\u2026 \u00E9\u2193\u2192\u0153 \u2242\u0338 \u00C9");
+  // Legacy names need no ";" when no word follows; an unknown name stays.
+  EXPECT_EQ(CleanDocument("&copy 2024 &nothing &madeup; AT&T", {}, true), "\u00A9 2024 &nothing &madeup; AT&T");
+  // In 8-bit text: Windows-1251's characters, "?" for the others.
+  EXPECT_EQ(CleanDocument("&ndash;&laquo;&eacute;", {}, false), "\x96\xAB?");
+  char32_t a = 0, b = 0;
+  EXPECT_TRUE(LookUpEntity("CounterClockwiseContourIntegral;", a, b));
+  EXPECT_EQ(a, 0x2233u);
+  EXPECT_FALSE(LookUpEntity("ndash", a, b));  // this one needs its ";"
 }
 
 TEST(SourceText, EncodingIsDecidedPerFile) {
