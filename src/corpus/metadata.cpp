@@ -1,10 +1,12 @@
 #include "corpus/metadata.h"
 
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -115,7 +117,24 @@ void TMetadataTable::Parse(std::istream& in, bool bUTF) {
 
 TMetadataTable::TMetadataTable(const std::string& mdfile, bool bUTF) {
   std::ifstream in(mdfile, std::ios::binary);
-  if (in) Parse(in, bUTF);
+  if (!in) return;
+  // The table's encoding is its own, whatever the step's code page says.
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const TTextEncoding e = DetectTextEncoding(bytes);
+  std::istringstream text;
+  if (e == TTextEncoding::Ascii) {
+    text.str(bytes);
+  } else if (e == TTextEncoding::Windows1251) {
+    text.str(bytes);
+    bUTF = false;
+  } else if (e == TTextEncoding::Koi8R) {
+    text.str(Koi8rToCp1251(bytes));
+    bUTF = false;
+  } else {
+    text.str(TextToUtf8(bytes, e));
+    bUTF = true;
+  }
+  Parse(text, bUTF);
 }
 
 TMetadataTable TMetadataTable::FromStream(std::istream& in, bool bUTF) {

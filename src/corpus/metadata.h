@@ -53,7 +53,9 @@ std::string ReadCsvLine(std::istream& in, bool crlf);
 class TMetadataTable {
 public:
   // Parses the file when it exists; a missing or unreadable file gives an
-  // empty table. With bUTF the fields are decoded from UTF-8.
+  // empty table. The file's encoding is decided from its bytes
+  // (platform/text_encoding.h); bUTF (fields decoded from UTF-8) counts only
+  // for a table of ASCII text.
   TMetadataTable(const std::string& mdfile, bool bUTF);
   // Parses a table already in memory (same rules).
   static TMetadataTable FromStream(std::istream& in, bool bUTF);

@@ -37,9 +37,9 @@ bool IsCp1251WordLetter(unsigned char c);
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
-// The 8-bit text of a user's text file (word lists): a UTF-8 byte-order mark
-// is dropped, and text that holds non-ASCII bytes and is valid UTF-8 is
-// converted to Windows-1251; anything else is taken as Windows-1251 already.
+// The 8-bit text of a user's text file (word lists): its encoding decided as
+// platform/text_encoding.h does (a byte-order mark, UTF-8, UTF-16 with a
+// byte-order mark, Windows-1251 or KOI8-R) and converted to Windows-1251.
 std::string TextFileTo8Bit(std::string_view bytes);
 
 // Lower-cases Latin and Cyrillic letters of UTF-8 text (other bytes unchanged).

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
 #include "prep/html_text.h"
@@ -263,6 +264,16 @@ void TImportWorker::Execute() {
   m_finishCv.notify_all();
 }
 
+void TImportWorker::CountEncoding(const std::string& source, TTextEncoding e) {
+  if (e == TTextEncoding::Ascii) return;  // the same in every encoding: nothing to decide
+  const bool utfStep = curent_page == kCodePageUtf;
+  const bool recoded = utfStep ? e != TTextEncoding::Utf8 : e != TTextEncoding::Windows1251;
+  WriteLog(std::string(kLogPrefix) + ": " + source + " read as " + TextEncodingName(e));
+  std::lock_guard lock(m_statsMutex);
+  ++m_stats.encodings[static_cast<size_t>(e)];
+  if (recoded) ++m_stats.recodedFiles;
+}
+
 void TImportWorker::LogSummary() {
   const TImportStats st = Stats();
   WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) + " documents read, " +
@@ -416,14 +427,12 @@ void TImportWorker::FolderImport() {
       ReportProgress(false);
       continue;
     }
-    if (text.recoded)
-      WriteLog(std::string(kLogPrefix) + ": " + file.string() + " read as " + (utf ? "Windows-1251" : "UTF-8"));
+    CountEncoding(file.string(), text.encoding);
     if (text.replaced > 0)
       WriteLog(std::string(kLogPrefix) + ": " + file.string() + ": " + std::to_string(text.replaced) +
                " characters Windows-1251 cannot hold");
     {
       std::lock_guard lock(m_statsMutex);
-      m_stats.recodedFiles += text.recoded ? 1 : 0;
       m_stats.foldedChars += text.folded;
       m_stats.replacedChars += text.replaced;
       m_stats.addresses += text.addresses;
@@ -473,14 +482,11 @@ void TImportWorker::CsvImport() {
     return;
   }
   m_fullsizekb = reader.Size();
-  const bool utfStep = curent_page == kCodePageUtf;
-  const bool utf8 = utfStep ? reader.ValidUtf8() : reader.NonAscii() && reader.ValidUtf8();
-  if (utf8 != utfStep) {
-    WriteLog(std::string(kLogPrefix) + ": " + m_txtin + " read as " + (utf8 ? "UTF-8" : "Windows-1251"));
-    std::lock_guard lock(m_statsMutex);
-    ++m_stats.recodedFiles;
-  }
-  WriteLog(std::string(kLogPrefix) + ": " + m_txtin + ": records end at " + (reader.CrLf() ? "CR LF" : "LF"));
+  const TTextEncoding encoding = reader.Encoding();
+  CountEncoding(m_txtin, encoding);
+  WriteLog(std::string(kLogPrefix) + ": " + m_txtin + ": records end at " + (reader.CrLf() ? "CR LF" : "LF") + " (" +
+           std::to_string(reader.CrLfLineEnds()) + " CR LF and " + std::to_string(reader.LfLineEnds()) +
+           " LF line ends outside quoted fields)");
 
   TCsvRecord rec;
   bool header = true;
@@ -513,8 +519,8 @@ void TImportWorker::CsvImport() {
     md->id = m_rawdocid;
     md->auth = std::to_string(m_rawdocid + 1);
     for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
-      md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], utf8);
-    TSourceText text = PrepareCsvText(rec.fields[0], utf8);
+      md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], encoding);
+    TSourceText text = PrepareCsvText(rec.fields[0], encoding);
     rec = TCsvRecord{};
     {
       std::lock_guard lock(m_statsMutex);
@@ -543,6 +549,14 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
     notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
   if (st.recodedFiles > 0)
     notes.push_back(std::to_string(st.recodedFiles) + " sources read in the other encoding than the code page");
+  if (st.recodedFiles > 0 || st.encodings[static_cast<size_t>(TTextEncoding::Koi8R)] > 0) {
+    std::string line = "sources by encoding:";
+    for (size_t e = 0; e < st.encodings.size(); ++e)
+      if (st.encodings[e] > 0)
+        line += " " + std::to_string(st.encodings[e]) + " " + TextEncodingName(static_cast<TTextEncoding>(e)) + ",";
+    line.pop_back();
+    notes.push_back(line);
+  }
   if (st.foldedChars > 0)
     notes.push_back(std::to_string(st.foldedChars) + " letters with diacritics written as their base letters");
   if (st.replacedChars > 0)

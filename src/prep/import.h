@@ -4,6 +4,7 @@
 // written into the corpus by one writer, on the thread that the worker's
 // Synchronize call runs them on (the GUI thread, or vardex-cli's main thread).
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/metadata.h"
+#include "platform/text_encoding.h"
 #include "prep/lemmatizer.h"
 
 namespace vardex {
@@ -61,6 +63,7 @@ struct TImportStats {
   int binaryFiles = 0;                      // source files skipped as binary (prep/source_text.h: LooksBinary)
   int emptyFiles = 0;                       // source files skipped because nothing was left after cleaning
   int recodedFiles = 0;                     // sources read in the other encoding than the step's code page
+  std::array<int, 6> encodings{};           // sources with non-ASCII bytes by TTextEncoding (ASCII: 0)
   long long foldedChars = 0;                // letters with diacritics written as their base letters
   long long replacedChars = 0;              // characters Windows-1251 cannot hold (a space in the analysed text)
   long long addresses = 0;                  // web and e-mail addresses left out of the analysed texts
@@ -122,6 +125,8 @@ private:
   void ReportProgress(bool done);
   // One log line with the documents read and the files skipped, by reason.
   void LogSummary();
+  // Logs and counts the encoding decided for a source.
+  void CountEncoding(const std::string& source, TTextEncoding e);
   void JoinFinishedReaders(bool all);
   void SetError(const std::string& text);
 

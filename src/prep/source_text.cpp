@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/codepage.h"
+#include "platform/text_encoding.h"
 #include "prep/import.h"
 #include "prep/web_addresses.h"
 
@@ -28,11 +29,6 @@ const char* const kLatinExtA[128] = {
 
 bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-std::string_view DropBom(std::string_view s) {
-  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
-  return s;
 }
 
 // Decodes one code point of valid UTF-8 at s[i] and advances i.
@@ -69,11 +65,6 @@ bool LooksBinary(std::string_view bytes) {
   // Text holds next to none; binary data (programs, pictures, archives) one
   // byte in ten or more.
   return !probe.empty() && control * 100 >= probe.size() * kBinaryControlPercent;
-}
-
-bool ReadAsUtf8(std::string_view bytes, bool utfStep) {
-  if (utfStep) return IsValidUtf8(bytes);
-  return HasNonAscii(bytes) && IsValidUtf8(bytes);
 }
 
 const char* FoldedLatin(char32_t cp) {
@@ -138,30 +129,39 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
 
 namespace {
 
+// Whether a file in encoding e is read in another encoding than the step's.
+bool Recoded(TTextEncoding e, bool utfStep) {
+  if (e == TTextEncoding::Ascii) return false;
+  return utfStep ? e != TTextEncoding::Utf8 : e != TTextEncoding::Windows1251;
+}
+
 // release() is called once the bytes are no longer read.
 TSourceText PrepareFolderTextFrom(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep,
                                   const std::function<void()>& release, const std::atomic<bool>* stop) {
   TSourceText t;
-  if (LooksBinary(bytes)) {
+  const TTextEncoding encoding = DetectTextEncoding(bytes);
+  const bool utf16 = encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE;
+  if (!utf16 && LooksBinary(bytes)) {
     t.kind = TSourceKind::Binary;
     return t;
   }
-  bytes = DropBom(bytes);
-  const bool utf8 = ReadAsUtf8(bytes, utfStep);
   std::vector<std::string> trashUtf8;
   trashUtf8.reserve(trash.size());
   for (const auto& e : trash) trashUtf8.push_back(ToUtf8(e, IsValidUtf8(e)));
   // UTF-8 bytes are cleaned as they are, without a copy first.
   std::string cleaned =
-      utf8 ? CleanDocument(bytes, trashUtf8, true, stop) : CleanDocument(Cp1251ToUtf8(bytes), trashUtf8, true, stop);
+      encoding == TTextEncoding::Utf8 || encoding == TTextEncoding::Ascii
+          ? CleanDocument(bytes.substr(ByteOrderMarkLength(bytes, TTextEncoding::Utf8)), trashUtf8, true, stop)
+          : CleanDocument(TextToUtf8(bytes, encoding), trashUtf8, true, stop);
   if (release) release();
   if (cleaned.empty()) {
     t.kind = TSourceKind::Empty;
+    t.encoding = encoding;
     return t;
   }
-  const bool recoded = utf8 != utfStep;
   t = Split(cleaned, utfStep, stop);
-  t.recoded = recoded;
+  t.encoding = encoding;
+  t.recoded = Recoded(encoding, utfStep);
   return t;
 }
 
@@ -183,18 +183,27 @@ TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::s
       stop);
 }
 
-TSourceText PrepareCsvText(std::string_view field, bool utf8) {
-  TSourceText t = Split(ToUtf8(field, utf8), false);
+TSourceText PrepareCsvText(std::string_view field, TTextEncoding encoding) {
+  TSourceText t = Split(TextToUtf8(field, CsvFieldEncoding(encoding)), false);
+  t.encoding = encoding;
   if (t.original.empty()) t.kind = TSourceKind::Empty;
   return t;
 }
 
-std::string CsvFieldTo8Bit(std::string_view field, bool utf8) {
-  if (!utf8) return std::string(field);
+std::string CsvFieldTo8Bit(std::string_view field, TTextEncoding encoding) {
+  const TTextEncoding e = CsvFieldEncoding(encoding);
+  if (e == TTextEncoding::Windows1251 || e == TTextEncoding::Ascii) return std::string(field);
+  if (e == TTextEncoding::Koi8R) return Koi8rToCp1251(field);
   std::string original8, analysed8;
   int folded = 0, replaced = 0;
   SplitForAnalysis(field, original8, analysed8, folded, replaced);
   return original8;
+}
+
+TTextEncoding CsvFieldEncoding(TTextEncoding fileEncoding) {
+  // The CSV reader has turned a UTF-16 file into UTF-8.
+  return fileEncoding == TTextEncoding::Utf16LE || fileEncoding == TTextEncoding::Utf16BE ? TTextEncoding::Utf8
+                                                                                          : fileEncoding;
 }
 
 }  // namespace vardex

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "prep/csv_source.h"
 #include "prep/html_text.h"
 #include "prep/import.h"
@@ -435,7 +436,8 @@ TEST_F(ImportTest, FolderOfDamagedAndMixedInputs) {
                         "содержимое{содержимое}", "<x{x}>"})
     EXPECT_NE(html.find(w), std::string::npos) << w << " in " << html;
   const std::vector<std::string> notes = ImportSummaryNotes(r.stats);
-  EXPECT_EQ(notes.size(), 4u);
+  ASSERT_EQ(notes.size(), 5u);
+  EXPECT_EQ(notes[3], "sources by encoding: 2 UTF-8, 1 Windows-1251");
   const std::string log = Log();
   EXPECT_NE(log.find("d_binary.txt is binary, skipped"), std::string::npos);
   EXPECT_NE(log.find("c_empty.txt holds no text, skipped"), std::string::npos);
@@ -624,6 +626,81 @@ TEST_F(ImportTest, AutomaticLanguageInACsvSource) {
   auto docs = ReadCorpus(Out());
   EXPECT_EQ(Cp1251ToUtf8(docs[0].lem), "Обновите{обновить} drivers{driver} сегодня{сегодня}");
   EXPECT_EQ(Cp1251ToUtf8(docs[1].lem), "plain{plain} english{english}");
+}
+
+// The bytes of a UTF-8 text in KOI8-R and in UTF-16 with a byte-order mark.
+std::string Koi8r(const std::string& utf8) {
+  std::string out;
+  for (unsigned char c : Utf8ToCp1251(utf8)) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    for (int b = 0x80; b < 0x100; ++b)
+      if (Koi8rToCodePoint(static_cast<unsigned char>(b)) == Cp1251ToCodePoint(c)) out += static_cast<char>(b);
+  }
+  return out;
+}
+std::string Utf16(const std::string& utf8, bool le) {
+  std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+  for (unsigned char c : Utf8ToCp1251(utf8)) {
+    const char32_t cp = Cp1251ToCodePoint(c);
+    const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
+    out += le ? std::string{lo, hi} : std::string{hi, lo};
+  }
+  return out;
+}
+
+TEST_F(ImportTest, EveryFileInItsOwnEncoding) {
+  const std::string text = "Съешь ещё этих мягких булок";
+  Doc("1.txt", Koi8r(text));
+  Doc("2.txt", Utf16(text, true));  // what Windows Notepad writes
+  Doc("3.txt", Utf16(text, false));
+  Doc("4.txt", Utf8ToCp1251(text));
+  Doc("5.txt", text);
+  test::WriteFile(src_.path() / "docs" / "metadata.csv", Utf16("1,Автор,Москва\r\n2,Автор2,Казань\r\n", true));
+  auto r = RunImport(Docs(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  ASSERT_EQ(r.written, 5) << r.error;
+  EXPECT_EQ(r.stats.binaryFiles, 0);
+  EXPECT_EQ(r.stats.recodedFiles, 4);
+  const auto count = [&](TTextEncoding e) { return r.stats.encodings[static_cast<size_t>(e)]; };
+  EXPECT_EQ(count(TTextEncoding::Koi8R), 1);
+  EXPECT_EQ(count(TTextEncoding::Utf16LE), 1);
+  EXPECT_EQ(count(TTextEncoding::Utf16BE), 1);
+  EXPECT_EQ(count(TTextEncoding::Windows1251), 1);
+  EXPECT_EQ(count(TTextEncoding::Utf8), 1);
+  auto docs = ReadCorpus(Out());
+  for (int d = 0; d < 5; ++d) EXPECT_EQ(Cp1251ToUtf8(docs[d].orig), text) << d;
+  // The metadata table in UTF-16 is read too.
+  EXPECT_EQ(Cp1251ToUtf8(Meta(docs[0], 1)), "Москва");
+  EXPECT_NE(Log().find("1.txt read as KOI8-R"), std::string::npos);
+  EXPECT_NE(Log().find("2.txt read as UTF-16 LE"), std::string::npos);
+  const std::vector<std::string> notes = ImportSummaryNotes(r.stats);
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "sources by encoding: 1 UTF-8, 1 UTF-16 LE, 1 UTF-16 BE, 1 Windows-1251, 1 KOI8-R"),
+            notes.end());
+}
+
+TEST_F(ImportTest, CsvInUtf16AndKoi8rAndRecordsEndingWhereTheirLineEndsSay) {
+  // Records end in LF; the quoted texts hold Windows line breaks.
+  const std::string csv =
+      "text;city\n\"Первая строка\r\nвторая; и \"\"цитата\"\"\";Москва\n"
+      "Просто текст;Казань\n\"Ещё\r\nодин\";Тверь\n";
+  int n = 0;
+  for (const std::string& bytes : {csv, Utf16(csv, true), Koi8r(csv), Utf8ToCp1251(csv)}) {
+    const std::string file = (src_.path() / ("src" + std::to_string(n++) + ".csv")).string();
+    test::WriteFile(file, bytes);
+    auto r = RunImport(file, out_.file("c" + std::to_string(n) + ".vdlda"), "-c -wl -e  utf-8", "", kCodePageUtf);
+    ASSERT_EQ(r.written, 3) << n << " " << r.error;
+    EXPECT_EQ(r.stats.badRecords, 0);
+    auto docs = ReadCorpus(out_.file("c" + std::to_string(n) + ".vdlda"));
+    EXPECT_EQ(Cp1251ToUtf8(docs[0].orig), "Первая строка\r\nвторая; и \"цитата\"") << n;
+    EXPECT_EQ(Cp1251ToUtf8(Meta(docs[0], 1)), "Москва") << n;
+    EXPECT_EQ(Cp1251ToUtf8(Meta(docs[2], 1)), "Тверь") << n;
+  }
+  EXPECT_NE(Log().find("src1.csv read as UTF-16 LE"), std::string::npos);
+  EXPECT_NE(Log().find("src2.csv read as KOI8-R"), std::string::npos);
+  EXPECT_NE(Log().find("records end at LF (0 CR LF and 4 LF line ends outside quoted fields)"), std::string::npos);
 }
 
 }  // namespace
