@@ -55,9 +55,11 @@ void BindArtmDicts(CLI::App& root) {
       ->delimiter(',')
       ->check(CLI::Range(1, 20));
   cmd->add_option("--date-field", o->dateField,
-                  "the field that holds dates: its tokens are the normalised date, not lemmas (0: none)")
+                  "the field that holds dates: its tokens are the dates in one form (0: none); every other "
+                  "value is one token as it stands")
       ->check(CLI::Range(0, 20));
-  cmd->add_option("--lang", o->lang, "analyser of the field texts: ru (mystem) or en (porterstem)")
+  // Scripts written when field values were lemmatized pass an analyser.
+  cmd->add_option("--lang", o->lang, "accepted for older scripts; no effect (field values are not lemmatized)")
       ->check(CLI::IsMember({"ru", "en"}));
   cmd->callback([o] { RunArtmDicts(*o); });
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/date_reader.h"
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 #include "platform/text_trim.h"
@@ -248,23 +249,11 @@ bool TCsvDocumentReader::GetOrigAndLemDocument(int docid, std::string& orig, std
 
 // --- NormalizeDate --------------------------------------------------------------
 
-std::string NormalizeDate(const std::string& s) {
-  const FormatSettings sys = SystemFormatSettings();
+std::string NormalizeDate(const std::string& s) { return NormalizeDate(s, TDateReader()); }
+
+std::string NormalizeDate(const std::string& s, const TDateReader& reader) {
   DateTime dt;
-  FormatSettings fs = sys;
-  if (s.find("AM") != std::string::npos || s.find("PM") != std::string::npos) fs.shortDateFormat = "MM.DD.YYYY";
-  if (TryParseDateTime(s, dt, fs)) return FormatShortDate(dt, sys);
-  fs = sys;
-  if (s.find(':') != std::string::npos) {
-    fs.dateSeparator = '-';
-    fs.shortDateFormat = "YYYY-MM-DD";
-  } else if (sys.shortDateFormat == "MM.DD.YYYY") {
-    fs.shortDateFormat = "DD.MM.YYYY";
-  } else {
-    fs.shortDateFormat = "MM.DD.YYYY";
-  }
-  if (TryParseDateTime(s, dt, fs)) return FormatShortDate(dt, sys);
-  return s;
+  return reader.Read(s, dt) ? FormatShortDate(dt, SystemFormatSettings()) : s;
 }
 
 }  // namespace vardex

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corpus/meta_block.h"
+#include "platform/date_reader.h"
 
 namespace vardex {
 
@@ -105,8 +106,12 @@ private:
   std::vector<int64_t> m_lengths;  // record lengths without the CR LF
 };
 
-// Converts a date or date-time text into the system's short date format;
-// returns the text unchanged when it cannot be read as a date.
+// Converts a date or date-time text in any common form (platform/date_reader.h)
+// into the system's short date format, one form for all; returns the text
+// unchanged when it cannot be read as a date. The second form reads with a
+// reader that has observed the values of the text's column (whether its
+// dates put the day or the month first).
 std::string NormalizeDate(const std::string& s);
+std::string NormalizeDate(const std::string& s, const TDateReader& reader);
 
 }  // namespace vardex

@@ -55,25 +55,17 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   return true;
 }
 
-// The metadata field and date format of the documents' dates: the user's
-// short date format first, then the day-first and ISO forms; the first field
-// (1..20) in which a date of the scanned documents reads. False when none.
-bool FindDates(TimelineRequest rq, FormatSettings& format, int& field) {
-  // Only the date part changes: the probabilities keep the user's separator.
-  std::vector<FormatSettings> formats(3, SystemFormatSettings());
-  formats[1].dateSeparator = '.';
-  formats[1].shortDateFormat = "dd.MM.yyyy";
-  formats[2].dateSeparator = '-';
-  formats[2].shortDateFormat = "yyyy-MM-dd";
-  for (const FormatSettings& f : formats)
-    for (int k = 1; k <= 20; ++k) {
-      rq.dateField = k;
-      if (BuildTimeline(rq, f).dated > 0) {
-        format = f;
-        field = k;
-        return true;
-      }
+// The metadata field of the documents' dates: the first field (1..20) in
+// which a date of the scanned documents reads (in any common form). False
+// when none.
+bool FindDates(TimelineRequest rq, int& field) {
+  for (int k = 1; k <= 20; ++k) {
+    rq.dateField = k;
+    if (BuildTimeline(rq).dated > 0) {
+      field = k;
+      return true;
     }
+  }
   return false;
 }
 
@@ -140,21 +132,19 @@ bool PipelineSentiment(PipelineRun& run) {
   rq.corpus = run.clean.string();
   rq.count = kTimelineDocuments;
   rq.period = TimelinePeriod::Month;
-  FormatSettings format;
   int field = 0;
-  if (!FindDates(rq, format, field)) {
+  if (!FindDates(rq, field)) {
     run.Report("Timelines: no document of the topics' " + std::to_string(kTimelineDocuments) +
                " most probable ones carries a date in its metadata; no timeline drawn");
     return true;
   }
   rq.dateField = field;
-  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + " (" +
-             format.shortDateFormat + "), the " + std::to_string(kTimelineDocuments) +
-             " most probable documents of each topic");
+  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + ", the " +
+             std::to_string(kTimelineDocuments) + " most probable documents of each topic");
   bool pictures = true;
   for (size_t k = 0; k < topics.size(); ++k) {
     rq.topic = static_cast<int>(k) + 1;
-    const TimelineResult tl = BuildTimeline(rq, format);
+    const TimelineResult tl = BuildTimeline(rq);
     if (!tl.ok) return run.Fail(tl.error);
     const std::string stem = "timeline_topic_" + std::to_string(rq.topic);
     const fs::path csv = run.Out(stem + ".csv");
