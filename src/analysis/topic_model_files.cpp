@@ -38,8 +38,8 @@ bool ReadDocumentLengths(const std::string& corpusFile, int M, std::vector<doubl
       error = "the corpus " + corpusFile + " has no bag-of-words section";
       return false;
     }
-    if (B != M) {
-      error = "the corpus " + corpusFile + " has " + std::to_string(B) + " documents, the Theta file " +
+    if (const int numbered = DocumentsByNumber(doc); numbered != M) {
+      error = "the corpus " + corpusFile + " has " + std::to_string(numbered) + " documents, the Theta file " +
               std::to_string(M) + ": they are not of one model run";
       return false;
     }

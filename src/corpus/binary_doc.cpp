@@ -547,4 +547,11 @@ bool TBinaryDoc::GetLDAWordmapTrailer(std::string& bytes, int64_t maxBytes) {
   return bytes.empty() || ReadAt(from, bytes.data(), fsize - from);
 }
 
+int DocumentsByNumber(TBinaryDoc& doc) {
+  int n = doc.IsWriteMode() ? 0 : doc.GetLDADocumentsBinaryCount();
+  for (const TBinaryDocIdxFile& rec : doc.Index())
+    if (rec.docid >= n && rec.docid < INT32_MAX) n = rec.docid + 1;
+  return n;
+}
+
 }  // namespace vardex

@@ -163,4 +163,10 @@ private:
   std::unordered_map<int32_t, size_t> m_firstByDocid;  // docid -> first index record
 };
 
+// The number of documents of a corpus counted by their numbers: the highest
+// document number + 1, at least the bag-of-words records (a corpus whose
+// import lost a document has a gap: that number is an empty document to the
+// model, and the numbers after it stay what they are).
+int DocumentsByNumber(TBinaryDoc& doc);
+
 }  // namespace vardex

@@ -317,7 +317,9 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     fs::remove(m_gridFile.empty() ? FreqCalcFilePath() : fs::path(m_gridFile), ec);
   }
 
-  const int alldocs = writer->GetDocumentCount();
+  // Documents by number, up to the highest one: a number without a document
+  // (an import that lost one) is skipped, the ones after it are counted.
+  const int alldocs = DocumentsByNumber(*writer);
   const int nchunks = (alldocs + kChunkDocs - 1) / kChunkDocs;
   const int nthreads = std::max(1, std::min(thrds, std::max(1, nchunks)));
   const int window = 4 * nthreads + 4;  // chunks counted ahead of the writer

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "corpus/binary_doc.h"
@@ -118,6 +119,8 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
+  // Every file the run lists is there.
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file << " (" << what << ")";
   // The sorted Theta, rewritten with its scores, is listed once.
   EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
@@ -378,6 +381,32 @@ TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
   EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
 
+TEST(Pipeline, ADocumentLostInTheImportLeavesAGapThatTheLaterStepsTake) {
+  TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  fs::create_directories(src);
+  WriteFile(src / "a.txt", "The rocket launch was delayed by rain and wind");
+  // A file that lists as a regular file but cannot be read: number 1 is lost.
+  fs::create_symlink("/proc/self/mem", src / "b.txt");
+  {
+    std::ifstream probe("/proc/self/mem", std::ios::binary);
+    char c;
+    if (probe.read(&c, 1)) GTEST_SKIP() << "/proc/self/mem is readable here";
+  }
+  WriteFile(src / "c.txt", "The chef baked bread with butter and salt");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = src.string();
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 0;
+  o.stability = false;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.documents, 2);
+  EXPECT_EQ(r.documentsMissing, 1);
+  EXPECT_EQ(r.ldaDocuments, 3);  // by number: 0, the empty 1, and 2
+}
+
 TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
   TempDir tmp;
   // A CSV source: header, then text;author;date per line.
@@ -409,7 +438,8 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
             "The rocket launch was delayed by rain;01.02.2023;Boston\r\n"
             "The rocket reached orbit after launch;2023-02-02;Denver\r\n"
             "The chef baked bread with butter;03.02.2023 10:00;Boston\r\n"
-            "Bread and butter for the chef;04.02.2023;\r\n");
+            "Bread and butter for the chef;04.02.2023;\r\n"
+            "The chef in New York baked bread;2023-02-04 09:00:00;New York\r\n");
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.csv = (tmp.path() / "posts.csv").string();
   o.topics = 2;
@@ -421,12 +451,15 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
   ASSERT_EQ(r.artmDictionaries.size(), 2u);
   EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
-  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
+  // "New York" is one city; the two forms of 4 February are one date.
+  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 3}));
   const std::set<std::string> files = ListFiles(tmp.path() / "out");
-  for (const char* f :
-       {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
-        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin",
+                        "corpus_clean_bigartm_phi2.bin", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin"})
     EXPECT_TRUE(files.count(f)) << f;
+  // Every file the run lists is there.
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file << " (" << what << ")";
   bool reported = false;
   for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
   EXPECT_TRUE(reported);
