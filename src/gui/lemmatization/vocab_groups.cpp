@@ -307,12 +307,12 @@ void TVocabGroups::fmAddFilesBtnClick() {
 void TVocabGroups::fmMergeBtnClick() {
   fmMergeBtn->setEnabled(false);
   // The merge lets the GUI process events; a second click meanwhile is ignored.
-  if (m_merging) return;
-  m_merging = true;
+  if (m_frm.m_merging) return;
+  m_frm.m_merging = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
-  } reset{m_merging};
+  } reset{m_frm.m_merging};
   TLemmStatusBar sb = LemmatizationStatusBar(m_frm);
   SetGauge(0);
   std::vector<std::string> files;

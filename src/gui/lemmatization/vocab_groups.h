@@ -135,7 +135,6 @@ private:
   QLineEdit* Stage3_OutFileNameEd = nullptr;
   QPushButton* Stage3_RunBtn = nullptr;
 
-  bool m_merging = false;
   std::shared_ptr<TVocabularyBuilder> m_stage2;
   std::shared_ptr<TStopWordsRemover> m_stage3;
   int m_stage2Job = 0, m_stage3Job = 0;  // entries among the main window's running steps

@@ -273,6 +273,7 @@ RunState TMainFrm::CurrentRunState() const {
   s.engineRunning = m_hLDAThread != nullptr;
   s.hdpRun = m_hdpRun;
   s.stemmingBusy = m_StemmingBusy;
+  s.merging = m_merging;
   s.gmtStarted = m_gmtStarted;
   s.viewerCorpusOpen = m_vbfOpen;
   if (QWidget* w = FindControl("fmFilesMemo")) s.mergeFilesLineCount = ControlLineCount(w);

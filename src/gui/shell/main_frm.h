@@ -109,6 +109,7 @@ public:
   bool m_bFirstActivated = true;
 
   bool m_StemmingBusy = false;  // a preparation step runs
+  bool m_merging = false;       // a merge of step 2.5 runs
   std::chrono::system_clock::time_point m_LemmStartTime{};
   std::vector<std::string> stop_words;
 
