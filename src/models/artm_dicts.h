@@ -73,7 +73,6 @@ DwDictReadStatus ReadDwDictFile(const std::string& fileName, DwDictFile& out, st
 struct ArtmDictOptions {
   std::vector<int> fields;       // chosen field numbers 1 ... 20 in list order, at most five
   int dateField = 0;             // field number shown by the date selector, 0 for "None"
-  int stemid = 0;                // not used: metadata values are category tokens, not lemmatized
   int documentsPerBatch = 1000;  // documents read at a time
 };
 

@@ -187,7 +187,12 @@ TEST_F(VocabGroupsTest, StopWordListAndStep3) {
   Find<QLineEdit>("Stage3_OutFileNameEd")->setText(QString::fromStdString(out));
   Click("Stage3_RunBtn");
   ASSERT_TRUE(WaitIdle());
-  EXPECT_TRUE(messages.empty());
+  // No analysers beside the test program: the words match as written only,
+  // and the step says so.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, QStringLiteral("Warning"));
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("The English stop words are matched as written only")))
+      << messages[0].text.toStdString();
   EXPECT_TRUE(Panel0().startsWith(QStringLiteral("Status:  Stop words removing is finished (")));
   TBinaryDoc doc(out, false);
   ASSERT_EQ(doc.GetLDADocumentsBinaryCount(), 2);

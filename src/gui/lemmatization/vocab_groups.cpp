@@ -620,6 +620,12 @@ void TVocabGroups::Stage3Progress(int progress, bool done) {
   }
   SetStatus(0, QStringLiteral("Status:  Stop words removing is finished (") + Elapsed() + QStringLiteral(")"));
   RememberLastFolder(Stage3_OutFileNameEd->text().toStdString());
+  // The listed words could not be matched as their lemmas too (no analysers).
+  if (!stage->Notes().empty()) {
+    QString text;
+    for (const std::string& note : stage->Notes()) text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(note);
+    Message(QMessageBox::Warning, QStringLiteral("Warning"), text);
+  }
 }
 
 }  // namespace vardex

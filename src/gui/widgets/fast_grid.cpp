@@ -136,6 +136,16 @@ int TFastGrid::DataRowOf(int index) const {
   return m_RowsVisible[static_cast<size_t>(index)];
 }
 
+void TFastGrid::SetShownText(TShownText shown) {
+  m_shown = std::move(shown);
+  viewport()->update();
+}
+
+std::string TFastGrid::GetShownVisible(int aCol, int index) const {
+  std::string text = GetDataVisible(aCol, index);
+  return m_shown ? m_shown(aCol, std::move(text)) : text;
+}
+
 std::string TFastGrid::GetDataVisible(int aCol, int index) const {
   const int r = DataRowOf(index);
   if (r < 0 || aCol < 0 || aCol >= fColCount) return {};
