@@ -13,20 +13,20 @@ std::string ShowSortedCellWord(const TWordForms& forms, std::string_view cell) {
   return out;
 }
 
-std::string TShownWordsGrid::Show(int col, std::string text) const {
-  if (m_forms.Empty()) return text;
-  if (m_kind == Kind::SortedCells) return ShowSortedCellWord(m_forms, text);
-  return col == m_wordCol ? m_forms.Shown(text) : text;
+std::string ShowWordsCell(const TWordForms& forms, ShownWordsKind kind, int col, std::string text, int wordCol) {
+  if (forms.Empty()) return text;
+  if (kind == ShownWordsKind::SortedCells) return ShowSortedCellWord(forms, text);
+  return col == wordCol ? forms.Shown(text) : text;
 }
 
 std::string TShownWordsGrid::GetDataVisible(int col, int row) const {
-  return Show(col, m_inner.GetDataVisible(col, row));
+  return ShowWordsCell(m_forms, m_kind, col, m_inner.GetDataVisible(col, row), m_wordCol);
 }
 
 void TShownWordsGrid::GetDataVisibleRange(int col, int first, int count, std::vector<std::string>& out) const {
   m_inner.GetDataVisibleRange(col, first, count, out);
   if (m_forms.Empty() || (m_kind == Kind::WordColumn && col != m_wordCol)) return;
-  for (auto& t : out) t = Show(col, std::move(t));
+  for (auto& t : out) t = ShowWordsCell(m_forms, m_kind, col, std::move(t), m_wordCol);
 }
 
 }  // namespace vardex

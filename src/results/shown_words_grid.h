@@ -16,12 +16,16 @@ namespace vardex {
 // A sorted result cell with its label shown as its form.
 std::string ShowSortedCellWord(const TWordForms& forms, std::string_view cell);
 
+enum class ShownWordsKind {
+  SortedCells,  // every cell is "word:probability..."
+  WordColumn,   // column wordCol holds the words (raw Phi: column 0)
+};
+// The text of a cell of a grid of that kind as people read it.
+std::string ShowWordsCell(const TWordForms& forms, ShownWordsKind kind, int col, std::string text, int wordCol = 0);
+
 class TShownWordsGrid final : public IResultGrid {
 public:
-  enum class Kind {
-    SortedCells,  // every cell is "word:probability..."
-    WordColumn,   // column wordCol holds the words (raw Phi: column 0)
-  };
+  using Kind = ShownWordsKind;
   // Both are used, not owned, for the grid's lifetime.
   TShownWordsGrid(const IResultGrid& inner, const TWordForms& forms, Kind kind, int wordCol = 0)
       : m_inner(inner), m_forms(forms), m_kind(kind), m_wordCol(wordCol) {}
@@ -33,8 +37,6 @@ public:
   void GetDataVisibleRange(int col, int first, int count, std::vector<std::string>& out) const override;
 
 private:
-  std::string Show(int col, std::string text) const;
-
   const IResultGrid& m_inner;
   const TWordForms& m_forms;
   Kind m_kind;

@@ -204,10 +204,8 @@ void TResultWindow::ShowWordForms(TFastGrid* grid, TShownWordsGrid::Kind kind) {
     grid->SetShownText({});
     return;
   }
-  grid->SetShownText([forms = m_forms, kind](int col, std::string text) {
-    if (kind == TShownWordsGrid::Kind::SortedCells) return ShowSortedCellWord(*forms, text);
-    return col == 0 ? forms->Shown(text) : text;
-  });
+  grid->SetShownText(
+      [forms = m_forms, kind](int col, std::string text) { return ShowWordsCell(*forms, kind, col, std::move(text)); });
 }
 
 }  // namespace vardex
