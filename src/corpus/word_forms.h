@@ -2,8 +2,8 @@
 // lemma or stem (its identifier, the CRC-32 of that text); what the topic
 // lists, result windows, exports and reports show is the word's most
 // frequent surface form in the texts ("image" for the stem "imag"), or the
-// lemma itself where it is a real word that the texts use (the Russian
-// "проект" beside its more frequent "проекта"). The vocabulary step finds
+// lemma itself where it is a real word: a Russian dictionary form ("память"
+// for "памяти"), or a stem the texts use as often. The vocabulary step finds
 // these forms (prep/surface_forms.h) and stores them after the word map of
 // the corpus file, in a block that readers of the word map never reach:
 //

@@ -62,8 +62,19 @@ void TSurfaceFormCounter::Insert(uint32_t id, std::string_view form, bool lemma,
   s->count += count;
 }
 
+namespace {
+// A Cyrillic lemma is the dictionary form the Russian analyser gives
+// ("память" for "памяти"): a word people read, shown as it is. Only the
+// stems of the English analyser ("imag") need a written form.
+bool IsDictionaryForm(std::string_view lemma) {
+  for (unsigned char c : lemma)
+    if (IsCyrillicLetter(Cp1251ToCodePoint(c))) return true;
+  return false;
+}
+}  // namespace
+
 void TSurfaceFormCounter::Add(uint32_t id, std::string_view lemma, std::string_view form) {
-  if (form.empty()) return;
+  if (form.empty() || IsDictionaryForm(lemma)) return;
   if (form.size() > static_cast<size_t>(kWordAndFreqMaxWord)) form = form.substr(0, kWordAndFreqMaxWord);
   m_lower.resize(form.size());
   for (size_t i = 0; i < form.size(); ++i)

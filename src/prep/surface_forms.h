@@ -49,7 +49,8 @@ public:
   TSurfaceFormCounter();
   // One occurrence of word id, whose lemma (lower case, 8-bit) was written
   // as form (any letter case; counted in lower case, cut to 56 bytes). An
-  // empty form counts nothing.
+  // empty form counts nothing, nor does a Cyrillic lemma: the Russian
+  // analyser's dictionary form is a word, shown as it is.
   void Add(uint32_t id, std::string_view lemma, std::string_view form);
   // Adds the counts of another counter.
   void Merge(const TSurfaceFormCounter& other);

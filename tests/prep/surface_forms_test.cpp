@@ -62,6 +62,9 @@ TEST(SurfaceForms, TheMostFrequentFormUnlessTheLemmaIsAWordTheTextsUse) {
   add("b", "bb", 2);
   add("b", "ba", 2);  // a tie: the smaller text
   add("x", "x", 3);   // only the lemma itself
+  // A Russian dictionary form stays, however it is written.
+  add(Utf8ToCp1251("память"), Utf8ToCp1251("памяти"), 5);
+  add(Utf8ToCp1251("строчный"), Utf8ToCp1251("Строчная"), 3);
   const TWordForms f = c.Result();
   EXPECT_EQ(f.Shown("imag"), "image");
   EXPECT_EQ(f.Shown("us"), "use");
@@ -69,6 +72,8 @@ TEST(SurfaceForms, TheMostFrequentFormUnlessTheLemmaIsAWordTheTextsUse) {
   EXPECT_EQ(f.Shown("b"), "ba");
   EXPECT_EQ(f.Shown("x"), "x");
   EXPECT_EQ(f.Shown("unknown"), "unknown");
+  EXPECT_EQ(Cp1251ToUtf8(f.Shown(Utf8ToCp1251("память"))), "память");
+  EXPECT_EQ(Cp1251ToUtf8(f.Shown(Utf8ToCp1251("строчный"))), "строчный");
   EXPECT_EQ(f.Size(), 3u);
   EXPECT_EQ(c.MostFrequent(WordId("run")), "running");
   EXPECT_EQ(c.MostFrequent(WordId("nothing")), "");
