@@ -4,7 +4,7 @@
 // is the same byte for byte. The corpus files hold their documents in the
 // order the analysers finished them, so they are compared document by
 // document and their bag-of-words section byte for byte; the log's lines
-// carry the time of day.
+// carry the time of day, and HDP's training log the seconds elapsed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +44,20 @@ std::string CorpusContent(const fs::path& file) {
   std::string out;
   for (const auto& [id, text] : docs) out += std::to_string(id) + ':' + text + '\n';
   return out + test::ReadFile(file).substr(static_cast<size_t>(doc.LDAOffset()));
+}
+
+// HDP's training log less its first column, the seconds elapsed.
+std::string WithoutElapsedColumn(const std::string& log) {
+  std::string out;
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const size_t tab = log.find('\t', at);
+    out += log.substr(tab < end ? tab : at, end - (tab < end ? tab : at)) + '\n';
+    at = end + 1;
+  }
+  return out;
 }
 
 // The report less the lines that tell elapsed times.
@@ -103,6 +117,8 @@ TEST(CliLocales, TheSamplePipelineGivesTheSameFilesUnderEveryLocale) {
     auto& files = runs[locale];
     files = Files(out);
     files.erase("log.txt");
+    ASSERT_TRUE(files.count("hdp/train.log")) << locale;
+    files["hdp/train.log"] = WithoutElapsedColumn(files["hdp/train.log"]);
     for (auto& [name, bytes] : files)
       if (name.size() > 6 && name.compare(name.size() - 6, 6, ".vdlda") == 0) bytes = CorpusContent(out / name);
     // The command's own reading of the run's output: a timeline with dates.
