@@ -55,6 +55,8 @@ public:
   using TShownText = std::function<std::string(int col, std::string text)>;
   void SetShownText(TShownText shown);
   std::string GetShownVisible(int aCol, int index) const;
+  // The same of data row aRow (GetData as shown).
+  std::string GetShownData(int aCol, int aRow) const;
   // Display text of data row aRow taken directly (empty unless aCol <
   // ColCount and aRow < RowCount).
   std::string GetData(int aCol, int aRow) const;
