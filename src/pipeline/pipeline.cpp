@@ -28,6 +28,7 @@ const PipelineStep kPipelineSteps[] = {
     {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
+    {"Topics by period and field", PipelineCrosstab},
     {"Topic on a map", PipelineMapExport, PipelineMapExportEnabled},
     {"Topic stability", PipelineStability, PipelineStabilityEnabled},
     {"LDA-C export", PipelineLdacExport},
