@@ -10,20 +10,7 @@ namespace {
 
 // One analyser run ("-c -wl") on input (the 0x1A marker is added here).
 bool RunAnalyser(int stemid, const std::string& input, std::string& output, std::string* error) {
-  TChildProcess proc;
-  std::string why;
-  if (!StartAnalyser(proc, stemid, "-c -wl", &why)) {
-    if (error) *error = "cannot start the analyser " + AnalyserPath(stemid).string() + (why.empty() ? "" : ": " + why);
-    return false;
-  }
-  std::string in = input;
-  in += '\x1A';
-  output.clear();
-  const TAnalyserOutcome r =
-      ExchangeWithAnalyser(proc, in, output, std::chrono::steady_clock::now() + AnalyserTimeLimit());
-  if (r.kind == TAnalyserOutcome::Kind::Answered) return true;
-  if (error) *error = "the analyser " + AnalyserPath(stemid).string() + " failed: " + r.why;
-  return false;
+  return RunAnalyserOnce(stemid, "-c -wl", input, output, error);
 }
 
 bool Alone(const std::string& text) {
@@ -31,6 +18,26 @@ bool Alone(const std::string& text) {
 }
 
 }  // namespace
+
+bool RunAnalyserOnce(int stemid, const std::string& params, const std::string& input, std::string& output,
+                     std::string* error, const std::atomic<bool>* stop) {
+  TChildProcess proc;
+  std::string why;
+  if (!StartAnalyser(proc, stemid, params, &why)) {
+    if (error) *error = "cannot start the analyser " + AnalyserPath(stemid).string() + (why.empty() ? "" : ": " + why);
+    return false;
+  }
+  std::string in = input;
+  in += '\x1A';
+  output.clear();
+  const TAnalyserOutcome r =
+      ExchangeWithAnalyser(proc, in, output, std::chrono::steady_clock::now() + AnalyserTimeLimit(), stop);
+  if (r.kind == TAnalyserOutcome::Kind::Answered) return true;
+  if (error)
+    *error = "the analyser " + AnalyserPath(stemid).string() +
+             (r.kind == TAnalyserOutcome::Kind::Stopped ? " was stopped" : " failed: " + r.why);
+  return false;
+}
 
 bool LemmatizeTexts(int stemid, const std::vector<std::string>& texts, std::vector<std::string>& outputs,
                     std::string* error, const LemmatizeBatchLimits& limits, int* processes) {
