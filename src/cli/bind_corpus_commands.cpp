@@ -22,6 +22,7 @@
 #include "cli/commands/view.h"
 #include "cli/commands/vocab.h"
 #include "cli/option_checks.h"
+#include "prep/lemmatizer.h"
 
 namespace vardex::cli {
 namespace {
@@ -243,13 +244,19 @@ void BindPipeline(CLI::App& root) {
       ->check(CLI::IsMember({"week", "month", "quarter", "year"}))
       ->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
+  // One analyser at a time stores the documents in their order (they are
+  // stored in the order their analysers finish): a run then gives the same
+  // corpus every time.
+  auto slots = std::make_shared<int>(0);
+  cmd->add_option("--slots", *slots, "analysers running at once in the import (default 2)")->check(WholeNumber(1, 256));
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
-  cmd->callback([o, folder, csv] {
+  cmd->callback([o, folder, csv, slots] {
     if (folder->count() + csv->count() != 1) {
       Fail("Give exactly one source: --folder DIR or --csv FILE");
       return;
     }
+    if (*slots > 0) SetAnalyserSlotLimit(*slots);
     TRunLock lock;
     if (LockOutputFolder(lock, o->outDir)) RunPipelineCommand(*o);
   });

@@ -200,7 +200,7 @@ std::vector<Case> Cases() {
        {"sel.txt"}},
       {"pipeline",
        {"pipeline", "--folder", "{F}texts", "--out-dir", "{T}p", "--seed", "1", "--topics", "2", "--iters", "10",
-        "--hdp-iters", "1", "--no-stability", "--threads", "1"},
+        "--hdp-iters", "1", "--no-stability", "--threads", "1", "--slots", "1"},
        {"p/corpus_clean.vdlda", "p/corpus_clean_phi.bin", "p/corpus_clean_theta.bin", "p/vd_phi_sort_3.bin",
         "p/vd_theta_sort_4.csv", "p/project.vdproj", "p/corpus_clean.ldac", "p/hdp/final.info", "p/topics.txt"},
        {},
