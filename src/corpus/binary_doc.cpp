@@ -1,4 +1,6 @@
 #include "corpus/binary_doc.h"
+
+#include "corpus/word_forms.h"
 #include "platform/output_io.h"
 
 #include <fcntl.h>
@@ -521,25 +523,36 @@ std::string TBinaryDoc::BagOfWordsProblem() {
   if (B != head[1])
     return "its bag-of-words section claims " + std::to_string(head[1]) + " records, more than the file holds";
   const int W = GetLDAWordmapBinarySize();
-  std::lock_guard<std::mutex> lock(m_FileCritSec);
-  if (W == 0 && m_pos == m_LDAOffs) {
-    // The walk stopped early: find where.
-    int64_t pos = m_LDAOffs + 8;
-    for (int32_t i = 0; i < head[1]; ++i) {
-      int32_t rec[2];
-      if (!ReadAt(pos, rec, 8) || rec[1] < 0 || pos + 8 + 4 * static_cast<int64_t>(rec[1]) > fsize)
-        return cut + " (record " + std::to_string(i + 1) + " of " + std::to_string(head[1]) + " ends beyond the file)";
-      pos += 8 + 4 * static_cast<int64_t>(rec[1]);
+  bool trailer = false;
+  {
+    std::lock_guard<std::mutex> lock(m_FileCritSec);
+    if (W == 0 && m_pos == m_LDAOffs) {
+      // The walk stopped early: find where.
+      int64_t pos = m_LDAOffs + 8;
+      for (int32_t i = 0; i < head[1]; ++i) {
+        int32_t rec[2];
+        if (!ReadAt(pos, rec, 8) || rec[1] < 0 || pos + 8 + 4 * static_cast<int64_t>(rec[1]) > fsize)
+          return cut + " (record " + std::to_string(i + 1) + " of " + std::to_string(head[1]) +
+                 " ends beyond the file)";
+        pos += 8 + 4 * static_cast<int64_t>(rec[1]);
+      }
+      return cut + " (its word map is incomplete)";
     }
-    return cut + " (its word map is incomplete)";
+    const int64_t end = m_pos + static_cast<int64_t>(W) * WordRecordSize();
+    // A "Vardexv3" file keeps the word forms after the word map; an older
+    // one ends with the map.
+    if (end > fsize) return "its word map of " + std::to_string(W) + " entries is cut short";
+    if (end < fsize && m_Signature != kCorpusSignatureV3)
+      return "its word map of " + std::to_string(W) + " entries is followed by " + std::to_string(fsize - end) +
+             " more bytes";
+    trailer = end < fsize;
   }
-  const int64_t end = m_pos + static_cast<int64_t>(W) * WordRecordSize();
-  // A "Vardexv3" file keeps the word forms after the word map (their reader
-  // checks them); an older one ends with the map.
-  if (end > fsize) return "its word map of " + std::to_string(W) + " entries is cut short";
-  if (end < fsize && m_Signature != kCorpusSignatureV3)
-    return "its word map of " + std::to_string(W) + " entries is followed by " + std::to_string(fsize - end) +
-           " more bytes";
+  // The forms must read whole (outside the lock: their reader takes it).
+  if (trailer) {
+    TWordForms forms;
+    std::string why;
+    if (!forms.Read(*this, &why)) return "the word forms after its word map are damaged (" + why + ")";
+  }
   return {};
 }
 
