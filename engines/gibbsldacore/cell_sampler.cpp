@@ -75,7 +75,10 @@ void CellSampler::CollectRuns(DocBlockState& db, const WordBlockState& wb, const
   m_runs.clear();
   m_longRuns.clear();
   const int nDocs = db.docEnd - db.docBegin;
+  constexpr int kAhead = 8;
   for (int ld = 0; ld < nDocs; ++ld) {
+    if (ld + kAhead < nDocs)
+      Prefetch(db.words + (db.docStart[ld + kAhead] - db.tokenBase) + (job.subRound == 0 ? 0 : db.cursor[ld + kAhead]));
     const int64_t begin = db.docStart[ld] - db.tokenBase;
     const int n = static_cast<int>(db.docStart[ld + 1] - db.docStart[ld]);
     if (n == 0) continue;
@@ -151,26 +154,33 @@ bool CellSampler::LongDocuments(DocBlockState& db, WordBlockState& wb, bool fill
 // fixed word one of its list) and are counted.
 void CellSampler::Start(DocBlockState& db, WordBlockState& wb, const CellJob& job) {
   const int K = m_K;
-  const int nDocs = db.docEnd - db.docBegin;
   int64_t* nk = m_nk.data();
+  auto start = [&](const uint32_t* ws, uint16_t* zs, uint16_t* row, int i) {
+    const uint32_t wd = ws[i];
+    const int f = m_->fixedOf[wd];
+    const uint32_t k =
+        f >= 0 ? m_->fixedSets[f].topics[m_rng.Below(m_->fixedSets[f].count)] : m_rng.Below(static_cast<uint32_t>(K));
+    zs[i] = static_cast<uint16_t>(k);
+    ++wb.nwk[static_cast<size_t>(wd - wb.wordBegin) * K + k];
+    if (row) ++row[k];
+    ++nk[k];
+  };
+  if (!db.textOrder) {
+    CollectRuns(db, wb, job);
+    for (const auto* runs : {&m_runs, &m_longRuns})
+      for (const DocRun& r : *runs)
+        for (int i = r.a; i < r.e; ++i) start(db.words + r.begin, db.topics + r.begin, r.counts, i);
+    return;
+  }
+  const int nDocs = db.docEnd - db.docBegin;
   for (int ld = 0; ld < nDocs; ++ld) {
     const int64_t begin = db.docStart[ld] - db.tokenBase;
     const int n = static_cast<int>(db.docStart[ld + 1] - db.docStart[ld]);
     if (n == 0 || !Relevant(db, job, ld)) continue;
     const uint32_t* ws = db.words + begin;
-    uint16_t* zs = db.topics + begin;
-    uint16_t* row = db.countRow[ld] >= 0 ? db.counts + db.countRow[ld] : nullptr;
-    for (int i = 0; i < n; ++i) {
-      const uint32_t wd = ws[i];
-      if (wd < wb.wordBegin || wd >= wb.wordEnd) continue;
-      const int f = m_->fixedOf[wd];
-      const uint32_t k =
-          f >= 0 ? m_->fixedSets[f].topics[m_rng.Below(m_->fixedSets[f].count)] : m_rng.Below(static_cast<uint32_t>(K));
-      zs[i] = static_cast<uint16_t>(k);
-      ++wb.nwk[static_cast<size_t>(wd - wb.wordBegin) * K + k];
-      if (row) ++row[k];
-      ++nk[k];
-    }
+    uint16_t* row = db.countRow[ld] >= 0 && n <= kMaxShortCountTokens ? db.counts + db.countRow[ld] : nullptr;
+    for (int i = 0; i < n; ++i)
+      if (ws[i] >= wb.wordBegin && ws[i] < wb.wordEnd) start(ws, db.topics + begin, row, i);
   }
 }
 
@@ -221,9 +231,15 @@ bool CellSampler::Pipelined(DocBlockState& db, WordBlockState& wb, bool fill, St
     const int64_t a = i - D;
     if (a >= 0 && a < total) {
       Slot& s = m_ring[a & (kRing - 1)];
-      DrawWordEntries(wb, db.words[m_runs[s.run].begin + s.pos], s.prop);
+      const DocRun& r = m_runs[s.run];
+      DrawWordEntries(wb, db.words[r.begin + s.pos], s.prop);
       for (int c = 0; c < steps; ++c)
         if (s.prop.word[c] < kPriorFlag) Prefetch(&wb.alias[s.prop.word[c]]);
+      const uint16_t* zs = db.topics + r.begin;
+      if (fill) continue;
+      DrawDocProposals(r.n, s.prop);
+      for (int c = 0; c < steps; ++c)
+        if (s.prop.doc[c] < kPriorFlag) Prefetch(zs + s.prop.doc[c]);
     }
     const int64_t j = i - 2 * D;
     if (j >= 0 && j < total) {
@@ -231,15 +247,20 @@ bool CellSampler::Pipelined(DocBlockState& db, WordBlockState& wb, bool fill, St
       const DocRun& r = m_runs[s.run];
       ResolveWordEntries(wb, s.prop);
       const int32_t* row = nwk + static_cast<size_t>(db.words[r.begin + s.pos] - w0) * K;
-      if (fill) {
-        for (int c = 0; c < steps; ++c) Prefetch(row + s.prop.word[c]);
-      } else {
-        DrawDocProposals(r.n, s.prop);
+      const uint16_t* ndk = r.counts ? r.counts : m_scratch.data();
+      for (int c = 0; c < steps; ++c) {
+        Prefetch(row + s.prop.word[c]);
+        Prefetch(ndk + s.prop.word[c]);
+      }
+      if (!fill) {
         const uint16_t* zs = db.topics + r.begin;
         Prefetch(row + zs[s.pos]);
+        Prefetch(ndk + zs[s.pos]);
         for (int c = 0; c < steps; ++c) {
           const uint32_t d = s.prop.doc[c];
-          Prefetch(row + (d < kPriorFlag ? zs[d] : d - kPriorFlag));
+          const uint32_t k = d < kPriorFlag ? zs[d] : d - kPriorFlag;
+          Prefetch(row + k);
+          Prefetch(ndk + k);
         }
       }
     }

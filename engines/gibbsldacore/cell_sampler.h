@@ -110,7 +110,8 @@ public:
 // The capacity of a word's proposal table.
 inline int64_t WordTableCapacity(int K, int64_t freq) { return freq < K ? freq : K; }
 
-class CellSampler {
+// One per worker; aligned so that two workers never write to one cache line.
+class alignas(128) CellSampler {
 public:
   void Prepare(int K, int64_t maxDocsPerBlock);
 
