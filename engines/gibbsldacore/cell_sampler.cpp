@@ -235,11 +235,12 @@ bool CellSampler::Pipelined(DocBlockState& db, WordBlockState& wb, bool fill, St
       DrawWordEntries(wb, db.words[r.begin + s.pos], s.prop);
       for (int c = 0; c < steps; ++c)
         if (s.prop.word[c] < kPriorFlag) Prefetch(&wb.alias[s.prop.word[c]]);
-      const uint16_t* zs = db.topics + r.begin;
-      if (fill) continue;
-      DrawDocProposals(r.n, s.prop);
-      for (int c = 0; c < steps; ++c)
-        if (s.prop.doc[c] < kPriorFlag) Prefetch(zs + s.prop.doc[c]);
+      if (!fill) {
+        const uint16_t* zs = db.topics + r.begin;
+        DrawDocProposals(r.n, s.prop);
+        for (int c = 0; c < steps; ++c)
+          if (s.prop.doc[c] < kPriorFlag) Prefetch(zs + s.prop.doc[c]);
+      }
     }
     const int64_t j = i - 2 * D;
     if (j >= 0 && j < total) {

@@ -88,8 +88,20 @@ void Sampler::Allocate() {
     const int64_t rowBytes = static_cast<int64_t>(K) * sizeof(uint16_t);
     const int64_t rows = std::min<int64_t>(static_cast<int64_t>(order.size()),
                                            kKeptCountBytesPerToken * tokens / std::max<int64_t>(rowBytes, 1));
-    for (int64_t r = 0; r < rows; ++r) m_countRow[order[r]] = r * K;
-    m_counts.assign(static_cast<size_t>(rows) * K, 0);
+    for (int64_t r = 0; r < rows; ++r) m_countRow[order[r]] = 0;
+    // The rows in document order, each document block's from a cache line of
+    // its own, so that two threads never write to one line.
+    constexpr int64_t kLine = 64 / sizeof(uint16_t);
+    int64_t at = 0;
+    for (int i = 0; i < B; ++i) {
+      at = (at + kLine - 1) / kLine * kLine;
+      for (int d = m_part.docBegin[i]; d < m_part.docBegin[i + 1]; ++d)
+        if (m_countRow[d] == 0) {
+          m_countRow[d] = at;
+          at += K;
+        }
+    }
+    m_counts.assign(static_cast<size_t>(at), 0);
   }
   m_nwk.assign(static_cast<size_t>(V) * K, 0);
   m_nk.assign(K, 0);
@@ -204,15 +216,20 @@ bool Sampler::RunSweep(Phase phase, int sweep) {
   if (phase != kStart) PrepareSweep();
   double serial = Seconds(m0, Clock::now());
   Stop stop(*this);
+  const int T = m_pool->Size();
+  std::vector<std::atomic<uint8_t>> taken(B);
   for (int r = 0; r < B; ++r) {
     m_nkNext = m_nk;
-    std::atomic<int> next{0};
+    for (auto& f : taken) f.store(0, std::memory_order_relaxed);
     const auto& order = m_subRounds[r];
+    // Each thread first takes the cells of its own document blocks (i = t, t + T, ...),
+    // whose data it touched in the sub-round before, then any cell left.
     m_pool->Run([&](int t) {
       CellSampler& cell = m_cells[t];
-      for (int n; (n = next.fetch_add(1, std::memory_order_relaxed)) < B;) {
-        if (m_stopped.load(std::memory_order_relaxed)) return;
-        const int i = order[n], j = (i + r) % B;
+      auto runCell = [&](int i) {
+        if (taken[i].exchange(1, std::memory_order_acq_rel)) return true;
+        if (m_stopped.load(std::memory_order_relaxed)) return false;
+        const int j = (i + r) % B;
         DocBlockState db = DocBlock(i);
         WordBlockState wb = WordBlock(j);
         CellJob job;
@@ -221,13 +238,18 @@ bool Sampler::RunSweep(Phase phase, int sweep) {
         job.sweep = sweep;
         job.subRound = r;
         job.cell = static_cast<uint64_t>(i) * B + j;
-        if (!cell.Run(m_model, db, wb, job, m_nk.data(), stop)) return;
+        if (!cell.Run(m_model, db, wb, job, m_nk.data(), stop)) return false;
         const int64_t* after = cell.Totals().data();
         for (int k = 0; k < K; ++k) {
           const int64_t d = after[k] - m_nk[k];
           if (d != 0) std::atomic_ref<int64_t>(m_nkNext[k]).fetch_add(d, std::memory_order_relaxed);
         }
-      }
+        return true;
+      };
+      for (int n = 0; n < B; ++n)
+        if (order[n] % T == t && !runCell(order[n])) return;
+      for (int n = 0; n < B; ++n)
+        if (!runCell(order[n])) return;
     });
     if (m_stopped.load()) return false;
     const auto s0 = Clock::now();
