@@ -36,7 +36,7 @@
  *     The same seed (gibbsldaSetSeed), options, data and parameters give bit-identical
  *     matrices on any number of threads: the corpus is cut into P document blocks and
  *     P word blocks, P chosen from the corpus alone (about sqrt(tokens / 256), at most
- *     48) or by the setting "blocks", and a sweep runs as P sub-rounds of P cells
+ *     32) or by the setting "blocks", and a sweep runs as P sub-rounds of P cells
  *     that never share counts (lda_sampler.h; engines/gibbsldacore/README.md).
  *
  *   void gibbsldaVersion(uint32_t* versionMS, uint32_t* versionLS)

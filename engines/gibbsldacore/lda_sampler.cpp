@@ -11,7 +11,7 @@ namespace gibbslda {
 namespace {
 
 constexpr int kMaxThreads = 64;
-constexpr int kAutoMaxBlocks = 48;                // the automatic partition's most blocks
+constexpr int kAutoMaxBlocks = 32;                // the automatic partition's most blocks
 constexpr int64_t kWarmMinSampleTokens = 100000;  // the warm start needs a sample this large
 constexpr int kAlphaBurnIn = 10;                  // full sweeps before alpha is first re-estimated
 constexpr int64_t kKeptCountBytesPerToken = 2;    // budget of the kept document-topic rows
