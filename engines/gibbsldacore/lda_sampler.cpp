@@ -228,11 +228,16 @@ bool Sampler::RunSweep(Phase phase, int sweep) {
     CellSampler& cell = m_cells[t];
     std::vector<int64_t> totals(K);
     std::unique_lock lock(mutex);
+    std::pair<int, int> next{-1, -1};  // a cell this thread goes on with, its document block's next
     for (;;) {
-      wake.wait(lock, [&] { return !ready.empty() || remaining == 0 || m_stopped.load(); });
-      if (remaining == 0 || m_stopped.load()) return;
-      const auto [r, i] = ready.top();
-      ready.pop();
+      if (next.first < 0) {
+        wake.wait(lock, [&] { return !ready.empty() || remaining == 0 || m_stopped.load(); });
+        if (remaining == 0 || m_stopped.load()) return;
+        next = ready.top();
+        ready.pop();
+      }
+      const auto [r, i] = next;
+      next = {-1, -1};
       lock.unlock();
       const int j = (i + r) % B;
       int64_t* delta = &deltas[static_cast<size_t>(i) * K];
@@ -263,11 +268,14 @@ bool Sampler::RunSweep(Phase phase, int sweep) {
         return;
       }
       if (r + 1 < B) {
-        int pushed = 0;
-        if (wordDone[(j + 1) % B] == r + 1) ready.emplace(r + 1, i), ++pushed;  // this block's next cell
-        const int prev = (i + B - 1) % B;                                       // the next user of word block j
-        if (prev != i && docDone[prev] == r + 1) ready.emplace(r + 1, prev), ++pushed;
-        if (pushed > 1) wake.notify_one();
+        // The document block's next cell stays on this thread (its documents are in this
+        // core's caches); the next user of word block j goes to the queue.
+        if (wordDone[(j + 1) % B] == r + 1) next = {r + 1, i};
+        const int prev = (i + B - 1) % B;
+        if (prev != i && docDone[prev] == r + 1) {
+          ready.emplace(r + 1, prev);
+          wake.notify_one();
+        }
       }
     }
   });
