@@ -23,7 +23,8 @@ tables of all parts found in WORK.
         5 passes), scikit-learn LatentDirichletAllocation online (n_jobs = 1, see
         train_peer) and batch (n_jobs = cores), max_iter 10. --only KIND,... runs
         some of them (gensim, multicore, sklearn-online, sklearn-batch) and keeps
-        the others' figures. Wall and CPU time of the training call, peak memory,
+        the others' figures; --add --seed S adds runs with seeds S, S+1, ... to
+        those measured before. Wall and CPU time of the training call, peak memory,
         and the held-out perplexity of the trained Phi (below).
     run_bench.py quality --bin BUILD/bin --work WORK --train TRAIN.bags --test TEST.bags --cores 0-1
                          --peers WORK/peers_0-1.json [--max-sweeps 300] [--runs 3]
@@ -220,6 +221,8 @@ def peers(a):
             runs.append(m)
             print(f"  {label} on {a.cores}, run {i + 1}: {m['seconds']:.1f} s wall, {m['cpu_seconds']:.1f} s CPU, "
                   f"peak {m['peak_rss_mib']:.0f} MiB, held-out perplexity {m['perplexity']:.1f}", flush=True)
+        if a.add and label in result["peers"]:  # --add: more runs (other seeds) beside the earlier ones
+            runs = result["peers"][label]["runs"] + runs
         med = {key: median([x[key] for x in runs]) for key in ("seconds", "cpu_seconds", "perplexity", "peak_rss_mib")}
         result["peers"][label] = {"runs": runs, "median": med}
         save(a.work, name, result)
@@ -347,7 +350,7 @@ def quality(a):
     _, v = read_bags(a.train)
     test_docs, _ = read_bags(a.test)
     scorer = Scorer(test_docs, v)
-    snapdir = os.path.join(a.work, "snap")
+    snapdir = os.path.join(a.work, f"snap_{a.cores}")
     os.makedirs(snapdir, exist_ok=True)
     result = {"cores": a.cores, "threads": len(cores), "load_start": os.getloadavg(), "curves": [], "rows": []}
     reaches = []
@@ -460,6 +463,7 @@ def main():
         p.add_argument("--test", default="")
         p.add_argument("--peers", default="")
         p.add_argument("--only", default="")
+        p.add_argument("--add", action="store_true")
         p.add_argument("--max-sweeps", type=int, default=300)
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
