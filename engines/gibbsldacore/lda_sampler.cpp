@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <numeric>
-#include <queue>
 
 namespace gibbslda {
 
@@ -108,6 +105,7 @@ void Sampler::Allocate() {
   }
   m_nwk.assign(static_cast<size_t>(V) * K, 0);
   m_nk.assign(K, 0);
+  m_nkNext.assign(K, 0);
   m_alpha.assign(K, P.alpha);
   m_alphaSum = P.alpha * K;
   m_alphaTable.resize(K);
@@ -148,6 +146,20 @@ void Sampler::Allocate() {
   m.fixedSets = m_fixedSets.data();
   m.granwnd = P.granwnd;
   m.seed = P.seed;
+}
+
+// The order of the cells in each sub-round: the largest first, so that the
+// threads end a sub-round at about the same time (any order gives the same result).
+void Sampler::PlanSubRounds() {
+  const int B = m_blocks;
+  m_subRounds.assign(B, {});
+  for (int r = 0; r < B; ++r) {
+    auto& order = m_subRounds[r];
+    order.resize(B);
+    std::iota(order.begin(), order.end(), 0);
+    auto size = [&](int i) { return m_part.cellTokens[static_cast<size_t>(i) * B + (i + r) % B]; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return size(a) > size(b); });
+  }
 }
 
 DocBlockState Sampler::DocBlock(int i) {
@@ -197,93 +209,54 @@ void Sampler::PrepareSweep() {
   m_model.denseMass = mass;
 }
 
-// One sweep: every cell once, each as soon as the two it depends on are done
-// (its document block's cell of the sub-round before, and the cell that used
-// its word block then); false when a stop request ended it. The totals a cell
-// samples against are the totals of the sweep's start plus the changes of its
-// document block's earlier cells in the sweep (and its own); at the end of the
-// sweep the changes of all document blocks are added.
+// P sub-rounds; false when a stop request ended it.
 bool Sampler::RunSweep(Phase phase, int sweep) {
   const int B = m_blocks, K = P.K;
   const auto m0 = Clock::now();
   if (phase != kStart) PrepareSweep();
-  m_stats.mergeSeconds += Seconds(m0, Clock::now());
+  double serial = Seconds(m0, Clock::now());
   Stop stop(*this);
-  std::vector<int64_t> deltas(static_cast<size_t>(B) * K, 0);  // per document block
-  std::vector<int> docDone(B, 0), wordDone(B, 0);              // cells done, uses done in this sweep
-  // Ready cells (sub-round, document block): the earliest sub-round first, then the larger cell.
-  auto later = [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
-    if (x.first != y.first) return x.first > y.first;
-    const auto size = [&](const std::pair<int, int>& c) {
-      return m_part.cellTokens[static_cast<size_t>(c.second) * B + (c.second + c.first) % B];
-    };
-    return size(x) < size(y) || (size(x) == size(y) && x.second > y.second);
-  };
-  std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, decltype(later)> ready(later);
-  for (int i = 0; i < B; ++i) ready.emplace(0, i);
-  int remaining = B * B;
-  std::mutex mutex;
-  std::condition_variable wake;
-  m_pool->Run([&](int t) {
-    CellSampler& cell = m_cells[t];
-    std::vector<int64_t> totals(K);
-    std::unique_lock lock(mutex);
-    std::pair<int, int> next{-1, -1};  // a cell this thread goes on with, its document block's next
-    for (;;) {
-      if (next.first < 0) {
-        wake.wait(lock, [&] { return !ready.empty() || remaining == 0 || m_stopped.load(); });
-        if (remaining == 0 || m_stopped.load()) return;
-        next = ready.top();
-        ready.pop();
-      }
-      const auto [r, i] = next;
-      next = {-1, -1};
-      lock.unlock();
-      const int j = (i + r) % B;
-      int64_t* delta = &deltas[static_cast<size_t>(i) * K];
-      for (int k = 0; k < K; ++k) totals[k] = m_nk[k] + delta[k];
-      DocBlockState db = DocBlock(i);
-      WordBlockState wb = WordBlock(j);
-      CellJob job;
-      job.phase = phase;
-      job.level = m_level;
-      job.sweep = sweep;
-      job.subRound = r;
-      job.cell = static_cast<uint64_t>(i) * B + j;
-      const bool done = cell.Run(m_model, db, wb, job, totals.data(), stop);
-      if (done) {
+  const int T = m_pool->Size();
+  std::vector<std::atomic<uint8_t>> taken(B);
+  for (int r = 0; r < B; ++r) {
+    m_nkNext = m_nk;
+    for (auto& f : taken) f.store(0, std::memory_order_relaxed);
+    const auto& order = m_subRounds[r];
+    // Each thread first takes the cells of its own document blocks (i = t, t + T, ...),
+    // whose data it touched in the sub-round before, then any cell left.
+    m_pool->Run([&](int t) {
+      CellSampler& cell = m_cells[t];
+      auto runCell = [&](int i) {
+        if (taken[i].exchange(1, std::memory_order_acq_rel)) return true;
+        if (m_stopped.load(std::memory_order_relaxed)) return false;
+        const int j = (i + r) % B;
+        DocBlockState db = DocBlock(i);
+        WordBlockState wb = WordBlock(j);
+        CellJob job;
+        job.phase = phase;
+        job.level = m_level;
+        job.sweep = sweep;
+        job.subRound = r;
+        job.cell = static_cast<uint64_t>(i) * B + j;
+        if (!cell.Run(m_model, db, wb, job, m_nk.data(), stop)) return false;
         const int64_t* after = cell.Totals().data();
-        for (int k = 0; k < K; ++k) delta[k] += after[k] - totals[k];
-      }
-      lock.lock();
-      if (!done) {
-        m_stopped.store(true);
-        wake.notify_all();
-        return;
-      }
-      docDone[i] = r + 1;
-      wordDone[j] = r + 1;
-      if (--remaining == 0) {
-        wake.notify_all();
-        return;
-      }
-      if (r + 1 < B) {
-        // The document block's next cell stays on this thread (its documents are in this
-        // core's caches); the next user of word block j goes to the queue.
-        if (wordDone[(j + 1) % B] == r + 1) next = {r + 1, i};
-        const int prev = (i + B - 1) % B;
-        if (prev != i && docDone[prev] == r + 1) {
-          ready.emplace(r + 1, prev);
-          wake.notify_one();
+        for (int k = 0; k < K; ++k) {
+          const int64_t d = after[k] - m_nk[k];
+          if (d != 0) std::atomic_ref<int64_t>(m_nkNext[k]).fetch_add(d, std::memory_order_relaxed);
         }
-      }
-    }
-  });
-  if (m_stopped.load()) return false;
-  const auto s0 = Clock::now();
-  for (int i = 0; i < B; ++i)
-    for (int k = 0; k < K; ++k) m_nk[k] += deltas[static_cast<size_t>(i) * K + k];
-  m_stats.mergeSeconds += Seconds(s0, Clock::now());
+        return true;
+      };
+      for (int n = 0; n < B; ++n)
+        if (order[n] % T == t && !runCell(order[n])) return;
+      for (int n = 0; n < B; ++n)
+        if (!runCell(order[n])) return;
+    });
+    if (m_stopped.load()) return false;
+    const auto s0 = Clock::now();
+    m_nk.swap(m_nkNext);
+    serial += Seconds(s0, Clock::now());
+  }
+  m_stats.mergeSeconds += serial;
   return true;
 }
 
@@ -421,6 +394,7 @@ int Sampler::Run(const int32_t* lengths, const int32_t* const* docs, int nfixed,
   }
   P.T = T;
   Allocate();
+  PlanSubRounds();
   const int64_t tokens = m_part.Tokens();
   // Warm start: the samples of its levels, if the first one is large enough.
   std::vector<std::pair<int, int>> levels;  // (share, sweeps)

@@ -5,22 +5,17 @@
 // word block (i + r) mod P (cell_sampler.h), so the P cells of a sub-round
 // touch disjoint documents and disjoint word-topic rows and run side by side
 // on the threads without copies or locks; after P sub-rounds every cell has
-// had its turn. A cell needs only the cell its document block ran before and
-// the cell that used its word block before, so it starts as soon as those
-// two are done (no barrier between sub-rounds: a thread that the system
-// holds back delays only the cells that wait for its own). The only counts
-// all cells share are the topic totals n_k: a cell samples against the
-// totals of the sweep's start plus the changes of its document block's
-// earlier cells in the sweep and its own, and at the end of the sweep the
-// changes of all document blocks are added (integer sums, so their order
-// does not matter). Each cell draws from a random stream of its own, (seed,
-// phase, sweep, cell). Nothing depends on which thread samples which cell or
-// on how many threads there are: a seed gives byte-identical matrices on any
-// number of threads, and a distributed run that keeps the same cells and
-// streams (documents and word blocks divided among processes, each word block
-// handed on to the process of the previous document block after its cell,
-// the totals' changes summed across processes once per sweep) gives the same
-// matrices again.
+// had its turn. The only counts all cells share are the topic totals n_k:
+// each cell samples against the totals of the start of its sub-round plus its
+// own changes, and at the end of the sub-round the changes of all cells are
+// added (integer sums, so their order does not matter). Each cell draws from
+// a random stream of its own, (seed, phase, sweep, cell). Nothing depends on
+// which thread samples which cell or on how many threads there are: a seed
+// gives byte-identical matrices on any number of threads, and a distributed
+// run that keeps the same cells, streams and sub-round boundaries (documents
+// and word blocks divided among processes, each word block handed on to the
+// process of the next document block after every sub-round, the totals'
+// changes summed across processes) gives the same matrices again.
 //
 // The word-proposal tables of word block j are built from its counts at the
 // start of the sweep, by cell (j, j) of sub-round 0, before it samples;
@@ -91,6 +86,7 @@ private:
 
   void Load(const int32_t* lengths, const int32_t* const* docs, int nfixed, const GibbsFixedTopic* fixed);
   void Allocate();
+  void PlanSubRounds();
   DocBlockState DocBlock(int i);
   WordBlockState WordBlock(int j);
   void PrepareSweep();
@@ -128,7 +124,8 @@ private:
 
   // counts
   std::vector<int32_t> m_nwk;  // V x K, rows by internal word
-  std::vector<int64_t> m_nk;   // K: the totals at the start of the sweep
+  std::vector<int64_t> m_nk;   // K: the totals at the start of the current sub-round
+  std::vector<int64_t> m_nkNext;
 
   // word proposals
   std::vector<WordTable> m_tables;   // V, by internal word
@@ -140,7 +137,8 @@ private:
 
   // work
   std::unique_ptr<WorkerPool> m_pool;
-  std::vector<CellSampler> m_cells;  // one per worker
+  std::vector<CellSampler> m_cells;           // one per worker
+  std::vector<std::vector<int>> m_subRounds;  // per sub-round: its document blocks, largest cell first
 
   std::vector<double> m_rowBuf;
   std::vector<double*> m_rows;
