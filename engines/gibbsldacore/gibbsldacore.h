@@ -107,7 +107,7 @@ typedef struct GibbsRunStats {
   int32_t threads;           /* threads used (at most one per block) */
   int64_t tokens;            /* tokens sampled per sweep */
   double startSeconds;       /* the warm start (0 without one) */
-  double mergeSeconds;       /* part of samplingSeconds: the steps between sweeps (totals, dense table, alpha) */
+  double mergeSeconds;       /* part of samplingSeconds: the steps between sub-rounds and sweeps (totals, tables, alpha) */
   int32_t blocks;            /* P: document blocks and word blocks of the corpus (P sub-rounds per sweep) */
   int32_t warmSweeps;        /* sweeps of the warm start on its sample */
   double samplingCpuSeconds; /* CPU time of the process during the sweeps (all threads) */
