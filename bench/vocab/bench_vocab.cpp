@@ -278,6 +278,13 @@ int main(int argc, char** argv) {
       const double gAllTps = static_cast<double>(tokens) / all;
       std::printf("gensim Dictionary + doc2bow + TfidfModel: %.2f s, %.2f M tokens/s; ratio vardex / gensim: %.1fx\n",
                   all, gAllTps / 1e6, best / gAllTps);
+      const double allCpu = std::atof(gm["dictionary_cpu_seconds"].c_str()) +
+                            std::atof(gm["doc2bow_cpu_seconds"].c_str()) + std::atof(gm["tfidf_cpu_seconds"].c_str());
+      std::printf(
+          "per CPU second (one thread each): gensim Dictionary + doc2bow + TfidfModel %.2f M tokens (%.2f s CPU), "
+          "vardex %.2f M tokens, ratio %.1fx\n",
+          static_cast<double>(tokens) / allCpu / 1e6, allCpu, oneThreadCpuTps / 1e6,
+          oneThreadCpuTps / (static_cast<double>(tokens) / allCpu));
     }
     if (gm.count("dictionary_cpu_seconds")) {
       const double gCpu = std::atof(gm["dictionary_cpu_seconds"].c_str());

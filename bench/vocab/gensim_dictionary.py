@@ -16,20 +16,24 @@ def main(path, tfidf):
     t1 = time.perf_counter()
     c1 = time.process_time()
     d = Dictionary(docs)
-    c2 = time.process_time()
     t2 = time.perf_counter()
+    c2 = time.process_time()
+    c2 = time.process_time()
     tokens = 0
     bows = []
     for doc in docs:
         bows.append(d.doc2bow(doc))
         tokens += len(doc)
     t3 = time.perf_counter()
+    c3 = time.process_time()
+    print(f"doc2bow_cpu_seconds={c3 - c2:.3f}")
     if tfidf:
         model = TfidfModel(bows, id2word=d)
         for bow in bows:
             model[bow]
         t4 = time.perf_counter()
         print(f"tfidf_seconds={t4 - t3:.3f}")
+        print(f"tfidf_cpu_seconds={time.process_time() - c3:.3f}")
     print(f"docs={len(docs)}")
     print(f"tokens={tokens}")
     print(f"words={len(d)}")
