@@ -1,9 +1,9 @@
 // The sentiment and timeline step: the sentiment dictionary of the corpus's
 // languages built from the bundled word lists (data/sentiment), Theta sorted
 // as the sorted-documents window sorts it, the document sentiment pass over
-// it, the sentiment of every topic (a CSV table, and a report line beside the
-// topic's words) and one month timeline per topic (a PNG picture and its
-// points as CSV).
+// it, the polarity of every topic (a CSV table, and a report line beside the
+// topic's words), of every document (a CSV table) and one month timeline per
+// topic (a PNG picture and its points as CSV).
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -15,10 +15,14 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
+#include "results/corpus_polarity.h"
+#include "results/document_polarity_table.h"
 #include "results/result_sorter.h"
+#include "results/sentiment_modifiers.h"
 #include "results/sentiment_views.h"
 #include "results/timeline.h"
 #include "results/timeline_png.h"
+#include "results/topic_polarity.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -32,8 +36,8 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   const fs::path dir = FindDataFile("sentiment");
   if (dir.empty()) return run.Fail("the sentiment word lists (data/sentiment) are not found");
   std::vector<std::pair<std::string, int>> lists;
-  if (run.lang != "en" || run.bothLanguages) lists.emplace_back("ru.csv", kSentLangRussianUtf);
-  if (run.lang == "en" || run.lang == "mixed" || run.bothLanguages) lists.emplace_back("en.csv", kSentLangEnglishUtf);
+  if (run.HasRussian()) lists.emplace_back("ru.csv", kSentLangRussianUtf);
+  if (run.HasEnglish()) lists.emplace_back("en.csv", kSentLangEnglishUtf);
   std::vector<TSentDictEntry> all;
   std::string names;
   for (const auto& [name, option] : lists) {
@@ -55,25 +59,17 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   return true;
 }
 
-// The metadata field and date format of the documents' dates: the user's
-// short date format first, then the day-first and ISO forms; the first field
-// (1..20) in which a date of the scanned documents reads. False when none.
-bool FindDates(TimelineRequest rq, FormatSettings& format, int& field) {
-  // Only the date part changes: the probabilities keep the user's separator.
-  std::vector<FormatSettings> formats(3, SystemFormatSettings());
-  formats[1].dateSeparator = '.';
-  formats[1].shortDateFormat = "dd.MM.yyyy";
-  formats[2].dateSeparator = '-';
-  formats[2].shortDateFormat = "yyyy-MM-dd";
-  for (const FormatSettings& f : formats)
-    for (int k = 1; k <= 20; ++k) {
-      rq.dateField = k;
-      if (BuildTimeline(rq, f).dated > 0) {
-        format = f;
-        field = k;
-        return true;
-      }
+// The metadata field of the documents' dates: the first field (1..20) in
+// which a date of the scanned documents reads (in any common form). False
+// when none.
+bool FindDates(TimelineRequest rq, int& field) {
+  for (int k = 1; k <= 20; ++k) {
+    rq.dateField = k;
+    if (BuildTimeline(rq).dated > 0) {
+      field = k;
+      return true;
     }
+  }
   return false;
 }
 
@@ -112,22 +108,38 @@ bool PipelineSentiment(PipelineRun& run) {
   if (!d.Load(dict.string(), error)) return run.Fail(error);
   const SentimentPassResult pass = AddDocumentSentiment(names.thetaSort, d, run.clean.string());
   if (!pass.ok) return run.Fail("document sentiment: " + pass.error);
-  std::vector<TopicSentiment> topics;
+  TSentimentModifiers mods;
+  if (!mods.LoadDefault(error)) return run.Fail(error);
+  TCorpusPolarity polarity(d, mods);
+  if (!polarity.Open(run.clean.string(), error)) return run.Fail(error);
+  std::vector<TopicPolarity> topics;
   // Every listed document counts, by its probability (as in the sorted-documents window).
-  if (!ReadTopicSentiment(names.thetaSort, -1, topics, error)) return run.Fail(error);
+  TopicPolarityRequest prq;
+  prq.sortedTheta = names.thetaSort;
+  if (!ReadTopicPolarity(prq, polarity, topics, error)) return run.Fail(error);
   const fs::path table = run.Out("topic_sentiment.csv");
-  if (!WriteTopicSentimentCsv(table.string(), topics, error)) return run.Fail(error);
-  run.AddFile(table, "sentiment of every topic (topic;positive;negative;documents)");
+  if (!WriteTopicPolarityCsv(table.string(), topics, error)) return run.Fail(error);
+  run.AddFile(table, std::string("polarity of every topic (") + kTopicPolarityHeader + ")");
+  const fs::path docTable = run.Out("document_polarity.csv");
+  const DocumentPolarityTableResult docs = WriteDocumentPolarityCsv(docTable.string(), run.clean.string(), d, mods);
+  if (!docs.ok) return run.Fail(docs.error);
+  run.AddFile(docTable, std::string("polarity of every document (") + kDocumentPolarityHeader + ")");
   run.Progress(60);
 
   std::ostringstream head;
   head << "Sentiment: " << words << " dictionary words, " << pass.matched << " of " << pass.cells
-       << " document cells with a score; topic scores are the probability-weighted means of the documents' scores";
+       << " document cells with a score. Topic polarity: the probability-weighted mean of the documents' polarity "
+          "(P - N) / (P + N) of the strengths of their dictionary words, a negation within "
+       << mods.window << " words flipping a word's sign; low and high: the bootstrap 95 % interval (" << prq.resamples
+       << " resamples); coverage: the mean share of dictionary words; documents: the effective "
+          "number of documents behind the mean";
   run.Report(head.str());
-  char buf[96];
-  for (const TopicSentiment& t : topics) {
-    std::snprintf(buf, sizeof buf, "  Topic %2d: positive %s, negative %s:", t.topic,
-                  FormatTopicScore(t.positive).c_str(), FormatTopicScore(t.negative).c_str());
+  run.Report("  topic  polarity      low     high  coverage  documents  words");
+  char buf[128];
+  for (const TopicPolarity& t : topics) {
+    std::snprintf(buf, sizeof buf, "  %5d  %8s %8s %8s  %8s  %9d ", t.topic, FormatPolarity(t.polarity).c_str(),
+                  FormatPolarity(t.low).c_str(), FormatPolarity(t.high).c_str(), FormatPolarity(t.coverage).c_str(),
+                  t.documents);
     std::string line = buf;
     if (t.topic - 1 < static_cast<int>(run.r.topics.size()))
       for (const auto& w : run.r.topics[static_cast<size_t>(t.topic - 1)]) line += " " + w.word;
@@ -140,21 +152,19 @@ bool PipelineSentiment(PipelineRun& run) {
   rq.corpus = run.clean.string();
   rq.count = kTimelineDocuments;
   rq.period = TimelinePeriod::Month;
-  FormatSettings format;
   int field = 0;
-  if (!FindDates(rq, format, field)) {
+  if (!FindDates(rq, field)) {
     run.Report("Timelines: no document of the topics' " + std::to_string(kTimelineDocuments) +
                " most probable ones carries a date in its metadata; no timeline drawn");
     return true;
   }
   rq.dateField = field;
-  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + " (" +
-             format.shortDateFormat + "), the " + std::to_string(kTimelineDocuments) +
-             " most probable documents of each topic");
+  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + ", the " +
+             std::to_string(kTimelineDocuments) + " most probable documents of each topic");
   bool pictures = true;
   for (size_t k = 0; k < topics.size(); ++k) {
     rq.topic = static_cast<int>(k) + 1;
-    const TimelineResult tl = BuildTimeline(rq, format);
+    const TimelineResult tl = BuildTimeline(rq);
     if (!tl.ok) return run.Fail(tl.error);
     const std::string stem = "timeline_topic_" + std::to_string(rq.topic);
     const fs::path csv = run.Out(stem + ".csv");

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_map_index.h"
 #include "platform/codepage.h"
 #include "results/dbf_table.h"
@@ -43,10 +48,21 @@ std::set<std::string> ListFiles(const fs::path& dir) {
   return names;
 }
 
+// The month of a timeline point ("3/1/2024" under en_US) as the topic table
+// writes it ("2024-03-01").
+std::string IsoMonthOfUsDate(const std::string& usDate) {
+  int m = 0, d = 0, y = 0;
+  if (std::sscanf(usDate.c_str(), "%d/%d/%d", &m, &d, &y) != 3) return {};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-01", y, m);
+  return buf;
+}
+
 TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TempDir tmp;
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.crosstabField = 2;  // the region
   std::vector<std::string> steps, reported;
   int progressCalls = 0, stepCount = 0;
   PipelineObserver obs;
@@ -70,10 +86,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_GT(progressCalls, stepCount);
   EXPECT_EQ(reported, r.report);
 
-  // The mixed folder is split by language and both analysers run.
+  // Every word goes to the analyser of its letters: both analysers run, and
+  // the sample's documents are each of one language.
   EXPECT_EQ(r.sourceFiles, 100);
-  EXPECT_EQ(r.russianFiles, 50);
-  EXPECT_EQ(r.englishFiles, 50);
+  EXPECT_GT(r.russianWords, 1000);
+  EXPECT_GT(r.englishWords, 1000);
+  EXPECT_EQ(r.mixedDocuments, 0);
   EXPECT_EQ(r.analysers, "mystem + porterstem");
   EXPECT_EQ(r.documents, 100);
   EXPECT_EQ(r.documentsMissing, 0);
@@ -92,10 +110,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
 
   const fs::path out = tmp.path() / "out";
   const auto files = ListFiles(out);
-  for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
-                           "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
-                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
+  for (const char* name :
+       {"corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin", "stopwords.txt", "corpus_clean.vdlda",
+        "corpus_clean_phi.bin", "corpus_clean_theta.bin", "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin",
+        "vd_phi_sort_3.csv", "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
@@ -109,17 +127,88 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
   const bool pictures = fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart");
-  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv"})
+  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv", "document_polarity.csv"})
     EXPECT_TRUE(files.count(name)) << name;
   for (int k = 1; k <= 10; ++k) {
     EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
-  // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
-  const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
-  EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
-  EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
+  // Every file the run lists is there.
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file << " (" << what << ")";
+  // The sorted Theta, rewritten with its scores, is listed once; + 1 the topic
+  // table by month and region (its heat maps need the painter of vardex-cli),
+  // + 1 the document table.
+  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u);  // + 3 of the topic stability
+  // One line per document, its counts and its polarity consistent: +1 with
+  // positive tokens alone, -1 with negative ones alone, 0 with none.
+  const auto docTable = test::ParseCsv(test::ReadFile(out / "document_polarity.csv"));
+  ASSERT_EQ(docTable.size(), 101u);
+  EXPECT_EQ(docTable[0], (std::vector<std::string>{"document", "positive", "negative", "negated", "tokens", "polarity",
+                                                   "coverage"}));
+  int withWords = 0;
+  for (size_t i = 1; i < docTable.size(); ++i) {
+    ASSERT_EQ(docTable[i].size(), 7u) << i;
+    EXPECT_EQ(docTable[i][0], std::to_string(i));
+    const int pos = std::stoi(docTable[i][1]), neg = std::stoi(docTable[i][2]), tokens = std::stoi(docTable[i][4]);
+    EXPECT_LE(pos + neg, tokens) << i;
+    EXPECT_LE(std::stoi(docTable[i][3]), pos + neg) << i;
+    const double polarity = std::stod(docTable[i][5]);
+    EXPECT_LE(std::fabs(polarity), 1.0) << i;
+    if (pos + neg == 0) EXPECT_EQ(polarity, 0.0) << i;
+    if (neg == 0 && pos > 0) EXPECT_EQ(polarity, 1.0) << i;
+    if (pos == 0 && neg > 0) EXPECT_EQ(polarity, -1.0) << i;
+    withWords += pos + neg > 0 ? 1 : 0;
+  }
+  EXPECT_GT(withWords, 50);
+  EXPECT_TRUE(files.count("crosstab.csv"));
+  // The topics' polarities spread, each within its interval.
+  const auto topicTable = test::ParseCsv(test::ReadFile(out / "topic_sentiment.csv"));
+  ASSERT_EQ(topicTable.size(), 11u);
+  EXPECT_EQ(topicTable[0], (std::vector<std::string>{"topic", "polarity", "low", "high", "coverage", "documents"}));
+  std::set<std::string> polarities;
+  for (size_t k = 1; k < topicTable.size(); ++k) {
+    ASSERT_EQ(topicTable[k].size(), 6u);
+    const double p = std::stod(topicTable[k][1]), low = std::stod(topicTable[k][2]), high = std::stod(topicTable[k][3]);
+    EXPECT_LE(low, p + 1e-4) << k;
+    EXPECT_GE(high, p - 1e-4) << k;
+    EXPECT_LT(low, high) << k;
+    EXPECT_GT(std::stod(topicTable[k][4]), 0) << k;  // every topic's documents hold dictionary words
+    EXPECT_GT(std::stoi(topicTable[k][5]), 1) << k;
+    polarities.insert(topicTable[k][1]);
+  }
+  EXPECT_GE(polarities.size(), 8u);
+  // The topic table by month and region: its masses of a topic summed over
+  // the regions of a month are the topic's timeline point for the month (the
+  // timelines read the 100 most probable documents, all the sample's).
+  const auto crosstab = test::ParseCsv(test::ReadFile(out / "crosstab.csv"), ',');
+  ASSERT_GT(crosstab.size(), 10u);
+  EXPECT_EQ(crosstab[0], (std::vector<std::string>{"topic", "period", "value", "mass", "documents", "polarity",
+                                                   "coverage", "share"}));
+  std::map<std::pair<int, std::string>, double> monthMass;
+  std::set<std::string> regions;
+  for (size_t i = 1; i < crosstab.size(); ++i) {
+    ASSERT_EQ(crosstab[i].size(), 8u) << i;
+    monthMass[{std::stoi(crosstab[i][0]), crosstab[i][1]}] += std::stod(crosstab[i][3]);
+    regions.insert(crosstab[i][2]);
+    EXPECT_FALSE(crosstab[i][1].empty());  // every sample document is dated
+    EXPECT_FALSE(crosstab[i][5].empty());  // and has a polarity
+  }
+  EXPECT_EQ(regions.size(), 10u);
+  for (int k = 1; k <= 10; ++k) {
+    const auto points = test::ParseCsv(test::ReadFile(out / ("timeline_topic_" + std::to_string(k) + ".csv")));
+    ASSERT_GT(points.size(), 1u);
+    int months = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const std::string month = IsoMonthOfUsDate(points[i][0]);
+      const double value = std::stod(points[i][1]);
+      const auto it = monthMass.find({k, month});
+      EXPECT_NEAR(it == monthMass.end() ? 0.0 : it->second, value, 1e-6) << "topic " << k << " " << month;
+      months += value > 0 ? 1 : 0;
+    }
+    int cellMonths = 0;
+    for (const auto& [key, mass] : monthMass) cellMonths += key.first == k ? 1 : 0;
+    EXPECT_EQ(cellMonths, months) << k;
+  }
   // The sample's dates span 2023 and 2024; the months are dated in the
   // user's short date format (en_US here).
   const std::string points = test::ReadFile(out / "timeline_topic_1.csv");
@@ -160,8 +249,15 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TBinaryDoc clean((out / "corpus_clean.vdlda").string(), false);
   std::vector<TWordAndFreq> wm;
   ASSERT_TRUE(ReadWordMap(clean, wm));
-  std::set<std::string> words;
-  for (const auto& e : wm) words.insert(GetWordText(e));
+  std::set<std::string> words, shown;
+  TWordForms forms;
+  ASSERT_TRUE(forms.Read(clean));
+  for (const auto& e : wm) {
+    words.insert(GetWordText(e));
+    shown.insert(forms.Shown(e));
+  }
+  // The stems are the words' identity; people read the words.
+  EXPECT_EQ(forms.Shown("telescop"), "telescope");
   for (const char* w : {"the", "wa", "thi", "and", "\xE8" /* и */, "\xE2" /* в */}) EXPECT_FALSE(words.count(w)) << w;
   EXPECT_TRUE(words.count("telescop"));
   EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
@@ -185,7 +281,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (std::string(name) == "vd_phi_sort_3.csv") {
       EXPECT_EQ(lines[0][0], "1");
       EXPECT_EQ(lines[0][1], "prob");
-      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(shown.count(lines[1][c])) << lines[1][c];
       EXPECT_GT(std::stod(lines[1][1]), 0.001);
     } else {
       EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
@@ -209,9 +305,11 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
-  // Each topic's sentiment beside its words, and a line per timeline.
+  // Each topic's polarity beside its words, and a line per timeline.
   EXPECT_NE(report.find("Sentiment: "), std::string::npos);
-  EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
+  EXPECT_NE(report.find("  topic  polarity      low     high  coverage  documents  words\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Topics by period and field: "), std::string::npos) << report;
   EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
   EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
 }
@@ -243,8 +341,8 @@ TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   o.hdpIters = 2;
   PipelineResult r = RunPipeline(o);
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
-  EXPECT_EQ(r.russianFiles, 3);
-  EXPECT_EQ(r.englishFiles, 2);
+  EXPECT_GT(r.russianWords, 0);
+  EXPECT_GT(r.englishWords, 0);
   EXPECT_EQ(r.analysers, "mystem + porterstem");
   EXPECT_EQ(r.documents, 5);  // the binary file is skipped and reported
   const std::string report = FormatPipelineReport(r, o);
@@ -368,6 +466,32 @@ TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
   EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
 
+TEST(Pipeline, ADocumentLostInTheImportLeavesAGapThatTheLaterStepsTake) {
+  TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  fs::create_directories(src);
+  WriteFile(src / "a.txt", "The rocket launch was delayed by rain and wind");
+  // A file that lists as a regular file but cannot be read: number 1 is lost.
+  fs::create_symlink("/proc/self/mem", src / "b.txt");
+  {
+    std::ifstream probe("/proc/self/mem", std::ios::binary);
+    char c;
+    if (probe.read(&c, 1)) GTEST_SKIP() << "/proc/self/mem is readable here";
+  }
+  WriteFile(src / "c.txt", "The chef baked bread with butter and salt");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = src.string();
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 0;
+  o.stability = false;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.documents, 2);
+  EXPECT_EQ(r.documentsMissing, 1);
+  EXPECT_EQ(r.ldaDocuments, 3);  // by number: 0, the empty 1, and 2
+}
+
 TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
   TempDir tmp;
   // A CSV source: header, then text;author;date per line.
@@ -399,7 +523,8 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
             "The rocket launch was delayed by rain;01.02.2023;Boston\r\n"
             "The rocket reached orbit after launch;2023-02-02;Denver\r\n"
             "The chef baked bread with butter;03.02.2023 10:00;Boston\r\n"
-            "Bread and butter for the chef;04.02.2023;\r\n");
+            "Bread and butter for the chef;04.02.2023;\r\n"
+            "The chef in New York baked bread;2023-02-04 09:00:00;New York\r\n");
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.csv = (tmp.path() / "posts.csv").string();
   o.topics = 2;
@@ -411,12 +536,15 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
   ASSERT_EQ(r.artmDictionaries.size(), 2u);
   EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
-  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
+  // "New York" is one city; the two forms of 4 February are one date.
+  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 3}));
   const std::set<std::string> files = ListFiles(tmp.path() / "out");
-  for (const char* f :
-       {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
-        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin",
+                        "corpus_clean_bigartm_phi2.bin", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin"})
     EXPECT_TRUE(files.count(f)) << f;
+  // Every file the run lists is there.
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file << " (" << what << ")";
   bool reported = false;
   for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
   EXPECT_TRUE(reported);
@@ -480,9 +608,10 @@ TEST(Pipeline, StopWordFilesInUtf8AreConvertedTo8BitText) {
   EXPECT_FALSE(LoadStopWordFile(tmp.file("missing.txt"), a));
 }
 
-TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
-  // The English list holds Porter stems, the Russian one mystem lemmas: each
-  // entry is one line of letters, no duplicates.
+TEST(Pipeline, BundledStopWordListsHoldBothForms) {
+  // Each list holds the words and the analysers' forms of them (Porter stems
+  // for English, mystem lemmas for Russian): one line of letters each, no
+  // duplicates.
   for (const char* lang : {"en", "ru"}) {
     std::vector<std::string> words;
     ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + lang + ".txt", words));
@@ -492,10 +621,9 @@ TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
   }
   std::vector<std::string> en;
   ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/en.txt", en));
-  for (const char* stem : {"wa", "thi", "becaus", "veri", "onli"})
-    EXPECT_NE(std::find(en.begin(), en.end(), stem), en.end()) << stem;
-  for (const char* word : {"was", "this", "because", "very", "only"})
-    EXPECT_EQ(std::find(en.begin(), en.end(), word), en.end()) << word;
+  for (const char* word :
+       {"wa", "thi", "becaus", "veri", "onli", "was", "this", "because", "very", "only", "is", "are"})
+    EXPECT_NE(std::find(en.begin(), en.end(), word), en.end()) << word;
 }
 
 }  // namespace
