@@ -23,7 +23,6 @@ namespace vardex::ldampi {
 namespace {
 
 constexpr uint64_t kEngineDefaultSeed = 20240601;  // the engine's seed when none is set
-constexpr int kExitStopped = 130;
 
 std::string Fixed(double v, int decimals) {
   FormatSettings point;

@@ -19,7 +19,9 @@ struct LdaMpiOptions {
   int topWords = 10;
 };
 
-// Collective. The exit status: 0 done, 1 failed, 130 stopped.
+inline constexpr int kExitStopped = 130;
+
+// Collective. The exit status: 0 done, 1 failed, kExitStopped stopped.
 int RunLdaMpi(const LdaMpiOptions& o, const volatile int& stop);
 
 }  // namespace vardex::ldampi

@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -22,6 +23,19 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnStop(int) { g_stop = 1; }
+
+// A stop given to mpirun (SIGINT, SIGTERM) reaches the processes as SIGCONT
+// at once, then SIGTERM one odls_base_sigkill_timeout (1 s) later and SIGKILL
+// one more later: the processes take the first as the stop. (mpirun passes no
+// other SIGCONT on unless asked to forward job control.)
+void InstallStopHandlers() {
+  for (int sig : {SIGINT, SIGTERM, SIGCONT}) {
+    struct sigaction sa {};
+    sa.sa_handler = OnStop;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -63,9 +77,13 @@ int main(int argc, char** argv) {
     MPI_Finalize();
     return code;
   }
-  std::signal(SIGINT, OnStop);
-  std::signal(SIGTERM, OnStop);
+  InstallStopHandlers();
   const int code = vardex::ldampi::RunLdaMpi(o, g_stop);
+  if (code == vardex::ldampi::kExitStopped) {
+    // mpirun is ending the job: it would not let MPI_Finalize return.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   MPI_Finalize();
   return code;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,7 +215,14 @@ std::vector<std::pair<pid_t, int>> Ranks(pid_t mpirun) {
   return out;
 }
 
-bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+// A process that has not ended (an ended one may stay a zombie of init).
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
 
 // No matrix and no half-written file beside the corpus.
 void ExpectNoOutput(const test::TempDir& dir) {
