@@ -79,7 +79,8 @@ void DistributedSampler::Allocate() {
   m_exact = K <= S.exactMaxK;
   m_aliasSize.assign(B, 0);
   for (int j = 0; j < B; ++j)
-    for (uint32_t w = C.wordBegin[j]; w < C.wordBegin[j + 1]; ++w) m_aliasSize[j] += WordTableCapacity(K, C.wordFreq[w]);
+    for (uint32_t w = C.wordBegin[j]; w < C.wordBegin[j + 1]; ++w)
+      m_aliasSize[j] += WordTableCapacity(K, C.wordFreq[w]);
   m_blocks.assign(B, {});
   for (int j = C.blockLo; j < C.blockHi; ++j) {
     WordBlockData& b = m_blocks[j];

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "models/topic_quality.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "shell/project_file.h"
 
 namespace vardex::ldampi {
 
@@ -127,9 +129,8 @@ int RunLdaMpi(const LdaMpiOptions& o, const volatile int& stop) {
   s.beta = o.beta > 0 ? o.beta : suggested.beta;
   s.seed = o.seed != 0 ? o.seed : kEngineDefaultSeed;
   DistributedSampler sampler(s, corpus, comm, stop);
-  const int rc = sampler.Run([&writer](int kind, int iteration, const double* const* rows) {
-    return writer.Write(kind, iteration, rows);
-  });
+  const int rc = sampler.Run(
+      [&writer](int kind, int iteration, const double* const* rows) { return writer.Write(kind, iteration, rows); });
   if (rc == 1) {
     if (first) std::cerr << "Error: " << kStoppedText << "\n";
     return kExitStopped;
@@ -138,6 +139,21 @@ int RunLdaMpi(const LdaMpiOptions& o, const volatile int& stop) {
     if (first) std::cerr << "Error: " << writer.Error() << "\n";
     return 1;
   }
+  int rcProject = 0;
+
+  if (first && !o.project.empty()) {
+    TProject project;
+    project.corpus = std::filesystem::absolute(o.corpus).string();
+    project.phi = std::filesystem::absolute(writer.Names().phi).string();
+    project.theta = std::filesystem::absolute(writer.Names().theta).string();
+    std::string error;
+    if (!SaveProjectFile(o.project, project, false, &error)) {
+      std::cerr << "Error: " << (error.empty() ? std::string(kProjectSaveError) : error) << "\n";
+      rcProject = 1;
+    }
+  }
+  comm.Broadcast(&rcProject, sizeof rcProject, 0);
+  if (rcProject != 0) return 1;
 
   // The figures of every process.
   const SamplerFigures& f = sampler.Figures();
@@ -164,6 +180,7 @@ int RunLdaMpi(const LdaMpiOptions& o, const volatile int& stop) {
                 << "\n";
     }
     std::cout << "Phi: " << writer.Names().phi << "\nTheta: " << writer.Names().theta << "\n";
+    if (!o.project.empty()) std::cout << "Project: " << o.project << "\n";
     std::cout.flush();
   }
   return 0;

@@ -17,6 +17,7 @@ struct LdaMpiOptions {
   uint64_t seed = 1;  // 0: the engine's own seed
   int optimizeAlpha = 0;
   int topWords = 10;
+  std::string project;  // a project file to write at the end (empty: none)
 };
 
 inline constexpr int kExitStopped = 130;

@@ -63,8 +63,7 @@ bool ReadDocRange(const std::string& file, int lo, int hi, const WordMapIndex& i
     for (size_t d = 0; d < recs.size(); ++d) out.start[d + 1] = out.start[d] + recs[d].size;
     out.words.resize(static_cast<size_t>(out.start.back()));
     for (size_t d = 0; d < recs.size(); ++d)
-      if (recs[d].size > 0)
-        std::copy_n(raw.begin() + recs[d].at, recs[d].size, out.words.begin() + out.start[d]);
+      if (recs[d].size > 0) std::copy_n(raw.begin() + recs[d].at, recs[d].size, out.words.begin() + out.start[d]);
     return true;
   } catch (const std::exception& e) {
     error = e.what();
@@ -93,8 +92,7 @@ LocalCorpusResult Agree(RankComm& comm, bool ok, bool stopped, const std::string
 
 }  // namespace
 
-LocalCorpusResult ReadLocalCorpus(const std::string& file, RankComm& comm, const volatile int& stop,
-                                  LocalCorpus& c) {
+LocalCorpusResult ReadLocalCorpus(const std::string& file, RankComm& comm, const volatile int& stop, LocalCorpus& c) {
   const int R = comm.Size(), p = comm.Rank();
   // The word map and the number of documents (every process).
   std::string error;

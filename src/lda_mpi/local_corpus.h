@@ -41,7 +41,6 @@ struct LocalCorpusResult {
 };
 
 // Collective: every process calls it. `stop` is polled while reading.
-LocalCorpusResult ReadLocalCorpus(const std::string& file, RankComm& comm, const volatile int& stop,
-                                  LocalCorpus& out);
+LocalCorpusResult ReadLocalCorpus(const std::string& file, RankComm& comm, const volatile int& stop, LocalCorpus& out);
 
 }  // namespace vardex::ldampi

@@ -11,8 +11,8 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
                  "(Minka's fixed point; 0 = keep the symmetric --alpha)")
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
+  app.add_option("--project", o.project,
+                 "also write a project file (.vdproj) of the corpus and the run's Phi and Theta for the GUI");
   app.add_option("--top", o.topWords, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
   try {
     app.parse(argc, argv);

@@ -52,13 +52,13 @@ void RankComm::Exchange(int to, const void* sendBuf, size_t sendBytes, int from,
   const auto* out = static_cast<const char*>(sendBuf);
   for (size_t at = 0; at < recvBytes; at += kPiece) {
     requests.emplace_back();
-    MPI_Irecv(in + at, static_cast<int>(std::min(kPiece, recvBytes - at)), MPI_BYTE, from, kTransferTag,
-              MPI_COMM_WORLD, &requests.back());
+    MPI_Irecv(in + at, static_cast<int>(std::min(kPiece, recvBytes - at)), MPI_BYTE, from, kTransferTag, MPI_COMM_WORLD,
+              &requests.back());
   }
   for (size_t at = 0; at < sendBytes; at += kPiece) {
     requests.emplace_back();
-    MPI_Isend(out + at, static_cast<int>(std::min(kPiece, sendBytes - at)), MPI_BYTE, to, kTransferTag,
-              MPI_COMM_WORLD, &requests.back());
+    MPI_Isend(out + at, static_cast<int>(std::min(kPiece, sendBytes - at)), MPI_BYTE, to, kTransferTag, MPI_COMM_WORLD,
+              &requests.back());
   }
   MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
   m_sent += static_cast<int64_t>(sendBytes);

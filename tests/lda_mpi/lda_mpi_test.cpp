@@ -17,6 +17,7 @@
 #include "models/lda_corpus_fixture.h"
 #include "run_cli.h"
 #include "run_program.h"
+#include "shell/project_file.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -39,9 +40,10 @@ std::string Mpirun() {
   return {};
 }
 
-#define REQUIRE_MPIRUN()                                                                      \
-  if (Mpirun().empty()) GTEST_SKIP() << "mpirun is not installed (Debian package openmpi-bin): " \
-                                        "vardex-lda-mpi cannot be started"
+#define REQUIRE_MPIRUN()                                                   \
+  if (Mpirun().empty())                                                    \
+  GTEST_SKIP() << "mpirun is not installed (Debian package openmpi-bin): " \
+                  "vardex-lda-mpi cannot be started"
 
 // The arguments of mpirun for P processes of vardex-lda-mpi (CI runs as root,
 // on fewer cores than processes).
@@ -111,8 +113,18 @@ TEST(LdaMpi, MatricesAreTheSameForAnyNumberOfProcessesAndThreads) {
       for (int threads : c.threads) {
         std::vector<std::string> args = {corpus, "--threads", std::to_string(threads)};
         args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string projectFile = dir.file("run" + std::to_string(P) + std::to_string(threads) + ".vdproj");
+        if (P == 3) args.insert(args.end(), {"--project", projectFile});
         const test::ProgramResult r = test::RunProgram(Mpirun(), MpiArgs(P, args), std::string());
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        if (P == 3) {
+          // The project the GUI opens: the corpus and this run's files.
+          TProject project;
+          ASSERT_TRUE(ReadProjectFile(projectFile, project)) << r.out << r.err;
+          EXPECT_EQ(fs::path(project.corpus), fs::absolute(corpus));
+          EXPECT_EQ(fs::path(project.phi), fs::absolute(dir.file("c_phi.bin")));
+          EXPECT_EQ(fs::path(project.theta), fs::absolute(dir.file("c_theta.bin")));
+        }
         EXPECT_NE(r.out.find("Processes: " + std::to_string(P) + ", blocks: 5\n"), std::string::npos) << r.out;
         const Matrices m = ReadMatrices(corpus);
         EXPECT_TRUE(m.phi == ref.phi) << "Phi differs on " << P << " processes, " << threads << " threads";
