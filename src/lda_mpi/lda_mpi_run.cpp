@@ -103,6 +103,8 @@ int RunLdaMpi(const LdaMpiOptions& o, const volatile int& stop) {
     if (first) std::cerr << "Error: " << read.error << "\n";
     return 1;
   }
+  // Only the first process writes the word texts.
+  if (!first) std::vector<TWordAndFreq>().swap(corpus.wordMap);
   ResultWriter writer(o, corpus);
   if (first) {
     std::cout << "Number of documents: " << corpus.M << "\n";
