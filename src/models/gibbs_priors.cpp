@@ -12,4 +12,12 @@ TGibbsPriors SuggestedGibbsPriors(int topics) {
   return p;
 }
 
+std::string PriorFieldText(double value, const FormatSettings& fs) {
+  std::string text = FormatFloatFixed(value, 6, 6, fs);
+  if (text.find(fs.decimalSeparator) == std::string::npos) return text;
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == fs.decimalSeparator) text.pop_back();
+  return text;
+}
+
 }  // namespace vardex

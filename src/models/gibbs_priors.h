@@ -10,6 +10,9 @@
 // against 0.5 and 0.1: 566 against 580 after 100 sweeps); re-estimating an
 // asymmetric alpha made it worse there (622), so it stays off.
 #pragma once
+#include <string>
+
+#include "platform/format_settings.h"
 
 namespace vardex {
 
@@ -19,5 +22,9 @@ struct TGibbsPriors {
 };
 
 TGibbsPriors SuggestedGibbsPriors(int topics);
+
+// A prior as the tab's fields write it: at most 6 significant digits, the
+// regional decimal separator, no trailing zeros ("0,2", "0,066667").
+std::string PriorFieldText(double value, const FormatSettings& fs = SystemFormatSettings());
 
 }  // namespace vardex
