@@ -285,7 +285,8 @@ bool DistributedSampler::Send(int iteration, bool last, const MatrixSink& sink) 
   }
   int64_t ok = 1;
   const int nDocs = C.docHi - C.docLo;
-  std::vector<double> local(static_cast<size_t>(nDocs) * K);
+  // The first process builds its rows in place in the whole matrix.
+  std::vector<double> local(static_cast<size_t>(p == 0 ? M : nDocs) * K);
   m_pool->For(nDocs, 256, [&](int64_t d0, int64_t d1) {
     for (int64_t ld = d0; ld < d1; ++ld) {
       const int64_t b = C.docStart[ld] - C.TokenLo(), e = C.docStart[ld + 1] - C.TokenLo();
@@ -296,10 +297,9 @@ bool DistributedSampler::Send(int iteration, bool last, const MatrixSink& sink) 
   std::vector<int64_t> firstDoc(static_cast<size_t>(R) + 1, 0);
   for (int q = 0; q <= R; ++q) firstDoc[q] = C.docBegin[static_cast<int64_t>(C.B) * q / R];
   if (p == 0) {
-    std::vector<double> buf(static_cast<size_t>(M) * K);
+    std::vector<double> buf;
+    buf.swap(local);
     std::vector<double*> rows(static_cast<size_t>(std::max(M, K)));
-    std::copy(local.begin(), local.end(), buf.begin());
-    Release(local);
     for (int q = 1; q < R; ++q)
       m_comm.Receive(q, buf.data() + firstDoc[q] * K, static_cast<size_t>(firstDoc[q + 1] - firstDoc[q]) * K * 8);
     for (int d = 0; d < M; ++d) rows[d] = &buf[static_cast<size_t>(d) * K];
