@@ -1,14 +1,22 @@
 #include "worker_pool.h"
 
 #include <chrono>
+#include <thread>
 
 namespace gibbslda {
 
 namespace {
 
-// How long a waiting thread spins before it sleeps: a sub-round of a large
-// corpus lasts about a millisecond, the wake-up from a sleep tens of microseconds.
-constexpr auto kSpin = std::chrono::microseconds(30);
+// How long a waiting thread spins before it sleeps. A sub-round lasts a few
+// milliseconds and its threads end it within a cell of each other, so most
+// waits are shorter than this; a wake-up from a sleep costs tens of
+// microseconds on an idle machine but milliseconds on a busy one (the woken
+// thread waits for its core), which at 32 sub-rounds a sweep cost 2 threads
+// 40 % of their speed on a loaded machine. Past kSpinAlone the waiting thread
+// yields its core between checks, so that a thread it shares the core with
+// (more threads than cores) is not held back.
+constexpr auto kSpinAlone = std::chrono::microseconds(30);
+constexpr auto kSpin = std::chrono::microseconds(2000);
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -22,10 +30,12 @@ void SpinThenWait(const std::atomic<T>& value, T old) {
   auto done = [&] {
     return kEqual ? value.load(std::memory_order_acquire) == old : value.load(std::memory_order_acquire) != old;
   };
-  const auto until = std::chrono::steady_clock::now() + kSpin;
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; !done(); ++i) {
     Relax();
-    if ((i & 63) == 63 && std::chrono::steady_clock::now() > until) {
+    if ((i & 63) != 63) continue;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited > kSpin) {
       for (T seen; !done();) {
         seen = value.load(std::memory_order_acquire);
         if (kEqual ? seen == old : seen != old) break;
@@ -33,6 +43,7 @@ void SpinThenWait(const std::atomic<T>& value, T old) {
       }
       return;
     }
+    if (waited > kSpinAlone) std::this_thread::yield();
   }
 }
 

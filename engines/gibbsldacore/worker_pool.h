@@ -1,7 +1,8 @@
 // A fixed set of threads for the whole run. A sweep is dozens of short
 // parallel steps (its sub-rounds); starting threads for each would cost more
-// than a small step itself, so the threads wait between steps, spinning a
-// few microseconds before they sleep.
+// than a small step itself, so the threads wait between steps, spinning up
+// to two milliseconds (yielding their core after the first microseconds)
+// before they sleep.
 #pragma once
 #include <atomic>
 #include <cstdint>
