@@ -12,6 +12,7 @@ using namespace gibbslda;
 
 namespace {
 constexpr int kMaxThreads = 64;
+constexpr int64_t kThetaPieceDocs = 4096;  // Theta rows per message to the first process
 
 template <typename T>
 int64_t BytesOf(const std::vector<T>& v) {
@@ -285,14 +286,22 @@ bool DistributedSampler::Send(int iteration, bool last, const MatrixSink& sink) 
   }
   int64_t ok = 1;
   const int nDocs = C.docHi - C.docLo;
-  // The first process builds its rows in place in the whole matrix.
-  std::vector<double> local(static_cast<size_t>(p == 0 ? M : nDocs) * K);
-  m_pool->For(nDocs, 256, [&](int64_t d0, int64_t d1) {
-    for (int64_t ld = d0; ld < d1; ++ld) {
-      const int64_t b = C.docStart[ld] - C.TokenLo(), e = C.docStart[ld + 1] - C.TokenLo();
-      ThetaRow(m_topics.data() + b, e - b, m_alpha.data(), m_alphaSum, K, &local[static_cast<size_t>(ld) * K]);
-    }
-  });
+  // The first process builds its rows in place in the whole matrix; the
+  // others build and send theirs a piece at a time.
+  auto thetaRows = [&](int64_t ld0, int64_t ld1, double* out) {
+    m_pool->For(ld1 - ld0, 256, [&](int64_t d0, int64_t d1) {
+      for (int64_t i = d0; i < d1; ++i) {
+        const int64_t ld = ld0 + i;
+        const int64_t b = C.docStart[ld] - C.TokenLo(), e = C.docStart[ld + 1] - C.TokenLo();
+        ThetaRow(m_topics.data() + b, e - b, m_alpha.data(), m_alphaSum, K, out + static_cast<size_t>(i) * K);
+      }
+    });
+  };
+  std::vector<double> local;
+  if (p == 0) {
+    local.resize(static_cast<size_t>(M) * K);
+    thetaRows(0, nDocs, local.data());
+  }
   // The first document of every process, for where its rows go.
   std::vector<int64_t> firstDoc(static_cast<size_t>(R) + 1, 0);
   for (int q = 0; q <= R; ++q) firstDoc[q] = C.docBegin[static_cast<int64_t>(C.B) * q / R];
@@ -301,7 +310,9 @@ bool DistributedSampler::Send(int iteration, bool last, const MatrixSink& sink) 
     buf.swap(local);
     std::vector<double*> rows(static_cast<size_t>(std::max(M, K)));
     for (int q = 1; q < R; ++q)
-      m_comm.Receive(q, buf.data() + firstDoc[q] * K, static_cast<size_t>(firstDoc[q + 1] - firstDoc[q]) * K * 8);
+      for (int64_t d = firstDoc[q]; d < firstDoc[q + 1]; d += kThetaPieceDocs)
+        m_comm.Receive(q, buf.data() + d * K,
+                       static_cast<size_t>(std::min(kThetaPieceDocs, firstDoc[q + 1] - d)) * K * sizeof(double));
     for (int d = 0; d < M; ++d) rows[d] = &buf[static_cast<size_t>(d) * K];
     ok = sink(1, iteration, rows.data()) ? 1 : 0;
     Release(buf);
@@ -331,7 +342,13 @@ bool DistributedSampler::Send(int iteration, bool last, const MatrixSink& sink) 
     for (int k = 0; k < K; ++k) rows[k] = &buf[static_cast<size_t>(k) * V];
     if (ok) ok = sink(2, iteration, rows.data()) ? 1 : 0;
   } else {
-    m_comm.Send(0, local.data(), local.size() * sizeof(double));
+    local.resize(static_cast<size_t>(std::min<int64_t>(kThetaPieceDocs, nDocs)) * K);
+    for (int64_t d = 0; d < nDocs; d += kThetaPieceDocs) {
+      const int64_t n = std::min<int64_t>(kThetaPieceDocs, nDocs - d);
+      thetaRows(d, d + n, local.data());
+      m_comm.Send(0, local.data(), static_cast<size_t>(n) * K * sizeof(double));
+    }
+    Release(local);
     for (int j = C.blockLo; j < C.blockHi; ++j)
       m_comm.Send(0, m_blocks[j].nwk.data(), m_blocks[j].nwk.size() * sizeof(int32_t));
   }

@@ -134,6 +134,30 @@ TEST(LdaMpi, MatricesAreTheSameForAnyNumberOfProcessesAndThreads) {
   }
 }
 
+// Theta's rows reach the first process in pieces of 4,096 documents: a
+// process with more documents than that sends several.
+TEST(LdaMpi, ThetaOfManyDocumentsArrivesWhole) {
+  REQUIRE_MPIRUN();
+  test::TempDir dir;
+  const std::string corpus = WriteCorpus(dir, "c.vdlda", 9000);
+  const std::vector<std::string> args = {"--topics", "4", "--iters", "2", "--savestep", "0", "--seed", "2"};
+  std::vector<std::string> lda = {"lda", corpus, "--threads", "1"};
+  lda.insert(lda.end(), args.begin(), args.end());
+  const test::CliResult r = test::RunCli(lda);
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  const Matrices ref = ReadMatrices(corpus);
+  std::vector<std::string> mpi = {corpus};
+  mpi.insert(mpi.end(), args.begin(), args.end());
+  const test::ProgramResult m = test::RunProgram(Mpirun(), MpiArgs(2, mpi), std::string());
+  ASSERT_EQ(m.exit_code, 0) << m.out << m.err;
+  const size_t at = m.out.find("Process 1: ");
+  ASSERT_NE(at, std::string::npos) << m.out;
+  EXPECT_GT(std::stoi(m.out.substr(at + 11)), 4096) << m.out;
+  const Matrices got = ReadMatrices(corpus);
+  EXPECT_TRUE(got.theta == ref.theta);
+  EXPECT_TRUE(got.phi == ref.phi);
+}
+
 // More processes than blocks, and a corpus that is not there, fail with a message.
 TEST(LdaMpi, RefusedRunsSayWhy) {
   REQUIRE_MPIRUN();
