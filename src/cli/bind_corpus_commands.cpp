@@ -203,8 +203,10 @@ void BindPipeline(CLI::App& root) {
                   ThreadsHelp("threads of the vocabulary, stop-word and LDA steps (0 = one per processor)"))
       ->check(WholeNumber(0, kMaxThreadsOption))
       ->capture_default_str();
-  cmd->add_option("--alpha", o->alpha, "LDA alpha")->check(RealNumber(0, kMaxReal, true))->capture_default_str();
-  cmd->add_option("--beta", o->beta, "LDA beta")->check(RealNumber(0, kMaxReal, true))->capture_default_str();
+  cmd->add_option("--alpha", o->alpha, "LDA alpha (default: min(20/K, 0.5), the suggested prior for K topics)")
+      ->check(RealNumber(0, kMaxReal, true));
+  cmd->add_option("--beta", o->beta, "LDA beta (default: min(5/K, 0.1), the suggested prior for K topics)")
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--stopwords", o->stopWordFiles,
                   "stop-word list, one word per line (repeatable; default: the bundled lists of the languages "
                   "found)");

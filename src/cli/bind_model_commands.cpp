@@ -209,10 +209,11 @@ void BindLda(CLI::App& root) {
   cmd->add_option("--savestep", b.savestep, "iterations between intermediate Phi and Theta files (0: only at the end)")
       ->check(WholeNumber(0, kMaxIterations))
       ->capture_default_str();
-  cmd->add_option("--alpha", b.alpha, "document-topic prior")
-      ->check(RealNumber(0, kMaxReal, true))
-      ->capture_default_str();
-  cmd->add_option("--beta", b.beta, "topic-word prior")->check(RealNumber(0, kMaxReal, true))->capture_default_str();
+  cmd->add_option("--alpha", b.alpha,
+                  "document-topic prior (default: min(20/K, 0.5), the suggested prior for K topics)")
+      ->check(RealNumber(0, kMaxReal, true));
+  cmd->add_option("--beta", b.beta, "topic-word prior (default: min(5/K, 0.1), the suggested prior for K topics)")
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--threads", b.threads, ThreadsHelp("threads of the load and the engine (0: one per processor)"))
       ->check(WholeNumber(0, kMaxThreadsOption))
       ->capture_default_str();
@@ -259,12 +260,13 @@ void BindLdaEngine(CLI::App& root) {
   cmd->add_option("IN", o->in, "corpus file (.vdlda) with a bag-of-words section")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", o->K, "number of topics")->check(WholeNumber(1, kMaxTopics))->capture_default_str();
+  cmd->add_option("-K,--topics", o->K, "number of topics")->check(WholeNumber(1, 65535))->capture_default_str();
   cmd->add_option("--iters", o->iters, "Gibbs sweeps")->check(WholeNumber(0, kMaxIterations))->capture_default_str();
-  cmd->add_option("--alpha", o->alpha, "document-topic prior")
-      ->check(RealNumber(0, kMaxReal, true))
-      ->capture_default_str();
-  cmd->add_option("--beta", o->beta, "topic-word prior")->check(RealNumber(0, kMaxReal, true))->capture_default_str();
+  cmd->add_option("--alpha", o->alpha,
+                  "document-topic prior (default: min(20/K, 0.5), the suggested prior for K topics)")
+      ->check(RealNumber(0, kMaxReal, true));
+  cmd->add_option("--beta", o->beta, "topic-word prior (default: min(5/K, 0.1), the suggested prior for K topics)")
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--threads", o->threads, ThreadsHelp("sampling threads (0 = one per processor)"))
       ->check(WholeNumber(0, kMaxThreadsOption))
       ->capture_default_str();
