@@ -179,7 +179,10 @@ TEST_F(VocabGroupsTest, StopWordListAndStep3) {
   Click("Stop_words_save_Button");
   EXPECT_EQ(test::ReadFile(dir.file("saved.txt")), "the\r\nThe\r\n");
 
-  // Step 3 does nothing with an empty field.
+  // Step 3 does nothing with an empty field (step 2.2 filled its input, and
+  // the output followed).
+  Find<QLineEdit>("Stage3_InFileNameEd")->clear();
+  EXPECT_TRUE(Find<QLineEdit>("Stage3_OutFileNameEd")->text().isEmpty());
   Click("Stage3_RunBtn");
   EXPECT_FALSE(frm->m_StemmingBusy);
   const std::string out = dir.file("out.vdlda");

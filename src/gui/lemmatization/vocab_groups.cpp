@@ -23,6 +23,7 @@
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/output_field.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
@@ -162,7 +163,10 @@ QWidget* TVocabGroups::FileRow(QLineEdit* edit, const QString& buttonName, bool 
   connect(btn, &QPushButton::clicked, this, [this, edit, save, title] {
     QString fn = save ? m_dialogs.save(Parent(), title, kVdldaFilter, QStringLiteral("vdlda"))
                       : m_dialogs.open(Parent(), title, kVdldaFilter, QStringLiteral("vdlda"));
-    if (!fn.isEmpty()) edit->setText(fn);
+    if (fn.isEmpty()) return;
+    edit->setText(fn);
+    // The save dialog asked before an existing file is replaced.
+    if (save) MarkChosenInSaveDialog(edit);
   });
   return row;
 }
@@ -284,6 +288,9 @@ QGroupBox* TVocabGroups::BuildStep3Group() {
   lay->addWidget(FileRow(Stage3_OutFileNameEd, QStringLiteral("Stage3_OutFileNameEdBtn"), true,
                          QStringLiteral("Output file (binary)")),
                  7, 0, 1, 2);
+  // The output follows the corpus chosen for clearing until the user names one.
+  FollowInput(Stage3_InFileNameEd, Stage3_OutFileNameEd,
+              [](const QString& in) { return DerivedFileName(in, QStringLiteral("_nostop.vdlda")); });
   Stage3_RunBtn = Named(new QPushButton(QStringLiteral("Run")), "Stage3_RunBtn");
   Stage3_RunBtn->setToolTip(QStringLiteral("Run third step"));
   lay->addWidget(Stage3_RunBtn, 8, 0, Qt::AlignLeft);
@@ -337,6 +344,10 @@ void TVocabGroups::fmMergeBtnClick() {
     SetStatus(0, QStringLiteral("Status: Nothing was merged"));
     return;
   }
+  if (!MayReplaceOutput(Parent(), fmOutfileFe, QString::fromStdString(out))) {
+    SetStatus(0, QStringLiteral("Status: Nothing was merged"));
+    return;
+  }
 
   // The merge runs on the GUI thread; closing the program meanwhile stops it
   // at its next step and nothing of it is left.
@@ -377,6 +388,16 @@ void TVocabGroups::Run_clear_ButtonClick() {
   if (Filename_extraction->text().isEmpty()) {
     SetStatus(0, QStringLiteral("Status: Step 2.2 needs a file for clearing"));
     return;
+  }
+  {
+    // A separate output file is replaced only when the user agrees.
+    const QString out = Filename_extraction_out->text().trimmed();
+    const QFileInfo inInfo(Filename_extraction->text().trimmed());
+    if (!out.isEmpty() && QFileInfo(out).absoluteFilePath() != inInfo.absoluteFilePath() &&
+        !MayReplaceOutput(Parent(), Filename_extraction_out, out)) {
+      SetStatus(0, QStringLiteral("Status: Freq calculation was not started"));
+      return;
+    }
   }
   dic_string_grid->SetDataFile("");
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
@@ -573,6 +594,10 @@ void TVocabGroups::Stage3_RunBtnClick() {
   if (Stage3_InFileNameEd->text().isEmpty() || Stage3_OutFileNameEd->text().isEmpty()) {
     SetStatus(0, Stage3_InFileNameEd->text().isEmpty() ? QStringLiteral("Status: Step 3 needs a file for clearing")
                                                        : QStringLiteral("Status: Step 3 needs an output file"));
+    return;
+  }
+  if (!MayReplaceOutput(Parent(), Stage3_OutFileNameEd, Stage3_OutFileNameEd->text())) {
+    SetStatus(0, QStringLiteral("Status: Stop words removing was not started"));
     return;
   }
   SetGauge(0, 100);
