@@ -116,6 +116,12 @@ public:
   // the 10 the coherence figures use).
   void SetTopWordCount(int n) { m_topCount = n; }
 
+  // The name a result file of the current run is written under until the run
+  // completes (RunWorkingName); the file itself keeps the previous result. A
+  // completed run renames every working file to its result name, a stopped,
+  // failed or closed one removes them.
+  std::string WorkingFile(const std::string& file);
+
   // The matrix writer (extra Phi files of BigARTM use it too).
   TMatrixFileWriter& Writer() { return m_writer; }
   // A result file of the run that could not be written (an extra Phi file):
@@ -137,6 +143,10 @@ private:
   struct Worker;
   void AfterEngine(double seconds);  // worker thread
   std::string ElapsedSince(std::chrono::system_clock::time_point t) const;
+  // Renames the working files to their result names; the first failure's
+  // text, or "".
+  std::string CommitWorkingFiles();
+  void DiscardWorkingFiles();
 
   TModelState& m_st;
   IModelRunView& m_view;
@@ -157,6 +167,7 @@ private:
   std::string m_extraError;                          // an extra Phi file that was not written
   std::string m_engineError;                         // the engine's message of a failed run
   std::optional<TTopicQualityRow> m_pendingQuality;  // set by the worker
+  std::vector<std::string> m_working;                // result files written under working names
 };
 
 }  // namespace vardex

@@ -11,6 +11,7 @@
 #include "models/fixed_topics.h"
 #include "models/gibbs_lda_controller.h"
 #include "models/lda_corpus_fixture.h"
+#include "models/model_files.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
 #include "test_support.h"
@@ -236,6 +237,14 @@ TEST_F(GibbsLdaControllerTest, StopDuringASweepEndsItWithoutCopiesOfTheStoppedRu
   EXPECT_TRUE(fs::exists(dir.file("res_theta_3_a0.500_b0.100.bin")));
   EXPECT_FALSE(fs::exists(dir.file("res_theta_4_a0.500_b0.100.bin")));
   EXPECT_FALSE(fs::exists(dir.file("res_phi_4_a0.500_b0.100.bin")));
+  // The stopped run's save steps went to working names, now removed: Phi and
+  // Theta still hold the three topics of the completed run.
+  for (const char* name : {"c_phi.bin", "c_theta.bin"}) {
+    EXPECT_FALSE(fs::exists(RunWorkingName(dir.file(name)))) << name;
+    TFGStreamData fg;
+    ASSERT_TRUE(fg.OpenDataFile(dir.file(name), true)) << name;
+    EXPECT_EQ(fg.ColCount(), name[2] == 'p' ? 4 : 3 + 23) << name;
+  }
 }
 
 TEST_F(GibbsLdaControllerTest, RefusedStarts) {

@@ -97,6 +97,7 @@ private:
   std::unique_ptr<TModelRunHandlers> m_handlers;
   TTabStatusBar* m_bar2 = nullptr;
   TTabStatusBar* m_bar4 = nullptr;
+  QLabel* m_shown[2] = {nullptr, nullptr};  // which result the windows show (panel 2 of each bar)
   QLabel* m_docs[2] = {nullptr, nullptr};
   QLabel* m_words[2] = {nullptr, nullptr};
   TRatioChart* m_charts[2] = {nullptr, nullptr};
