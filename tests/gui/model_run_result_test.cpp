@@ -5,14 +5,20 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
 
 #include "corpus/fg_stream_data.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/word_topic_window.h"
 #include "gui/shell/running_jobs.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/topic_models/model_tabs.h"
+#include "gui/widgets/fast_grid.h"
 #include "models/lda_corpus_fixture.h"
 #include "models/model_files.h"
 #include "platform/format_settings.h"
@@ -100,6 +106,57 @@ TEST_F(ModelRunResultTest, AStoppedOrClosedRunLeavesThePreviousResult) {
   EXPECT_EQ(PhiTopics(phi), 5);
   EXPECT_EQ(Label("sStatusBar2Panel2"), "Result: this run (5 topics)");
   EXPECT_FALSE(fs::exists(RunWorkingName(phi)));
+}
+
+TEST_F(ModelRunResultTest, OpenWindowsShowTheNewResultAndExportWhatTheFileHolds) {
+  const TResultDialogs saved = ResultDialogs();
+  QString exportFile = QString::fromStdString(dir.file("phi.csv"));
+  QStringList messages;
+  ResultDialogs().save = [&](QWidget*) { return exportFile; };
+  ResultDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) { messages << text; };
+  Open();
+  Run("3", "20");
+  ASSERT_TRUE(WaitIdle());
+  Click("TW_view_But");
+  Click("TD_view_But");
+  TWordTopicWindow& words = Windows().WordTopic();
+  TDocTopicWindow& docs = Windows().DocTopic();
+  auto* phiGrid = FindIn<TFastGrid>(&words, "fgDataGrid");
+  auto* thetaGrid = FindIn<TFastGrid>(&docs, "fgDocsTopicDist");
+  ASSERT_TRUE(words.isVisible() && docs.isVisible());
+  EXPECT_EQ(phiGrid->ColCount(), 1 + 3);
+  EXPECT_EQ(thetaGrid->ColCount(), 23 + 3);
+
+  // A run with five topics: both windows show its files once it completes.
+  Run("5", "20");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return phiGrid->ColCount() == 1 + 5 && thetaGrid->ColCount() == 23 + 5; }, 5000))
+      << phiGrid->ColCount() << " " << thetaGrid->ColCount();
+  EXPECT_TRUE(words.StatusText().startsWith(QStringLiteral("Shown again: "))) << words.StatusText().toStdString();
+
+  // The file replaced behind the window's back (a copy of another run): the
+  // export writes what the file holds, whether or not the window saw it yet.
+  const std::string phi = dir.file("c_phi.bin");
+  Run("2", "20");
+  ASSERT_TRUE(WaitIdle());
+  QTest::mouseClick(FindIn<QPushButton>(&words, "SaveToExcelBtn"), Qt::LeftButton);
+  const std::string csv = test::ReadFile(exportFile.toStdString());
+  const std::string header = csv.substr(0, csv.find('\n'));
+  EXPECT_NE(header.find(";\"2\";"), std::string::npos) << header;
+  EXPECT_EQ(header.find(";\"3\";"), std::string::npos) << header;
+  EXPECT_EQ(phiGrid->ColCount(), 1 + 2);
+
+  // A file that goes closes its window, saying why.
+  fs::remove(phi);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !words.isVisible(); }, 5000));
+  auto* notice = frm->findChild<QMessageBox*>(QStringLiteral("resultWindowClosedBox"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().endsWith(QString::fromStdString(phi) + QStringLiteral(" was removed")))
+      << notice->text().toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(docs.isVisible());
+  ResultDialogs() = saved;
 }
 
 }  // namespace

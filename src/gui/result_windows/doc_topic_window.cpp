@@ -67,7 +67,11 @@ TDocTopicWindow::TDocTopicWindow(QWidget* parent)
 bool TDocTopicWindow::BindFile(const std::string& fileName) {
   m_PrevRow = 0;
   OrigTextMemo->clear();
-  if (!fgDocsTopicDist->SetDataFile(fileName)) return false;
+  if (!fgDocsTopicDist->SetDataFile(fileName)) {
+    WatchShownFile({});
+    return false;
+  }
+  WatchShownFile(fileName);
   const auto headers = RawThetaHeaderTexts(fgDocsTopicDist->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) fgDocsTopicDist->SetHeaderText(static_cast<int>(c), headers[c]);
   return true;
@@ -83,7 +87,12 @@ bool TDocTopicWindow::ShowTheta(const std::string& fileName) {
   return true;
 }
 
-void TDocTopicWindow::ReleaseFile() { fgDocsTopicDist->SetDataFile({}); }
+void TDocTopicWindow::ReleaseFile() {
+  WatchShownFile({});
+  fgDocsTopicDist->SetDataFile({});
+}
+
+bool TDocTopicWindow::ReloadShownFile(const std::string& file) { return BindFile(file); }
 
 void TDocTopicWindow::fgDocsTopicDistSelChanged() {
   const int row = fgDocsTopicDist->FocusedCell().y();

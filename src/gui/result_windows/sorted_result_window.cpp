@@ -27,6 +27,7 @@ TSortedResultWindow::~TSortedResultWindow() { delete m_GraphFrm.data(); }
 
 bool TSortedResultWindow::BindFile(const std::string& fileName) {
   const bool ok = fgDataGrid->SetDataFile(fileName);
+  WatchShownFile(ok ? fileName : std::string());
   InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) {
@@ -44,11 +45,21 @@ bool TSortedResultWindow::ShowSorted(const std::string& fileName) {
   return ok;
 }
 
-void TSortedResultWindow::ReleaseFile() { fgDataGrid->SetDataFile({}); }
+void TSortedResultWindow::ReleaseFile() {
+  WatchShownFile({});
+  fgDataGrid->SetDataFile({});
+}
 
 void TSortedResultWindow::ResetForSort() {
+  WatchShownFile({});
   fgDataGrid->SetDataFile({});
   m_bSentOK = false;
+}
+
+bool TSortedResultWindow::ReloadShownFile(const std::string& file) {
+  // A new file: the sentiment pass has not run on it.
+  m_bSentOK = false;
+  return BindFile(file);
 }
 
 std::string TSortedResultWindow::SortedFile() const {
@@ -88,6 +99,8 @@ bool TSortedResultWindow::RunSentimentCommand(const QString& nothingToScore, con
   {
     WaitDialogScope wait(QStringLiteral("\r\nSentiment analysis in progress..."));
     WaitDialogProgress progress;
+    // The pass rewrites the file: no reload meanwhile.
+    WatchShownFile({});
     fgDataGrid->SetDataFile(std::string());
     TSentimentDictionary d;
     if (d.Load(dict, r.error)) r = pass(file, d, progress);
@@ -104,11 +117,16 @@ bool TSortedResultWindow::RunSentimentCommand(const QString& nothingToScore, con
     Message(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromLatin1(kSentimentErrorText));
     return false;
   }
-  QString text = QStringLiteral("Sentiment added to %1 cells of %2 topics (%3 %4)")
+  // The word pass counts each word found once (a word stands in several
+  // topics); the cells it stands in follow.
+  const long long found = r.words > 0 ? r.words : r.matched;
+  QString text = QStringLiteral("Sentiment added to %1 cells of %2 topics (%3 %4")
                      .arg(r.cells)
                      .arg(r.columns)
-                     .arg(r.matched)
+                     .arg(found)
                      .arg(QString::fromLatin1(what));
+  if (r.words > 0) text += QStringLiteral(", in %1 cells").arg(r.matched);
+  text += QLatin1Char(')');
   if (r.cut > 0) text += QStringLiteral("; %1 cells were cut to their width").arg(r.cut);
   SetStatus(text);
   WriteLog(text.toStdString() + " in " + file);

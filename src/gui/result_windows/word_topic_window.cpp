@@ -41,14 +41,25 @@ TWordTopicWindow::TWordTopicWindow(QWidget* parent)
   connect(SaveToExcelBtn, &QPushButton::clicked, this, &TWordTopicWindow::SaveToExcelBtnClick);
 }
 
+bool TWordTopicWindow::BindPhi(const std::string& fileName) {
+  if (!fgDataGrid->SetDataFile(fileName)) {
+    WatchShownFile({});
+    return false;
+  }
+  WatchShownFile(fileName);
+  const auto headers = RawPhiHeaderTexts(fgDataGrid->ColCount());
+  for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+  return true;
+}
+
+bool TWordTopicWindow::ReloadShownFile(const std::string& file) { return BindPhi(file); }
+
 bool TWordTopicWindow::ShowPhi(const std::string& fileName, const QString& captionSuffix) {
   setWindowTitle(QString::fromLatin1(kCaption) + captionSuffix);
-  if (!fgDataGrid->SetDataFile(fileName)) {
+  if (!BindPhi(fileName)) {
     hide();
     return false;
   }
-  const auto headers = RawPhiHeaderTexts(fgDataGrid->ColCount());
-  for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
   show();
   raise();
   return true;

@@ -118,17 +118,14 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
     if (m_handlers) m_handlers->OnLDACalc(w);
     return 0;
   });
-  // The result windows let go of the files a load deletes or a run rewrites:
-  // raw Theta, sorted Theta and sorted Phi.
+  // The result windows let go of the files a load deletes: raw Theta, sorted
+  // Theta and sorted Phi.
   connect(this, &TModelTabs::modelDataCleared, this, [this] {
     if (TResultWindows* w = m_frm.ResultWindows()) {
       w->DocTopic().ReleaseFile();
       w->TopDocuments().ReleaseFile();
       w->TopWords().ReleaseFile();
     }
-  });
-  connect(this, &TModelTabs::rawThetaReleased, this, [this] {
-    if (TResultWindows* w = m_frm.ResultWindows()) w->DocTopic().ReleaseFile();
   });
   // The main window's state goes before its children: a running engine is
   // stopped and its worker waited for while the state still exists.

@@ -8,7 +8,7 @@
 //   ModelTabs(frm)->Handlers()                 the shared run handlers
 //   ModelTabs(frm)->SetRatioChart(kBigArtmChart, chart)
 //   signals modelDataCleared (result windows unbind their grids, BigARTM
-//   releases its dictionaries), rawThetaReleased, corpusLoaded,
+//   releases its dictionaries), corpusLoaded,
 //   bigArtmDictionaryCheckRequested (a project load while the BigARTM tab is
 //   active), runEnded.
 #pragma once
@@ -76,14 +76,15 @@ public:
   TModelPage ActivePage() const override;
   void ClearRatioChart(int chart) override;
   void AddRatioPoint(int chart, int series, double iteration, double ratio) override;
-  void ReleaseRawTheta() override { emit rawThetaReleased(); }
+  // A run writes under working names (the result windows keep showing the
+  // previous result and reload it when the run completes): nothing to let go.
+  void ReleaseRawTheta() override {}
   void RunStarted() override;
   void RunEnded(const TModelRunSummary& summary) override;
   VdNotifyTarget* Target() override;
 
 signals:
   void modelDataCleared();
-  void rawThetaReleased();
   void corpusLoaded(const QString& fileName);
   void bigArtmDictionaryCheckRequested();
   void runEnded(const vardex::TModelRunSummary& summary);
