@@ -140,6 +140,7 @@ void TModelRunHandlers::AfterEngine(double seconds) {
   if (!m_run.heldOut.empty()) {
     trained.resize(docs.size());
     for (size_t d = 0; d < docs.size(); ++d) trained[d] = d < m_run.heldOut.size() ? !m_run.heldOut[d] : 1;
+    row.trainedPercent = TrainedPercent(m_run.heldOut);
   }
   std::vector<std::vector<int32_t>> top = m_topWords;
   for (auto& t : top)
@@ -181,6 +182,17 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     }
   }
   m_pendingQuality = row;
+}
+
+int TrainedPercent(const std::vector<char>& heldOut) {
+  if (heldOut.empty()) return 100;
+  const auto held = std::count(heldOut.begin(), heldOut.end(), 1);
+  return static_cast<int>(std::lround(100.0 * static_cast<double>(heldOut.size() - held) / heldOut.size()));
+}
+
+std::string HeldOutNote(const std::vector<char>& heldOut) {
+  if (heldOut.empty() || std::count(heldOut.begin(), heldOut.end(), 1) == 0) return {};
+  return " - trained on " + std::to_string(TrainedPercent(heldOut)) + "% of the documents";
 }
 
 std::string TModelRunHandlers::FailureStatus(int32_t result) {
@@ -245,7 +257,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   }
 
   summary.completed = true;
-  m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_RunStartTime) + ")");
+  m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_RunStartTime) + ")" +
+                   HeldOutNote(m_run.heldOut));
   if (m_pendingQuality) {
     m_qualityRows.push_back(*m_pendingQuality);
     summary.quality = m_pendingQuality;
@@ -285,7 +298,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
       // A start that fails reports itself and resets m_gmtStarted.
     } else {
       m_st.m_gmtStarted = 0;
-      m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_gmtStart_lda) + ")");
+      m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_gmtStart_lda) + ")" +
+                       HeldOutNote(m_run.heldOut));
     }
   }
 }

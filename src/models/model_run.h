@@ -76,6 +76,12 @@ struct TModelRunSetup {
   bool quality = true;        // compute the quality figures when the run completes
 };
 
+// The share of the documents a run trained on, in percent (100 without a
+// hold-out), and the note the status adds when it held documents out
+// (" - trained on 90% of the documents"; "" otherwise).
+int TrainedPercent(const std::vector<char>& heldOut);
+std::string HeldOutNote(const std::vector<char>& heldOut);
+
 class TModelRunHandlers {
 public:
   TModelRunHandlers(TModelState& state, IModelRunView& view);

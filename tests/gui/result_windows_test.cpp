@@ -313,8 +313,9 @@ TEST_F(ResultWindows, DocumentsTopicsWindowTextsHidingAndThreshold) {
   saveAnswer = QString::fromStdString(dir.file("full.csv"));
   QTest::mouseClick(FindIn<QToolButton>(docsTopic, "buttom_exel1"), Qt::LeftButton);
   rows = test::ParseCsv(test::ReadFile(dir.file("full.csv")));
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[2][1], "original text 0");
+  ASSERT_EQ(rows.size(), 4u);  // the heading row of the grid is no document: left out
+  EXPECT_EQ(rows[1][0], "1");
+  EXPECT_EQ(rows[1][1], "original text 0");
 }
 
 TEST_F(ResultWindows, RawWordsWindowAndMissingFiles) {
