@@ -75,6 +75,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     m_view.SetStatus("Status: Iteration(" + std::to_string(iteration) + ") - Time(" +
                      ElapsedSince(m_st.m_RunStartTime) + ")");
   m_st.m_CurrIteration = iteration;
+  if (kind == 1 || kind == 2) m_view.RunProgress(iteration, m_run.niters);
   const auto* rows = reinterpret_cast<const double* const*>(lParam);
   const int M = static_cast<int>(m_st.dataset.docs.size());
   const int V = static_cast<int>(m_st.m_ModelWordMap.size());

@@ -61,6 +61,11 @@ public:
   virtual void ReleaseRawTheta() {}
   // A worker was started (its stop event is the state's m_hStopEvent).
   virtual void RunStarted() {}
+  // The engine sent the matrices of `iteration` (of `iterations` in the run).
+  virtual void RunProgress(int iteration, int iterations) {
+    (void)iteration;
+    (void)iterations;
+  }
   // A run ended (completed, stopped or failed), before a sweep goes on.
   virtual void RunEnded(const TModelRunSummary&) {}
   // Where the engines and workers send their messages.

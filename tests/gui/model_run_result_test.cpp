@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +71,8 @@ TEST_F(ModelRunResultTest, AStoppedOrClosedRunLeavesThePreviousResult) {
   const std::string phi = dir.file("c_phi.bin"), theta = dir.file("c_theta.bin");
   ASSERT_EQ(PhiTopics(phi), 3);
   EXPECT_EQ(Label("sStatusBar2Panel2"), "Result: this run (3 topics)");
+  auto* gauge = Find<QProgressBar>("sGauge2");
+  EXPECT_EQ(gauge->value(), gauge->maximum());  // 100 % once the run completed
   const std::string phiBytes = test::ReadFile(phi), thetaBytes = test::ReadFile(theta);
 
   struct Case {
@@ -81,12 +84,14 @@ TEST_F(ModelRunResultTest, AStoppedOrClosedRunLeavesThePreviousResult) {
     // The save steps arrive under working names; the result stays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(RunWorkingName(phi)); }, 20000)) << c.how;
     EXPECT_EQ(test::ReadFile(phi), phiBytes) << c.how;
+    EXPECT_LT(Find<QProgressBar>("sGauge2")->value(), Find<QProgressBar>("sGauge2")->maximum()) << c.how;
     if (std::string(c.how) == "stop") {
       QTest::mouseClick(Find<QToolButton>("stop_Button"), Qt::LeftButton);
       ASSERT_TRUE(WaitIdle());
       EXPECT_EQ(Label("sStatusBar2Panel0"), "Status: Calculation terminated by user");
       EXPECT_EQ(Label("sStatusBar2Panel2"), "Result: the previous one, kept (the run did not complete)");
       EXPECT_EQ(Label("sStatusBar4Panel2"), Label("sStatusBar2Panel2"));
+      EXPECT_EQ(Find<QProgressBar>("sGauge2")->value(), 0);
     } else {
       frm->RunningJobs().SetCloseQuestion([](QWidget*, const QStringList&) { return true; });
       frm->close();

@@ -249,7 +249,18 @@ void TModelTabs::AddRatioPoint(int chart, int series, double iteration, double r
   if (TRatioChart* c = RatioChart(chart)) c->AddPoint(series, iteration, ratio);
 }
 
+void TModelTabs::RunProgress(int iteration, int iterations) {
+  QProgressBar* gauge = m_bar2->Gauge();
+  gauge->setMaximum(100);
+  // The last matrices may come at the final iteration before the run has
+  // ended: 99 at most until it completes.
+  const int percent = iterations > 0 ? static_cast<int>(100LL * iteration / iterations) : 0;
+  gauge->setValue(std::clamp(percent, 0, 99));
+}
+
 void TModelTabs::RunStarted() {
+  m_bar2->Gauge()->setMaximum(100);
+  m_bar2->Gauge()->setValue(0);
   // Closing the window during a run stops the engine; the run removes its
   // working files itself and the previous result stays.
   std::shared_ptr<Event> stop = m_frm.m_hStopEvent;
@@ -273,6 +284,7 @@ void TModelTabs::RunEnded(const TModelRunSummary& summary) {
   else
     shown = QStringLiteral("Result: none (the run did not complete)");
   for (QLabel* label : m_shown) label->setText(shown);
+  m_bar2->Gauge()->setValue(summary.completed ? 100 : 0);
   emit runEnded(summary);
 }
 

@@ -81,6 +81,8 @@ public:
   void ReleaseRawTheta() override {}
   void RunStarted() override;
   void RunEnded(const TModelRunSummary& summary) override;
+  // sGauge2 follows the iterations: 0 at the start, 100 only when the run completes.
+  void RunProgress(int iteration, int iterations) override;
   VdNotifyTarget* Target() override;
 
 signals:
