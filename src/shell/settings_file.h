@@ -2,10 +2,11 @@
 // the corpus files opened in the model tabs (section FileHistory: Count,
 // MaxCount, File0 ... FileN-1) and, in a section of our own ([Vardex]), the
 // analyser slot count and time limit of the import step and the last folder
-// of the file dialogs.
+// of the file dialogs, and in [RunParameters] the model tabs' run parameters.
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardex {
@@ -19,6 +20,9 @@ struct TSettings {
   std::optional<int> analyserSlots;
   std::optional<double> analyserTimeLimitSeconds;
   std::optional<std::string> lastFolder;
+  // The run parameters the model tabs remember across restarts (section
+  // [RunParameters]: the field's name = its text), in the order written.
+  std::vector<std::pair<std::string, std::string>> runParameters;
 };
 
 // Reads the settings; a missing or unreadable file gives the defaults (empty
