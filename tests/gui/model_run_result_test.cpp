@@ -3,11 +3,13 @@
 // leave Phi and Theta as they were, with nothing of their save steps.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/widgets/fast_grid.h"
+#include "gui/widgets/window_fit.h"
 #include "models/lda_corpus_fixture.h"
 #include "models/model_files.h"
 #include "platform/format_settings.h"
@@ -162,6 +165,47 @@ TEST_F(ModelRunResultTest, OpenWindowsShowTheNewResultAndExportWhatTheFileHolds)
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(docs.isVisible());
   ResultDialogs() = saved;
+}
+
+TEST_F(ModelRunResultTest, ResultWindowsOpenInsideTheScreenAndComeBackFromMinimised) {
+  Open();
+  Run("3", "20");
+  ASSERT_TRUE(WaitIdle());
+  struct Case {
+    const char* command;
+    QWidget* window;
+  };
+  const Case cases[] = {{"TD_view_But", &Windows().DocTopic()}, {"TW_view_But", &Windows().WordTopic()}};
+  const QSize small = FirstWindowSize(QRect(0, 0, 1024, 768));
+  for (const Case& c : cases) {
+    Click(c.command);
+    ASSERT_TRUE(c.window->isVisible()) << c.command;
+    // Nothing in it asks for more than a 1024 x 768 screen gives.
+    EXPECT_LE(c.window->minimumSizeHint().width(), small.width()) << c.command;
+    EXPECT_LE(c.window->minimumSizeHint().height(), small.height()) << c.command;
+    // Inside the screen as far as its smallest size lets it (the test
+    // screen may be smaller than 1024 x 768).
+    const QRect available = c.window->screen()->availableGeometry();
+    auto inside = [&] {
+      const QSize least = c.window->minimumSizeHint();
+      return c.window->x() >= available.x() && c.window->y() >= available.y() &&
+             c.window->width() <= std::max(available.width() - kFrameAllowanceW, least.width()) &&
+             c.window->height() <= std::max(available.height() - kFrameAllowanceH, least.height()) &&
+             (c.window->geometry().right() <= available.right() || c.window->x() == available.x());
+    };
+    EXPECT_TRUE(inside()) << c.command;
+    // Minimised, then asked for again: it comes back as it was.
+    c.window->showMinimized();
+    QApplication::processEvents();
+    Click(c.command);
+    QApplication::processEvents();
+    EXPECT_FALSE(c.window->isMinimized()) << c.command;
+    EXPECT_TRUE(c.window->isVisible()) << c.command;
+    // Moved off the screen and asked for again: back inside it.
+    c.window->move(available.right() + 200, available.bottom() + 200);
+    Click(c.command);
+    EXPECT_TRUE(inside()) << c.command;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "gui/widgets/fast_grid.h"
+#include "gui/widgets/window_fit.h"
 #include "platform/log.h"
 #include "results/result_grid.h"
 
@@ -40,8 +41,7 @@ bool TSortedResultWindow::BindFile(const std::string& fileName) {
 bool TSortedResultWindow::ShowSorted(const std::string& fileName) {
   const bool ok = BindFile(fileName);
   m_sortedFile = fileName;
-  show();
-  raise();
+  BringUp(this);  // restored when minimised, inside the screen
   return ok;
 }
 
@@ -145,9 +145,7 @@ TTimelineWindow* TSortedResultWindow::OpenTimelineWindow() {
 
 void TSortedResultWindow::ShowTimelineWindow(TTimelineWindow* g) {
   if (g->isVisible()) g->FormShow();
-  g->show();
-  g->raise();
-  g->activateWindow();
+  BringUp(g);
 }
 
 void TSortedResultWindow::ShowTopicDistribution(const QString& title) {

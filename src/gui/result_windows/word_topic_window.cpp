@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/widgets/fast_grid.h"
+#include "gui/widgets/window_fit.h"
 #include "results/result_grid.h"
 
 namespace vardex {
@@ -60,8 +61,7 @@ bool TWordTopicWindow::ShowPhi(const std::string& fileName, const QString& capti
     hide();
     return false;
   }
-  show();
-  raise();
+  BringUp(this);  // restored when minimised, inside the screen
   return true;
 }
 
