@@ -17,6 +17,7 @@
 
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/last_folder.h"
 
 namespace vardex {
@@ -29,6 +30,7 @@ constexpr const char* kRunSection = "RunParameters";
 constexpr const char* kSlotsKey = "AnalyserSlots";
 constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
 constexpr const char* kLastFolderKey = "LastFolder";
+constexpr const char* kNegationWindowKey = "NegationWindow";
 
 // A settings file is a few kilobytes; anything far larger is not ours.
 constexpr std::uintmax_t kMaxSettingsFileSize = 16u << 20;
@@ -79,6 +81,8 @@ TSettings LoadSettingsFile(const std::string& file) {
   ini.GetAllKeys(kRunSection, keys);
   keys.sort(CSimpleIniA::Entry::LoadOrder());
   for (const auto& k : keys) s.runParameters.emplace_back(k.pItem, ini.GetValue(kRunSection, k.pItem, ""));
+  const int window = ReadInteger(ini, kOwnSection, kNegationWindowKey, -1);
+  if (window >= 0 && window <= kMaxNegationWindow) s.negationWindow = window;
   return s;
 }
 
@@ -117,6 +121,7 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
       ini.SetValue(kRunSection, key.c_str(), v.c_str());
     }
   }
+  if (s.negationWindow) ini.SetLongValue(kOwnSection, kNegationWindowKey, *s.negationWindow);
   std::string text;
   if (ini.Save(text) < 0) return false;
 
@@ -145,6 +150,7 @@ void ApplyProcessSettings(const TSettings& s) {
   if (s.analyserTimeLimitSeconds)
     SetAnalyserTimeLimit(std::chrono::milliseconds(std::llround(*s.analyserTimeLimitSeconds * 1000.0)));
   if (s.lastFolder) SetLastFolder(*s.lastFolder);
+  if (s.negationWindow) SetNegationWindowSetting(*s.negationWindow);
 }
 
 void CaptureProcessSettings(TSettings& s) {
@@ -155,6 +161,7 @@ void CaptureProcessSettings(TSettings& s) {
     s.lastFolder = folder;
   else
     s.lastFolder.reset();
+  s.negationWindow = NegationWindowSetting();
 }
 
 }  // namespace vardex

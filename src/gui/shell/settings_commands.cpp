@@ -19,6 +19,7 @@
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/widgets/file_dialogs.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/file_history.h"
 #include "shell/project_file.h"
 #include "shell/settings_file.h"
@@ -191,6 +192,8 @@ void TSettingsCommands::LoadSettings() {
       if (key == name)
         if (QObject* w = m_frm.findChild<QObject*>(QString::fromLatin1(name)))
           SetFieldValue(w, QString::fromStdString(value));
+  if (auto* negation = m_frm.findChild<QSpinBox*>(QStringLiteral("csbdNegWindowSe")))
+    negation->setValue(NegationWindowSetting());
   // The empty menu shows its placeholder entry from the start.
   UpdateFileHistoryMenu();
 }
