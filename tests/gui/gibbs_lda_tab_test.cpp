@@ -294,9 +294,13 @@ TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndKeepThemDurin
   for (TFastGrid* g : grids) EXPECT_TRUE(g->DataPresent());
   ASSERT_TRUE(WaitIdle());
   bindAll();
-  // A load releases all three.
+  // A load releases all three, and what was said of the earlier result goes.
+  EXPECT_EQ(Text("sStatusBar2Panel2"), "Result: this run (3 topics)");
   LoadCorpus(dir.file("c.vdlda"));
   for (TFastGrid* g : grids) EXPECT_FALSE(g->DataPresent());
+  EXPECT_EQ(Text("sStatusBar2Panel2"), "");
+  EXPECT_EQ(Windows().DocTopic().StatusText(), "");
+  EXPECT_EQ(Windows().TopWords().StatusText(), "");
 }
 
 TEST_F(GibbsLdaTabTest, StopEndsTheRunAsTerminatedByUser) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/topic_labels.h"
 #include "corpus/binary_doc.h"
 #include "corpus_tools/corpus_fixture.h"
 #include "gui/result_windows/doc_topic_window.h"
@@ -168,6 +171,23 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   EXPECT_EQ(messages[0].title, QStringLiteral("Warning"));
   EXPECT_EQ(messages[0].text, QStringLiteral("Sentiment analysis was not completed."));
   EXPECT_EQ(saveAsked, 0);
+}
+
+TEST_F(ResultWindows, SortedColumnsAreHeadedByTheirTopicLabelsAndWideEnoughForTheirWords) {
+  std::string error;
+  ASSERT_TRUE(WriteTopicLabels(TopicLabelsFileFor(frm->m_TmpFilePhiName), {"", "домашние животные"}, error)) << error;
+  commands->Word_ButtonClick();
+  ASSERT_TRUE(WaitSorted());
+  auto* grid = FindIn<TFastGrid>(form5, "fgDataGrid");
+  ASSERT_EQ(grid->ColCount(), 2);
+  EXPECT_EQ(grid->HeaderCaption(0), QString());
+  EXPECT_EQ(grid->HeaderCaption(1), QStringLiteral("2: домашние животные"));
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("2: домашние животные"));
+  EXPECT_EQ(grid->GetHeaderText(1), "2");  // what the exports write
+  const QFontMetrics cells(grid->font());
+  EXPECT_GE(grid->columnWidth(0), cells.horizontalAdvance(QStringLiteral("word29:0.96666664")));
+  EXPECT_GE(grid->columnWidth(1),
+            QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(grid->HeaderCaption(1)));
 }
 
 TEST_F(ResultWindows, SortedDocumentsShowTheFocusedDocumentAndExportWhatIsShown) {

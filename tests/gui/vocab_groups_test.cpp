@@ -150,6 +150,7 @@ TEST_F(VocabGroupsTest, SearchScrollsToTheWordOrStays) {
   Find<QLineEdit>("search_word_edit")->setText(QStringLiteral("W20"));  // letter case counts
   Click("button_search");
   EXPECT_EQ(grid->TopRow(), 150);
+  EXPECT_EQ(Panel0(), QStringLiteral("Status: \"W20\" is not in the list of words"));
 }
 
 TEST_F(VocabGroupsTest, FailureIsReportedAndClearsTheBusyState) {

@@ -496,7 +496,9 @@ void TVocabGroups::button_searchClick() {
       return;
     }
   }
-  // No match: the grid stays where it is.
+  // No match: the grid stays where it is, and the status bar says so.
+  SetStatus(0, QStringLiteral("Status: \"") + search_word_edit->text().trimmed() +
+                   QStringLiteral("\" is not in the list of words"));
 }
 
 void TVocabGroups::button_dictionary_to_CSVClick() {

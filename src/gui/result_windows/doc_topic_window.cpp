@@ -93,6 +93,7 @@ bool TDocTopicWindow::ShowTheta(const std::string& fileName) {
 
 void TDocTopicWindow::ReleaseFile() {
   WatchShownFile({});
+  SetStatus({});  // what it said was about the file let go
   fgDocsTopicDist->SetDataFile({});
 }
 

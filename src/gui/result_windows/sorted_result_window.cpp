@@ -1,8 +1,11 @@
 #include "gui/result_windows/sorted_result_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <filesystem>
 
+#include "analysis/topic_labels.h"
 #include "gui/result_windows/result_windows.h"
 #include "gui/result_windows/timeline_window.h"
 #include "gui/result_windows/topic_chart_window.h"
@@ -13,6 +16,7 @@
 #include "gui/shell/wait_frm.h"
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/window_fit.h"
+#include "platform/codepage.h"
 #include "platform/log.h"
 #include "results/result_grid.h"
 
@@ -31,9 +35,29 @@ bool TSortedResultWindow::BindFile(const std::string& fileName) {
   WatchShownFile(ok ? fileName : std::string());
   InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
   const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
+  // Topic labels of the overview head their columns ("3: economy"); the
+  // exports keep the plain numbers.
+  std::vector<std::string> labels;
+  if (ok && MainFrm() && !MainFrm()->m_TmpFilePhiName.empty())
+    labels = ReadTopicLabelsFor(MainFrm()->m_TmpFilePhiName, fgDataGrid->ColCount());
+  const QFontMetrics header(fgDataGrid->horizontalHeader()->font());
+  const QFontMetrics cells(fgDataGrid->font());
+  const int sample = ok ? std::min(fgDataGrid->ShownRowCount(), 40) : 0;
   for (size_t c = 0; c < headers.size(); ++c) {
-    fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
-    fgDataGrid->setColumnWidth(static_cast<int>(c), m_columnWidth);  // "label:probability" cells
+    const int col = static_cast<int>(c);
+    fgDataGrid->SetHeaderText(col, headers[c]);
+    QString caption;
+    if (c < labels.size() && !labels[c].empty())
+      caption = QString::fromStdString(headers[c]) + QStringLiteral(": ") + QString::fromStdString(labels[c]);
+    fgDataGrid->SetHeaderCaption(col, caption);
+    // "label:probability" cells: wide enough for the longest of the first
+    // rows and for the header (within reason).
+    int width = std::max(m_columnWidth, header.horizontalAdvance(caption) + 16);
+    for (int r = 0; r < sample; ++r)
+      width = std::max(
+          width,
+          cells.horizontalAdvance(QString::fromStdString(Cp1251ToUtf8(fgDataGrid->GetDataVisible(col, r)))) + 12);
+    fgDataGrid->setColumnWidth(col, std::min(width, 360));
   }
   return ok;
 }
@@ -47,6 +71,7 @@ bool TSortedResultWindow::ShowSorted(const std::string& fileName) {
 
 void TSortedResultWindow::ReleaseFile() {
   WatchShownFile({});
+  SetStatus({});  // what it said was about the file let go
   fgDataGrid->SetDataFile({});
 }
 
