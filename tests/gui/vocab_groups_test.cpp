@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,7 +116,7 @@ TEST_F(VocabGroupsTest, Step2FillsTheGridAndLabels) {
   frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
   EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("a\nb\nc"));
   EXPECT_EQ(frm->stop_words, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words: 0"));
+  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words:3"));  // what the list holds
 
   // A bound that is no number: error, list unchanged.
   Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("many"));
@@ -131,6 +132,26 @@ TEST_F(VocabGroupsTest, Step2FillsTheGridAndLabels) {
   QTest::mouseClick(Find<QToolButton>("filtration_Button"), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(titles.last(), QStringLiteral("Save filtered words to file"));
   EXPECT_EQ(test::ReadFile(dir.file("sel.txt")), "a\r\nb\r\n");
+
+  // The list holds words: a new selection asks whether to add or replace.
+  QStringList asked;
+  AnswerQuestions("stopListQuestion", QMessageBox::No, &asked);  // "Replace"
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0],
+            QStringLiteral("The list holds 3 stop words. Add the 2 new words to it, or replace it with them?"));
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("a\nb"));
+  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words:2"));
+  Find<QPlainTextEdit>("stop_words_memo")->setPlainText(QStringLiteral("x\nb"));
+  AnswerQuestions("stopListQuestion", QMessageBox::Yes, &asked);  // "Add": each word once
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("x\nb\na"));
+  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words:3"));
+  AnswerQuestions("stopListQuestion", QMessageBox::Cancel, &asked);  // the list stays
+  Find<QPlainTextEdit>("stop_words_memo")->setPlainText(QStringLiteral("y"));
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("y"));
+  EXPECT_EQ(asked.size(), 3);
 }
 
 TEST_F(VocabGroupsTest, SearchScrollsToTheWordOrStays) {

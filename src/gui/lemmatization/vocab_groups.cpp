@@ -299,7 +299,11 @@ QGroupBox* TVocabGroups::BuildStep3Group() {
   connect(Stop_words_Load_Button, &QPushButton::clicked, this, &TVocabGroups::Stop_words_Load_ButtonClick);
   connect(Stop_words_save_Button, &QPushButton::clicked, this, &TVocabGroups::Stop_words_save_ButtonClick);
   connect(Stage3_RunBtn, &QPushButton::clicked, this, &TVocabGroups::Stage3_RunBtnClick);
-  connect(stop_words_memo, &QPlainTextEdit::textChanged, this, [this] { m_frm.stop_words = StopWordLines(); });
+  // The label counts what the list holds, however it changed.
+  connect(stop_words_memo, &QPlainTextEdit::textChanged, this, [this] {
+    m_frm.stop_words = StopWordLines();
+    sLabelFX53->setText(QStringLiteral("Number of stop words:") + QString::number(m_frm.stop_words.size()));
+  });
   return g;
 }
 
@@ -535,13 +539,38 @@ bool TVocabGroups::ReadFilteredWords(std::vector<std::string>& words) {
   return true;
 }
 
+// The list holds words already: add the new ones to it or replace it? Yes
+// adds, No replaces, Cancel keeps the list as it is.
+QMessageBox::StandardButton TVocabGroups::AskAddOrReplace(qsizetype adding) {
+  const qsizetype held = static_cast<qsizetype>(StopWordLines().size());
+  if (held == 0) return QMessageBox::No;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Stop words"),
+                  QStringLiteral("The list holds %1 stop words. Add the %2 new words to it, or replace it with them?")
+                      .arg(held)
+                      .arg(adding),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
+  box.setObjectName(QStringLiteral("stopListQuestion"));
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Add"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Replace"));
+  box.setDefaultButton(QMessageBox::Yes);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void TVocabGroups::PutStopWords(const QStringList& lines, QMessageBox::StandardButton how) {
+  if (how == QMessageBox::Cancel) return;
+  QStringList all = how == QMessageBox::Yes ? MemoLines(stop_words_memo) : QStringList();
+  for (const QString& l : lines)
+    if (how != QMessageBox::Yes || !all.contains(l)) all << l;
+  stop_words_memo->setPlainText(all.join(QLatin1Char('\n')));
+}
+
 void TVocabGroups::wfpmSaveToListClick() {
   std::vector<std::string> words;
   if (!ReadFilteredWords(words)) return;
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(words.size()));
   for (const auto& w : words) lines << U(w);
-  stop_words_memo->setPlainText(lines.join(QLatin1Char('\n')));
+  PutStopWords(lines, AskAddOrReplace(lines.size()));
 }
 
 void TVocabGroups::wfpmSaveToFileClick() {
@@ -571,11 +600,16 @@ void TVocabGroups::Stop_words_Load_ButtonClick() {
   }
   QStringList ql;
   for (const auto& l : lines) ql << U(l);
+  const QMessageBox::StandardButton how = AskAddOrReplace(ql.size());
+  if (how == QMessageBox::Yes) {
+    PutStopWords(ql, how);
+    return;
+  }
+  if (how == QMessageBox::Cancel) return;
   QString text = ql.join(QLatin1Char('\n'));
   // A last empty line is kept as a line of its own.
   if (!lines.empty() && lines.back().empty()) text += QLatin1Char('\n');
   stop_words_memo->setPlainText(text);
-  sLabelFX53->setText(QStringLiteral("Number of stop words:") + QString::number(lines.size()));
 }
 
 void TVocabGroups::Stop_words_save_ButtonClick() {

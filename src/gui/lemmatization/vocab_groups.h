@@ -91,6 +91,8 @@ private:
   QGroupBox* BuildStep3Group();
   QWidget* FileRow(QLineEdit* edit, const QString& buttonName, bool save, const QString& title);
   bool ReadFilteredWords(std::vector<std::string>& words);
+  QMessageBox::StandardButton AskAddOrReplace(qsizetype adding);
+  void PutStopWords(const QStringList& lines, QMessageBox::StandardButton how);
   void SetStatus(int panel, const QString& text);
   void SetGauge(int value, int maximum = -1);
   QString Elapsed() const;
