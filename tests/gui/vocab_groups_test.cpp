@@ -111,8 +111,13 @@ TEST_F(VocabGroupsTest, Step2FillsTheGridAndLabels) {
 
   // Filter into the stop-word list: bounds 1 and 2 take every word, the
   // words of frequency 1 (<= low) ... and of frequency 2 (>= up).
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: 0 words"));  // bounds 0 and 7
   Find<QLineEdit>("low_frq_edit")->setText(QStringLiteral("1"));
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: 1 word"));  // c, of frequency 1
+  Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("x"));
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: - (a bound is no number)"));
   Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("2"));
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: 3 words"));
   frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
   EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("a\nb\nc"));
   EXPECT_EQ(frm->stop_words, (std::vector<std::string>{"a", "b", "c"}));

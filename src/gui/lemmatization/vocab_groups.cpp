@@ -249,7 +249,12 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   wfpmSaveToFile = Named(WordFilterPm->addAction(QStringLiteral("Save to file...")), "wfpmSaveToFile");
   filtration_Button->setMenu(WordFilterPm);
   dl->addWidget(filtration_Button, 4, 0, 1, 2);
-  dl->setRowStretch(5, 1);
+  // How many words the bounds select, before the filter is applied.
+  wfSelectedLb = Named(new QLabel(QStringLiteral("Selected: 0 words")), "wfSelectedLb");
+  dl->addWidget(wfSelectedLb, 5, 0, 1, 2);
+  dl->setRowStretch(6, 1);
+  connect(low_frq_edit, &QLineEdit::textChanged, this, &TVocabGroups::ShowSelectedCount);
+  connect(up_frq_edit, &QLineEdit::textChanged, this, &TVocabGroups::ShowSelectedCount);
   outer->addWidget(dist);
 
   connect(Run_clear_Button, &QPushButton::clicked, this, &TVocabGroups::Run_clear_ButtonClick);
@@ -472,6 +477,7 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   dic_string_grid->SetHeaderText(1, "Freq");
   dic_string_grid->SetHeaderText(2, "TF-IDF");
   total_word_count->setText(QStringLiteral("Total word number: ") + QString::number(total));
+  ShowSelectedCount();
   unic_word_number->setText(QStringLiteral("Number of unic words: ") + QString::number(exitcode));
   if (stage->WordMap().empty()) {
     // A corpus without documents: nothing was counted, nothing to go on with.
@@ -521,12 +527,21 @@ void TVocabGroups::button_dictionary_to_CSVClick() {
 // ---------------------------------------------------------------------------
 // Frequency filter and stop-word list
 
-bool TVocabGroups::ReadFilteredWords(std::vector<std::string>& words) {
+void TVocabGroups::ShowSelectedCount() {
+  std::vector<std::string> words;
+  wfSelectedLb->setText(ReadFilteredWords(words, true)
+                            ? QStringLiteral("Selected: %1 %2")
+                                  .arg(words.size())
+                                  .arg(words.size() == 1 ? QStringLiteral("word") : QStringLiteral("words"))
+                            : QStringLiteral("Selected: - (a bound is no number)"));
+}
+
+bool TVocabGroups::ReadFilteredWords(std::vector<std::string>& words, bool quiet) {
   double low = 0, up = 0;
   std::string error;
   if (!ParseFrequencyBound(low_frq_edit->text().toStdString(), low, error) ||
       !ParseFrequencyBound(up_frq_edit->text().toStdString(), up, error)) {
-    Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
+    if (!quiet) Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
     return false;
   }
   std::vector<TWordFreqRow> rows;
