@@ -50,6 +50,7 @@ bool TWordTopicWindow::BindPhi(const std::string& fileName) {
   WatchShownFile(fileName);
   const auto headers = RawPhiHeaderTexts(fgDataGrid->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+  ShowWordForms(fgDataGrid, TShownWordsGrid::Kind::WordColumn);
   return true;
 }
 
