@@ -68,7 +68,7 @@ std::string TMatrixFileWriter::WorkingName(const std::string& file) const {
 const std::string& TMatrixFileWriter::Working(const std::string& file) {
   for (const auto& entry : m_working)
     if (entry.first == file) return entry.second;
-  m_working.emplace_back(file, TempNameBeside(file));
+  m_working.emplace_back(file, RunWorkingName(file));
   return m_working.back().second;
 }
 

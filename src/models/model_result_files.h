@@ -21,9 +21,9 @@ namespace vardex {
 inline constexpr int kThetaTextColumns = 23;
 
 // Writes the matrix files of a run. While the run goes on, every matrix the
-// engine sends replaces a working file beside the result's name (a hidden
-// ".<name>.part..." file, itself written under a temporary name and renamed,
-// so it is always whole); the results get their names only when the run has
+// engine sends replaces a working file beside the result's name
+// ("<name>.run", itself written under a temporary name and renamed, so it is
+// always whole; a corpus load clears one a killed run left); the results get their names only when the run has
 // completed (Commit), all of them at once, so a file under a result's name
 // is always the final matrix of a completed run. A stopped or failed run
 // leaves none (Discard). Within one run the text columns do not change: a

@@ -89,6 +89,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     m_view.SetStatus("Status: Iteration(" + std::to_string(iteration) + ") - Time(" +
                      ElapsedSince(m_st.m_RunStartTime) + ")");
   m_st.m_CurrIteration = iteration;
+  if (kind == 1 || kind == 2) m_view.RunProgress(iteration, m_run.niters);
   const auto* rows = reinterpret_cast<const double* const*>(lParam);
   const int M = static_cast<int>(m_st.dataset.docs.size());
   const int V = static_cast<int>(m_st.m_ModelWordMap.size());
@@ -114,7 +115,8 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     std::string error;
     const auto& wm = m_st.m_ModelWordMap;
     if (m_writer.WriteTopicWords(
-            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows, K, V, error))
+            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows,
+            K, V, error))
       m_phiError.clear();
     else
       m_phiError = error;
@@ -153,6 +155,7 @@ void TModelRunHandlers::AfterEngine(double seconds) {
   if (!m_run.heldOut.empty()) {
     trained.resize(docs.size());
     for (size_t d = 0; d < docs.size(); ++d) trained[d] = d < m_run.heldOut.size() ? !m_run.heldOut[d] : 1;
+    row.trainedPercent = TrainedPercent(m_run.heldOut);
   }
   std::vector<std::vector<int32_t>> top = m_topWords;
   for (auto& t : top)
@@ -191,6 +194,17 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     }
   }
   m_pendingQuality = row;
+}
+
+int TrainedPercent(const std::vector<char>& heldOut) {
+  if (heldOut.empty()) return 100;
+  const auto held = std::count(heldOut.begin(), heldOut.end(), 1);
+  return static_cast<int>(std::lround(100.0 * static_cast<double>(heldOut.size() - held) / heldOut.size()));
+}
+
+std::string HeldOutNote(const std::vector<char>& heldOut) {
+  if (heldOut.empty() || std::count(heldOut.begin(), heldOut.end(), 1) == 0) return {};
+  return " - trained on " + std::to_string(TrainedPercent(heldOut)) + "% of the documents";
 }
 
 std::string TModelRunHandlers::FailureStatus(int32_t result) {
@@ -255,7 +269,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   }
 
   summary.completed = true;
-  m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_RunStartTime) + ")");
+  m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_RunStartTime) + ")" +
+                   HeldOutNote(m_run.heldOut));
   if (m_pendingQuality) {
     m_qualityRows.push_back(*m_pendingQuality);
     summary.quality = m_pendingQuality;
@@ -295,7 +310,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
       // A start that fails reports itself and resets m_gmtStarted.
     } else {
       m_st.m_gmtStarted = 0;
-      m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_gmtStart_lda) + ")");
+      m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_gmtStart_lda) + ")" +
+                       HeldOutNote(m_run.heldOut));
     }
   }
 }
@@ -312,6 +328,11 @@ void TModelRunHandlers::Shutdown(const std::function<void()>& pump) {
   if (worker->thread.joinable()) worker->thread.join();
   m_st.m_hLDAThread.reset();
   m_st.m_hStopEvent.reset();
+  // A run closed before it completed leaves the previous result as it was.
+  m_writer.Discard();
 }
+
+
+
 
 }  // namespace vardex

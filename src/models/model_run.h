@@ -70,6 +70,11 @@ public:
   virtual void ReleaseRawTheta() {}
   // A worker was started (its stop event is the state's m_hStopEvent).
   virtual void RunStarted() {}
+  // The engine sent the matrices of `iteration` (of `iterations` in the run).
+  virtual void RunProgress(int iteration, int iterations) {
+    (void)iteration;
+    (void)iterations;
+  }
   // A run ended (completed, stopped or failed), before a sweep goes on.
   virtual void RunEnded(const TModelRunSummary&) {}
   // Where the engines and workers send their messages.
@@ -84,6 +89,12 @@ struct TModelRunSetup {
   std::vector<char> heldOut;  // one entry per document, 1 = not trained on; empty: all trained
   bool quality = true;        // compute the quality figures when the run completes
 };
+
+// The share of the documents a run trained on, in percent (100 without a
+// hold-out), and the note the status adds when it held documents out
+// (" - trained on 90% of the documents"; "" otherwise).
+int TrainedPercent(const std::vector<char>& heldOut);
+std::string HeldOutNote(const std::vector<char>& heldOut);
 
 class TModelRunHandlers {
 public:

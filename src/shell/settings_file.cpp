@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHistorySection = "FileHistory";
 constexpr const char* kOwnSection = "Vardex";
+constexpr const char* kRunSection = "RunParameters";
 constexpr const char* kSlotsKey = "AnalyserSlots";
 constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
 constexpr const char* kAnswerLimitKey = "AnalyserAnswerLimit";
@@ -84,6 +85,10 @@ TSettings LoadSettingsFile(const std::string& file) {
   if (answer >= 1 && answer <= 100000) s.analyserAnswerLimit = answer;
   const int kept = ReadInteger(ini, kOwnSection, kSnapshotsKey, -1);
   if (kept >= 0) s.hdpSnapshotsKept = kept;
+  CSimpleIniA::TNamesDepend keys;
+  ini.GetAllKeys(kRunSection, keys);
+  keys.sort(CSimpleIniA::Entry::LoadOrder());
+  for (const auto& k : keys) s.runParameters.emplace_back(k.pItem, ini.GetValue(kRunSection, k.pItem, ""));
   const int window = ReadInteger(ini, kOwnSection, kNegationWindowKey, -1);
   if (window >= 0 && window <= kMaxNegationWindow) s.negationWindow = window;
   return s;
@@ -117,6 +122,15 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
   }
   if (s.analyserAnswerLimit) ini.SetLongValue(kOwnSection, kAnswerLimitKey, *s.analyserAnswerLimit);
   if (s.hdpSnapshotsKept) ini.SetLongValue(kOwnSection, kSnapshotsKey, *s.hdpSnapshotsKept);
+  if (!s.runParameters.empty()) {
+    ini.Delete(kRunSection, nullptr);
+    for (const auto& [key, value] : s.runParameters) {
+      std::string v = value;
+      std::replace(v.begin(), v.end(), '\n', ' ');
+      std::replace(v.begin(), v.end(), '\r', ' ');
+      ini.SetValue(kRunSection, key.c_str(), v.c_str());
+    }
+  }
   if (s.negationWindow) ini.SetLongValue(kOwnSection, kNegationWindowKey, *s.negationWindow);
   std::string text;
   if (ini.Save(text) < 0) return false;
