@@ -211,3 +211,41 @@ for name in ("regions.dbf", "regions_match.dbf"):
         put("dbf", name, f.read())
 with open(os.path.join(mapdir, "regions.dbf"), "rb") as f:
     put("dbf", "regions_cut.dbf", f.read()[:700])
+
+# Result files through the commands that read them: raw Phi, raw Theta and
+# sorted files as the run controller and the sorter write them.
+def column_file(columns, cells):
+    """columns: (type, width, name, caption); cells[col][row] (column-major)."""
+    rows = len(cells[0]) if cells else 0
+    head = b"".join(descriptor(t, w, n, c) for t, w, n, c in columns)
+    body = b"".join(cell(t, w, v) for (t, w, _, _), col in zip(columns, cells) for v in col)
+    return struct.pack("<iii", len(columns), rows, 0) + head + body
+
+
+words = ["market", "price", "sea", "ship", "рынок"]
+phi_cols = [(1, 64, "Col_Word", "Word")] + [(3, 4, "Col_Topic%d" % k, "Topic %d" % k) for k in (1, 2)]
+phi = column_file(phi_cols, [words, [0.1, 0.3, 0.2, 0.25, 0.15], [0.4, 0.1, 0.3, 0.1, 0.1]])
+put("phi_file", "phi.bin", phi)
+put("phi_file", "phi_cut.bin", phi[:-7])
+put("phi_file", "phi_rows_claimed.bin", struct.pack("<iii", 3, 2000000000, 0) + phi[12:])
+
+theta_cols = ([(1, 16, "Col_DocID", "ID"), (1, 64, "Col_OrigText", "Orig Text"), (1, 64, "Col_Nick", "Nick")] +
+              [(1, 64, "Col_Field%d" % f, "Field %d" % f) for f in range(1, 21)] +
+              [(3, 4, "Col_Topic%d" % k, "Topic %d" % k) for k in (1, 2)])
+docs = ["", "1", "2", "3"]
+theta_cells = ([docs, ["", "market price", "sea ship", "рынок"], ["", "a", "b", "c"],
+                ["", "05.03.2024", "2024-04-01", "x"], ["", "Moscow", "Kazan", "Moscow"]] +
+               [["", "", "", ""] for _ in range(18)] + [[0.6, 0.25, 0.5, 0.6], [0.4, 0.75, 0.5, 0.4]])
+theta = column_file(theta_cols, theta_cells)
+put("theta_file", "theta.bin", theta)
+put("theta_file", "theta_cut.bin", theta[:len(theta) // 2])
+put("theta_file", "theta_as_phi.bin", phi)
+
+sorted_cols = [(1, 48, "Col_Topic%d" % k, "Topic %d" % k) for k in (1, 2)]
+put("sorted_file", "sorted_phi.bin",
+    column_file(sorted_cols, [["ship:0.7", "sea:0.5", "price:0.3"], ["market:0.7", "price:0,55", "sea:0.4"]]))
+put("sorted_file", "sorted_theta.bin", column_file(sorted_cols, [["3:0.75", "2:0.5", "1:0.25"],
+                                                                ["1:0.75", "2:0.5", "3:0.25"]]))
+put("sorted_file", "sorted_theta_scored.bin",
+    column_file(sorted_cols, [["3:0.75: 2: -1", "2:0.5: 0: 0"], ["1:0.75: 1: 0", "9999:0.5: 0: -3"]]))
+put("sorted_file", "sorted_no_colon.bin", column_file(sorted_cols, [["\x1b[31mred", ":"], ["0:1e308", "-1:-0"]]))

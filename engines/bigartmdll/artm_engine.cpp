@@ -279,10 +279,16 @@ void RunBlocks(int T, int n, Fn&& fn, Stop&& stop) {
     work(0);
     return;
   }
+  // A thread the system refuses leaves its part to the calling thread.
   std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  for (int t = 1; t < workers; ++t) pool.emplace_back(work, t);
+  int started = 1;
+  try {
+    pool.reserve(workers - 1);
+    for (; started < workers; ++started) pool.emplace_back(work, started);
+  } catch (const std::exception&) {
+  }
   work(0);
+  for (int t = started; t < workers; ++t) work(t);
   for (auto& th : pool) th.join();
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -19,6 +20,8 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
+#include "platform/worker_threads.h"
 #include "results/result_export.h"
 
 namespace vardex {
@@ -137,9 +140,9 @@ bool WriteJointDictionary(const std::vector<TJointEntry>& dict, const std::strin
       }
       ok = d.WriteColumnInt(0, 0, crc.data(), crc.size()) && d.WriteColumnText(1, 0, cells.data(), dict.size());
     }
-    d.CloseDataFile();
+    ok = d.CloseDataFile() && ok;
     if (!ok) {
-      error = "Cannot write the joint dictionary " + file + ".";
+      error = WriteErrorText(file);
       return false;
     }
   }
@@ -201,8 +204,7 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
   std::mutex m;
   std::condition_variable cv;
   int running = 0;
-  unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads) : std::thread::hardware_concurrency();
-  threads = static_cast<unsigned>(std::clamp<long long>(threads, 1, std::max<long long>(1, pairs)));
+  const unsigned threads = static_cast<unsigned>(WorkerThreadCount(options.threads, std::max<long long>(1, pairs)));
   constexpr long long kChunk = 8;
   auto worker = [&] {
     for (;;) {
@@ -222,7 +224,17 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
   };
   std::vector<std::thread> pool;
   running = static_cast<int>(threads);
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  try {
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked: those that run take every pair.
+    std::lock_guard lock(m);
+    running -= static_cast<int>(threads - pool.size());
+  }
+  if (pool.empty()) {
+    running = 1;
+    worker();
+  }
   {
     std::unique_lock lock(m);
     while (running > 0) {
@@ -304,7 +316,7 @@ bool ExportKlbMatrix(const TKlbMatrix& m, const std::string& file, std::string& 
   TAtomicOutput output(file);
   SemicolonWriter w;
   if (!w.Create(output.TempName())) {
-    error = "Cannot create " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   for (int j = 0; j < m.N; ++j) {
@@ -312,7 +324,7 @@ bool ExportKlbMatrix(const TKlbMatrix& m, const std::string& file, std::string& 
     w.EndLine();
   }
   if (!w.Close()) {
-    error = "Cannot write " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   return output.Commit(&error);
@@ -320,9 +332,9 @@ bool ExportKlbMatrix(const TKlbMatrix& m, const std::string& file, std::string& 
 
 bool SaveTopicMatchList(const std::vector<std::string>& lines, const std::string& file, std::string& error) {
   TAtomicOutput output(file);
-  std::FILE* f = std::fopen(output.TempName().c_str(), "wb");
+  std::FILE* f = OpenOutputStream(output.TempName());
   if (!f) {
-    error = "Cannot create " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   bool ok = true;
@@ -331,7 +343,7 @@ bool SaveTopicMatchList(const std::vector<std::string>& lines, const std::string
   }
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
-    error = "Cannot write " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   return output.Commit(&error);
@@ -340,9 +352,9 @@ bool SaveTopicMatchList(const std::vector<std::string>& lines, const std::string
 bool ExportOneToOne(const std::vector<TTopicPair>& pairs, const std::string& file, std::string& error,
                     const FormatSettings& fs) {
   TAtomicOutput output(file);
-  std::FILE* f = std::fopen(output.TempName().c_str(), "wb");
+  std::FILE* f = OpenOutputStream(output.TempName());
   if (!f) {
-    error = "Cannot create " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   std::string text = "topic1;topic2;similarity;jaccard\r\n";
@@ -352,7 +364,7 @@ bool ExportOneToOne(const std::vector<TTopicPair>& pairs, const std::string& fil
   }
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if ((std::fclose(f) != 0) || !ok) {
-    error = "Cannot write " + file + ".";
+    error = WriteErrorText(file);
     return false;
   }
   return output.Commit(&error);

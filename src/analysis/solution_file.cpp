@@ -11,6 +11,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -150,8 +151,8 @@ SolutionLoadResult LoadClusterSolution(const std::string& csvFile, const std::st
       for (int t = 0; t < topics && ok; ++t)
         ok = d.WriteColumnFloat(t + 2, 0, probs.data() + static_cast<size_t>(t) * rows, static_cast<size_t>(rows));
     }
-    d.CloseDataFile();
-    if (!ok) return fail("Cannot write the solution file " + dataFile + ".");
+    ok = d.CloseDataFile() && ok;
+    if (!ok) return fail(WriteErrorText(dataFile));
   }
   std::string err;
   if (!output.Commit(&err)) return fail(err);
@@ -165,10 +166,7 @@ SolutionLoadResult LoadClusterSolution(const std::string& csvFile, const std::st
 bool ReadClusterSolution(const std::string& dataFile, TClusterSolution& out, std::string& error) {
   out = TClusterSolution{};
   TFGStreamData d;
-  if (!d.OpenDataFile(dataFile, true)) {
-    error = "Cannot open the solution file " + dataFile + ".";
-    return false;
-  }
+  if (!d.OpenDataFile(dataFile, true, &error)) return false;
   const int cols = d.ColCount();
   bool shape = cols >= 2 && d.ColumnGetType(0) == fgcInt && d.ColumnGetType(1) == fgcText;
   for (int c = 2; c < cols && shape; ++c) shape = d.ColumnGetType(c) == fgcFloat;

@@ -6,6 +6,7 @@
 
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -97,7 +98,7 @@ JaccardExportResult ExportJaccard(const TClusterSolutionInfo& first, const TClus
   TAtomicOutput output(file);
   SemicolonWriter w;
   if (!w.Create(output.TempName())) {
-    res.error = "Cannot create " + file + ".";
+    res.error = WriteErrorText(file);
     return res;
   }
   for (const Column& c : cols) {
@@ -114,7 +115,7 @@ JaccardExportResult ExportJaccard(const TClusterSolutionInfo& first, const TClus
     w.EndLine();
   }
   if (!w.Close()) {
-    res.error = "Cannot write " + file + ".";
+    res.error = WriteErrorText(file);
     return res;
   }
   if (!output.Commit(&res.error)) return res;

@@ -9,6 +9,7 @@
 
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -49,11 +50,10 @@ std::vector<std::string> ReadTopicLabels(const std::string& file, int K) {
 bool WriteTopicLabels(const std::string& file, const std::vector<std::string>& labels, std::string& error) {
   TAtomicOutput out(file);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
+    TOutputStream f(out.TempName());
     for (const std::string& l : labels) f << CleanTopicLabel(l) << '\n';
-    f.close();
-    if (!f) {
-      error = "cannot write " + file;
+    if (!f.Close()) {
+      error = WriteErrorText(file);
       return false;
     }
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "models/hdp_results.h"
 #include "platform/codepage.h"
@@ -33,6 +34,10 @@ bool ReadDocumentLengths(const std::string& corpusFile, int M, std::vector<doubl
                          std::string& error) {
   try {
     TBinaryDoc doc(corpusFile, false);
+    if (const std::string problem = doc.BagOfWordsProblem(); !problem.empty()) {
+      error = "the corpus " + corpusFile + " is damaged: " + problem;
+      return false;
+    }
     const int B = doc.GetLDADocumentsBinaryCount();
     if (B == 0) {
       error = "the corpus " + corpusFile + " has no bag-of-words section";
@@ -76,10 +81,7 @@ std::string TopicColumnName(int k) { return "Col_Topic" + std::to_string(k); }
 bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::string& error) {
   TopicModel m;
   TFGStreamData phi;
-  if (!phi.OpenDataFile(phiFile, true)) {
-    error = "cannot open the Phi file " + phiFile;
-    return false;
-  }
+  if (!OpenColumnFile(phi, phiFile, ColumnFileKind::Phi, error)) return false;
   const int wordCol = phi.GetColByName("Col_Word");
   const int K = CountTopicColumns(phi);
   if (wordCol < 0 || phi.ColumnGetType(wordCol) != fgcText || K <= 0) {
@@ -125,10 +127,7 @@ bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile,
   const int K = m.K;
 
   TFGStreamData theta;
-  if (!theta.OpenDataFile(thetaFile, true)) {
-    error = "cannot open the Theta file " + thetaFile;
-    return false;
-  }
+  if (!OpenColumnFile(theta, thetaFile, ColumnFileKind::Theta, error)) return false;
   const int thetaK = CountTopicColumns(theta);
   if (thetaK <= 0 || theta.RowCount() < 1) {
     error = thetaFile + " is not a Theta file (a heading row and one probability column per topic)";

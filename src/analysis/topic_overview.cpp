@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "analysis/topic_mds.h"
+#include "platform/worker_threads.h"
 
 namespace vardex {
 namespace {
@@ -83,9 +84,7 @@ std::vector<double> JensenShannonDistances(std::span<const double> phi, int K, i
     work();
     return d;
   }
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (auto& t : pool) t.join();
+  RunOnWorkerThreads(WorkerThreadCount(threads, K - 1), [&](int) { work(); });
   return d;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -17,15 +18,14 @@ const std::string& LabelOf(const std::vector<std::string>& labels, int k) {
 template <class Fill>
 bool WriteCsv(const std::string& file, Fill fill, std::string& error) {
   TAtomicOutput out(file);
-  std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
+  TOutputStream f(out.TempName());
   if (!f) {
-    error = "cannot create " + file;
+    error = WriteErrorText(file);
     return false;
   }
   fill(f);
-  f.close();
-  if (!f) {
-    error = "cannot write " + file;
+  if (!f.Close()) {
+    error = WriteErrorText(file);
     return false;
   }
   return out.Commit(&error);
@@ -56,7 +56,7 @@ bool WriteTopicsCsv(const std::string& file, const TopicModel& m, const TopicOve
                     const std::vector<std::string>& labels, double lambda, int topWords, std::string& error) {
   return WriteCsv(
       file,
-      [&](std::ofstream& f) {
+      [&](std::ostream& f) {
         f << "topic,share,x,y,label,top_words\r\n";
         for (int k = 0; k < m.K; ++k) {
           std::string words;
@@ -76,7 +76,7 @@ bool WriteRelevanceCsv(const std::string& file, const TopicModel& m, const Topic
                        const std::vector<std::string>& labels, double lambda, int topWords, std::string& error) {
   return WriteCsv(
       file,
-      [&](std::ofstream& f) {
+      [&](std::ostream& f) {
         f << "topic,label,rank,word,relevance,p_word_topic,p_word,lift\r\n";
         for (int k = 0; k < m.K; ++k) {
           int rank = 0;

@@ -9,10 +9,12 @@
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
@@ -64,9 +66,9 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
       ok = d.WriteColumnText(0, 0, cells.data(), static_cast<size_t>(W)) &&
            d.WriteColumnFloat(1, 0, r.probs.data(), static_cast<size_t>(W)) &&
            d.WriteColumnFloat(2, 0, r.avgDist.data(), static_cast<size_t>(W));
-    d.CloseDataFile();
+    ok = d.CloseDataFile() && ok;
     if (!ok) {
-      error = "Cannot write " + vectorsFile + ".";
+      error = WriteErrorText(vectorsFile);
       return false;
     }
   }
@@ -79,9 +81,9 @@ bool WriteResultFiles(const AvgDistResult& r, int W, const std::string& vectorsF
     // Column 1 + q, row r holds M[q][r]: row q of M is column 1 + q.
     for (int q = 0; q < W && ok; ++q)
       ok = d.WriteColumnFloat(1 + q, 0, r.matrix.data() + static_cast<size_t>(q) * W, static_cast<size_t>(W));
-    d.CloseDataFile();
+    ok = d.CloseDataFile() && ok;
     if (!ok) {
-      error = "Cannot write " + matrixFile + ".";
+      error = WriteErrorText(matrixFile);
       return false;
     }
   }
@@ -137,10 +139,15 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
     res.error = std::move(text);
     return res;
   };
-  if (p.words < 0) return fail("The number of words must not be negative.");
+  auto failParam = [&](const char* param, std::string text) {
+    res.badParameter = param;
+    return fail(std::move(text));
+  };
+  if (p.words < 0) return failParam("words", "The number of words must not be negative.");
   if (p.words > kMaxDistanceWords)
-    return fail("At most " + std::to_string(kMaxDistanceWords) + " words can be measured at once.");
-  const int W = p.words;
+    return failParam("words", "At most " + std::to_string(kMaxDistanceWords) + " words can be measured at once.");
+  if (p.docs < 0) return failParam("docs", "The number of documents must not be negative.");
+  if (p.window < 0) return failParam("window", "The maximum distance must not be negative.");
 
   std::unique_ptr<TBinaryDoc> corpus;
   try {
@@ -149,9 +156,16 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
     return fail(e.what());
   }
   TFGStreamData phi, theta;
-  if (!phi.OpenDataFile(phiSortedFile, true)) return fail("Cannot open the sorted Phi file " + phiSortedFile + ".");
-  if (!theta.OpenDataFile(thetaSortedFile, true))
-    return fail("Cannot open the sorted Theta file " + thetaSortedFile + ".");
+  std::string error;
+  if (!OpenColumnFile(phi, phiSortedFile, ColumnFileKind::SortedPhi, error) ||
+      !OpenColumnFile(theta, thetaSortedFile, ColumnFileKind::SortedTheta, error))
+    return fail(error);
+  const int topics = std::min(phi.ColCount(), theta.ColCount());
+  if (p.topic < 1 || p.topic > topics)
+    return failParam("topic", "Topic " + std::to_string(p.topic) + " does not exist: the sorted files have " +
+                                  std::to_string(topics) + " topics.");
+  // More words than the topic lists: the list ends there.
+  const int W = std::min(p.words, phi.RowCount());
   if (progress) progress->SetMaximum(W);
   const int col = p.topic - 1;
 
@@ -162,12 +176,12 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
     if (cell.empty()) break;
     int n = 0;
     if (!ParseDocNumber(SplitSortedCell(cell).label, n))
-      return fail("Row " + std::to_string(i + 1) + " of topic " + std::to_string(p.topic) +
-                  " in the sorted Theta file names no document: \"" + Cp1251ToUtf8(cell) + "\".");
+      return fail(thetaSortedFile + ": row " + std::to_string(i + 1) + " of topic " + std::to_string(p.topic) +
+                  " names no document: \"" + Cp1251ToUtf8(cell) + "\".");
     std::string text, meta;
     if (n < 1 || !corpus->GetLemDocument(n - 1, text, meta))
-      return fail("Document " + std::to_string(n) + " of the sorted Theta file is not in the corpus " + corpusFile +
-                  ".");
+      return fail("Document " + std::to_string(n) + " of the sorted Theta file " + thetaSortedFile +
+                  " is not in the corpus " + corpusFile + ".");
     docs.push_back(LemmaSequence(text));
   }
   res.documents = static_cast<int>(docs.size());
@@ -188,8 +202,8 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
     if (const size_t c = probText.find(':'); c != std::string_view::npos) probText = probText.substr(0, c);
     double prob = 0;
     if (!sc.hasColon || !ParseStoredNumber(TrimBlanks(probText), prob))
-      return fail("Row " + std::to_string(r + 1) + " of topic " + std::to_string(p.topic) +
-                  " in the sorted Phi file holds no probability: \"" + Cp1251ToUtf8(cell) + "\".");
+      return fail(phiSortedFile + ": row " + std::to_string(r + 1) + " of topic " + std::to_string(p.topic) +
+                  " holds no probability: \"" + Cp1251ToUtf8(cell) + "\".");
     res.wordList[static_cast<size_t>(r)] = std::string(sc.label);
     res.probs[static_cast<size_t>(r)] = static_cast<float>(prob);
     present[static_cast<size_t>(r)] = true;
@@ -257,10 +271,7 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
 PhiShareResult PhiShareAboveUniform(const std::string& phiFile, const FormatSettings& fset) {
   PhiShareResult res;
   TFGStreamData d;
-  if (!d.OpenDataFile(phiFile, true)) {
-    res.error = "Cannot open the Phi file " + phiFile + ".";
-    return res;
-  }
+  if (!OpenColumnFile(d, phiFile, ColumnFileKind::Phi, res.error)) return res;
   const int K = d.ColCount() - 1;
   const int V = d.RowCount();
   if (K < 1 || V < 1) {

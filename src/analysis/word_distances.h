@@ -56,6 +56,9 @@ float PairAverageDistance(const std::vector<TDocPositions>& a, const std::vector
 struct AvgDistResult {
   bool ok = false;
   std::string error;
+  // The parameter the error is about ("words", "docs", "window", "topic"),
+  // so that a front end can name its own field; empty for other errors.
+  std::string badParameter;
   int documents = 0;                  // documents read (up to D, ending at the first empty cell)
   int words = 0;                      // non-empty word slots
   std::vector<std::string> wordList;  // W slots (8-bit; empty for an empty slot)
@@ -69,8 +72,10 @@ struct AvgDistResult {
 // "wordsdocsdist.bin" and "wordsdist.bin" into outDir (each under a
 // temporary name, renamed when both are complete). progress: maximum W,
 // position the word slot. A document number that is no integer or not in
-// the corpus, a probability that is no number, or a file that cannot be read
-// fails the run with a message; nothing is written then.
+// the corpus, a probability that is no number, a file that cannot be read,
+// is damaged or of another kind, a topic that is not in the files or a
+// negative count fails the run with a message; nothing is written then.
+// More words than the sorted Phi holds are cut to its rows.
 AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& phiSortedFile,
                               const std::string& thetaSortedFile, const AvgDistParams& params,
                               const std::string& outDir, IProgress* progress = nullptr,

@@ -21,6 +21,8 @@
 #include "cli/commands/stopwords.h"
 #include "cli/commands/view.h"
 #include "cli/commands/vocab.h"
+#include "cli/option_checks.h"
+#include "prep/lemmatizer.h"
 
 namespace vardex::cli {
 namespace {
@@ -30,8 +32,11 @@ void AddBowExport(CLI::App& root, const char* name, const char* help, BowExportF
   auto* cmd = root.add_subcommand(name, help);
   cmd->add_option("in", opt->in, "Corpus file")->required();
   cmd->add_option("out", opt->out, "Output file")->required();
-  cmd->add_option("--threshold", opt->threshold, "Documents with at most T words give an empty line");
-  cmd->callback([opt, format] { RunBowExport(*opt, format); });
+  cmd->add_option("--threshold", opt->threshold, "Documents with at most T words give an empty line")
+      ->check(WholeNumber(0, kMaxCount));
+  cmd->callback([opt, format] {
+    if (OutputsAreNotInputs({opt->out, opt->out + ".ids", opt->out + ".lex"}, {opt->in})) RunBowExport(*opt, format);
+  });
 }
 
 CLI::App* AddRepair(CLI::App* repair, const char* name, const char* help, RepairFiles& files) {
@@ -53,15 +58,17 @@ void BindArtmDicts(CLI::App& root) {
                   "metadata fields 1-20, comma-separated, at most five (dictionaries in field order; none: "
                   "a file without dictionaries)")
       ->delimiter(',')
-      ->check(CLI::Range(1, 20));
+      ->check(WholeNumber(1, 20));
   cmd->add_option("--date-field", o->dateField,
                   "the field that holds dates: its tokens are the dates in one form (0: none); every other "
                   "value is one token as it stands")
-      ->check(CLI::Range(0, 20));
+      ->check(WholeNumber(0, 20));
   // Scripts written when field values were lemmatized pass an analyser.
   cmd->add_option("--lang", o->lang, "accepted for older scripts; no effect (field values are not lemmatized)")
       ->check(CLI::IsMember({"ru", "en"}));
-  cmd->callback([o] { RunArtmDicts(*o); });
+  cmd->callback([o] {
+    if (OutputsAreNotInputs({o->out}, {o->in})) RunArtmDicts(*o);
+  });
 }
 
 void BindCorpus(CLI::App& root) {
@@ -88,7 +95,7 @@ void BindCorpusTools(CLI::App& root) {
     auto opt = std::make_shared<FilterShortOptions>();
     auto* cmd = root.add_subcommand("filter-short", "Keep the documents with more words than T (writes IN_we.vdlda)");
     cmd->add_option("in", opt->in, "Corpus file")->required();
-    cmd->add_option("--threshold", opt->threshold, "Words count T")->required();
+    cmd->add_option("--threshold", opt->threshold, "Words count T")->required()->check(WholeNumber(0, kMaxCount));
     cmd->callback([opt] { RunFilterShort(*opt); });
   }
   AddBowExport(root, "export-ldac", "Write the bag-of-words as an LDA-C file", BowExportFormat::LdaC);
@@ -107,9 +114,11 @@ void BindExportTable(CLI::App& root) {
   cmd->add_option("--words", opt->words, "Word list of the matrix columns, one word per line");
   cmd->add_option("--field", opt->field, "Class column: author or a field number 1..20")->capture_default_str();
   cmd->add_option("--threads", opt->threads, "Threads of the lemmatized export")
-      ->check(CLI::Range(1, 64))
+      ->check(WholeNumber(1, 64))
       ->capture_default_str();
-  cmd->callback([opt] { RunExportTable(*opt); });
+  cmd->callback([opt] {
+    if (OutputsAreNotInputs({opt->out}, {opt->in, opt->words})) RunExportTable(*opt);
+  });
 }
 
 void BindImport(CLI::App& root) {
@@ -132,12 +141,16 @@ void BindImport(CLI::App& root) {
       ->check(CLI::IsMember({"utf", "ansi"}));
   auto* params = cmd->add_option("--params", opts->params,
                                  "analyser parameters (default \"-c -wl -e  utf-8\" for utf, \"-c -wl\" for ansi)");
-  cmd->add_option("--slots", opts->slots, "analysers running at once (default 2)")->check(CLI::PositiveNumber);
+  cmd->add_option("--slots", opts->slots, "analysers running at once (default 2)")->check(WholeNumber(1, 256));
   cmd->add_option("--analyser-dir", opts->analyserDir,
                   "folder of the mystem and porterstem programs (default: the program's folder, or "
                   "$VARDEX_ANALYSER_DIR)");
   cmd->add_option("--time-limit", opts->timeLimit, "seconds an analyser may take per document (default 600)")
-      ->check(CLI::PositiveNumber);
+      ->check(RealNumber(0, 1e7, true));
+  cmd->add_option("--answer-limit", opts->answerLimit,
+                  "the largest answer of an analyser, in times the document's size (default 32, at least 1 MiB); "
+                  "an analyser that writes more is ended and its document counts as failed")
+      ->check(WholeNumber(1, 100000));
   cmd->add_option("--log", opts->log, "write the step's log lines to this file");
   cmd->callback([opts, folder, csv, params] {
     if (folder->count() + csv->count() != 1) {
@@ -145,7 +158,7 @@ void BindImport(CLI::App& root) {
       return;
     }
     opts->paramsGiven = params->count() > 0;
-    RunImport(*opts);
+    if (OutputsAreNotInputs({opts->out, opts->log}, {opts->csv, opts->trash})) RunImport(*opts);
   });
 }
 
@@ -156,7 +169,9 @@ void BindMerge(CLI::App& root) {
   cmd->add_option("IN", opts->in, "corpus (.vdlda) or CSV document files, in merge order")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->callback([opts] { RunMerge(*opts); });
+  cmd->callback([opts] {
+    if (OutputsAreNotInputs({opts->out}, opts->in)) RunMerge(*opts);
+  });
 }
 
 void BindPipeline(CLI::App& root) {
@@ -177,44 +192,51 @@ void BindPipeline(CLI::App& root) {
   cmd->add_option("--codepage", o->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
       ->check(CLI::IsMember({"utf", "ansi"}))
       ->capture_default_str();
-  cmd->add_option("--topics", o->topics, "LDA topics")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--iters", o->iters, "LDA Gibbs sweeps")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--seed", o->seed, "seed of the LDA engine (and of HDP)")->capture_default_str();
-  cmd->add_option("--threads", o->threads, "threads of the vocabulary, stop-word and LDA steps (0 = one per processor)")
-      ->check(CLI::NonNegativeNumber)
+  cmd->add_option("--topics", o->topics, "LDA topics")->check(WholeNumber(1, kMaxTopics))->capture_default_str();
+  cmd->add_option("--iters", o->iters, "LDA Gibbs sweeps")
+      ->check(WholeNumber(1, kMaxIterations))
+      ->capture_default_str();
+  cmd->add_option("--seed", o->seed, "seed of the LDA engine (and of HDP)")
+      ->check(WholeNumber(0, kMaxSeed))
+      ->capture_default_str();
+  cmd->add_option("--threads", o->threads,
+                  ThreadsHelp("threads of the vocabulary, stop-word and LDA steps (0 = one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption))
       ->capture_default_str();
   cmd->add_option("--alpha", o->alpha, "LDA alpha (default: min(20/K, 0.5), the suggested prior for K topics)")
-      ->check(CLI::PositiveNumber);
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--beta", o->beta, "LDA beta (default: min(5/K, 0.1), the suggested prior for K topics)")
-      ->check(CLI::PositiveNumber);
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--stopwords", o->stopWordFiles,
                   "stop-word list, one word per line (repeatable; default: the bundled lists of the languages "
                   "found)");
   cmd->add_option("--hdp-iters", o->hdpIters, "HDP sweeps (0: initial assignment only)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(WholeNumber(0, kMaxIterations))
       ->capture_default_str();
   cmd->add_option("--top-words", o->topWords, "words shown per topic")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, 1000))
       ->capture_default_str();
   cmd->add_option("--artm-fields", o->artmFields,
                   "also run ARTM with the metadata dictionaries of these fields (1-20, comma-separated, at most five)")
       ->delimiter(',')
-      ->check(CLI::Range(1, 20));
+      ->check(WholeNumber(1, 20));
   cmd->add_option("--artm-date-field", o->artmDateField, "the ARTM field that holds dates (0: none)")
-      ->check(CLI::Range(0, 20));
-  cmd->add_option("--artm-iters", o->artmIters, "ARTM iterations")->check(CLI::PositiveNumber)->capture_default_str();
+      ->check(WholeNumber(0, 20));
+  cmd->add_option("--artm-iters", o->artmIters, "ARTM iterations")
+      ->check(WholeNumber(1, kMaxIterations))
+      ->capture_default_str();
   cmd->add_option("--map", o->mapFile,
                   "also put a topic on a map: a copy of this map table (.dbf, with its shapefile) in <out>/map gets "
                   "the topic's probability per region, as the QQIS button does");
   cmd->add_option("--map-match", o->mapMatchFile, "regions matching table (.dbf) of the map step");
-  cmd->add_option("--map-topic", o->mapTopic, "topic of the map step")
-      ->check(CLI::PositiveNumber)
+  cmd->add_option("--map-topic", o->mapTopic, "topic of the map step (1 to --topics)")
+      ->check(WholeNumber(1, kMaxTopics))
       ->capture_default_str();
   cmd->add_option("--map-docs", o->mapDocs, "most probable documents summed by the map step")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxCount))
       ->capture_default_str();
   cmd->add_option("--map-region-field", o->mapRegionField, "metadata field of the regions (1-20)")
-      ->check(CLI::Range(1, 20))
+      ->check(WholeNumber(1, 20))
       ->capture_default_str();
   cmd->add_option("--crosstab-field", o->crosstabField,
                   "metadata field (0 the author, 1-20) of the topic table crosstab.csv: topics by period and by the "
@@ -224,14 +246,21 @@ void BindPipeline(CLI::App& root) {
       ->check(CLI::IsMember({"week", "month", "quarter", "year"}))
       ->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
+  // One analyser at a time stores the documents in their order (they are
+  // stored in the order their analysers finish): a run then gives the same
+  // corpus every time.
+  auto slots = std::make_shared<int>(0);
+  cmd->add_option("--slots", *slots, "analysers running at once in the import (default 2)")->check(WholeNumber(1, 256));
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
-  cmd->callback([o, folder, csv] {
+  cmd->callback([o, folder, csv, slots] {
     if (folder->count() + csv->count() != 1) {
       Fail("Give exactly one source: --folder DIR or --csv FILE");
       return;
     }
-    RunPipelineCommand(*o);
+    if (*slots > 0) SetAnalyserSlotLimit(*slots);
+    TRunLock lock;
+    if (LockOutputFolder(lock, o->outDir)) RunPipelineCommand(*o);
   });
 }
 
@@ -254,29 +283,37 @@ void BindRepair(CLI::App& root) {
     auto* cmd = AddRepair(repair, "bad-ids", "Drop the documents whose column contains a listed string", o->files);
     cmd->add_option("--list", o->list, "List of bad strings, one per line")->required();
     cmd->add_option("--field", o->field, "Column: author or a field number 1..20")->required();
-    cmd->callback([o] { RunRepairBadIds(*o); });
+    cmd->callback([o] {
+      if (OutputsAreNotInputs({o->files.out}, {o->files.in, o->list})) RunRepairBadIds(*o);
+    });
   }
   {
     auto files = std::make_shared<RepairFiles>();
     auto* cmd = AddRepair(repair, "metadata", "Move fields shifted to the right back into place", *files);
-    cmd->callback([files] { RunRepairMetadata(*files); });
+    cmd->callback([files] {
+      if (OutputsAreNotInputs({files->out}, {files->in})) RunRepairMetadata(*files);
+    });
   }
   {
     auto o = std::make_shared<RepairCitiesOptions>();
     auto* cmd = AddRepair(repair, "cities", "Region := city for Moscow and Saint Petersburg", o->files);
     cmd->add_option("--city-field", o->cityField, "Field with the city")
-        ->check(CLI::Range(1, 20))
+        ->check(WholeNumber(1, 20))
         ->capture_default_str();
     cmd->add_option("--region-field", o->regionField, "Field with the region")
-        ->check(CLI::Range(1, 20))
+        ->check(WholeNumber(1, 20))
         ->capture_default_str();
-    cmd->callback([o] { RunRepairCities(*o); });
+    cmd->callback([o] {
+      if (OutputsAreNotInputs({o->files.out}, {o->files.in})) RunRepairCities(*o);
+    });
   }
   {
     auto o = std::make_shared<RepairDatesOptions>();
     auto* cmd = AddRepair(repair, "dates", "Dates in the regional short date format", o->files);
-    cmd->add_option("--field", o->field, "Field with the date/time")->check(CLI::Range(1, 20))->capture_default_str();
-    cmd->callback([o] { RunRepairDates(*o); });
+    cmd->add_option("--field", o->field, "Field with the date/time")->check(WholeNumber(1, 20))->capture_default_str();
+    cmd->callback([o] {
+      if (OutputsAreNotInputs({o->files.out}, {o->files.in})) RunRepairDates(*o);
+    });
   }
 }
 
@@ -290,7 +327,9 @@ void BindSelectWords(CLI::App& root) {
   cmd->add_option("--low", opts->low, "lower bound (regional number format)")->required();
   cmd->add_option("--up", opts->up, "upper bound (regional number format)")->required();
   cmd->add_option("--out", opts->out, "word list file (8-bit text, CR LF); default standard output");
-  cmd->callback([opts] { RunSelectWords(*opts); });
+  cmd->callback([opts] {
+    if (OutputsAreNotInputs({opts->out}, {opts->in})) RunSelectWords(*opts);
+  });
 }
 
 void BindSentimentDict(CLI::App& root) {
@@ -304,7 +343,9 @@ void BindSentimentDict(CLI::App& root) {
   cmd->add_option("--lang", a->lang, "ru-utf (default), ru-ansi, en-utf or en-ansi: analyser and encoding of the list");
   cmd->add_option("--analyser-dir", a->analyserDir, "Folder of mystem and porterstem (default: beside vardex-cli)");
   cmd->add_flag("--list", a->list, "Print every word with its lemma, identifier and scores");
-  cmd->callback([a] { RunSentimentDict(*a); });
+  cmd->callback([a] {
+    if (OutputsAreNotInputs({a->out}, {a->in})) RunSentimentDict(*a);
+  });
 }
 
 void BindStopWords(CLI::App& root) {
@@ -313,18 +354,22 @@ void BindStopWords(CLI::App& root) {
   cmd->add_option("IN", opts->in, "corpus file after step 2.2")->required()->check(CLI::ExistingFile);
   cmd->add_option("OUT", opts->out, "output corpus file")->required();
   cmd->add_option("--list", opts->list, "stop-word list, one word per line")->required()->check(CLI::ExistingFile);
-  cmd->add_option("--threads", opts->threads, "threads (0 = one per processor)")->check(CLI::NonNegativeNumber);
+  cmd->add_option("--threads", opts->threads, ThreadsHelp("threads (0 = one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption));
   cmd->add_flag("--as-written", opts->asWritten,
                 "match the listed words only as written (default: also their lemmas or stems, by the analysers)");
-  cmd->callback([opts] { RunStopWords(*opts); });
+  cmd->callback([opts] {
+    if (OutputsAreNotInputs({opts->out}, {opts->in, opts->list})) RunStopWords(*opts);
+  });
 }
 
 void BindView(CLI::App& root) {
   auto opt = std::make_shared<ViewOptions>();
   auto* cmd = root.add_subcommand("view", "Show documents of a corpus as the viewer does (texts in UTF-8)");
   cmd->add_option("file", opt->file, "Corpus file (.vdlda)")->required();
-  cmd->add_option("--from", opt->from, "First document number")->check(CLI::NonNegativeNumber);
-  cmd->add_option("--rows", opt->rows, "Number of rows")->check(CLI::PositiveNumber);
+  cmd->add_option("--from", opt->from, "First document number")->check(WholeNumber(0, kMaxCount));
+  cmd->add_option("--rows", opt->rows, "Number of rows (cut to the documents from --from on)")
+      ->check(WholeNumber(1, kMaxCount));
   cmd->callback([opt] { RunView(*opt); });
 }
 
@@ -334,11 +379,16 @@ void BindVocab(CLI::App& root) {
       root.add_subcommand("vocab", "Step 2.2: word identifiers, frequencies, TF-IDF and bag-of-words of a corpus");
   cmd->add_option("IN", opts->in, "corpus file (.vdlda)")->required()->check(CLI::ExistingFile);
   cmd->add_option("--out", opts->out, "process a copy written to this file instead of IN");
-  cmd->add_option("--threads", opts->threads, "counting threads (0 = one per processor)")
-      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--threads", opts->threads, ThreadsHelp("counting threads (0 = one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption));
   cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
   cmd->add_option("--grid", opts->grid, "the word grid file (default: freq_calc.bin beside the processed corpus)");
-  cmd->callback([opts] { RunVocab(*opts); });
+  cmd->callback([opts] {
+    TRunLock lock;
+    if (OutputsAreNotInputs({opts->out, opts->freqCsv, opts->grid}, {opts->in}) &&
+        LockInPlace(lock, opts->out.empty() ? opts->in : opts->out))
+      RunVocab(*opts);
+  });
 }
 
 }  // namespace vardex::cli

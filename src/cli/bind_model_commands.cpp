@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "analysis/solution_compare.h"
+#include "analysis/solution_file.h"
 #include "cli/command_bindings.h"
 #include "cli/commands/artm.h"
 #include "cli/commands/compare.h"
@@ -24,6 +26,7 @@
 #include "cli/commands/topics.h"
 #include "cli/commands/word_distances.h"
 #include "cli/commands/words_docs.h"
+#include "cli/option_checks.h"
 #ifdef VARDEX_HAVE_RENDER
 #include "render/map_preview_painter.h"
 #endif
@@ -54,25 +57,36 @@ void BindArtm(CLI::App& root) {
   cmd->add_option("IN", b.corpus, "corpus file (.vdlda); the _bigartm copy for metadata modalities")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", b.topics, "number of topics")->check(CLI::Range(1, 100000))->capture_default_str();
-  cmd->add_option("--iters", b.iters, "number of iterations")->check(CLI::NonNegativeNumber)->capture_default_str();
+  cmd->add_option("-K,--topics", b.topics, "number of topics")
+      ->check(WholeNumber(1, kMaxTopics))
+      ->capture_default_str();
+  cmd->add_option("--iters", b.iters, "number of iterations")
+      ->check(WholeNumber(0, kMaxIterations))
+      ->capture_default_str();
   cmd->add_option("--savestep", b.savestep, "iterations between intermediate files (0: only at the end)")
+      ->check(WholeNumber(0, kMaxIterations))
       ->capture_default_str();
   cmd->add_option("--threads", b.threads, "engine threads (0: the command text's, else one per processor)")
-      ->check(CLI::Range(0, 64))
+      ->check(WholeNumber(0, 64))
       ->capture_default_str();
   cmd->add_option("--dicts", b.dicts, "metadata dictionaries (.dwdict)")->check(CLI::ExistingFile);
   cmd->add_option("--ethnonyms", b.ethnonyms, "ethnonym list: a text file, one word a line")->check(CLI::ExistingFile);
   cmd->add_option("--command", o->commandFile, "command text of the engine (see below)")->check(CLI::ExistingFile);
   cmd->add_option("--seed", b.seed, "seed of the random start (default: the command text's, else 1)")
-      ->check(CLI::NonNegativeNumber);
-  cmd->add_option("--sweep-to", b.sweepTo, "multiple topics simulation: last topic count");
-  cmd->add_option("--sweep-step", b.sweepStep, "multiple topics simulation: topic step")->check(CLI::PositiveNumber);
+      ->check(WholeNumber(0, kMaxSeed));
+  cmd->add_option("--sweep-to", b.sweepTo, "multiple topics simulation: last topic count")
+      ->check(WholeNumber(1, kMaxTopics));
+  cmd->add_option("--sweep-step", b.sweepStep, "multiple topics simulation: topic step")
+      ->check(WholeNumber(1, kMaxTopics));
   cmd->add_option("--template", b.templateFile, "template file name of the sweep's copies (default: IN)");
   cmd->add_option("--top", b.topWords, "top words and tokens printed per topic")
-      ->check(CLI::Range(1, 1000))
+      ->check(WholeNumber(1, 1000))
       ->capture_default_str();
-  cmd->callback([o] { RunArtm(*o); });
+  cmd->callback([o] {
+    // Its results are written beside the corpus.
+    TRunLock lock;
+    if (LockInPlace(lock, o->batch.corpus)) RunArtm(*o);
+  });
 }
 
 void BindCompare(CLI::App& root) {
@@ -89,10 +103,19 @@ void BindCompare(CLI::App& root) {
                   "topic_to_topic.txt, jaccard.csv and one_to_one.csv")
       ->required();
   cmd->add_option("--jaccard-depth", a->depth, "Depth for the Jaccard index (1-100000, default 100)")
-      ->check(CLI::Range(1, 100000));
-  cmd->add_option("--threads", a->threads, "Threads for the topic pairs (default: one per processor)")
-      ->check(CLI::Range(0, 1024));
-  cmd->callback([a] { RunCompare(*a); });
+      ->check(WholeNumber(1, 100000));
+  cmd->add_option("--threads", a->threads, ThreadsHelp("Threads for the topic pairs (default: one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption));
+  cmd->callback([a] {
+    if (OutputsAreNotInputs(
+            OutputsIn(a->outDir,
+                      {std::string(kFirstSolutionName) + ".bin", std::string(kSecondSolutionName) + ".bin",
+                       kJointDicFileName, "kl_matrix.csv", "topic_to_topic.txt", "jaccard.csv", "one_to_one.csv"}),
+            {a->a, a->b})) {
+      TRunLock lock;
+      if (LockOutputFolder(lock, a->outDir)) RunCompare(*a);
+    }
+  });
 }
 
 void BindExportResults(CLI::App& root) {
@@ -101,7 +124,7 @@ void BindExportResults(CLI::App& root) {
       "export-results",
       "Export a result file as its window's export buttons do: mode 0 raw Phi, 5 and -1 raw Theta (with the "
       "corpus), 1 and 2 sorted Theta with the corpus, 3 sorted Theta, 4 and 6 sorted Phi");
-  cmd->add_option("--mode", a->mode, "Layout: -2 .. 6")->required()->check(CLI::Range(-2, 6));
+  cmd->add_option("--mode", a->mode, "Layout: -2 .. 6")->required()->check(WholeNumber(-2, 6));
   cmd->add_option("GRID", a->grid, "Result column data file (Phi, Theta or a sorted file)")->required();
   cmd->add_option("OUT", a->out, "Semicolon file to write (.csv)")->required();
   cmd->add_option(
@@ -109,9 +132,13 @@ void BindExportResults(CLI::App& root) {
       "Corpus file of the documents (modes -1, 1, 2, 5) or of the words, shown as people read them (0, 4, 6)");
   cmd->add_option("--rows", a->rows,
                   "Row count passed to the export (the last row written is N - 1, with each mode's fallbacks); "
-                  "default: every row");
-  cmd->add_option("--bound", a->bound, "Probability boundary of modes 0, 4 and 6 (regional number format)");
-  cmd->callback([a] { RunExportResults(*a); });
+                  "default: every row")
+      ->check(WholeNumber(0, kMaxCount));
+  cmd->add_option("--bound", a->bound, "Probability boundary of modes 0, 4 and 6 (regional number format)")
+      ->check(RealNumber(-kMaxReal, kMaxReal));
+  cmd->callback([a] {
+    if (OutputsAreNotInputs({a->out}, {a->grid, a->corpus})) RunExportResults(*a);
+  });
 }
 
 void BindHdp(CLI::App& root) {
@@ -123,21 +150,46 @@ void BindHdp(CLI::App& root) {
   cmd->add_option("input", opts->input, "LDA-C input file")->required();
   cmd->add_option("outdir", opts->output, "existing folder for the log and the model files")->required();
   cmd->add_option("--max-iter", opts->max_iter, "sweeps after the initial assignment (-1 = no limit)")
+      ->check(WholeNumber(-1, kMaxCount))
       ->capture_default_str();
   cmd->add_option("--max-time", opts->max_time, "time limit of the sweeps in seconds (-1 = none)")
+      ->check(WholeNumber(-1, kMaxCount))
       ->capture_default_str();
-  cmd->add_option("--save-step", opts->save_step, "a snapshot every N sweeps (below 1: none)")->capture_default_str();
-  cmd->add_option("--eta", opts->eta, "topic-word smoothing")->capture_default_str();
-  cmd->add_option("--gamma", opts->gamma, "top-level concentration")->capture_default_str();
-  cmd->add_option("--alpha", opts->alpha, "document-level concentration")->capture_default_str();
-  cmd->add_option("--gamma-a", opts->gamma_a, "shape of the prior of gamma")->capture_default_str();
-  cmd->add_option("--gamma-b", opts->gamma_b, "scale of the prior of gamma")->capture_default_str();
-  cmd->add_option("--alpha-a", opts->alpha_a, "shape of the prior of alpha")->capture_default_str();
-  cmd->add_option("--alpha-b", opts->alpha_b, "scale of the prior of alpha")->capture_default_str();
+  cmd->add_option("--save-step", opts->save_step,
+                  "a snapshot every N sweeps (below 1: none); only the newest snapshots are kept (--keep-snapshots)")
+      ->check(WholeNumber(-kMaxCount, kMaxCount))
+      ->capture_default_str();
+  cmd->add_option("--keep-snapshots", opts->keep_snapshots,
+                  "periodic snapshots kept: older ones are removed as new ones are written (0: all)")
+      ->check(WholeNumber(0, kMaxCount))
+      ->capture_default_str();
+  cmd->add_option("--eta", opts->eta, "topic-word smoothing")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
+  cmd->add_option("--gamma", opts->gamma, "top-level concentration")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
+  cmd->add_option("--alpha", opts->alpha, "document-level concentration")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
+  cmd->add_option("--gamma-a", opts->gamma_a, "shape of the prior of gamma")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
+  cmd->add_option("--gamma-b", opts->gamma_b, "scale of the prior of gamma")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
+  cmd->add_option("--alpha-a", opts->alpha_a, "shape of the prior of alpha")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
+  cmd->add_option("--alpha-b", opts->alpha_b, "scale of the prior of alpha")
+      ->check(RealNumber(0, kMaxReal, true))
+      ->capture_default_str();
   cmd->add_flag("--sample-hyper", opts->sample_hyper, "resample gamma and alpha after every sweep");
-  cmd->add_option("--seed", opts->seed, "random seed (default: the current time)")
-      ->check(CLI::Range(0LL, 4294967295LL));
-  cmd->callback([opts] { RunHdp(*opts); });
+  cmd->add_option("--seed", opts->seed, "random seed (default: the current time)")->check(WholeNumber(0, kMaxSeed));
+  cmd->callback([opts] {
+    TRunLock lock;
+    if (LockInPlace(lock, opts->output)) RunHdp(*opts);
+  });
 }
 
 void BindLda(CLI::App& root) {
@@ -148,23 +200,30 @@ void BindLda(CLI::App& root) {
   cmd->add_option("IN", b.corpus, "corpus file (.vdlda) with a bag-of-words section")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", b.topics, "number of topics")->capture_default_str();
-  cmd->add_option("--iters", b.iters, "number of iterations")->capture_default_str();
+  cmd->add_option("-K,--topics", b.topics, "number of topics")
+      ->check(WholeNumber(1, kMaxTopics))
+      ->capture_default_str();
+  cmd->add_option("--iters", b.iters, "number of iterations")
+      ->check(WholeNumber(1, kMaxIterations))
+      ->capture_default_str();
   cmd->add_option("--savestep", b.savestep, "iterations between intermediate Phi and Theta files (0: only at the end)")
+      ->check(WholeNumber(0, kMaxIterations))
       ->capture_default_str();
   cmd->add_option("--alpha", b.alpha,
                   "document-topic prior (default: min(20/K, 0.5), the suggested prior for K topics)")
-      ->check(CLI::PositiveNumber);
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--beta", b.beta, "topic-word prior (default: min(5/K, 0.1), the suggested prior for K topics)")
-      ->check(CLI::PositiveNumber);
-  cmd->add_option("--threads", b.threads, "threads of the load and the engine (0: one per processor)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(RealNumber(0, kMaxReal, true));
+  cmd->add_option("--threads", b.threads, ThreadsHelp("threads of the load and the engine (0: one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption))
       ->capture_default_str();
-  cmd->add_option("--seed", b.seed, "seed of the engine and of the held-out documents")->capture_default_str();
+  cmd->add_option("--seed", b.seed, "seed of the engine and of the held-out documents")
+      ->check(WholeNumber(0, kMaxSeed))
+      ->capture_default_str();
   cmd->add_option("--method", o->method, "lda, islda (seeded with a topic fixing table) or granulate")
       ->check(CLI::IsMember({"lda", "islda", "granulate"}))
       ->capture_default_str();
-  cmd->add_option("--window", b.window, "window of Granulate LDA")->check(CLI::Range(1, 50))->capture_default_str();
+  cmd->add_option("--window", b.window, "window of Granulate LDA")->check(WholeNumber(1, 50))->capture_default_str();
   auto* table = cmd->add_option("--fixed-table", b.fixedTable, "ISLDA topic fixing table (islda.bin format)")
                     ->check(CLI::ExistingFile);
   auto* csv = cmd->add_option("--fixed-csv", b.fixedCsv,
@@ -181,13 +240,17 @@ void BindLda(CLI::App& root) {
   cmd->add_option("--optimize-alpha", b.optimizeAlpha,
                   "re-estimate an asymmetric alpha every N sweeps from sweep 10 on, starting from --alpha "
                   "(Minka's fixed point; 0 = keep the symmetric --alpha)")
-      ->check(CLI::Range(0, 1000000))
+      ->check(WholeNumber(0, 1000000))
       ->capture_default_str();
   cmd->add_option("--top", b.topWords, "top words printed per topic")
-      ->check(CLI::Range(1, 1000))
+      ->check(WholeNumber(1, 1000))
       ->capture_default_str();
   cmd->add_option("--engine", b.engineFile, "engine library to load instead of the one beside the program");
-  cmd->callback([o] { RunLda(*o); });
+  cmd->callback([o] {
+    // Its results are written beside the corpus.
+    TRunLock lock;
+    if (LockInPlace(lock, o->batch.corpus)) RunLda(*o);
+  });
 }
 
 void BindLdaEngine(CLI::App& root) {
@@ -197,17 +260,18 @@ void BindLdaEngine(CLI::App& root) {
   cmd->add_option("IN", o->in, "corpus file (.vdlda) with a bag-of-words section")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", o->K, "number of topics")->check(CLI::Range(1, 65535))->capture_default_str();
-  cmd->add_option("--iters", o->iters, "Gibbs sweeps")->check(CLI::Range(0, 100000000))->capture_default_str();
+  cmd->add_option("-K,--topics", o->K, "number of topics")->check(WholeNumber(1, 65535))->capture_default_str();
+  cmd->add_option("--iters", o->iters, "Gibbs sweeps")->check(WholeNumber(0, kMaxIterations))->capture_default_str();
   cmd->add_option("--alpha", o->alpha,
                   "document-topic prior (default: min(20/K, 0.5), the suggested prior for K topics)")
-      ->check(CLI::PositiveNumber);
+      ->check(RealNumber(0, kMaxReal, true));
   cmd->add_option("--beta", o->beta, "topic-word prior (default: min(5/K, 0.1), the suggested prior for K topics)")
-      ->check(CLI::PositiveNumber);
-  cmd->add_option("--threads", o->threads, "sampling threads (0 = one per processor)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(RealNumber(0, kMaxReal, true));
+  cmd->add_option("--threads", o->threads, ThreadsHelp("sampling threads (0 = one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption))
       ->capture_default_str();
   cmd->add_option("--seed", o->seed, "random seed (same seed, data and parameters: same result on any thread count)")
+      ->check(WholeNumber(0, kMaxSeed))
       ->capture_default_str();
   cmd->add_option("--fixed", o->fixed,
                   "ISLDA seed words: a text file (UTF-8), one word per line followed by up to five topic "
@@ -217,17 +281,17 @@ void BindLdaEngine(CLI::App& root) {
   cmd->add_option("--granulate", o->granulate,
                   "Granulate LDA with this window (1..50): a sampled position and its neighbours within W "
                   "positions take the same topic (0 = plain LDA)")
-      ->check(CLI::Range(0, 50))
+      ->check(WholeNumber(0, 50))
       ->capture_default_str();
   cmd->add_option("--savestep", o->savestep, "report progress every N sweeps (0 = only at the end)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(WholeNumber(0, kMaxIterations))
       ->capture_default_str();
   cmd->add_option("--optimize-alpha", o->optimizeAlpha,
                   "re-estimate an asymmetric alpha every N sweeps from sweep 10 on (Minka's fixed point; "
                   "0 = keep the symmetric --alpha)")
-      ->check(CLI::Range(0, 1000000))
+      ->check(WholeNumber(0, 1000000))
       ->capture_default_str();
-  cmd->add_option("--top", o->top, "top words printed per topic")->check(CLI::Range(1, 1000))->capture_default_str();
+  cmd->add_option("--top", o->top, "top words printed per topic")->check(WholeNumber(1, 1000))->capture_default_str();
   cmd->add_option("--engine", o->engine, "engine library to load instead of the one beside the program");
   cmd->callback([o] { RunLdaEngine(*o); });
 }
@@ -243,14 +307,21 @@ void BindMapExport(CLI::App& root) {
       "metadata field), times 100, into field 6 of a map's dBASE table, whose field 3 names the regions");
   cmd->add_option("THETA", a->theta, "Raw Theta file (<corpus>_theta.bin)")->required();
   cmd->add_option("MAP", a->map, "The map layer's dBASE table (.dbf), written in place")->required();
-  cmd->add_option("--topic", a->topic, "Topic number (1-based)")->required();
-  cmd->add_option("--docs", a->docs, "Number of most probable documents summed")->required();
+  cmd->add_option("--topic", a->topic, "Topic number (1-based)")->required()->check(WholeNumber(1, kMaxTopics));
+  cmd->add_option("--docs", a->docs, "Number of most probable documents summed")
+      ->required()
+      ->check(WholeNumber(1, kMaxCount));
   cmd->add_option("--region-field", a->field, "Metadata field of the regions: 1 to 20 or \"Field <n>\"")->required();
   cmd->add_option("--match", a->match,
                   "Regions matching table (.dbf): field 1 the names in the documents, field 2 the names on the map");
   cmd->add_option("--png", a->png, "Also draw the map of the written values (needs the shapefile beside MAP)");
   cmd->add_flag("--verbose", a->verbose, "List every region with its documents and value");
-  cmd->callback([a] { RunMapExport(*a); });
+  cmd->callback([a] {
+    TRunLock lock;
+    if (OutputsAreNotInputs({a->png, a->map}, {a->theta, a->match}) && OutputsAreNotInputs({a->png}, {a->map}) &&
+        LockInPlace(lock, a->map))
+      RunMapExport(*a);
+  });
 }
 
 void BindOverview(CLI::App& root) {
@@ -266,16 +337,22 @@ void BindOverview(CLI::App& root) {
   cmd->add_option("--word-list", a->wordList, "Word list (.lex) beside the HDP run's LDA-C input");
   cmd->add_option("--out-dir", a->outDir, "Folder for topics.csv and map.png (created when missing)")->required();
   cmd->add_option("--lambda", a->lambda, "Relevance weight lambda, 0..1 (default 0.6; 1 ranks by probability)")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(RealNumber(0, 1));
   cmd->add_option("--words", a->words, "Words per topic in the listing and topics.csv (default 10)")
-      ->check(CLI::Range(1, 1000));
-  cmd->add_option("--width", a->width, "Width of map.png in pixels (default 1000)")->check(CLI::Range(200, 10000));
-  cmd->add_option("--height", a->height, "Height of map.png in pixels (default 800)")->check(CLI::Range(200, 10000));
+      ->check(WholeNumber(1, 1000));
+  cmd->add_option("--width", a->width, "Width of map.png in pixels (default 1000)")->check(WholeNumber(200, 10000));
+  cmd->add_option("--height", a->height, "Height of map.png in pixels (default 800)")->check(WholeNumber(200, 10000));
   cmd->add_option("--layout", a->layout,
                   "Placement of the topics: classical (MDS of the distances, default) or metric (refined by stress "
                   "majorization, so that nearly equidistant topics do not overlap)")
       ->check(CLI::IsMember({"classical", "metric"}));
-  cmd->callback([a] { RunOverview(*a); });
+  cmd->callback([a] {
+    if (OutputsAreNotInputs(OutputsIn(a->outDir, {"topics.csv", "map.png", "map_metric.png"}),
+                            {a->phi, a->theta, a->corpus, a->wordList})) {
+      TRunLock lock;
+      if (LockOutputFolder(lock, a->outDir)) RunOverview(*a);
+    }
+  });
 }
 
 void BindPhiShare(CLI::App& root) {
@@ -338,7 +415,9 @@ void BindCrosstab(CLI::App& root) {
                   "Colour of the heat map: share (default; the topic's part of all topics there), mass, or polarity")
       ->check(CLI::IsMember({"mass", "share", "polarity"}));
   AddSentimentListOptions(cmd, a->lists);
-  cmd->callback([a] { RunCrosstab(*a); });
+  cmd->callback([a] {
+    if (OutputsAreNotInputs({a->out, a->png}, {a->file, a->corpus, a->sentiment})) RunCrosstab(*a);
+  });
 }
 
 void BindSentiment(CLI::App& root) {
@@ -353,7 +432,10 @@ void BindSentiment(CLI::App& root) {
         "words", "Append to every cell \"word:probability\" of a sorted Phi file the word's value (\": v\")");
     sub->add_option("SORTED_PHI", a->file, "Sorted Phi file (vd_phi_sort_3.bin)")->required();
     sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
-    sub->callback([a] { RunSentimentWords(*a); });
+    sub->callback([a] {
+      TRunLock lock;
+      if (OutputsAreNotInputs({a->file}, {a->dict}) && LockInPlace(lock, a->file)) RunSentimentWords(*a);
+    });
   }
   {
     auto a = std::make_shared<SentimentArgs>();
@@ -380,7 +462,12 @@ void BindSentiment(CLI::App& root) {
     sub->add_option("--resamples", a->resamples, "Bootstrap resamples of the intervals (default 1000)")
         ->check(CLI::Range(0, 100000));
     AddSentimentListOptions(sub, a->lists);
-    sub->callback([a] { RunSentimentDocs(*a); });
+    sub->callback([a] {
+      TRunLock lock;
+      if (OutputsAreNotInputs({a->topics, a->documents, a->file}, {a->dict, a->corpus}) &&
+          OutputsAreNotInputs({a->topics, a->documents}, {a->file}) && LockInPlace(lock, a->file))
+        RunSentimentDocs(*a);
+    });
   }
   {
     auto a = std::make_shared<SentimentCheckArgs>();
@@ -405,11 +492,13 @@ void BindSort(CLI::App& root) {
       "sort",
       "Sort every topic column of a Phi (task 0), Theta (task 1) or word-frequency file (task 2) by "
       "decreasing probability into a sorted result file (cells \"label:probability\")");
-  cmd->add_option("--task", a->task, "0 Phi, 1 Theta, 2 word frequencies")->required()->check(CLI::Range(0, 2));
+  cmd->add_option("--task", a->task, "0 Phi, 1 Theta, 2 word frequencies")->required()->check(WholeNumber(0, 2));
   cmd->add_option("IN", a->in, "Phi, Theta or word-frequency column data file")->required();
   cmd->add_option("OUT", a->out, "Sorted file to write")->required();
   cmd->add_option("--program", a->program, "The sorter to run (default: fastcpusort beside vardex-cli)");
-  cmd->callback([a] { RunSort(*a); });
+  cmd->callback([a] {
+    if (OutputsAreNotInputs({a->out}, {a->in})) RunSort(*a);
+  });
 }
 
 void BindTable(CLI::App& root) {
@@ -427,7 +516,9 @@ void BindTable(CLI::App& root) {
       "export", "Write the file as semicolon-separated text (captions, then every row; 8-bit Windows-1251)");
   exp->add_option("FILE", *exportFile, "Column data file")->required();
   exp->add_option("OUT", *exportOut, "Output file (.csv)")->required();
-  exp->callback([exportFile, exportOut] { RunTableExport(*exportFile, *exportOut); });
+  exp->callback([exportFile, exportOut] {
+    if (OutputsAreNotInputs({*exportOut}, {*exportFile})) RunTableExport(*exportFile, *exportOut);
+  });
 }
 
 void BindTimeline(CLI::App& root) {
@@ -439,15 +530,19 @@ void BindTimeline(CLI::App& root) {
   cmd->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin), or sorted Phi with --words")
       ->required();
   cmd->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)");
-  cmd->add_option("--topic", a->topic, "Topic (1-based, default 1)");
-  cmd->add_option("--count", a->count, "Documents scanned from the top of the topic (default 100)");
+  cmd->add_option("--topic", a->topic, "Topic (1-based, default 1)")->check(WholeNumber(1, kMaxTopics));
+  cmd->add_option("--count", a->count, "Documents scanned from the top of the topic (default 100)")
+      ->check(WholeNumber(0, kMaxCount));
   cmd->add_option("--period", a->period, "week, month (default), quarter or year");
   cmd->add_option("--date-field", a->dateField, "Metadata field with the dates, 1-20 (default 1; 0 the author)")
-      ->check(CLI::Range(0, 20));
+      ->check(WholeNumber(0, 20));
   cmd->add_option("--csv", a->csv, "Write the points (period;value, one line per period) to this file");
   cmd->add_option("--png", a->png, "Draw the chart into this PNG file");
   cmd->add_flag("--words", a->words, "The file is a sorted Phi whose words are dates");
-  cmd->callback([a] { RunTimeline(*a); });
+  cmd->callback([a] {
+    if (OutputsAreNotInputs({a->csv, a->png}, {a->file, a->corpus}) && OutputsAreNotInputs({a->csv}, {a->png}))
+      RunTimeline(*a);
+  });
 }
 
 void BindTopics(CLI::App& root) {
@@ -458,7 +553,7 @@ void BindTopics(CLI::App& root) {
   cmd->add_option("--word-list", a->wordList, "Word list (.lex) for an HDP run's words");
   cmd->add_option("--label", a->setLabels, "Names a topic: TOPIC=TEXT (repeatable); stored beside the Phi file");
   cmd->add_flag("--clear-labels", a->clear, "Removes every label first");
-  cmd->add_option("--words", a->words, "Words per topic (default 10)")->check(CLI::Range(1, 1000));
+  cmd->add_option("--words", a->words, "Words per topic (default 10)")->check(WholeNumber(1, 1000));
   cmd->callback([a] { RunTopics(*a); });
 }
 
@@ -471,14 +566,25 @@ void BindWordDistances(CLI::App& root) {
   cmd->add_option("CORPUS", a->corpus, "Corpus file of the model (.vdlda)")->required();
   cmd->add_option("--phi-sorted", a->phi, "Sorted Phi file (vd_phi_sort_3.bin)")->required();
   cmd->add_option("--theta-sorted", a->theta, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
-  cmd->add_option("--topic", a->params.topic, "Topic to interest (1-based)")->required();
-  cmd->add_option("--words", a->params.words, "Number of words to interest")
+  cmd->add_option("--topic", a->params.topic, "Topic to interest (1-based)")
       ->required()
-      ->check(CLI::Range(0, kMaxDistanceWords));
-  cmd->add_option("--docs", a->params.docs, "Number of documents")->required();
-  cmd->add_option("--max-dist", a->params.window, "Maximum distance allowed (default 10)");
+      ->check(WholeNumber(1, kMaxTopics));
+  cmd->add_option("--words", a->params.words, "Number of words to interest (cut to the words of the topic)")
+      ->required()
+      ->check(WholeNumber(0, kMaxDistanceWords));
+  cmd->add_option("--docs", a->params.docs, "Number of documents (cut to the documents of the topic)")
+      ->required()
+      ->check(WholeNumber(0, kMaxCount));
+  cmd->add_option("--max-dist", a->params.window, "Maximum distance allowed (default 10)")
+      ->check(WholeNumber(0, kMaxCount));
   cmd->add_option("--out-dir", a->outDir, "Folder for the two result files")->required();
-  cmd->callback([a] { RunWordDistances(*a); });
+  cmd->callback([a] {
+    if (OutputsAreNotInputs(OutputsIn(a->outDir, {kWordsDocsDistFileName, kWordsDistFileName}),
+                            {a->corpus, a->phi, a->theta})) {
+      TRunLock lock;
+      if (LockOutputFolder(lock, a->outDir)) RunWordDistances(*a);
+    }
+  });
 }
 
 void BindWordsDocs(CLI::App& root) {
@@ -491,9 +597,13 @@ void BindWordsDocs(CLI::App& root) {
   cmd->add_option("TOPICS", a->topics, "Topic numbers, one per line")->required();
   cmd->add_option("WORDS", a->words, "Words (lemmas), one per line")->required();
   cmd->add_option("OUT", a->out, "Semicolon file to write (.csv)")->required();
-  cmd->add_option("--rows", a->rows, "Rows of the sorted Theta to search (default 100)")->check(CLI::NonNegativeNumber);
-  cmd->add_option("--threads", a->threads, "Threads (default: one per processor)")->check(CLI::NonNegativeNumber);
-  cmd->callback([a] { RunWordsDocs(*a); });
+  cmd->add_option("--rows", a->rows, "Rows of the sorted Theta to search (default 100)")
+      ->check(WholeNumber(0, kMaxCount));
+  cmd->add_option("--threads", a->threads, ThreadsHelp("Threads (default: one per processor)"))
+      ->check(WholeNumber(0, kMaxThreadsOption));
+  cmd->callback([a] {
+    if (OutputsAreNotInputs({a->out}, {a->theta, a->corpus, a->topics, a->words})) RunWordsDocs(*a);
+  });
 }
 
 }  // namespace vardex::cli

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/message_text.h"
+
 namespace vardex::cli {
 
 int& ExitCode() {
@@ -10,7 +12,8 @@ int& ExitCode() {
 }
 
 void Fail(const std::string& text, int code) {
-  std::cerr << "Error: " << text << "\n";
+  // A message may echo bytes of a damaged or hostile file.
+  std::cerr << "Error: " << EscapeForMessage(text) << "\n";
   ExitCode() = code;
 }
 

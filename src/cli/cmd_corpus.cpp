@@ -54,7 +54,7 @@ void RunCorpusInfo(const std::string& file) {
   try {
     TBinaryDoc bd(file, false);
     std::string problem;
-    if (!IndexFitsDocumentArea(bd, problem)) {
+    if (!IndexFitsDocumentArea(bd, problem) || !(problem = bd.BagOfWordsProblem()).empty()) {
       Fail("The file \"" + file + "\" is not a valid corpus file: " + problem);
       return;
     }

@@ -7,6 +7,7 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/export_results.h"
+#include "cli/option_text.h"
 #include "platform/format_settings.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
@@ -21,12 +22,13 @@ void RunExportResults(const ExportResultsArgs& a) {
   }
   double bound = 0;
   if (!TryParseDouble(a.bound, bound)) {
-    Fail("'" + a.bound + "' is not a valid floating point value");
+    FailOption("--bound", "'" + ShownValue(a.bound) + "' is not a number in the regional format");
     return;
   }
   TResultTable table;
-  if (!table.Open(a.grid)) {
-    Fail("cannot open \"" + a.grid + "\": it does not exist, cannot be read, or is not a column data file");
+  std::string error;
+  if (!table.Open(a.grid, ExportModeInputKind(a.mode), error)) {
+    Fail(error);
     return;
   }
   // The header texts the window of this layout sets.
@@ -58,7 +60,9 @@ void RunExportResults(const ExportResultsArgs& a) {
   const ExportResult r = ExportToExcel72(shown, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
   progress.Finish();
   if (!r.ok) {
-    Fail(r.error);
+    // The export knows the grid, not its file: the message names it.
+    Fail(r.error.find(a.grid) == std::string::npos && r.error.find(a.out) == std::string::npos ? a.grid + ": " + r.error
+                                                                                               : r.error);
     return;
   }
   std::cout << "Exported " << r.rowsWritten << " rows of " << a.grid << " (mode " << a.mode << ") to " << a.out << "\n";

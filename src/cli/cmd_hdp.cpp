@@ -97,10 +97,15 @@ int RunHdp(const HdpOptions& o) {
     if (m.msg == WM_HDPCALC && m.lParam == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "iter@%05d", static_cast<int>(m.wParam));
+      // (The library notes once when it begins to remove the oldest.)
       tail.Note(std::string("snapshot ") + name + " written");
     }
     return 0;
   });
+  hdpSetSnapshotsKept(o.keep_snapshots);
+  // The run's notes (input read in part, why it ended early) beside the
+  // sweeps; train.log itself keeps its fixed layout.
+  hdpSetLogSink([](const char* line, void* t) { static_cast<LogTail*>(t)->Note(std::string("Note: ") + line); }, &tail);
 
   if (o.seed >= 0) hdpSetNextSeed(static_cast<uint32_t>(o.seed));
   const int32_t started =
@@ -135,6 +140,7 @@ int RunHdp(const HdpOptions& o) {
   }
   if (!stopRequested) ::sigaction(SIGINT, &old, nullptr);
   hdpFreeInference();
+  hdpSetLogSink(nullptr, nullptr);
   tail.Drain();
   char why[512] = {};
   if (hdpLastError(why, sizeof why) > 0) {

@@ -14,6 +14,7 @@
 #include "cli/cli_status.h"
 #include "cli/commands/import.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
 
@@ -26,6 +27,7 @@ void RunImport(const ImportOptions& o) {
   if (o.slots > 0) SetAnalyserSlotLimit(o.slots);
   if (o.timeLimit > 0) SetAnalyserTimeLimit(std::chrono::milliseconds(static_cast<long long>(o.timeLimit * 1000.0)));
   if (!o.analyserDir.empty()) SetAnalyserDir(o.analyserDir);
+  if (o.answerLimit > 0) SetAnalyserAnswerLimit(o.answerLimit);
   if (!o.log.empty() && !OpenLog(o.log)) {
     Fail("Cannot create the log file " + o.log);
     return;
@@ -89,8 +91,12 @@ void RunImport(const ImportOptions& o) {
       return;
     }
     done = true;
-    // Only a step that wrote documents gives the corpus its name.
-    if (worker->ErrorText().empty() && writer->Written() > 0)
+    // Only a step that wrote a usable document (one with lemmas) gives the
+    // corpus its name.
+    // A document that could not be written (a full disk) fails the step:
+    // the corpus without it never gets its name.
+    if (worker->ErrorText().empty() && writer->WriteErrors() == 0 &&
+        ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
       closed = writer->Finish();
     else
       writer->Discard();
@@ -118,12 +124,20 @@ void RunImport(const ImportOptions& o) {
   if (st.unreadableFiles > 0) std::cout << "Unreadable files: " << st.unreadableFiles << "\n";
   std::cout << "Bad records: " << st.badRecords << "\n";
   for (const auto& note : ImportSummaryNotes(st)) std::cout << "  " << note << "\n";
-  std::cout << "Result file: " << o.out << "\n";
+  const std::string loss = ImportLossText(st, written);
+  // Named only when the corpus was written.
+  const bool kept = closed && writer->WriteErrors() == 0 && ImportUsableDocuments(st, written) > 0;
+  if (kept) std::cout << "Result file: " << o.out << "\n";
   std::cout << "Elapsed: " << seconds << " s\n";
   if (!closed || writer->WriteErrors() > 0) {
-    Fail("Cannot write the result file " + o.out);
-  } else if (written == 0) {
-    Fail("No document was written: no result file was created");
+    Fail(WriteErrorText(o.out));
+  } else if (ImportUsableDocuments(st, written) == 0) {
+    Fail("No usable document was written (" + (loss.empty() ? std::string("none was read") : loss) +
+         "): no result file was created");
+  } else if (!loss.empty()) {
+    // The corpus is kept, but a step that lost documents or lemmas does not
+    // end as a success.
+    Fail("The import lost documents: " + loss + "; see the log (--log) for which");
   }
 }
 

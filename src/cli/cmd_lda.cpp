@@ -18,10 +18,12 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/lda.h"
+#include "cli/option_text.h"
 #include "models/lda_batch.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 
 namespace vardex::cli {
 namespace {
@@ -83,7 +85,7 @@ public:
       if (WriteQualityReport(m_o.report, rows))
         std::cout << "Report: " << m_o.report << " (" << rows.size() << (rows.size() == 1 ? " run)\n" : " runs)\n");
       else
-        std::cerr << "Error: Cannot write file " << m_o.report << "\n";
+        std::cerr << "Error: " << WriteErrorText(m_o.report) << "\n";
     }
     std::cout.flush();
   }
@@ -94,6 +96,30 @@ private:
   std::string m_last;
 };
 
+// The most runs one sweep may ask for.
+constexpr long long kMaxSweepRuns = 10000;
+
+// A sweep range that goes somewhere: FROM at least `lowest`, TO not below
+// FROM, a positive STEP (0 only for a single value); "" when it holds.
+std::string CheckSweepRange(const TSweepRange& r, double lowest, double highest, bool whole, long long& values) {
+  const auto number = [&](double v) { return whole ? v == std::floor(v) : std::isfinite(v); };
+  if (!number(r.from) || !number(r.to) || !number(r.step))
+    return whole ? "FROM, TO and STEP must be whole numbers" : "FROM, TO and STEP must be numbers";
+  if (r.from < lowest || r.from > highest || r.to > highest)
+    return "FROM and TO must lie from " + Fixed(lowest, whole ? 0 : 3) + " to " + Fixed(highest, 0);
+  if (r.to < r.from) return "TO is below FROM: the range runs backwards";
+  if (r.step < 0) return "STEP must not be negative";
+  if (r.step == 0) {
+    if (r.to != r.from) return "a STEP of 0 goes nowhere from FROM to TO (give FROM:FROM:0 for one value)";
+    values = 1;
+    return {};
+  }
+  const double n = std::floor((r.to - r.from) / r.step + (whole ? 0 : 0.5)) + 1;
+  if (n > kMaxSweepRuns) return "it gives " + Fixed(n, 0) + " values, more than " + std::to_string(kMaxSweepRuns);
+  values = static_cast<long long>(n);
+  return {};
+}
+
 }  // namespace
 
 void RunLda(LdaOptions& o) {
@@ -101,15 +127,20 @@ void RunLda(LdaOptions& o) {
   b.method = o.method == "islda" ? 1 : o.method == "granulate" ? 2 : 0;
   // A topic fixing table means ISLDA.
   if (b.method == 0 && (!b.fixedTable.empty() || !b.fixedCsv.empty())) b.method = 1;
+  long long runs = 1;
   for (auto [text, slot, name] : {std::tuple{&o.sweepTopics, &b.sweepTopics, "--sweep-topics"},
                                   std::tuple{&o.sweepAlpha, &b.sweepAlpha, "--sweep-alpha"},
                                   std::tuple{&o.sweepBeta, &b.sweepBeta, "--sweep-beta"}}) {
     if (text->empty()) continue;
     TSweepRange r;
-    if (!ParseSweepRange(*text, r)) {
-      Fail(std::string(name) + " takes FROM:TO:STEP, not \"" + *text + "\".");
-      return;
-    }
+    if (!ParseSweepRange(*text, r)) return FailOption(name, "takes FROM:TO:STEP, not \"" + ShownValue(*text) + "\"");
+    const bool topics = slot == &b.sweepTopics;
+    long long values = 1;
+    const std::string why = CheckSweepRange(r, topics ? 1 : 1e-9, topics ? kMaxTopics : kMaxReal, topics, values);
+    if (!why.empty()) return FailOption(name, ShownValue(*text) + ": " + why);
+    runs *= values;
+    if (runs > kMaxSweepRuns)
+      return FailOption(name, "the sweep gives more than " + std::to_string(kMaxSweepRuns) + " runs");
     *slot = r;
   }
   b.holdOut = !o.report.empty();

@@ -9,6 +9,8 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/map_export.h"
+#include "cli/option_text.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
@@ -25,19 +27,20 @@ void RunMapExport(const MapExportArgs& a) {
   MapExportParams p;
   p.mapFile = a.map;
   p.matchFile = a.match;
-  if (!TryParseInt(a.topic, p.topic)) return Fail(NotAnIntegerText(a.topic));
-  if (!TryParseInt(a.docs, p.docCount)) return Fail(NotAnIntegerText(a.docs));
+  if (!TryParseInt(a.topic, p.topic)) return FailOption("--topic", NotAnIntegerText(ShownValue(a.topic)));
+  if (!TryParseInt(a.docs, p.docCount)) return FailOption("--docs", NotAnIntegerText(ShownValue(a.docs)));
   p.regionCol = RegionFieldColumn(a.field);
   if (p.regionCol < 0)
-    return Fail("--region-field must be a field number 1 to 20 or \"Field <n>\", not \"" + a.field + "\"");
+    return FailOption("--region-field",
+                      "a field number 1 to 20 or \"Field <n>\" is needed, not \"" + ShownValue(a.field) + "\"");
   if (!a.png.empty() && MapShapesBeside(a.map).empty())
     return Fail("--png needs a shapefile (.shp and .shx) beside " + a.map);
 
   TFGStreamData theta;
-  if (!theta.OpenDataFile(a.theta, true))
-    return Fail("cannot open \"" + a.theta + "\": it does not exist, cannot be read, or is not a column data file");
+  std::string error;
+  if (!OpenColumnFile(theta, a.theta, ColumnFileKind::Theta, error)) return Fail(error);
   const MapExportResult r = ExportTopicToMap(theta, p);
-  if (!r.ok) return Fail(r.error);
+  if (!r.ok) return Fail(r.badParameter.empty() ? r.error : "--" + r.badParameter + ": " + r.error);
   std::cout << RegionsIdentMessage(r.identified, r.regions) << "\n";
   if (a.verbose) {
     std::cout << "Summed the " << r.summed << " most probable of " << r.documentRows << " documents into "
@@ -49,7 +52,6 @@ void RunMapExport(const MapExportArgs& a) {
   }
   if (a.png.empty()) return;
   MapPreview preview;
-  std::string error;
   if (!LoadMapPreview(a.map, kMapNameField, kMapValueField, preview, error)) return Fail(error);
   preview.title =
       MapPreviewTitle(p.topic, r.summed, "Field " + std::to_string(p.regionCol - kThetaFirstFieldCol + 1), a.map);

@@ -15,6 +15,7 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/pipeline.h"
+#include "cli/option_text.h"
 #include "pipeline/pipeline.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -31,6 +32,12 @@ std::string FindStopWordDir() { return FindDataFile("stopwords").string(); }
 }  // namespace
 
 void RunPipelineCommand(PipelineOptions o) {
+  // Options that depend on each other, before anything runs.
+  if (!o.mapFile.empty() && o.mapTopic > o.topics)
+    return FailOption("--map-topic", "topic " + std::to_string(o.mapTopic) + " does not exist: the LDA run has " +
+                                         std::to_string(o.topics) + " topics (--topics)");
+  if (o.mapFile.empty() && !o.mapMatchFile.empty())
+    return FailOption("--map-match", "a matching table needs a map (--map)");
   o.hdpSeed = static_cast<uint32_t>(o.seed);
   o.stopWordDir = FindStopWordDir();
   const bool tty = ::isatty(2) != 0;
@@ -100,7 +107,14 @@ void RunPipelineCommand(PipelineOptions o) {
   }
   std::cout << FormatPipelineTail(r, o);
   std::cout.flush();
-  if (!r.ok) Fail(r.failedStep + ": " + r.error);
+  if (!r.ok) {
+    Fail(r.failedStep + ": " + r.error);
+  } else if (!r.importLosses.empty()) {
+    // The run went on with what it had, but it lost documents on the way.
+    std::string text = "the import lost documents: ";
+    for (size_t i = 0; i < r.importLosses.size(); ++i) text += (i ? "; " : "") + r.importLosses[i];
+    Fail(text);
+  }
 }
 
 }  // namespace vardex::cli

@@ -4,10 +4,13 @@
 // file ("freq_calc.bin"), written one per line (CR LF) or to standard output.
 #include <fstream>
 #include <iostream>
+#include <tuple>
 
 #include "cli/cli_status.h"
 #include "cli/commands/select_words.h"
+#include "cli/option_text.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "prep/stop_words.h"
 
 namespace vardex::cli {
@@ -25,24 +28,24 @@ bool IsCorpusFile(const std::string& fn) {
 void RunSelectWords(const SelectOptions& o) {
   double low = 0, up = 0;
   std::string err;
-  if (!ParseFrequencyBound(o.low, low, err) || !ParseFrequencyBound(o.up, up, err)) {
-    Fail(err);
-    return;
-  }
+  // The option that does not read is named (both are given as text).
+  for (auto [text, value, name] : {std::tuple{&o.low, &low, "--low"}, std::tuple{&o.up, &up, "--up"}})
+    if (!ParseFrequencyBound(*text, *value, err))
+      return FailOption(name, "'" + ShownValue(*text) + "' is not a valid floating point value");
   std::vector<TWordFreqRow> rows;
   if (IsCorpusFile(o.in)) {
     if (!ReadWordMapRows(o.in, rows, err)) {
       Fail(err);
       return;
     }
-  } else if (!ReadFreqCalcRows(o.in, rows)) {
-    Fail("File " + o.in + " is neither a corpus nor a word grid file");
+  } else if (!ReadFreqCalcRows(o.in, rows, &err)) {
+    Fail(err + " (select-words reads a corpus or a word grid file)");
     return;
   }
   auto words = SelectWordsByFrequency(rows, low, up);
   if (!o.out.empty()) {
     if (!SaveWordList(o.out, words)) {
-      Fail("Cannot write file " + o.out);
+      Fail(WriteErrorText(o.out));
       return;
     }
     std::cout << "Selected words: " << words.size() << "\n";

@@ -25,8 +25,9 @@ void RunSort(const SortArgs& a) {
     return;
   }
   TFGStreamData data;
-  if (!data.OpenDataFile(a.out, true)) {
-    Fail("the sorter reported success but " + a.out + " cannot be opened");
+  std::string error;
+  if (!data.OpenDataFile(a.out, true, &error)) {
+    Fail("the sorter reported success, but " + error);
     return;
   }
   std::cout << "Sorted " << data.ColCount() << " columns of " << data.RowCount() << " rows into " << a.out

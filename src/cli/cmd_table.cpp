@@ -35,8 +35,9 @@ std::string LayoutName(int recSize) {
 }
 
 bool Open(TFGStreamData& data, const std::string& file) {
-  if (data.OpenDataFile(file, true)) return true;
-  Fail("cannot open \"" + file + "\": it does not exist, cannot be read, or is not a column data file");
+  std::string error;
+  if (data.OpenDataFile(file, true, &error)) return true;
+  Fail(error);
   return false;
 }
 

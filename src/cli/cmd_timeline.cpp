@@ -7,6 +7,7 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/timeline.h"
+#include "cli/option_text.h"
 #include "results/timeline.h"
 #include "results/timeline_png.h"
 
@@ -15,7 +16,7 @@ namespace vardex::cli {
 void RunTimeline(const TimelineArgs& a) {
   TimelineRequest rq;
   if (!ParseTimelinePeriod(a.period, rq.period)) {
-    Fail("unknown period \"" + a.period + "\" (week, month, quarter or year)");
+    FailOption("--period", "unknown period \"" + ShownValue(a.period) + "\" (week, month, quarter or year)");
     return;
   }
   rq.sortedFile = a.file;
@@ -30,7 +31,10 @@ void RunTimeline(const TimelineArgs& a) {
   }
   const TimelineResult r = BuildTimeline(rq);
   if (!r.ok) {
-    Fail(r.error);
+    if (r.badParameter.empty())
+      Fail(r.error);
+    else
+      FailOption("--" + r.badParameter, r.error);
     return;
   }
   const FormatSettings& fs = SystemFormatSettings();

@@ -3,6 +3,7 @@
 
 #include "cli/cli_status.h"
 #include "cli/commands/view.h"
+#include "cli/option_text.h"
 #include "corpus_tools/corpus_viewer.h"
 #include "platform/codepage.h"
 
@@ -18,8 +19,15 @@ void RunView(const ViewOptions& o) {
   }
   std::cout << "Documents: " << viewer.DocumentCount() << "  word map: " << viewer.WordMap().size()
             << (viewer.FileVersionOk() ? "" : "  (old metadata layout: fields not shown)") << "\n";
+  if (o.from > viewer.LastDocumentNumber() && viewer.LastDocumentNumber() >= 0)
+    return FailOption("--from", "document " + std::to_string(o.from) + " is beyond the last document (number " +
+                                    std::to_string(viewer.LastDocumentNumber()) + ")");
   static const char* kFieldNames[] = {"Author"};
-  for (const auto& row : viewer.Page(o.from, o.rows)) {
+  // Row by row, up to the last document: a count of millions on a small
+  // corpus asks for nothing that exists.
+  const long long end = std::min<long long>(static_cast<long long>(o.from) + o.rows, viewer.LastDocumentNumber() + 1LL);
+  for (long long i = o.from; i < end; ++i) {
+    const ViewerRow row = viewer.Row(static_cast<int>(i));
     std::cout << "--- Document ID: " << row.documentId << (row.hasDocument ? "" : " (no document)") << "\n";
     if (!row.hasDocument) continue;
     std::cout << "Original document: " << Cp1251ToUtf8(row.original) << "\n";

@@ -9,6 +9,7 @@
 #include "cli/cli_status.h"
 #include "cli/commands/vocab.h"
 #include "prep/vocabulary.h"
+#include "platform/output_io.h"
 
 namespace vardex::cli {
 
@@ -25,11 +26,11 @@ void RunVocab(const VocabOptions& o) {
   }
   long long total = 0;
   if (!WriteFreqCalcFile(freqFile, stage.WordMap(), &total)) {
-    Fail("Cannot write file " + freqFile);
+    Fail(WriteErrorText(freqFile));
     return;
   }
   if (!o.freqCsv.empty() && !WriteFreqCalcCsv(freqFile, o.freqCsv)) {
-    Fail("Cannot write file " + o.freqCsv);
+    Fail(WriteErrorText(o.freqCsv));
     return;
   }
   if (stage.Reused()) std::cout << "Existing word map reused: " << stage.WorkFileName() << "\n";

@@ -11,6 +11,7 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/word_distances.h"
+#include "cli/option_text.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 
@@ -27,7 +28,10 @@ void RunWordDistances(const DistArgs& a) {
   const AvgDistResult r = CalcAverageDist(a.corpus, a.phi, a.theta, a.params, a.outDir, &progress);
   progress.Finish();
   if (!r.ok) {
-    Fail(r.error);
+    if (r.badParameter.empty())
+      Fail(r.error);
+    else
+      FailOption(r.badParameter == "window" ? "--max-dist" : "--" + r.badParameter, r.error);
     return;
   }
   std::cout << "Topic " << a.params.topic << ": " << r.words << " words over " << r.documents << " documents (window "

@@ -1,5 +1,8 @@
 #include "corpus/binary_doc.h"
 
+#include "corpus/word_forms.h"
+#include "platform/output_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,19 +43,7 @@ bool PreadAll(int fd, int64_t offs, void* buf, int64_t len) {
 }
 
 bool PwriteAll(int fd, int64_t offs, const void* buf, int64_t len) {
-  const auto* p = static_cast<const char*>(buf);
-  while (len > 0) {
-    const ssize_t r = ::pwrite(fd, p, static_cast<size_t>(len), static_cast<off_t>(offs));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (r == 0) return false;
-    p += r;
-    offs += r;
-    len -= r;
-  }
-  return true;
+  return len >= 0 && OutPWrite(fd, buf, static_cast<size_t>(len), offs);
 }
 
 template <class T>
@@ -65,7 +56,10 @@ void Put(std::string& buf, const T& v) {
 TBinaryDoc::TBinaryDoc(const std::string& fname, bool bwrite) : m_bwrite(bwrite), m_fname(fname) {
   if (bwrite) {
     m_BinFile = ::open(fname.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_BinFile < 0) ThrowErrno("Cannot create the corpus file", fname, errno);
+    if (m_BinFile < 0) {
+      NoteWriteError(errno);
+      ThrowErrno("Cannot create the corpus file", fname, errno);
+    }
     char header[kCorpusHeaderSize];
     std::memcpy(header, kCorpusSignatureV3, 8);
     const int64_t zero = 0;
@@ -73,6 +67,7 @@ TBinaryDoc::TBinaryDoc(const std::string& fname, bool bwrite) : m_bwrite(bwrite)
     if (!PwriteAll(m_BinFile, 0, header, sizeof(header))) {
       const int err = errno;
       ::close(m_BinFile);
+      ::unlink(fname.c_str());  // made here, and never a corpus
       m_BinFile = -1;
       ThrowErrno("Cannot write the corpus file", fname, err);
     }
@@ -151,7 +146,11 @@ bool TBinaryDoc::CloseLocked() {
       ok = PwriteAll(m_BinFile, 8, &end, 8) && PwriteAll(m_BinFile, end, buf.data(), static_cast<int64_t>(buf.size()));
     }
   }
-  if (::close(m_BinFile) != 0) ok = false;
+  // A file that was written reports a late write failure as it is closed.
+  if (m_bwrite || m_wrote)
+    ok = OutClose(m_BinFile) && ok;
+  else
+    ::close(m_BinFile);
   m_BinFile = -1;
   return ok;
 }
@@ -165,6 +164,7 @@ bool TBinaryDoc::WriteAt(int64_t offs, const void* buf, int64_t len) {
   m_walkLen = 0;
   m_walkFileSize = -1;
   if (m_BinFile < 0 || offs < 0 || len < 0) return false;
+  m_wrote = true;
   return PwriteAll(m_BinFile, offs, buf, len);
 }
 
@@ -472,6 +472,7 @@ int TBinaryDoc::WordRecordSize() const {
 int TBinaryDoc::GetLDAWordmapBinarySize() {
   std::lock_guard<std::mutex> lock(m_FileCritSec);
   if (m_bwrite || m_BinFile < 0) return 0;
+  m_pos = m_LDAOffs;  // where a failed walk leaves it
   const int64_t fsize = FileSize();
   if (fsize < 0) return 0;
   int64_t pos = m_LDAOffs;
@@ -507,6 +508,59 @@ int TBinaryDoc::GetLDAWordmapBinarySize() {
   if (static_cast<int64_t>(w) * WordRecordSize() > fsize - pos) return 0;
   m_pos = pos;
   return w;
+}
+
+std::string TBinaryDoc::BagOfWordsProblem() {
+  const int64_t fsize = [&] {
+    std::lock_guard<std::mutex> lock(m_FileCritSec);
+    return m_bwrite || m_BinFile < 0 ? int64_t{-1} : FileSize();
+  }();
+  if (fsize < 0 || m_LDAOffs >= fsize) return {};
+  const std::string cut = "its bag-of-words section is cut short";
+  if (fsize - m_LDAOffs < 8) return cut + " (its head is incomplete)";
+  const int B = GetLDADocumentsBinaryCount();
+  int32_t head[2] = {-1, -1};
+  {
+    std::lock_guard<std::mutex> lock(m_FileCritSec);
+    if (!ReadAt(m_LDAOffs, head, sizeof(head))) return cut;
+  }
+  if (head[0] != 0 || head[1] < 0)
+    return "its bag-of-words section does not start with a record count (" + std::to_string(head[0]) + ", " +
+           std::to_string(head[1]) + ")";
+  if (B != head[1])
+    return "its bag-of-words section claims " + std::to_string(head[1]) + " records, more than the file holds";
+  const int W = GetLDAWordmapBinarySize();
+  bool trailer = false;
+  {
+    std::lock_guard<std::mutex> lock(m_FileCritSec);
+    if (W == 0 && m_pos == m_LDAOffs) {
+      // The walk stopped early: find where.
+      int64_t pos = m_LDAOffs + 8;
+      for (int32_t i = 0; i < head[1]; ++i) {
+        int32_t rec[2];
+        if (!ReadAt(pos, rec, 8) || rec[1] < 0 || pos + 8 + 4 * static_cast<int64_t>(rec[1]) > fsize)
+          return cut + " (record " + std::to_string(i + 1) + " of " + std::to_string(head[1]) +
+                 " ends beyond the file)";
+        pos += 8 + 4 * static_cast<int64_t>(rec[1]);
+      }
+      return cut + " (its word map is incomplete)";
+    }
+    const int64_t end = m_pos + static_cast<int64_t>(W) * WordRecordSize();
+    // A "Vardexv3" file keeps the word forms after the word map; an older
+    // one ends with the map.
+    if (end > fsize) return "its word map of " + std::to_string(W) + " entries is cut short";
+    if (end < fsize && m_Signature != kCorpusSignatureV3)
+      return "its word map of " + std::to_string(W) + " entries is followed by " + std::to_string(fsize - end) +
+             " more bytes";
+    trailer = end < fsize;
+  }
+  // The forms must read whole (outside the lock: their reader takes it).
+  if (trailer) {
+    TWordForms forms;
+    std::string why;
+    if (!forms.Read(*this, &why)) return "the word forms after its word map are damaged (" + why + ")";
+  }
+  return {};
 }
 
 bool TBinaryDoc::GetLDAWordmapBinary(TWordAndFreq* pwm, int swm) {

@@ -112,6 +112,12 @@ public:
   // Reads swm records at the current position ("Vardexv2" records converted:
   // weight and reserved bytes all 0xFF).
   bool GetLDAWordmapBinary(TWordAndFreq* pwm, int swm);
+  // Empty when the file has no bag-of-words section or a whole one (its
+  // records and word map end where the file ends); otherwise why it is
+  // damaged ("its bag-of-words section is cut short (record 57 of 100 ends
+  // beyond the file)"). Walks the section once; the readers of the section
+  // ask before they use it.
+  std::string BagOfWordsProblem();
   // The bytes after the word map ("Vardexv3" files): appended at the end of
   // the file (after AddLDAWordmapBinary), read up to the end of the file
   // (empty when there are none, at most maxBytes; false when the section or
@@ -149,6 +155,7 @@ private:
 
   int m_BinFile = -1;
   bool m_bwrite = false;
+  bool m_wrote = false;  // something was written through this object
   bool m_bFirstLDA = true;
   std::string m_fname;
   int64_t m_LDAOffs = 0;

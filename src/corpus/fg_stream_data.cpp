@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -100,21 +100,7 @@ bool LockFile(int fd, int how) {
   return true;
 }
 
-bool PWriteAll(int fd, const void* data, size_t len, int64_t offset) {
-  const char* p = static_cast<const char*>(data);
-  while (len > 0) {
-    ssize_t n = ::pwrite(fd, p, len, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    p += n;
-    len -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
-}
+bool PWriteAll(int fd, const void* data, size_t len, int64_t offset) { return OutPWrite(fd, data, len, offset); }
 
 }  // namespace
 
@@ -127,14 +113,20 @@ bool TFGStreamData::WriteHeader() {
   return PWriteAll(m_fd, &m_dhHeader, sizeof m_dhHeader, 0);
 }
 
-void TFGStreamData::CloseDataFile() {
+bool TFGStreamData::CloseDataFile() {
+  bool ok = true;
   if (m_fd >= 0) {
     // A growable file stores its final row count when it is let go.
     if (m_writable && m_RowSizeable) {
       std::lock_guard lock(m_csDataFile);
-      WriteHeader();
+      ok = WriteHeader();
     }
-    ::close(m_fd);  // also releases the advisory lock
+    // Also releases the advisory lock; the close of a written file may
+    // report a write that failed late.
+    if (m_writable)
+      ok = OutClose(m_fd) && ok;
+    else
+      ::close(m_fd);
   }
   m_fd = -1;
   m_writable = false;
@@ -143,13 +135,17 @@ void TFGStreamData::CloseDataFile() {
   m_colStart.assign(1, 0);
   m_stail.clear();
   m_dhHeader = TFGStreamDataHeader{};
+  return ok;
 }
 
 bool TFGStreamData::CreateNewDataFile(const std::string& fileName, int aCol, int aRow, int recSize) {
   CloseDataFile();
   if (aCol < 0 || aRow < 0 || recSize > kMaxTextWidth) return false;
   int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteWriteError(errno);
+    return false;
+  }
   // Exclusive use: fails while any other opener holds the file; truncate only
   // once the file is ours.
   if (!LockFile(fd, LOCK_EX) || ::ftruncate(fd, 0) != 0) {
@@ -195,29 +191,50 @@ void TFGStreamData::RebuildOffsets() {
   for (size_t c = 0; c < m_ColumnList.size(); ++c) m_colStart[c + 1] = m_colStart[c] + ColumnWidth(static_cast<int>(c));
 }
 
-bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
+bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly, std::string* error,
+                                 ShortFiles shortFiles) {
   CloseDataFile();
-  int fd = ::open(fileName.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return false;
-  auto fail = [&] {
-    ::close(fd);
+  auto failWith = [&](int fd, std::string why) {
+    if (fd >= 0) ::close(fd);
     CloseDataFile();
+    if (error) *error = std::move(why);
     return false;
   };
-  // Shared with other readers and writers, not with a file being created.
-  if (!LockFile(fd, LOCK_SH)) return fail();
+  int fd = ::open(fileName.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return failWith(-1, fileName + " does not exist");
+    if (err == EISDIR) return failWith(-1, fileName + " is a folder, not a column data file");
+    return failWith(-1, "cannot open " + fileName + ": " + std::strerror(err));
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail();
+  if (::fstat(fd, &st) != 0) return failWith(fd, "cannot read " + fileName + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return failWith(fd, fileName + " is a folder, not a column data file");
+  if (!S_ISREG(st.st_mode)) return failWith(fd, fileName + " is not a regular file");
+  // Shared with other readers and writers, not with a file being created.
+  if (!LockFile(fd, LOCK_SH)) return failWith(fd, fileName + " is being written by another program");
   const int64_t fileSize = st.st_size;
-  if (fileSize < kHeaderSize) return fail();
+  const std::string notOne = fileName + " is not a column data file: ";
+  if (fileSize == 0) return failWith(fd, fileName + " is empty");
+  if (fileSize < kHeaderSize)
+    return failWith(fd, notOne + "it holds " + std::to_string(fileSize) + " bytes, less than a header");
   TFGStreamDataHeader h;
-  if (::pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) return fail();
-  if (h.ColCount < 0 || h.RowCount < 0) return fail();
+  if (::pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h))
+    return failWith(fd, "cannot read " + fileName + ": " + std::strerror(errno));
+  if (h.ColCount < 0) return failWith(fd, notOne + "its header claims " + std::to_string(h.ColCount) + " columns");
+  if (h.RowCount < 0) return failWith(fd, notOne + "its header claims " + std::to_string(h.RowCount) + " rows");
+  if (h.ColCount == 0 && h.RowCount > 0)
+    return failWith(fd, notOne + "its header claims " + std::to_string(h.RowCount) + " rows but no columns");
   std::vector<TFGColumnDescriptor> cols;
-  __int128 extent = 0;
+  int64_t descEnd = kHeaderSize;
+  __int128 rowWidth = 0;
   if (h.RecSize <= 0) {
-    const int64_t descEnd = kHeaderSize + static_cast<int64_t>(h.ColCount) * kDescriptorSize;
-    if (descEnd > fileSize) return fail();  // descriptors cut short
+    descEnd = kHeaderSize + static_cast<int64_t>(h.ColCount) * kDescriptorSize;
+    if (descEnd > fileSize) {
+      const int64_t held = (fileSize - kHeaderSize) / kDescriptorSize;
+      return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.ColCount) +
+                              " columns, it holds the descriptors of " + std::to_string(held));
+    }
     cols.resize(static_cast<size_t>(h.ColCount));
     size_t bytes = cols.size() * sizeof(TFGColumnDescriptor);
     size_t done = 0;
@@ -225,36 +242,58 @@ bool TFGStreamData::OpenDataFile(const std::string& fileName, bool readOnly) {
       ssize_t n = ::pread(fd, reinterpret_cast<char*>(cols.data()) + done, bytes - done,
                           kHeaderSize + static_cast<int64_t>(done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return fail();
+      if (n <= 0) return failWith(fd, "cannot read " + fileName + ": " + std::strerror(n < 0 ? errno : EIO));
       done += static_cast<size_t>(n);
     }
-    __int128 rowWidth = 0;
-    for (const auto& d : cols) {
-      if (d.type > fgcDouble || d.nameLen > kMaxNameLength || d.captLen > kMaxNameLength) return fail();
+    for (size_t c = 0; c < cols.size(); ++c) {
+      const auto& d = cols[c];
+      const std::string which = notOne + "column " + std::to_string(c + 1);
+      if (d.type > fgcDouble) return failWith(fd, which + " has the unknown type " + std::to_string(d.type));
+      if (d.nameLen > kMaxNameLength || d.captLen > kMaxNameLength)
+        return failWith(fd, which + " has a name or caption longer than 64 bytes");
       switch (d.type) {
         case fgcText:
-          if (d.size < 0 || d.size > kMaxTextWidth) return fail();
+          if (d.size < 0 || d.size > kMaxTextWidth)
+            return failWith(fd, which + " is a text column of width " + std::to_string(d.size));
           break;
         case fgcInt:
         case fgcFloat:
-          if (d.size != 4) return fail();
+          if (d.size != 4) return failWith(fd, which + " is a 4-byte number column of width " + std::to_string(d.size));
           break;
         case fgcDouble:
-          if (d.size != 8) return fail();
+          if (d.size != 8) return failWith(fd, which + " is a double column of width " + std::to_string(d.size));
           break;
         default:
           break;  // fgcNone: width not significant, taken as 0
       }
       rowWidth += FixedWidth(static_cast<TFGColType>(d.type), d.size);
     }
-    extent = descEnd + rowWidth * h.RowCount;
   } else {
-    if (h.RecSize > kMaxTextWidth) return fail();
-    extent = kHeaderSize + static_cast<__int128>(h.ColCount) * h.RowCount * h.RecSize;
+    if (h.RecSize > kMaxTextWidth)
+      return failWith(fd, notOne + "its header claims cells of " + std::to_string(h.RecSize) + " bytes");
+    rowWidth = static_cast<__int128>(h.ColCount) * h.RecSize;
   }
-  if (extent > kMaxFileExtent) return fail();
-  // A file cut short inside its cells stays readable: missing cells read as
-  // empty or 0.
+  // The claimed shape against the file's size, before anything is read or
+  // allocated for the rows: a header claiming more rows than the file holds
+  // (cut short, or a damaged count) or fewer (bytes after the last cell) is
+  // refused. A file opened for viewing may be short.
+  if (h.RowCount > 0 && rowWidth == 0)
+    return failWith(fd, notOne + "its header claims " + std::to_string(h.RowCount) + " rows of no bytes");
+  const __int128 extent = descEnd + rowWidth * h.RowCount;
+  if (extent > kMaxFileExtent)
+    return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.RowCount) +
+                            " rows, far more than any file holds");
+  if (extent != fileSize && !(shortFiles == ShortFiles::Allow && extent > fileSize)) {
+    const int64_t cells = fileSize - descEnd;
+    if (rowWidth == 0)
+      return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.ColCount) +
+                              " columns of no bytes, but " + std::to_string(cells) + " bytes follow");
+    const int64_t held = static_cast<int64_t>(cells / rowWidth);
+    std::string more;
+    if (held == h.RowCount) more = " and " + std::to_string(static_cast<int64_t>(cells % rowWidth)) + " bytes more";
+    return failWith(fd, fileName + " is damaged: its header claims " + std::to_string(h.RowCount) + " rows, it holds " +
+                            std::to_string(held) + more);
+  }
   m_fd = fd;
   m_writable = !readOnly;
   m_dhHeader = h;
@@ -533,24 +572,10 @@ bool TFGStreamData::WriteCell(int aCol, int aRow, TFGColType need, const void* d
     const size_t w = static_cast<size_t>(ColumnWidth(aCol));
     const size_t n = std::min(len, w);
     // The text, then zero bytes up to the width, in one positioned write.
-    iovec io[2] = {{const_cast<void*>(data), n}, {m_stail.data(), w - n}};
-    size_t total = w;
-    int64_t at = off;
-    int idx = 0;
-    while (total > 0) {
-      ssize_t k = ::pwritev(m_fd, io + idx, 2 - idx, at);
-      if (k < 0 && errno == EINTR) continue;
-      if (k <= 0) return false;
-      total -= static_cast<size_t>(k);
-      at += k;
-      size_t left = static_cast<size_t>(k);
-      while (idx < 2 && left >= io[idx].iov_len) left -= io[idx++].iov_len;
-      if (idx < 2) {
-        io[idx].iov_base = static_cast<char*>(io[idx].iov_base) + left;
-        io[idx].iov_len -= left;
-      }
-    }
-    return true;
+    char cell[kMaxTextWidth];
+    if (n > 0) std::memcpy(cell, data, n);
+    std::memset(cell + n, 0, w - n);
+    return PWriteAll(m_fd, cell, w, off);
   }
   if (m_dhHeader.RecSize > 0 || ColumnGetType(aCol) != need) return false;
   return PWriteAll(m_fd, data, len, off);

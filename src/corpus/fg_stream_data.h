@@ -18,8 +18,9 @@
 // Cell writes are serialised by one lock and the free-row counter has its own,
 // so several threads may write cells of one open file at once. Reads take no
 // lock and use positioned reads, so several threads may also read one object
-// (not while it is being written). A cell that lies beyond the end of a
-// truncated file reads as empty text or 0.
+// (not while it is being written). A file whose size does not match its
+// header is refused when it is opened; one opened for viewing although cut
+// short (ShortFiles::Allow) reads its missing cells as empty text or 0.
 //
 // Sharing between openers (advisory file locks): a file being created is held
 // exclusively until it is closed, so no other opener can open it meanwhile;
@@ -90,14 +91,24 @@ public:
   // after CreateNewDataFile). size is the width of a text column (0..4096);
   // other types take their fixed width. Name and caption are cut to 64 bytes.
   bool ColumnAdd(TFGColType colType, int size, std::string_view name, std::string_view capt);
+  // Whether OpenDataFile takes a file whose cells end before its header's
+  // row count says (a grid may show what such a file holds).
+  enum class ShortFiles { Refuse, Allow };
   // Opens an existing file for reading (readOnly) or reading and writing.
-  // False, with the object closed, for a missing or unreadable file and for a
-  // file that is no column data file (impossible counts or widths, header or
-  // descriptors cut short).
-  bool OpenDataFile(const std::string& fileName, bool readOnly);
+  // The header's claims are checked against the file's size before anything
+  // is read for the rows: false, with the object closed and one sentence in
+  // error (naming the file), for a missing, unreadable or empty file, a file
+  // that is no column data file (impossible counts, types or widths) and a
+  // damaged one, whose cells do not end where its header says ("F is
+  // damaged: its header claims N rows, it holds M"). With ShortFiles::Allow
+  // a file cut short opens, and its missing cells read as empty or 0.
+  bool OpenDataFile(const std::string& fileName, bool readOnly, std::string* error = nullptr,
+                    ShortFiles shortFiles = ShortFiles::Refuse);
   // Closes the file, frees the descriptors, zeroes ColCount and RowCount. A
-  // growable file being written gets its final header first.
-  void CloseDataFile();
+  // growable file being written gets its final header first. False when a
+  // file being written reports a failed write as it is closed (its writer
+  // then discards it).
+  bool CloseDataFile();
   bool IsOpen() const { return m_fd >= 0; }
   // True when the file holds every cell its header claims. A file cut short
   // stays readable (missing cells read as empty or 0), but a reader that

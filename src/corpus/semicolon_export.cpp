@@ -1,5 +1,7 @@
 #include "corpus/semicolon_export.h"
 
+#include "platform/output_io.h"
+
 namespace vardex {
 
 std::string SemicolonCleanValue(std::string_view value) {
@@ -40,7 +42,7 @@ SemicolonWriter::~SemicolonWriter() { Close(); }
 bool SemicolonWriter::Create(const std::string& fileName) {
   Close();
   m_buf.clear();
-  m_file = std::fopen(fileName.c_str(), "wb");
+  m_file = OpenOutputStream(fileName, "wb");
   m_ok = m_file != nullptr;
   return m_ok;
 }
@@ -49,7 +51,7 @@ bool SemicolonWriter::OpenAppend(const std::string& fileName) {
   Close();
   m_buf.clear();
   // Appending needs an existing file: open it for update, never create it.
-  m_file = std::fopen(fileName.c_str(), "r+b");
+  m_file = OpenOutputStream(fileName, "r+b");
   if (m_file && std::fseek(m_file, 0, SEEK_END) != 0) {
     std::fclose(m_file);
     m_file = nullptr;

@@ -6,6 +6,7 @@ namespace vardex {
 
 bool ReadWordMap(TBinaryDoc& doc, std::vector<TWordAndFreq>& wordMap) {
   wordMap.clear();
+  if (!doc.BagOfWordsProblem().empty()) return false;
   int w = doc.GetLDAWordmapBinarySize();
   if (w <= 0) return true;
   wordMap.resize(static_cast<size_t>(w));

@@ -11,6 +11,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/word_map_index.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -110,18 +111,20 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         throw std::runtime_error("the output file " + name + " is the corpus file itself");
     }
     TBinaryDoc corpus(corpusFile, false);
+    if (const std::string problem = corpus.BagOfWordsProblem(); !problem.empty())
+      throw std::runtime_error("the corpus file " + corpusFile + " is damaged: " + problem);
     const int n = corpus.GetLDADocumentsBinaryCount();
     const long long words = static_cast<long long>(wordMap.size());
     progress.SetMaximum(words + n);
 
-    FilePtr out(std::fopen(tmpOut.c_str(), "wb"));
-    if (!out) throw std::runtime_error("cannot create " + outFile);
+    FilePtr out(OpenOutputStream(tmpOut));
+    if (!out) throw std::runtime_error(WriteErrorText(outFile));
     FilePtr ids;
     if (format == BowExportFormat::LdaC) {
       result.idsFile = LdacIdsName(outFile);
       idsOut.emplace(result.idsFile);
-      ids.reset(std::fopen(idsOut->TempName().c_str(), "wb"));
-      if (!ids) throw std::runtime_error("cannot create " + result.idsFile);
+      ids.reset(OpenOutputStream(idsOut->TempName()));
+      if (!ids) throw std::runtime_error(WriteErrorText(result.idsFile));
     }
 
     WordMapIndex index(wordMap);
@@ -154,13 +157,13 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         }
         line += "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size())
-          throw std::runtime_error("cannot write " + outFile);
+          throw std::runtime_error(WriteErrorText(outFile));
         if (ids) {
           std::string id;
           AppendInt(id, docid);
           id += "\r\n";
           if (std::fwrite(id.data(), 1, id.size(), ids.get()) != id.size())
-            throw std::runtime_error("cannot write " + result.idsFile);
+            throw std::runtime_error(WriteErrorText(result.idsFile));
         }
         ++result.lines;
       }
@@ -170,27 +173,27 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         if (progress.StopRequested()) throw std::runtime_error(kStoppedText);
       }
     }
-    if (std::fclose(out.release()) != 0) throw std::runtime_error("cannot write " + outFile);
-    if (ids && std::fclose(ids.release()) != 0) throw std::runtime_error("cannot write " + result.idsFile);
+    if (std::fclose(out.release()) != 0) throw std::runtime_error(WriteErrorText(outFile));
+    if (ids && std::fclose(ids.release()) != 0) throw std::runtime_error(WriteErrorText(result.idsFile));
 
     // The word list: Pellux's own, and for LDA-C the list that names the
     // term indices of the file (read by the HDP tab to show topic words).
     {
       result.lexFile = PelluxLexName(outFile);
       lexOut.emplace(result.lexFile);
-      FilePtr lex(std::fopen(lexOut->TempName().c_str(), "wb"));
-      if (!lex) throw std::runtime_error("cannot create " + result.lexFile);
+      FilePtr lex(OpenOutputStream(lexOut->TempName()));
+      if (!lex) throw std::runtime_error(WriteErrorText(result.lexFile));
       for (size_t k = 0; k < wordMap.size(); ++k) {
         std::string w = GetWordText(wordMap[k]) + "\r\n";
         if (std::fwrite(w.data(), 1, w.size(), lex.get()) != w.size())
-          throw std::runtime_error("cannot write " + result.lexFile);
+          throw std::runtime_error(WriteErrorText(result.lexFile));
         if (k % 100 == 0) {
           progress.SetPosition(n + static_cast<long long>(k));
           progress.Pump();
           if (progress.StopRequested()) throw std::runtime_error(kStoppedText);
         }
       }
-      if (std::fclose(lex.release()) != 0) throw std::runtime_error("cannot write " + result.lexFile);
+      if (std::fclose(lex.release()) != 0) throw std::runtime_error(WriteErrorText(result.lexFile));
     }
     // The export file itself is what a reader opens first: it comes last,
     // and the files of an older export go first, so a run killed between two

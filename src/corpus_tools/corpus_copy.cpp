@@ -9,6 +9,7 @@
 #include "corpus/word_map_index.h"
 #include "corpus_tools/docid_set.h"
 #include "corpus_tools/output_file.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 // without records, the word map).
 void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& wordMap,
                       const std::string& formsBlock) {
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + file);
+  std::FILE* f = OpenOutputStream(file);
+  if (!f) throw std::runtime_error(WriteErrorText(file));
   const int64_t indexOffset = kCorpusHeaderSize;
   const int32_t zero = 0;
   const int32_t words = static_cast<int32_t>(wordMap.size());
@@ -31,7 +32,7 @@ void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& 
       std::fwrite(&words, 4, 1, f) == 1 &&
       (wordMap.empty() || std::fwrite(wordMap.data(), sizeof(TWordAndFreq), wordMap.size(), f) == wordMap.size()) &&
       (formsBlock.empty() || std::fwrite(formsBlock.data(), 1, formsBlock.size(), f) == formsBlock.size());
-  if (std::fclose(f) != 0 || !ok) throw std::runtime_error("cannot write " + file);
+  if (std::fclose(f) != 0 || !ok) throw std::runtime_error(WriteErrorText(file));
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
             const int newId = rule.keepDocids ? docid : next;
             if (!out->AddDocuments(newId, orig, lem, meta.empty() ? nullptr : meta.data(),
                                    static_cast<int>(meta.size())))
-              throw std::runtime_error("cannot write " + outFile);
+              throw std::runtime_error(WriteErrorText(outFile));
             ++next;
             kept.Insert(docid);
           }
@@ -111,7 +112,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
       walk([&](int k, int docid, int size) {
         if (size > 0 && kept.Contains(docid)) {
           if (!out.AddLDADocumentBinary(words.data(), size, rule.keepDocids ? docid : next))
-            throw std::runtime_error("cannot write " + outFile);
+            throw std::runtime_error(WriteErrorText(outFile));
           ++next;
         }
         progress.SetPosition(static_cast<long long>(n) + k + 1);
@@ -119,7 +120,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
       });
       if (!out.AddLDAWordmapBinary(wordMap->data(), static_cast<int>(wordMap->size())) || !forms.Write(out, *wordMap))
         throw std::runtime_error("cannot write the word map of " + outFile);
-      if (!out.Close()) throw std::runtime_error("cannot write " + outFile);
+      if (!out.Close()) throw std::runtime_error(WriteErrorText(outFile));
     }
     output.Commit();
     result.ok = true;

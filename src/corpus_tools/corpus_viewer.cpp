@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "corpus/binary_doc.h"
@@ -25,6 +26,8 @@ void CorpusViewer::Open(const std::string& fileName) {
   m_wordMap.clear();
   m_wordIndex = WordMapIndex();
   auto doc = std::make_unique<TBinaryDoc>(fileName, false);
+  if (const std::string problem = doc->BagOfWordsProblem(); !problem.empty())
+    throw std::runtime_error("The file \"" + fileName + "\" is not a valid corpus file: " + problem);
   const std::string& sig = doc->Signature();
   m_fileVerOk = sig.rfind(kCorpusSignatureV3, 0) == 0 || sig.rfind(kCorpusSignatureV2, 0) == 0;
 
@@ -48,6 +51,13 @@ void CorpusViewer::Open(const std::string& fileName) {
 }
 
 int CorpusViewer::DocumentCount() const { return m_doc ? m_doc->GetDocumentCount() : 0; }
+
+int CorpusViewer::LastDocumentNumber() const {
+  int last = -1;
+  if (m_doc)
+    for (const TBinaryDocIdxFile& r : m_doc->Index()) last = std::max(last, r.docid);
+  return last;
+}
 
 int CorpusViewer::ScrollMax() const { return std::max(0, DocumentCount() - kRowsPerPage); }
 
@@ -83,7 +93,7 @@ ViewerRow CorpusViewer::Row(int i) {
 
 std::vector<ViewerRow> CorpusViewer::Page(int first, int rows) {
   std::vector<ViewerRow> page;
-  page.reserve(static_cast<size_t>(rows));
+  page.reserve(static_cast<size_t>(std::max(rows, 0)));
   for (int r = 0; r < rows; ++r) page.push_back(Row(first + r));
   return page;
 }

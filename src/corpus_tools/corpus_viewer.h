@@ -40,6 +40,9 @@ public:
 
   const std::string& FileName() const { return m_fileName; }
   int DocumentCount() const;
+  // The highest document number of the index (-1 without documents): the
+  // numbers may have gaps, so it can lie above DocumentCount() - 1.
+  int LastDocumentNumber() const;
   // The last first-row position of the scroll bar: max(0, documents - 9).
   int ScrollMax() const;
   // The signature is "Vardexv3" or "Vardexv2" (current metadata layout).
@@ -48,6 +51,8 @@ public:
 
   // Row of document number i (documents without an index record give an empty row).
   ViewerRow Row(int i);
+  // Rows first .. first + rows - 1 (the grid's page: rows past the last
+  // document are empty).
   std::vector<ViewerRow> Page(int first, int rows = kRowsPerPage);
 
 private:

@@ -21,6 +21,7 @@
 #include "corpus_tools/docid_set.h"
 #include "corpus_tools/output_file.h"
 #include "corpus_tools/table_text.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -30,21 +31,20 @@ using Fields = std::array<std::string, kMetaFieldCount>;
 
 class TableFile {
 public:
-  explicit TableFile(const std::string& name) : m_name(name), m_f(std::fopen(name.c_str(), "wb")) {
-    if (!m_f) throw std::runtime_error("cannot create " + name);
-    std::setvbuf(m_f, nullptr, _IOFBF, 1 << 20);
+  explicit TableFile(const std::string& name) : m_name(name), m_f(OpenOutputStream(name)) {
+    if (!m_f) throw std::runtime_error(WriteErrorText(name));
   }
   ~TableFile() {
     if (m_f) std::fclose(m_f);
   }
   void Write(std::string_view s) {
     if (!s.empty() && std::fwrite(s.data(), 1, s.size(), m_f) != s.size())
-      throw std::runtime_error("cannot write " + m_name);
+      throw std::runtime_error(WriteErrorText(m_name));
   }
   void Close() {
     std::FILE* f = m_f;
     m_f = nullptr;
-    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + m_name);
+    if (std::fclose(f) != 0) throw std::runtime_error(WriteErrorText(m_name));
   }
 
 private:

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 
 namespace vardex::hdp {
 
@@ -20,7 +21,7 @@ std::string FormatFixed(double v, int decimals) {
 
 bool TextOut::Open(const std::string& path) {
   Close();
-  m_file = std::fopen(path.c_str(), "wb");
+  m_file = OpenOutputStream(path, "wb");
   m_failed = m_file == nullptr;
   m_buf.clear();
   return m_file != nullptr;

@@ -19,16 +19,19 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hdp/hdp_corpus.h"
 #include "hdp/hdp_output.h"
 #include "hdp/hdp_sampler.h"
 #include "platform/event.h"
+#include "platform/output_io.h"
 
 namespace vardex::hdp {
 namespace {
 
 constexpr size_t kPathBuffer = 500;
+constexpr int32_t kDefaultSnapshotsKept = KESTREL_DEFAULT_SNAPSHOTS_KEPT;
 
 // The parameter block of a run.
 struct HdpRunParams {
@@ -53,6 +56,7 @@ struct Run {
   HdpRunParams params;
   uint32_t seed = 0;
   bool docTopics = false;
+  int32_t keepSnapshots = kDefaultSnapshotsKept;
   // Set when hdpFreeInference gives up waiting: the worker then ends at its
   // next document without writing or reporting anything more.
   std::atomic<bool> abandoned{false};
@@ -72,7 +76,23 @@ struct WorkerThread {
 WorkerThread g_worker;
 std::optional<uint32_t> g_nextSeed;
 bool g_nextDocTopics = false;
+int32_t g_snapshotsKept = kDefaultSnapshotsKept;
 std::string g_lastError;  // why the last run ended without its complete results
+
+HdpLogSink g_sink = nullptr;
+void* g_sinkContext = nullptr;
+
+// A note of the run for the host's log (train.log keeps its fixed layout).
+void Note(const std::string& text) {
+  HdpLogSink sink;
+  void* context;
+  {
+    std::lock_guard lock(g_lock);
+    sink = g_sink;
+    context = g_sinkContext;
+  }
+  if (sink) sink(text.c_str(), context);
+}
 
 void SetLastError(const std::string& text) {
   std::lock_guard lock(g_lock);
@@ -82,6 +102,19 @@ void SetLastError(const std::string& text) {
 struct RngDeleter {
   void operator()(gsl_rng* r) const { gsl_rng_free(r); }
 };
+
+// The files of a periodic snapshot: "iter@NNNNN" and its parts.
+std::string SnapshotName(int32_t iter) {
+  char name[32];
+  std::snprintf(name, sizeof name, "iter@%05d", iter);
+  return name;
+}
+
+void RemoveSnapshot(const std::string& folder, int32_t iter) {
+  const std::string base = folder + "/" + SnapshotName(iter);
+  // The description first: a set without it is never read as a snapshot.
+  for (const char* part : {".info", ".counts", ".topics", ".beta", ".pi"}) RemoveOldFile(base + part);
+}
 
 void RunFrame(Run& run) {
   HdpRunParams& p = run.params;
@@ -97,12 +130,15 @@ void RunFrame(Run& run) {
     auto corpus = std::make_unique<Corpus>();
     corpus->Read(p.data_path, 0);
 
-    if (!log.Open(folder + "/train.log")) throw std::runtime_error("cannot create " + folder + "/train.log");
+    if (!log.Open(folder + "/train.log")) throw std::runtime_error(WriteErrorText(folder + "/train.log"));
     WriteLogHeader(log);
-    if (!corpus->read_problem.empty()) {
-      log.Str(corpus->read_problem).Eol();
-      log.Flush();
-    }
+    // train.log keeps its fixed layout: notes go to the program's log.
+    if (!corpus->read_problem.empty()) Note(corpus->read_problem);
+    if (p.save_step >= 1)
+      Note(
+          "a snapshot every " + std::to_string(p.save_step) + " sweeps into " + folder +
+          (run.keepSnapshots > 0 ? ", the newest " + std::to_string(run.keepSnapshots) + " kept" : ", every one kept"));
+    std::vector<int32_t> snapshots;  // periodic snapshots written, oldest first
 
     auto sampler = std::make_unique<HdpSampler>(p.eta, p.gamma, p.alpha, corpus->size_vocab, rng.get());
     sampler->SetAbortFlag(&run.abandoned);
@@ -111,20 +147,28 @@ void RunFrame(Run& run) {
     sampler->Sweep(false, false);
 
     const int32_t wordCount = corpus->num_total_words;
-    long long elapsed = 0;
+    // The time limit is on the clock from the first sweep on, snapshots
+    // included (sweeps of a few milliseconds never add up to whole seconds
+    // one by one).
+    const auto sweepsStart = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    bool removalNoted = false;
     for (;;) {
       if (run.abandoned.load()) break;
       if (p.stop.load() != 0) break;
       if (p.max_iter != -1 && iter >= p.max_iter) break;
-      if (p.max_time != -1 && elapsed >= p.max_time) break;
+      if (p.max_time != -1 && std::chrono::steady_clock::now() - sweepsStart >= std::chrono::seconds(p.max_time)) break;
       ++iter;
-      const std::time_t t0 = std::time(nullptr);
       sampler->Sweep(true, true);
       if (run.abandoned.load()) break;
       if (sampler->SweepStopped()) {
         // Stopped inside the sweep: its topics are tidied as after a whole
-        // one, and the final snapshot follows.
+        // one, and the final snapshot follows. The sweep is not counted (it
+        // has no line in train.log): the finish notice gives whole sweeps.
         sampler->Compact();
+        Note("stopped during sweep " + std::to_string(iter) +
+             ", which resampled only some documents: " + std::to_string(iter - 1) + " whole sweeps");
+        --iter;
         break;
       }
       const double likelihood = sampler->Likelihood();
@@ -133,18 +177,27 @@ void RunFrame(Run& run) {
         sampler->SampleGamma(p.gamma_a, p.gamma_b);
         sampler->SampleAlpha(p.alpha_a, p.alpha_b);
       }
-      const std::time_t t1 = std::time(nullptr);
-      elapsed += static_cast<long long>(t1 - t0);
+      elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepsStart).count();
       const HdpState& st = sampler->state();
       WriteLogLine(log, static_cast<int>(elapsed), iter, st.num_topics, st.gamma, st.alpha, wordCount, likelihood);
       if (p.save_step >= 1 && iter % p.save_step == 0) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/iter@%05d", iter);
+        const std::string name = "/" + SnapshotName(iter);
         HdpState& state = sampler->state();
         state.num_docs = sampler->num_docs();
         state.doc_states = &sampler->doc_states();
         if (!WriteSnapshot(state, folder + name, false))
           throw std::runtime_error("cannot write the snapshot files " + folder + name + ".*");
+        snapshots.push_back(iter);
+        // Only the newest are kept: a long run must not fill the disk.
+        if (run.keepSnapshots > 0 && snapshots.size() > static_cast<size_t>(run.keepSnapshots)) {
+          RemoveSnapshot(folder, snapshots.front());
+          if (!removalNoted)
+            Note("more than " + std::to_string(run.keepSnapshots) +
+                 " periodic snapshots: the oldest are removed as new ones are written, from " +
+                 SnapshotName(snapshots.front()) + " on");
+          removalNoted = true;
+          snapshots.erase(snapshots.begin());
+        }
         if (run.abandoned.load()) break;
         VdSend(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), 0);
       }
@@ -158,10 +211,10 @@ void RunFrame(Run& run) {
     // written next are never read beside the description of an older run.
     RemoveOldFile(folder + "/final.info");
     if (run.docTopics && !WriteDocumentTopics(*sampler, folder + "/final.doctopics"))
-      throw std::runtime_error("cannot write " + folder + "/final.doctopics");
+      throw std::runtime_error(WriteErrorText(folder + "/final.doctopics"));
     if (!WriteSnapshot(state, folder + "/final", true))
       throw std::runtime_error("cannot write the snapshot files " + folder + "/final.*");
-    if (!log.Close()) throw std::runtime_error("cannot write " + folder + "/train.log");
+    if (!log.Close()) throw std::runtime_error(WriteErrorText(folder + "/train.log"));
 
     corpus.reset();
     log.Close();
@@ -169,16 +222,12 @@ void RunFrame(Run& run) {
     rng.reset();
   } catch (const std::bad_alloc&) {
     SetLastError("not enough memory (after " + std::to_string(iter) + " sweeps)");
-    if (log.IsOpen()) {
-      log.Str("the run ended early: not enough memory").Eol();
-      log.Close();
-    }
+    Note("the run ended early: not enough memory (after " + std::to_string(iter) + " sweeps)");
+    if (log.IsOpen()) log.Close();
   } catch (const std::exception& e) {
     SetLastError(e.what());
-    if (log.IsOpen()) {
-      log.Str(std::string("the run ended early: ") + e.what()).Eol();
-      log.Close();
-    }
+    Note(std::string("the run ended early: ") + e.what());
+    if (log.IsOpen()) log.Close();
   }
   if (run.abandoned.load()) return;
   VdPost(p.notify, WM_HDPCALC, static_cast<uintptr_t>(iter), p.stop.load() != 0 ? 2 : 1);
@@ -239,6 +288,7 @@ extern "C" int32_t hdpStartInference(const char* data_path, const char* output_f
   p.notify = notify;
   run->seed = g_nextSeed ? *g_nextSeed : static_cast<uint32_t>(std::time(nullptr));
   run->docTopics = g_nextDocTopics;
+  run->keepSnapshots = g_snapshotsKept;
 
   try {
     g_worker.thread = std::thread(Worker, run);
@@ -294,6 +344,24 @@ extern "C" int32_t hdpCheckInput(const char* data_path, char* reason, int32_t re
     reason[n] = '\0';
   }
   return -1;
+}
+
+extern "C" int32_t hdpSetLogSink(HdpLogSink sink, void* context) {
+  std::lock_guard lock(g_lock);
+  g_sink = sink;
+  g_sinkContext = context;
+  return 0;
+}
+
+extern "C" int32_t hdpSetSnapshotsKept(int32_t keep) {
+  std::lock_guard lock(g_lock);
+  g_snapshotsKept = std::max<int32_t>(keep, 0);
+  return 0;
+}
+
+extern "C" int32_t hdpGetSnapshotsKept(void) {
+  std::lock_guard lock(g_lock);
+  return g_snapshotsKept;
 }
 
 extern "C" int32_t hdpSetNextDocTopics(int32_t on) {

@@ -49,6 +49,21 @@ KESTREL_API int32_t hdpCheckInput(const char* data_path, char* reason, int32_t r
  * time), for reproducible runs. Applies to that one run only. Returns 0. */
 KESTREL_API int32_t hdpSetNextSeed(uint32_t seed);
 
+/* Where the notes of a run go that are not part of train.log's fixed layout
+ * (input read only in part, snapshots removed, why a run ended early): each
+ * note is one line passed to sink (from the worker thread) with context.
+ * Null: the notes are dropped. Returns 0. */
+typedef void (*HdpLogSink)(const char* line, void* context);
+KESTREL_API int32_t hdpSetLogSink(HdpLogSink sink, void* context);
+
+/* The periodic snapshots "iter@NNNNN" a run keeps: once more have been
+ * written, the oldest is removed as each new one is written (so a run of
+ * millions of sweeps keeps the newest `keep`); 0 keeps every one. Applies to
+ * the runs started afterwards. Default 50. Returns 0. */
+#define KESTREL_DEFAULT_SNAPSHOTS_KEPT 50
+KESTREL_API int32_t hdpSetSnapshotsKept(int32_t keep);
+KESTREL_API int32_t hdpGetSnapshotsKept(void);
+
 /* Makes the next accepted start also write "final.doctopics" beside the final
  * snapshot: one line per document of the input, in input order, with the
  * number of its topics followed by topic:tokens pairs (topics ascending).

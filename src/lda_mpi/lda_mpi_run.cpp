@@ -72,6 +72,8 @@ public:
     }
   }
   const std::string& Error() const { return m_error; }
+  // The matrices get their names only once the run has completed.
+  bool Commit(std::string& error) { return m_writer.Commit(error); }
 
 private:
   bool Failed(const std::string& error) {
@@ -141,6 +143,16 @@ int RunLdaMpi(const LdaMpiOptions& o, const volatile int& stop) {
     if (first) std::cerr << "Error: " << writer.Error() << "\n";
     return 1;
   }
+  int rcCommit = 0;
+  if (first) {
+    std::string error;
+    if (!writer.Commit(error)) {
+      std::cerr << "Error: " << error << "\n";
+      rcCommit = 1;
+    }
+  }
+  comm.Broadcast(&rcCommit, sizeof rcCommit, 0);
+  if (rcCommit != 0) return 1;
   int rcProject = 0;
 
   if (first && !o.project.empty()) {

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <thread>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "models/batch_run_view.h"
 #include "models/bigartm_controller.h"
@@ -61,10 +62,7 @@ bool ReadTopTokens(const std::string& file, int top, TTopTokens& out, std::strin
   out = TTopTokens{};
   out.file = file;
   TFGStreamData fg;
-  if (!fg.OpenDataFile(file, true)) {
-    error = "Cannot open " + file;
-    return false;
-  }
+  if (!OpenColumnFile(fg, file, ColumnFileKind::Phi, error)) return false;
   const int rows = fg.RowCount();
   std::vector<std::string> texts;
   if (!fg.GetColumnAsText(0, texts)) {

@@ -1,5 +1,8 @@
 #include "models/artm_dicts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
+#include "platform/output_io.h"
 #include "corpus_tools/corpus_repair.h"
 #include "platform/paths.h"
 #include "platform/text_trim.h"
@@ -55,20 +59,17 @@ void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std
                        const std::string& formsBlock) {
   std::error_code ec;
   fs::resize_file(file, static_cast<uintmax_t>(sectionOffset), ec);
-  if (ec) throw std::runtime_error("cannot write " + file + ": " + ec.message());
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) throw std::runtime_error("cannot write " + file);
+  if (ec) throw std::runtime_error(WriteErrorText(file, ec.value()));
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(WriteErrorText(file, errno));
   const int32_t head[3] = {0, 0, static_cast<int32_t>(wordMap.size())};
-  f.seekp(0);
-  f.write(kCorpusSignatureV3, 8);
-  f.seekp(sectionOffset);
-  f.write(reinterpret_cast<const char*>(head), sizeof head);
-  if (!wordMap.empty())
-    f.write(reinterpret_cast<const char*>(wordMap.data()),
-            static_cast<std::streamsize>(wordMap.size() * sizeof(TWordAndFreq)));
-  f.write(formsBlock.data(), static_cast<std::streamsize>(formsBlock.size()));
-  f.flush();
-  if (!f) throw std::runtime_error("cannot write " + file);
+  const int64_t mapBytes = static_cast<int64_t>(wordMap.size() * sizeof(TWordAndFreq));
+  const int64_t mapAt = sectionOffset + static_cast<int64_t>(sizeof head);
+  bool ok = OutPWrite(fd, kCorpusSignatureV3, 8, 0) && OutPWrite(fd, head, sizeof head, sectionOffset) &&
+            (wordMap.empty() || OutPWrite(fd, wordMap.data(), static_cast<size_t>(mapBytes), mapAt)) &&
+            (formsBlock.empty() || OutPWrite(fd, formsBlock.data(), formsBlock.size(), mapAt + mapBytes));
+  ok = OutClose(fd) && ok;
+  if (!ok) throw std::runtime_error(WriteErrorText(file));
 }
 
 // One dictionary being built: records in first-met order, looked up by CRC.
@@ -137,9 +138,9 @@ bool WriteDwDictFile(const std::string& fileName, const DwDictFile& file, std::s
   const std::string tmp = TemporaryName(fileName);
   FileGuard guard{tmp};
   {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    TOutputStream out(tmp);
     if (!out) {
-      if (error) *error = "cannot create " + fileName;
+      if (error) *error = WriteErrorText(fileName);
       return false;
     }
     const std::string header = DwDictHeaderBytes(file);
@@ -150,16 +151,14 @@ bool WriteDwDictFile(const std::string& fileName, const DwDictFile& file, std::s
         out.write(reinterpret_cast<const char*>(words.data()),
                   static_cast<std::streamsize>(words.size() * sizeof(TDWDictWordsCrc32)));
     }
-    out.flush();
-    if (!out) {
-      if (error) *error = "cannot write " + fileName;
+    if (!out.Close()) {
+      if (error) *error = WriteErrorText(fileName);
       return false;
     }
   }
   std::error_code ec;
-  fs::rename(tmp, fileName, ec);
-  if (ec) {
-    if (error) *error = "cannot write " + fileName + ": " + ec.message();
+  if (!OutRename(tmp, fileName, ec)) {
+    if (error) *error = RenameErrorText(fileName, ec);
     return false;
   }
   guard.name.clear();
@@ -265,8 +264,9 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     const std::string tmpCopy = TemporaryName(result.corpusCopy);
     copyGuard.name = tmpCopy;
     std::error_code ec;
-    fs::copy_file(source, tmpCopy, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw std::runtime_error("cannot copy " + source + " to " + result.corpusCopy + ": " + ec.message());
+    std::string copyError;
+    if (!OutCopyFile(source, tmpCopy, &copyError))
+      throw std::runtime_error("cannot copy " + source + " to " + result.corpusCopy + ": " + copyError);
 
     std::vector<TWordAndFreq> wordMap;
     TWordForms forms;  // the forms people see travel with the word map
@@ -349,7 +349,7 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
                   dicts[p].IndexOf(static_cast<int>(p) == datePos ? NormalizeDate(v, dates) : CategoryToken(v)));
             }
             if (!copy.AddLDADocumentBinary(ext.data(), static_cast<int>(ext.size()), r.docid))
-              throw std::runtime_error("cannot write " + result.corpusCopy);
+              throw std::runtime_error(WriteErrorText(result.corpusCopy));
             ++result.writtenRecords;
           }
           if (jr % 50 == 0) {
@@ -376,13 +376,11 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     // An old dictionary file goes first, so that a run killed between the
     // two renames never leaves the new copy beside the old dictionaries.
     fs::remove(dictFile, ec);
-    fs::rename(tmpCopy, result.corpusCopy, ec);
-    if (ec) throw std::runtime_error("cannot write " + result.corpusCopy + ": " + ec.message());
+    if (!OutRename(tmpCopy, result.corpusCopy, ec)) throw std::runtime_error(RenameErrorText(result.corpusCopy, ec));
     copyGuard.name.clear();
-    fs::rename(tmpDict, dictFile, ec);
-    if (ec) {
+    if (!OutRename(tmpDict, dictFile, ec)) {
       copyGuard.name = result.corpusCopy;  // no copy without its dictionaries
-      throw std::runtime_error("cannot write " + dictFile + ": " + ec.message());
+      throw std::runtime_error(RenameErrorText(dictFile, ec));
     }
     dictGuard.name.clear();
     progress.SetPosition(result.sourceRecords);

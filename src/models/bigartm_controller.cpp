@@ -80,8 +80,8 @@ TBigArtmController::TBigArtmController(TModelRunHandlers& handlers, std::functio
 // their owner has stopped the engine.
 TBigArtmController::~TBigArtmController() = default;
 
-bool TBigArtmController::Fail() {
-  m_h.View().SetStatus("Status: Invalid parameters");
+bool TBigArtmController::Fail(const std::string& why) {
+  m_h.View().SetStatus(InvalidParametersStatus(why));
   m_st.m_gmtStarted = 0;
   return false;
 }
@@ -157,20 +157,21 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
   m_st.m_CurrIteration = 0;
   m_st.m_PhiSortValid = false;
   m_st.m_ThetaSortValid = false;
-  if (m_st.m_ModelWordMap.empty() || m_st.dataset.docs.empty()) return Fail();
+  if (m_st.m_ModelWordMap.empty() || m_st.dataset.docs.empty()) return Fail("no documents are loaded");
 
   int K = 0;
   if (c.bartmMultTopicsCb) {
     // 2. A sweep: the template must name a file in an existing folder.
     if (!IsValidSweepTemplate(c.bartmMultTopicsOutFileFe)) {
       view.ShowWarning(kInvalidTemplateMessage);
-      return Fail();
+      return Fail("the template file for results");
     }
     if (m_st.m_gmtStarted == 0) {
       int from = 0, to = 0, step = 0;
-      if (!TryParseInt(c.bartm_topics, from) || !TryParseInt(c.bartmMultTopicsEndEd, to) ||
-          !TryParseInt(c.bartmMultTopicsStepEd, step))
-        return Fail();
+      std::string bad;
+      if (!ReadInt(c.bartm_topics, "Topics", from, bad) || !ReadInt(c.bartmMultTopicsEndEd, "End value", to, bad) ||
+          !ReadInt(c.bartmMultTopicsStepEd, "Step", step, bad))
+        return Fail(bad);
       m_st.m_gmtTopicsFrom = from;
       m_st.m_gmtTopicsTo = to;
       m_st.m_gmtTopicsStep = step;
@@ -183,14 +184,20 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
     K = m_st.m_gmtTopics;
   } else {
     // 3.
-    if (!TryParseInt(c.bartm_topics, K)) return Fail();
+    std::string bad;
+    if (!ReadInt(c.bartm_topics, "Topics", K, bad)) return Fail(bad);
   }
 
   // 4.
   int niters = 0, savestep = 0;
-  if (!TryParseInt(c.bartm_iter, niters) || !TryParseInt(c.bartm_step, savestep)) return Fail();
+  {
+    std::string bad;
+    if (!ReadInt(c.bartm_iter, "Iterations", niters, bad) || !ReadInt(c.bartm_step, "Save step", savestep, bad))
+      return Fail(bad);
+  }
   // The engine refuses these; refuse them before anything runs.
-  if (K < 1 || niters < 0) return Fail();
+  if (K < 1) return Fail("Topics must be 1 or more, not " + std::to_string(K));
+  if (niters < 0) return Fail("the Iterations must not be negative");
   TLdaParams& l = m_st.my_lda;
   l.islda.clear();
   l.granlda = 0;
@@ -206,7 +213,7 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
   l.beta = 0;
 
   // 5 - 6.
-  if (!LoadBigARTMDicts(l.worddict)) return Fail();
+  if (!LoadBigARTMDicts(l.worddict)) return Fail("the word dictionary " + l.worddict + " cannot be read");
 
   // 7.
   TModelRunSetup setup;
@@ -348,7 +355,7 @@ void TBigArtmController::OnExtraPhi(int n, int /*iteration*/, const double* cons
   const std::string file = ExtraPhiFile(n);
   std::string error;
   if (m_h.Writer().WriteTopicWords(
-          m_h.WorkingFile(file), [&words](int i) { return DwDictWordText(words[static_cast<size_t>(i)]); }, use, K, S,
+          file, [&words](int i) { return DwDictWordText(words[static_cast<size_t>(i)]); }, use, K, S,
           error)) {
     m_written[n - 1] = file;
   } else {

@@ -104,7 +104,7 @@ public:
   const std::string& WrittenExtraPhi(int n) const { return m_written[static_cast<size_t>(n - 1)]; }
 
 private:
-  bool Fail();
+  bool Fail(const std::string& why);
   void OnExtraPhi(int n, int iteration, const double* const* rows);
 
   TModelRunHandlers& m_h;

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/semicolon_export.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
 #include "models/model_files.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -35,7 +37,7 @@ bool CreateEmptyFixedTopicTable(const std::string& file, const std::vector<TWord
     const std::vector<int32_t> zeros(wordMap.size(), 0);
     for (int c = 1; ok && c <= kFixedTopicSlots && rows > 0; ++c)
       ok = fg.WriteColumnInt(c, 0, zeros.data(), zeros.size());
-    fg.CloseDataFile();
+    ok = fg.CloseDataFile() && ok;
   }
   if (!ok) {
     std::error_code ec;
@@ -47,8 +49,9 @@ bool CreateEmptyFixedTopicTable(const std::string& file, const std::vector<TWord
 
 bool ExportFixedTopicCsv(const std::string& tableFile, const std::string& csvFile, std::string& error) {
   TFGStreamData fg;
-  if (!fg.OpenDataFile(tableFile, true) || fg.ColCount() < 1 + kFixedTopicSlots) {
-    error = "Cannot open the topic fixing table " + tableFile + ".";
+  if (!fg.OpenDataFile(tableFile, true, &error)) return false;
+  if (fg.ColCount() < 1 + kFixedTopicSlots) {
+    error = tableFile + " is not a topic fixing table: it holds " + DescribeColumnFile(fg);
     return false;
   }
   const std::string tmp = TempNameBeside(csvFile);
@@ -68,7 +71,7 @@ bool ExportFixedTopicCsv(const std::string& tableFile, const std::string& csvFil
   if (!w.Close() || !CommitTempFile(tmp, csvFile)) {
     std::error_code ec;
     std::filesystem::remove(tmp, ec);
-    error = "Cannot write file " + csvFile + ".";
+    error = WriteErrorText(csvFile);
     return false;
   }
   return true;

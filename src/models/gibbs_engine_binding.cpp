@@ -1,10 +1,24 @@
 #include "models/gibbs_engine_binding.h"
 
+#include <cstddef>
+#include <type_traits>
+
+#include "gibbsldacore.h"
 #include "platform/paths.h"
 
 namespace vardex {
 
 namespace {
+// The core's fixed-topic record is the engine's, byte for byte.
+static_assert(sizeof(TGibbsFixedTopic) == sizeof(GibbsFixedTopic));
+static_assert(offsetof(TGibbsFixedTopic, topics) == offsetof(GibbsFixedTopic, topics));
+static_assert(std::is_standard_layout_v<TGibbsFixedTopic>);
+
+template <class Fn>
+Fn As(void (*f)()) {
+  return reinterpret_cast<Fn>(f);
+}
+
 constexpr uint32_t kEngineVersionMS = 0x00020000u;  // 2.0
 constexpr uint32_t kEngineVersionLS = 0x00000001u;  // 0.1
 }  // namespace
@@ -30,7 +44,7 @@ int TGibbsEngineBinding::Load(const std::filesystem::path& file) {
       m_error = m_lib.Error();
       return m_status;
   }
-  auto version = m_lib.Function<VersionFn>("gibbsldaVersion");
+  auto version = m_lib.Function<gibbsldaVersionFn>("gibbsldaVersion");
   uint32_t ms = 0, ls = 0;
   if (version) version(&ms, &ls);
   if (!version || ms != kEngineVersionMS || ls != kEngineVersionLS) {
@@ -39,15 +53,15 @@ int TGibbsEngineBinding::Load(const std::filesystem::path& file) {
     m_lib.Unload();
     return m_status;
   }
-  m_calc = m_lib.Function<CalcFn>("gibbsldaCalc");
+  m_calc = m_lib.Function<AnyFn>("gibbsldaCalc");
   if (!m_calc) {
     m_error = "entry gibbsldaCalc not found";
     m_lib.Unload();
     return m_status;
   }
-  m_seed = m_lib.Function<SeedFn>("gibbsldaSetSeed");
-  m_stats = m_lib.Function<StatsFn>("gibbsldaGetRunStats");
-  m_option = m_lib.Function<OptionFn>("gibbsldaSetOption");
+  m_seed = m_lib.Function<AnyFn>("gibbsldaSetSeed");
+  m_stats = m_lib.Function<AnyFn>("gibbsldaGetRunStats");
+  m_option = m_lib.Function<AnyFn>("gibbsldaSetOption");
   m_error.clear();
   m_status = kGibbsEngineBound;
   return m_status;
@@ -67,25 +81,25 @@ int32_t TGibbsEngineBinding::Calc(const VdNotifyTarget* hwnd, Event* stopEvent, 
                                   const int32_t* const* docs, int nfixed, const TGibbsFixedTopic* fixed, int granlda,
                                   int granwnd) const {
   if (!IsBound()) return m_status;
-  return m_calc(hwnd, stopEvent, threads, alpha, beta, K, niters, savestep, twords, M, V, lengths, docs, nfixed, fixed,
-                granlda, granwnd);
+  return As<gibbsldaCalcFn>(m_calc)(hwnd, stopEvent, threads, alpha, beta, K, niters, savestep, twords, M, V, lengths,
+                                    docs, nfixed, reinterpret_cast<const GibbsFixedTopic*>(fixed), granlda, granwnd);
 }
 
 bool TGibbsEngineBinding::SetSeed(uint64_t seed) const {
   if (!IsBound() || !m_seed) return false;
-  m_seed(seed);
+  As<gibbsldaSetSeedFn>(m_seed)(seed);
   return true;
 }
 
 int TGibbsEngineBinding::SetOption(const char* name, double value) const {
   if (!IsBound() || !m_option) return -3;
-  return m_option(name, value);
+  return As<gibbsldaSetOptionFn>(m_option)(name, value);
 }
 
 bool TGibbsEngineBinding::GetRunStats(RunStats& stats) const {
   if (!IsBound() || !m_stats) return false;
-  RawStats raw{};
-  m_stats(&raw);
+  GibbsRunStats raw{};
+  As<gibbsldaGetRunStatsFn>(m_stats)(&raw);
   stats.setupSeconds = raw.setupSeconds;
   stats.samplingSeconds = raw.samplingSeconds;
   stats.sendSeconds = raw.sendSeconds;

@@ -83,30 +83,19 @@ public:
   static std::string LoadWarningText(int status);
 
 private:
-  using CalcFn = int32_t (*)(const VdNotifyTarget*, Event*, int, double, double, int, int, int, int, int, int,
-                             const int32_t*, const int32_t* const*, int, const TGibbsFixedTopic*, int, int);
-  using VersionFn = void (*)(uint32_t*, uint32_t*);
-  using SeedFn = void (*)(uint64_t);
-  struct RawStats {
-    double setupSeconds, samplingSeconds, sendSeconds;
-    int32_t iterations, threads;
-    int64_t tokens;
-    double startSeconds, mergeSeconds;
-    int32_t blocks, warmSweeps;
-    double samplingCpuSeconds;
-    int64_t stateBytes;
-  };
-  using StatsFn = void (*)(RawStats*);
-  using OptionFn = int32_t (*)(const char*, double);
-
+  // The engine's entries as found by name. They are called only through the
+  // types of the engine's own header (gibbsldacore.h), cast to in the .cpp,
+  // so every call has the exact type of the function it reaches (what
+  // clang's -fsanitize=function checks).
+  using AnyFn = void (*)();
   DynamicLibrary m_lib;
   int m_status = kGibbsEngineUnknown;
   bool m_attempted = false;
   std::string m_error;
-  CalcFn m_calc = nullptr;
-  SeedFn m_seed = nullptr;
-  StatsFn m_stats = nullptr;
-  OptionFn m_option = nullptr;
+  AnyFn m_calc = nullptr;
+  AnyFn m_seed = nullptr;
+  AnyFn m_stats = nullptr;
+  AnyFn m_option = nullptr;
 };
 
 // The process-wide binding the main window uses.

@@ -1,5 +1,6 @@
 #include "models/gibbs_lda_controller.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -32,8 +33,8 @@ TGibbsLdaController::TGibbsLdaController(TModelRunHandlers& handlers, TGibbsEngi
                                          std::function<TGibbsLdaControls()> readControls)
     : m_h(handlers), m_st(handlers.State()), m_engine(engine), m_read(std::move(readControls)) {}
 
-bool TGibbsLdaController::Fail() {
-  m_h.View().SetStatus("Status: Invalid parameters");
+bool TGibbsLdaController::Fail(const std::string& why) {
+  m_h.View().SetStatus(InvalidParametersStatus(why));
   m_st.m_gmtStarted = 0;
   return false;
 }
@@ -56,7 +57,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
   m_st.m_PhiSortValid = false;
   m_st.m_ThetaSortValid = false;
   // 2.
-  if (m_st.m_ModelWordMap.empty() || m_st.dataset.docs.empty()) return Fail();
+  if (m_st.m_ModelWordMap.empty() || m_st.dataset.docs.empty()) return Fail("no documents are loaded");
 
   int K = 0;
   double alpha = 0, beta = 0;
@@ -64,16 +65,20 @@ bool TGibbsLdaController::Run_ButtonClick() {
     // 3. A sweep: the template must name a file in an existing folder.
     if (!IsValidSweepTemplate(c.MultTopicsOutFileFe)) {
       view.ShowWarning(kInvalidTemplateMessage);
-      return Fail();
+      return Fail("the template file for results");
     }
     if (m_st.m_gmtStarted == 0) {
       TSweepRanges r;
-      if (!TryParseInt(c.KEd, r.topicsFrom) || !TryParseInt(c.MultTopicsEndEd, r.topicsTo) ||
-          !TryParseInt(c.MultTopicsStepEd, r.topicsStep) || !TryParseDouble(c.alphaEd, r.alphaFrom) ||
-          !TryParseDouble(c.alphaToEd, r.alphaTo) || !TryParseDouble(c.alphaStepEd, r.alphaStep) ||
-          !TryParseDouble(c.betaEd, r.betaFrom) || !TryParseDouble(c.betaToEd, r.betaTo) ||
-          !TryParseDouble(c.betaStepEd, r.betaStep))
-        return Fail();
+      std::string bad;
+      if (!ReadInt(c.KEd, "Topics", r.topicsFrom, bad) ||
+          !ReadInt(c.MultTopicsEndEd, "topics End value", r.topicsTo, bad) ||
+          !ReadInt(c.MultTopicsStepEd, "topics Step", r.topicsStep, bad) ||
+          !ReadReal(c.alphaEd, "Alpha", r.alphaFrom, bad) ||
+          !ReadReal(c.alphaToEd, "alpha End value", r.alphaTo, bad) ||
+          !ReadReal(c.alphaStepEd, "alpha Step", r.alphaStep, bad) || !ReadReal(c.betaEd, "Beta", r.betaFrom, bad) ||
+          !ReadReal(c.betaToEd, "beta End value", r.betaTo, bad) ||
+          !ReadReal(c.betaStepEd, "beta Step", r.betaStep, bad))
+        return Fail(bad);
       m_st.m_gmtTopicsFrom = r.topicsFrom;
       m_st.m_gmtTopicsTo = r.topicsTo;
       m_st.m_gmtTopicsStep = r.topicsStep;
@@ -85,7 +90,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
       m_st.m_gmtBetaStep = r.betaStep;
       m_st.m_gmtFileTemp = c.MultTopicsOutFileFe;
       m_st.m_gmtParamsList = BuildSweepParams(r);
-      if (m_st.m_gmtParamsList.empty()) return Fail();
+      if (m_st.m_gmtParamsList.empty()) return Fail("the sweep's ranges run backwards (End value below the start)");
       m_st.m_gmtStarted = 1;
       m_st.m_gmtCycleParam = -1;
       m_st.m_gmtStart_lda = TModelState::Clock::now();
@@ -93,7 +98,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
     }
     ++m_st.m_gmtCycleParam;
     if (m_st.m_gmtCycleParam < 0 || m_st.m_gmtCycleParam >= static_cast<int>(m_st.m_gmtParamsList.size()))
-      return Fail();
+      return Fail("the sweep has no combination left");
     const TSweepPoint& p = m_st.m_gmtParamsList[static_cast<size_t>(m_st.m_gmtCycleParam)];
     K = m_st.m_gmtTopics = p.Topics;
     alpha = m_st.m_gmtAlpha = p.Alpha;
@@ -102,14 +107,25 @@ bool TGibbsLdaController::Run_ButtonClick() {
     // 4.
     m_st.m_gmtCycleParam = -1;
     m_st.m_gmtParamsList.clear();
-    if (!TryParseInt(c.KEd, K) || !TryParseDouble(c.alphaEd, alpha) || !TryParseDouble(c.betaEd, beta)) return Fail();
+    std::string bad;
+    if (!ReadInt(c.KEd, "Topics", K, bad) || !ReadReal(c.alphaEd, "Alpha", alpha, bad) ||
+        !ReadReal(c.betaEd, "Beta", beta, bad))
+      return Fail(bad);
   }
 
   // 5. The run parameters.
   int niters = 0, savestep = 0;
-  if (!TryParseInt(c.nitersEd, niters) || !TryParseInt(c.savestepEd, savestep)) return Fail();
+  {
+    std::string bad;
+    if (!ReadInt(c.nitersEd, "Number of iterations", niters, bad) || !ReadInt(c.savestepEd, "Save step", savestep, bad))
+      return Fail(bad);
+  }
   // The engine refuses these; refuse them here, before anything is cleared.
-  if (K < 1 || niters < 0 || !(alpha > 0) || !(beta > 0)) return Fail();
+  if (K < 1) return Fail("Topics must be 1 or more, not " + std::to_string(K));
+  if (niters < 0) return Fail("the Number of iterations must not be negative");
+  if (savestep < 0) return Fail("the Save step must not be negative");
+  if (!(alpha > 0) || !std::isfinite(alpha)) return Fail("Alpha must be above 0");
+  if (!(beta > 0) || !std::isfinite(beta)) return Fail("Beta must be above 0");
   TLdaParams& l = m_st.my_lda;
   l.islda = c.LDAMethodCb == 1 ? m_fixTopicsFile : std::string();
   if (c.LDAMethodCb == 2) {
@@ -122,7 +138,7 @@ bool TGibbsLdaController::Run_ButtonClick() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(l.islda, ec)) {
       view.ShowWarning("Cannot open the topic fixing table " + l.islda + ". Use \"Fix topics...\" first.");
-      return Fail();
+      return Fail("no topic fixing table");
     }
   }
   l.M = static_cast<int>(m_st.dataset.docs.size());
@@ -135,12 +151,12 @@ bool TGibbsLdaController::Run_ButtonClick() {
   l.beta = beta;
 
   // The engine's settings hold for every later run: the switch is set on each run.
-  if (c.optimizeAlpha < 0) return Fail();
+  if (c.optimizeAlpha < 0) return Fail("the alpha optimisation step must not be negative");
   const int optionRc = m_engine.SetOption("optimize_alpha", c.optimizeAlpha);
-  if (optionRc == -2) return Fail();
+  if (optionRc == -2) return Fail("the engine refuses the alpha optimisation step " + std::to_string(c.optimizeAlpha));
   if (optionRc != 0 && c.optimizeAlpha > 0) {  // an engine without the setting runs only with a fixed alpha
     view.ShowWarning(kNoAlphaOptimisationMessage);
-    return Fail();
+    return Fail("this engine cannot optimise alpha");
   }
 
   TModelRunSetup setup;

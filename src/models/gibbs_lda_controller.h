@@ -63,7 +63,7 @@ public:
   size_t FixedRecords() const { return m_fixedCount; }
 
 private:
-  bool Fail();
+  bool Fail(const std::string& why);
   TModelRunHandlers& m_h;
   TModelState& m_st;
   TGibbsEngineBinding& m_engine;

@@ -5,10 +5,12 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_map_index.h"
+#include "platform/worker_threads.h"
 
 namespace vardex {
 
@@ -66,6 +68,8 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
   TModelReadResult result;
   try {
     TBinaryDoc doc(file, false);
+    if (const std::string problem = doc.BagOfWordsProblem(); !problem.empty())
+      return Failed(S::Damaged, "The corpus file " + file + " is damaged: " + problem + ".", docs, wordMap);
     const int B = doc.GetLDADocumentsBinaryCount();
     if (B <= 0) return Failed(S::OldFormat, kOldFormatMessage, docs, wordMap);
     // The documents by their numbers: a corpus whose import lost a document
@@ -105,7 +109,8 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
   // Conversion: a hash from identifier to its first word-map position gives
   // the same index as a scan of the map from its start.
   const WordMapIndex index(wordMap);
-  const auto ranges = LoadLDAThreadRanges(result.documents, threads);
+  // One thread per range, never more than the machine takes or documents there are.
+  const auto ranges = LoadLDAThreadRanges(result.documents, WorkerThreadCount(threads, result.documents));
   std::vector<std::unique_ptr<TLoadLDAThrdParams>> params;
   std::mutex mutex;
   std::condition_variable cv;
@@ -120,19 +125,24 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
     p->docs = &docs;
     params.push_back(std::move(p));
   }
-  for (auto& p : params) {
-    pool.emplace_back([&, q = p.get()] {
-      ConvertDocumentIds(*q, index);
-      std::lock_guard lock(mutex);
-      ++finished;
-      cv.notify_all();
-    });
+  auto convert = [&](TLoadLDAThrdParams* q) {
+    ConvertDocumentIds(*q, index);
+    std::lock_guard lock(mutex);
+    ++finished;
+    cv.notify_all();
+  };
+  size_t started = 0;
+  try {
+    for (; started < params.size(); ++started) pool.emplace_back(convert, params[started].get());
+  } catch (const std::system_error&) {
+    // The system starts no more threads: this one converts the ranges left.
   }
+  for (size_t i = started; i < params.size(); ++i) convert(params[i].get());
   for (;;) {
     bool all;
     {
       std::unique_lock lock(mutex);
-      all = cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return finished == pool.size(); });
+      all = cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return finished == params.size(); });
     }
     if (all) break;
     long long done = 0;

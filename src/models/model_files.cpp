@@ -1,5 +1,6 @@
 #include "models/model_files.h"
 
+#include "platform/output_io.h"
 #include "platform/paths.h"
 
 #include <unistd.h>
@@ -62,20 +63,14 @@ std::string RunWorkingName(const std::string& file) { return file.empty() ? file
 
 bool CommitTempFile(const std::string& tmp, const std::string& file) {
   std::error_code ec;
-  std::filesystem::rename(tmp, file, ec);
-  if (!ec) return true;
+  if (OutRename(tmp, file, ec)) return true;
   std::filesystem::remove(tmp, ec);
   return false;
 }
 
 bool CopyFileWhole(const std::string& from, const std::string& to) {
   const std::string tmp = TempNameBeside(to);
-  std::error_code ec;
-  std::filesystem::copy_file(from, tmp, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
+  if (!OutCopyFile(from, tmp)) return false;
   return CommitTempFile(tmp, to);
 }
 

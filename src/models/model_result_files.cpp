@@ -10,6 +10,7 @@
 #include "corpus/meta_block.h"
 #include "models/model_files.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -19,34 +20,86 @@ std::string TopicName(int k) { return "Col_Topic" + std::to_string(k); }
 std::string TopicCaption(int k) { return "Topic " + std::to_string(k); }
 
 // Opens the temporary file of a write: a copy of the previous file of the
-// same shape (text columns kept), or a new file with its descriptors.
-bool OpenTarget(TFGStreamData& fg, const std::string& tmp, const std::string& previous, bool reuse,
+// same shape (text columns kept: `reuse` stays true), or a new file with its
+// descriptors (reuse turns false: every column is to be written).
+bool OpenTarget(TFGStreamData& fg, const std::string& tmp, const std::string& previous, bool& reuse,
                 const std::function<bool(TFGStreamData&)>& describe, int cols, int rows) {
   if (reuse) {
-    std::error_code ec;
-    std::filesystem::copy_file(previous, tmp, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec && fg.OpenDataFile(tmp, false) && fg.ColCount() == cols && fg.RowCount() == rows) return true;
+    if (OutCopyFile(previous, tmp) && fg.OpenDataFile(tmp, false) && fg.ColCount() == cols && fg.RowCount() == rows)
+      return true;
     fg.CloseDataFile();
+    reuse = false;
   }
   return fg.CreateNewDataFile(tmp, cols, rows, 0) && describe(fg);
 }
 
-bool Finish(TFGStreamData& fg, bool ok, const std::string& tmp, const std::string& file, std::string& error) {
-  fg.CloseDataFile();
-  if (ok && CommitTempFile(tmp, file)) return true;
+// Closes the new matrix and renames it over the working file of `file`.
+bool Finish(TFGStreamData& fg, bool ok, const std::string& tmp, const std::string& work, const std::string& file,
+            std::string& error) {
+  ok = fg.CloseDataFile() && ok;
+  if (ok && CommitTempFile(tmp, work)) return true;
   std::error_code ec;
   std::filesystem::remove(tmp, ec);
-  error = "Cannot write file " + file + ".";
+  error = WriteErrorText(file);
   return false;
 }
 
 }  // namespace
 
+void TMatrixFileWriter::Reset() {
+  Discard();
+  m_last.clear();
+}
+
+void TMatrixFileWriter::Discard() {
+  for (const auto& [file, work] : m_working) {
+    std::error_code ec;
+    std::filesystem::remove(work, ec);
+  }
+  m_working.clear();
+}
+
+std::string TMatrixFileWriter::WorkingName(const std::string& file) const {
+  for (const auto& [f, work] : m_working)
+    if (f == file) return work;
+  return {};
+}
+
+const std::string& TMatrixFileWriter::Working(const std::string& file) {
+  for (const auto& entry : m_working)
+    if (entry.first == file) return entry.second;
+  m_working.emplace_back(file, RunWorkingName(file));
+  return m_working.back().second;
+}
+
+bool TMatrixFileWriter::Commit(std::string& error) {
+  std::error_code ec;
+  for (const auto& [file, work] : m_working)
+    if (!std::filesystem::is_directory(file, ec)) std::filesystem::remove(file, ec);
+  // Phi last: the file a reader looks for first appears when the others are there.
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const auto& e : m_working)
+    if (e.first.size() < 8 || e.first.compare(e.first.size() - 8, 8, "_phi.bin") != 0) order.push_back(e);
+  for (const auto& e : m_working)
+    if (e.first.size() >= 8 && e.first.compare(e.first.size() - 8, 8, "_phi.bin") == 0) order.push_back(e);
+  bool ok = true;
+  for (const auto& [file, work] : order) {
+    if (!ok) break;
+    if (!OutRename(work, file, ec)) {
+      error = RenameErrorText(file, ec);
+      ok = false;
+    }
+  }
+  if (!ok) Discard();
+  m_working.clear();
+  return ok;
+}
+
 bool TMatrixFileWriter::Reused(const std::string& file, int cols, int rows, const std::string& source) const {
   for (const Last& l : m_last)
     if (l.file == file && l.cols == cols && l.rows == rows && l.source == source) {
       std::error_code ec;
-      return std::filesystem::is_regular_file(file, ec);
+      return std::filesystem::is_regular_file(WorkingName(file), ec);
     }
   return false;
 }
@@ -63,11 +116,12 @@ void TMatrixFileWriter::Remember(const std::string& file, int cols, int rows, co
 bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& corpus, const double* const* rows, int M,
                                    int K, std::string& error) {
   const int cols = K + kThetaTextColumns, nrows = M + 1;
-  const bool reuse = Reused(file, cols, nrows, corpus);
+  bool reuse = Reused(file, cols, nrows, corpus);
+  const std::string work = Working(file);
   const std::string tmp = TempNameBeside(file);
   TFGStreamData fg;
   bool ok = OpenTarget(
-      fg, tmp, file, reuse,
+      fg, tmp, work, reuse,
       [K](TFGStreamData& f) {
         bool good = f.ColumnAdd(fgcText, 16, "Col_DocID", "ID") &&
                     f.ColumnAdd(fgcText, 64, "Col_OrigText", "Orig Text") &&
@@ -119,7 +173,7 @@ bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& c
     col[0] = M > 0 ? col[static_cast<size_t>(M)] : 0.0f;
     ok = fg.WriteColumnFloat(kThetaTextColumns + k, 0, col.data(), col.size());
   }
-  if (!Finish(fg, ok, tmp, file, error)) return false;
+  if (!Finish(fg, ok, tmp, work, file, error)) return false;
   Remember(file, cols, nrows, corpus);
   return true;
 }
@@ -127,11 +181,12 @@ bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& c
 bool TMatrixFileWriter::WriteTopicWords(const std::string& file, const std::function<std::string(int)>& wordOf,
                                         const double* const* rows, int K, int S, std::string& error) {
   const int cols = K + 1;
-  const bool reuse = Reused(file, cols, S, "");
+  bool reuse = Reused(file, cols, S, "");
+  const std::string work = Working(file);
   const std::string tmp = TempNameBeside(file);
   TFGStreamData fg;
   bool ok = OpenTarget(
-      fg, tmp, file, reuse,
+      fg, tmp, work, reuse,
       [K](TFGStreamData& f) {
         bool good = f.ColumnAdd(fgcText, 64, "Col_Word", "Word");
         for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicName(k), TopicCaption(k));
@@ -148,7 +203,7 @@ bool TMatrixFileWriter::WriteTopicWords(const std::string& file, const std::func
     for (int i = 0; i < S; ++i) col[static_cast<size_t>(i)] = static_cast<float>(rows[k][i]);
     ok = fg.WriteColumnFloat(1 + k, 0, col.data(), col.size());
   }
-  if (!Finish(fg, ok, tmp, file, error)) return false;
+  if (!Finish(fg, ok, tmp, work, file, error)) return false;
   Remember(file, cols, S, "");
   return true;
 }
@@ -179,7 +234,7 @@ double TopicWordRatio(const double* const* rows, int K, int S, int V) {
 bool WriteRatioChartExport(const std::string& file, const std::vector<TRatioPoint>& series1,
                            const std::vector<TRatioPoint>& series2) {
   const std::string tmp = TempNameBeside(file);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  std::FILE* f = OpenOutputStream(tmp);
   if (!f) return false;
   FormatSettings point;
   point.decimalSeparator = '.';

@@ -13,20 +13,37 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardex {
 
 inline constexpr int kThetaTextColumns = 23;
 
-// Writes one matrix file of a run. Files are written under a temporary name
-// and renamed, so a reader never sees a half-written file. Within one run the
-// text columns do not change: a writer that wrote a file of the same shape
-// before reuses its text columns and rewrites only the numbers.
+// Writes the matrix files of a run. While the run goes on, every matrix the
+// engine sends replaces a working file beside the result's name
+// ("<name>.run", itself written under a temporary name and renamed, so it is
+// always whole; a corpus load clears one a killed run left); the results get their names only when the run has
+// completed (Commit), all of them at once, so a file under a result's name
+// is always the final matrix of a completed run. A stopped or failed run
+// leaves none (Discard). Within one run the text columns do not change: a
+// writer that wrote a file of the same shape before reuses its text columns
+// and rewrites only the numbers.
 class TMatrixFileWriter {
 public:
-  // Forgets the file written before (call at the start of every run).
-  void Reset() { m_last.clear(); }
+  ~TMatrixFileWriter() { Discard(); }
+  // Forgets the files written before, removing working files left (call at
+  // the start of every run).
+  void Reset();
+  // Gives every working file its result's name: first the results of an
+  // earlier run are removed, then Theta and the extra matrices are renamed,
+  // Phi last. False, with the reason in error, when a rename fails (the
+  // working files left are removed).
+  bool Commit(std::string& error);
+  // Removes the working files.
+  void Discard();
+  // The working file of a result (empty when none was written).
+  std::string WorkingName(const std::string& file) const;
 
   // Theta of M documents and K topics; rows[d][k] = theta_dk. The text
   // columns come from the corpus file (original texts and metadata).
@@ -46,6 +63,9 @@ private:
   bool Reused(const std::string& file, int cols, int rows, const std::string& source) const;
   std::vector<Last> m_last;
   void Remember(const std::string& file, int cols, int rows, const std::string& source);
+  // The working name of a result, made on its first write.
+  const std::string& Working(const std::string& file);
+  std::vector<std::pair<std::string, std::string>> m_working;  // result, working file; in order of first write
 };
 
 // The convergence ratios: 100 x (number of values greater than 1/n) / (count

@@ -13,8 +13,23 @@
 #include "platform/event.h"
 #include "platform/format_settings.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 
 namespace vardex {
+
+std::string InvalidParametersStatus(const std::string& why) { return "Status: Invalid parameters: " + why; }
+
+bool ReadInt(const std::string& text, const char* field, int& value, std::string& bad) {
+  if (TryParseInt(text, value)) return true;
+  bad = std::string(field) + " \"" + text.substr(0, 24) + "\" is not a whole number";
+  return false;
+}
+
+bool ReadReal(const std::string& text, const char* field, double& value, std::string& bad) {
+  if (TryParseDouble(text, value) && std::isfinite(value)) return true;
+  bad = std::string(field) + " \"" + text.substr(0, 24) + "\" is not a number";
+  return false;
+}
 
 struct TModelRunHandlers::Worker {
   std::thread thread;
@@ -29,7 +44,6 @@ TModelRunHandlers::TModelRunHandlers(TModelState& state, IModelRunView& view) : 
 TModelRunHandlers::~TModelRunHandlers() { Shutdown({}); }
 
 void TModelRunHandlers::BeginRun(const TModelRunSetup& setup) {
-  DiscardWorkingFiles();
   m_run = setup;
   m_writer.Reset();
   m_topWords.clear();
@@ -83,7 +97,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
   const TModelPage page = m_view.ActivePage();
   if (kind == 1) {
     std::string error;
-    if (m_writer.WriteTheta(WorkingFile(m_st.m_TmpFileThetaName), m_st.m_CurrLDABinFile, rows, M, K, error))
+    if (m_writer.WriteTheta(m_st.m_TmpFileThetaName, m_st.m_CurrLDABinFile, rows, M, K, error))
       m_thetaError.clear();
     else
       m_thetaError = error;
@@ -101,7 +115,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     std::string error;
     const auto& wm = m_st.m_ModelWordMap;
     if (m_writer.WriteTopicWords(
-            WorkingFile(m_st.m_TmpFilePhiName), [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows,
+            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows,
             K, V, error))
       m_phiError.clear();
     else
@@ -154,18 +168,15 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     row.perplexity = CompletionPerplexity(m_phi.data(), K, V, m_run.alpha, docs, m_run.heldOut);
     // The held-out documents were not trained on: their Theta rows get the
     // mixture estimated from all their words with the final Phi.
-    // The rows are written into a copy that replaces the file whole: a run
-    // killed meanwhile leaves the Theta of the engine, never a mixture.
-    if (m_thetaError.empty()) {
+    // The rows are written into the working file itself: it gets the
+    // result's name only when the run completes, so a run killed meanwhile
+    // leaves no mixture under that name.
+    const std::string working = m_writer.WorkingName(m_st.m_TmpFileThetaName);
+    if (m_thetaError.empty() && !working.empty()) {
       TFGStreamData fg;
       const int M = static_cast<int>(docs.size());
-      const std::string working = RunWorkingName(m_st.m_TmpFileThetaName);
-      TAtomicOutput updated(working);
-      std::error_code ec;
-      std::filesystem::copy_file(working, updated.TempName(), std::filesystem::copy_options::overwrite_existing, ec);
       bool ok = false;
-      if (!ec && fg.OpenDataFile(updated.TempName(), false) && fg.RowCount() == M + 1 &&
-          fg.ColCount() == K + kThetaTextColumns) {
+      if (fg.OpenDataFile(working, false) && fg.RowCount() == M + 1 && fg.ColCount() == K + kThetaTextColumns) {
         ok = true;
         for (int d = 0; d < M; ++d) {
           if (!m_run.heldOut[static_cast<size_t>(d)]) continue;
@@ -178,8 +189,8 @@ void TModelRunHandlers::AfterEngine(double seconds) {
           }
         }
       }
-      fg.CloseDataFile();
-      if (ok) updated.Commit();
+      ok = fg.CloseDataFile() && ok;
+      if (!ok) m_thetaError = WriteErrorText(m_st.m_TmpFileThetaName);
     }
   }
   m_pendingQuality = row;
@@ -231,7 +242,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   summary.topProbs = m_topProbs;
 
   if (result == 1) {
-    DiscardWorkingFiles();
+    // A stopped run leaves no result: only a completed one gets the names.
+    m_writer.Discard();
     m_view.SetStatus("Status: Calculation terminated by user");
     m_st.m_gmtStarted = 0;
     m_view.RunEnded(summary);
@@ -245,12 +257,11 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   if (failure.empty() && !m_thetaError.empty()) failure = "Status: Calculation failed: " + m_thetaError;
   if (failure.empty() && !m_phiError.empty()) failure = "Status: Calculation failed: " + m_phiError;
   if (failure.empty() && !m_extraError.empty()) failure = "Status: Calculation failed: " + m_extraError;
-  if (failure.empty()) {
-    const std::string error = CommitWorkingFiles();
-    if (!error.empty()) failure = "Status: Calculation failed: " + error;
-  }
+  // The matrices of the completed run get their names, all together.
+  std::string commitError;
+  if (failure.empty() && !m_writer.Commit(commitError)) failure = "Status: Calculation failed: " + commitError;
   if (!failure.empty()) {
-    DiscardWorkingFiles();
+    m_writer.Discard();
     m_view.SetStatus(failure);
     m_st.m_gmtStarted = 0;
     m_view.RunEnded(summary);
@@ -318,34 +329,10 @@ void TModelRunHandlers::Shutdown(const std::function<void()>& pump) {
   m_st.m_hLDAThread.reset();
   m_st.m_hStopEvent.reset();
   // A run closed before it completed leaves the previous result as it was.
-  DiscardWorkingFiles();
+  m_writer.Discard();
 }
 
-std::string TModelRunHandlers::WorkingFile(const std::string& file) {
-  if (file.empty()) return file;
-  if (std::find(m_working.begin(), m_working.end(), file) == m_working.end()) m_working.push_back(file);
-  return RunWorkingName(file);
-}
 
-std::string TModelRunHandlers::CommitWorkingFiles() {
-  std::string error;
-  for (const std::string& file : m_working) {
-    const std::string working = RunWorkingName(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(working, ec)) continue;
-    std::filesystem::rename(working, file, ec);
-    if (ec && error.empty()) error = "cannot rename " + working + " to " + file + ": " + ec.message();
-  }
-  if (error.empty()) m_working.clear();
-  return error;
-}
 
-void TModelRunHandlers::DiscardWorkingFiles() {
-  for (const std::string& file : m_working) {
-    std::error_code ec;
-    std::filesystem::remove(RunWorkingName(file), ec);
-  }
-  m_working.clear();
-}
 
 }  // namespace vardex

@@ -22,6 +22,15 @@
 
 namespace vardex {
 
+// The status of a run that cannot start for a parameter: "Status: Invalid
+// parameters: " and which one and why.
+std::string InvalidParametersStatus(const std::string& why);
+// A field read as a whole number / a number in the regional format; on
+// failure `bad` says which field holds what ("Topics \"x\" is not a whole
+// number").
+bool ReadInt(const std::string& text, const char* field, int& value, std::string& bad);
+bool ReadReal(const std::string& text, const char* field, double& value, std::string& bad);
+
 // Result codes of a run besides the engines' own (0 ended, 1 stopped, 2
 // arguments rejected, 3 out of memory, negative: the engine is not bound).
 inline constexpr int32_t kRunFixedTableUnreadable = -20;
@@ -127,12 +136,6 @@ public:
   // the 10 the coherence figures use).
   void SetTopWordCount(int n) { m_topCount = n; }
 
-  // The name a result file of the current run is written under until the run
-  // completes (RunWorkingName); the file itself keeps the previous result. A
-  // completed run renames every working file to its result name, a stopped,
-  // failed or closed one removes them.
-  std::string WorkingFile(const std::string& file);
-
   // The matrix writer (extra Phi files of BigARTM use it too).
   TMatrixFileWriter& Writer() { return m_writer; }
   // A result file of the run that could not be written (an extra Phi file):
@@ -154,10 +157,6 @@ private:
   struct Worker;
   void AfterEngine(double seconds);  // worker thread
   std::string ElapsedSince(std::chrono::system_clock::time_point t) const;
-  // Renames the working files to their result names; the first failure's
-  // text, or "".
-  std::string CommitWorkingFiles();
-  void DiscardWorkingFiles();
 
   TModelState& m_st;
   IModelRunView& m_view;
@@ -178,7 +177,6 @@ private:
   std::string m_extraError;                          // an extra Phi file that was not written
   std::string m_engineError;                         // the engine's message of a failed run
   std::optional<TTopicQualityRow> m_pendingQuality;  // set by the worker
-  std::vector<std::string> m_working;                // result files written under working names
 };
 
 }  // namespace vardex

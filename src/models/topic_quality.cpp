@@ -11,6 +11,7 @@
 
 #include "models/model_files.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -211,7 +212,7 @@ bool WriteQualityReport(const std::string& file, const std::vector<TTopicQuality
   std::string text = std::string(kQualityCsvHeader) + "\n";
   for (const auto& r : rows) text += QualityCsvLine(r) + "\n";
   const std::string tmp = TempNameBeside(file);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  std::FILE* f = OpenOutputStream(tmp);
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;

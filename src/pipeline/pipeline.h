@@ -87,6 +87,10 @@ struct PipelineResult {
   int documents = 0;                             // documents in the corpus
   int documentsMissing = 0;                      // analyser failures and unreadable files
   int badRecords = 0;
+  // What the imports lost (documents missing, documents without lemmas),
+  // one sentence per import; a run with a loss ends with a failure status
+  // after its last step.
+  std::vector<std::string> importLosses;
   // Step 2.2
   long long totalWords = 0;
   int uniqueWords = 0;

@@ -18,8 +18,10 @@
 #include "pipeline/pipeline_steps.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/message_queue.h"
 #include "platform/notify.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -54,7 +56,7 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
   std::ifstream ids(LdacIdsName(run.ldac.string()), std::ios::binary);
   std::ifstream topics(docTopics, std::ios::binary);
   TAtomicOutput tableOut(table.string());
-  std::ofstream out(tableOut.TempName(), std::ios::binary | std::ios::trunc);
+  TOutputStream out(tableOut.TempName());
   if (!ids || !topics || !out) return false;
   out << "document;tokens;topic;topic tokens;topics\r\n";
   std::string idLine, line;
@@ -82,8 +84,7 @@ bool WriteDocumentTable(PipelineRun& run, const fs::path& docTopics, const fs::p
     out << ';' << pairs << "\r\n";
     ++rows;
   }
-  out.close();
-  return out && tableOut.Commit();
+  return out.Close() && tableOut.Commit();
 }
 
 }  // namespace
@@ -94,11 +95,13 @@ bool PipelineHdp(PipelineRun& run) {
   fs::create_directories(dir, ec);
   if (ec) return run.Fail("cannot create the HDP output folder " + dir.string() + ": " + ec.message());
   MessageQueue queue;
+  hdpSetLogSink([](const char* line, void*) { WriteLog(std::string("HDP: ") + line); }, nullptr);
   hdpSetNextSeed(run.o.hdpSeed);
   hdpSetNextDocTopics(1);
   if (hdpStartInference(run.ldac.string().c_str(), dir.string().c_str(), run.o.hdpIters, -1, 0, 0.01, 1.0, 1.0, 1.0,
                         1.0, 1.0, 1.0, 0, queue.Target()) != 0) {
     hdpSetNextDocTopics(0);
+    hdpSetLogSink(nullptr, nullptr);
     return run.Fail(StartRefusal(run.ldac, dir));
   }
   const fs::path log = dir / "train.log";
@@ -116,6 +119,7 @@ bool PipelineHdp(PipelineRun& run) {
     }
   }
   hdpFreeInference();
+  hdpSetLogSink(nullptr, nullptr);
   run.r.hdpSweeps = static_cast<int>(end.wParam);
   run.AddFile(log, "HDP training log, one line per sweep");
   std::string why(static_cast<size_t>(std::max(0, hdpLastError(nullptr, 0))) + 1, '\0');

@@ -6,6 +6,9 @@
 
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
+#include "platform/message_queue.h"
+#include "platform/output_io.h"
+#include "prep/csv_source.h"
 #include "prep/import.h"
 #include "prep/lemmatizer.h"
 
@@ -37,7 +40,7 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
     return run.Fail(e.what());
   }
   TCallQueue queue;
-  bool done = false, closed = true;
+  bool done = false, closed = true, writeFailed = false;
   auto worker = TImportWorker::Create(source, params, "", page, stemid);
   worker->Synchronize = queue.AsSyncCall();
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
@@ -50,7 +53,12 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
       return;
     }
     done = true;
-    closed = writer->Finish();
+    // A document that could not be written, or no usable one: no corpus.
+    writeFailed = writer->WriteErrors() > 0;
+    if (!writeFailed && ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
+      closed = writer->Finish();
+    else
+      writer->Discard();
   };
   worker->Start();
   queue.RunUntil([&] { return done; });
@@ -69,9 +77,18 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
   if (st.analyserFailed > 0) run.Note(std::to_string(st.analyserFailed) + " documents: the analyser failed");
   if (st.unreadableFiles > 0) run.Note(std::to_string(st.unreadableFiles) + " source files could not be read");
   for (const auto& note : ImportSummaryNotes(st)) run.Report("  " + note);
-  if (!closed) {
+  if (!closed || writeFailed) {
     fs::remove(out, ec);
-    return run.Fail("cannot write the corpus file " + out.string());
+    return run.Fail(WriteErrorText(out.string()));
+  }
+  const std::string loss = ImportLossText(st, written);
+  if (ImportUsableDocuments(st, written) == 0 && written > 0) {
+    fs::remove(out, ec);
+    return run.Fail("no usable document of " + source + " (" + loss + ")");
+  }
+  if (!loss.empty()) {
+    run.Note(loss);
+    run.r.importLosses.push_back(source + ": " + loss);
   }
   if (written == 0) {
     fs::remove(out, ec);

@@ -14,6 +14,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -74,14 +75,15 @@ bool PipelineLda(PipelineRun& run) {
 
   const fs::path topicsFile = run.Out("topics.txt");
   TAtomicOutput topicsOut(topicsFile.string());
-  std::ofstream t(topicsOut.TempName(), std::ios::binary);
+  TOutputStream t(topicsOut.TempName());
   for (size_t k = 0; k < run.r.topics.size() && t; ++k) {
     t << "Topic " << (k + 1) << ":";
     for (const auto& w : run.r.topics[k]) t << " " << w.word;
     t << "\n";
   }
-  t.close();
-  if (!t || !topicsOut.Commit()) return run.Fail("cannot write " + topicsFile.string());
+  std::string error;
+  if (!t.Close()) return run.Fail(WriteErrorText(topicsFile.string()));
+  if (!topicsOut.Commit(&error)) return run.Fail(error);
   run.AddFile(topicsFile, "top words of every LDA topic (UTF-8)");
 
   std::ostringstream head;

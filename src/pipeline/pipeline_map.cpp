@@ -7,12 +7,14 @@
 #include <string>
 #include <system_error>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"
 
@@ -56,15 +58,13 @@ bool CopyMapLayer(const fs::path& dbf, const fs::path& folder, fs::path& copy, s
     fs::path target = copy;
     target.replace_extension(ext);
     TAtomicOutput out(target.string());
-    if (!fs::copy_file(part, out.TempName(), fs::copy_options::overwrite_existing, ec) || !out.Commit()) {
-      error = "cannot copy " + part.string() + (ec ? ": " + ec.message() : std::string());
+    if (!OutCopyFile(part.string(), out.TempName(), &error) || !out.Commit(&error)) {
       RemoveMapLayer(copy);
       return false;
     }
   }
   TAtomicOutput table(copy.string());
-  if (!fs::copy_file(dbf, table.TempName(), fs::copy_options::overwrite_existing, ec)) {
-    error = "cannot copy the map table " + dbf.string() + ": " + ec.message();
+  if (!OutCopyFile(dbf.string(), table.TempName(), &error)) {
     RemoveMapLayer(copy);
     return false;
   }
@@ -95,7 +95,10 @@ bool PipelineMapExport(PipelineRun& run) {
   p.docCount = o.mapDocs;
   p.regionCol = kThetaFirstFieldCol + o.mapRegionField - 1;
   TFGStreamData theta;
-  if (!theta.OpenDataFile(run.theta.string(), true)) return run.Fail("cannot open " + run.theta.string());
+  if (!OpenColumnFile(theta, run.theta.string(), ColumnFileKind::Theta, error)) {
+    RemoveMapLayer(copy);
+    return run.Fail(error);
+  }
   const MapExportResult r = ExportTopicToMap(theta, p);
   if (!r.ok) {
     RemoveMapLayer(copy);  // a layer without the values is no result

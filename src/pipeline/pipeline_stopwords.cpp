@@ -4,6 +4,7 @@
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
 #include "prep/stop_words.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ bool PipelineStopWords(PipelineRun& run) {
   words.erase(std::unique(words.begin(), words.end()), words.end());
   run.r.stopWords = static_cast<int>(words.size());
   const fs::path listFile = run.Out("stopwords.txt");
-  if (!SaveWordList(listFile.string(), words)) return run.Fail("cannot write " + listFile.string());
+  if (!SaveWordList(listFile.string(), words)) return run.Fail(WriteErrorText(listFile.string()));
   run.AddFile(listFile, "the stop words removed (8-bit text, one per line)");
 
   run.clean = run.Out("corpus_clean.vdlda");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/output_io.h"
 #include "platform/paths.h"
 
 namespace vardex {
@@ -14,13 +15,12 @@ TAtomicOutput::~TAtomicOutput() { Discard(); }
 
 bool TAtomicOutput::Commit(std::string* error) {
   if (m_done) {
-    if (!m_committed && error) *error = "cannot write " + m_final;
+    if (!m_committed && error) *error = WriteErrorText(m_final);
     return m_committed;
   }
   std::error_code ec;
-  fs::rename(m_temp, m_final, ec);
-  if (ec) {
-    if (error) *error = "cannot write " + m_final + ": " + ec.message();
+  if (!OutRename(m_temp, m_final, ec)) {
+    if (error) *error = RenameErrorText(m_final, ec);
     Discard();
     return false;
   }

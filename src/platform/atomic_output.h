@@ -3,7 +3,10 @@
 // renames it to the final name; an output that is not committed is removed
 // when the object goes. A file of the final name that existed before stays
 // untouched until the new one replaces it whole. Every writer of the program
-// goes through this one class (or its naming helper).
+// goes through this one class (or its naming helper), and writes, closes,
+// copies and renames through platform/output_io.h (one failure-injection
+// hook, one message for a full disk). Working files that a killed or failed
+// run left beside a name are removed when the next run writes that name.
 #pragma once
 #include <string>
 #include <vector>

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace vardex {
@@ -71,8 +74,38 @@ fs::path TempDir() {
   return ec ? fs::path("/tmp") : t;
 }
 
+void RemoveStaleTemporarySiblings(const std::string& fname) {
+  const fs::path p(fname);
+  const std::string prefix = "." + p.filename().string() + ".part";
+  fs::path dir = p.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    // ".<name>.part<pid>-<n>": left by a process that is gone.
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos) continue;
+    const std::string pid = rest.substr(0, dash);
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+    const pid_t owner = static_cast<pid_t>(std::stol(pid));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) stale.push_back(it->path());
+  }
+  for (const auto& f : stale) fs::remove(f, ec);
+}
+
 std::string TemporarySiblingName(const std::string& fname) {
   static std::atomic<unsigned> counter{0};
+  // The working files a run that was killed or failed left for this name
+  // go when the next run writes it.
+  {
+    static std::mutex cleanedLock;
+    static std::set<std::string> cleaned;
+    std::lock_guard lock(cleanedLock);
+    if (cleaned.insert(fname).second) RemoveStaleTemporarySiblings(fname);
+  }
   const fs::path p(fname);
   return (p.parent_path() /
           ("." + p.filename().string() + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))

@@ -25,6 +25,11 @@ std::string TemporarySiblingName(const std::string& fname);
 // Removes the temporary siblings of `fname` that this process made (for a
 // program that closes while a step still writes one).
 void RemoveTemporarySiblings(const std::string& fname);
+// Removes the temporary siblings of `fname` left by processes that no
+// longer run (a run killed, or one whose clean-up failed on a full disk).
+// TemporarySiblingName does it once per name and process, so the next run
+// into a place clears what an earlier one left there.
+void RemoveStaleTemporarySiblings(const std::string& fname);
 
 // The program's shared files (the analyser dictionary, the default stop-word
 // and sentiment lists, the sample corpus) are found from the program's own

@@ -94,7 +94,7 @@ TChildProcess::~TChildProcess() {
   CloseFd(m_stdout);
   if (m_pid > 0 && !m_status) {
     if (!TryReap(false)) {
-      ::kill(m_pid, SIGKILL);
+      Kill();
       TryReap(true);
     }
   }
@@ -140,7 +140,12 @@ bool TChildProcess::Start(const std::filesystem::path& exe, const std::vector<st
   sigaddset(&def, SIGPIPE);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &def);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.ownProcessGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
 
   std::string exeStr = exe.string();
   std::vector<std::string> argvStore;
@@ -162,6 +167,7 @@ bool TChildProcess::Start(const std::filesystem::path& exe, const std::vector<st
     return fail("cannot start " + exeStr, rc);
   }
   m_pid = pid;
+  m_ownGroup = options.ownProcessGroup;
   m_stdin = in[1];
   m_stdout = out[0];
   m_status.reset();
@@ -209,7 +215,7 @@ long TChildProcess::ReadFor(void* buf, size_t n, std::chrono::milliseconds timeo
 
 TChildProcess::IoResult TChildProcess::Communicate(std::string_view input, std::string& output,
                                                    std::chrono::steady_clock::time_point deadline,
-                                                   const std::atomic<bool>* stop) {
+                                                   const std::atomic<bool>* stop, size_t maxOutput) {
   constexpr int kStopPollMs = 100;
   if (m_stdout < 0) return IoResult::Failed;
   if (m_stdin >= 0) {
@@ -251,6 +257,7 @@ TChildProcess::IoResult TChildProcess::Communicate(std::string_view input, std::
       ssize_t got = ::read(m_stdout, buf, sizeof buf);
       if (got > 0) {
         output.append(buf, static_cast<size_t>(got));
+        if (output.size() > maxOutput) return IoResult::TooLarge;
       } else if (got == 0) {
         CloseStdin();
         return IoResult::Finished;
@@ -263,6 +270,8 @@ TChildProcess::IoResult TChildProcess::Communicate(std::string_view input, std::
 
 bool TChildProcess::Kill() {
   if (m_pid <= 0 || m_status) return false;
+  // The group first: the programs the child started must not outlive it.
+  if (m_ownGroup) ::kill(-m_pid, SIGKILL);
   return ::kill(m_pid, SIGKILL) == 0;
 }
 

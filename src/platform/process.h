@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     int niceIncrement = 0;       // added to the child's niceness (lower priority)
     bool stderrToStdout = true;  // standard error goes to the output pipe too
     int pipeSize = 0x100000;     // requested pipe buffer size in bytes (0: system default)
+    // The child leads a process group of its own, so that Kill() ends the
+    // programs it starts too (an analyser that is a script, or that forks).
+    bool ownProcessGroup = false;
   };
 
   TChildProcess() = default;
@@ -51,16 +55,18 @@ public:
   // The same, waiting at most timeout: -2 when nothing came in time.
   long ReadFor(void* buf, size_t n, std::chrono::milliseconds timeout);
 
-  enum class IoResult { Finished, TimedOut, Failed, Stopped };
+  enum class IoResult { Finished, TimedOut, Failed, Stopped, TooLarge };
   // Writes input (then closes the child's input) while reading the output
   // into output, until the child closes its output or the deadline passes.
   // Input the child does not take is dropped once the output has ended.
   // With a stop flag, the exchange also ends (Stopped) within a tenth of a
-  // second of the flag turning true; the child is left to the caller.
+  // second of the flag turning true; once the output holds more than
+  // maxOutput bytes it ends (TooLarge). The child is left to the caller.
   IoResult Communicate(std::string_view input, std::string& output, std::chrono::steady_clock::time_point deadline,
-                       const std::atomic<bool>* stop = nullptr);
+                       const std::atomic<bool>* stop = nullptr, size_t maxOutput = SIZE_MAX);
 
-  // Sends SIGKILL (no effect on a reaped child).
+  // Sends SIGKILL (no effect on a reaped child): to its whole process group
+  // when it leads one.
   bool Kill();
   // Waits for the child to end: its wait status, or nothing when it still
   // runs after timeout.
@@ -76,6 +82,7 @@ private:
   bool TryReap(bool block);
 
   pid_t m_pid = -1;
+  bool m_ownGroup = false;
   int m_stdin = -1;   // write end of the child's input
   int m_stdout = -1;  // read end of the child's output
   std::optional<int> m_status;

@@ -15,6 +15,7 @@
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "platform/text_trim.h"
@@ -353,6 +354,16 @@ bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::
     std::lock_guard lock(m_statsMutex);
     ++m_stats.analyserFailed;
   };
+  reader->fOnNote = [this](int id, bool lemmasLost, const std::string& note) {
+    if (lemmasLost)
+      WriteLog(std::string(kLogPrefix) + ": mystem gave no lemma docid=" + std::to_string(id) +
+               (note.empty() ? "" : " (" + note + ")"));
+    else
+      WriteLog(std::string(kLogPrefix) + ": mystem docid=" + std::to_string(id) + ": " + note);
+    std::lock_guard lock(m_statsMutex);
+    if (lemmasLost) ++m_stats.lemmasLost;
+    if (!note.empty()) ++m_stats.analyserExitNotes;
+  };
   auto finished = std::make_shared<std::atomic<bool>>(false);
   try {
     std::thread t([r = std::move(reader), finished]() mutable {
@@ -504,9 +515,9 @@ void TImportWorker::CsvImport() {
       // Named by the file position at the end of the record (at its LF).
       const int64_t position = rec.terminated ? rec.end + 1 : rec.end;
       fs::path err = TempDir() / ("err_" + std::to_string(position) + ".txt");
-      std::ofstream out(err, std::ios::binary | std::ios::trunc);
+      TOutputStream out(err.string());
       out.write(rec.raw.data(), static_cast<std::streamsize>(rec.raw.size()));
-      out.close();
+      out.Close();
       const std::string note = "line " + std::to_string(rec.line) + ": " + rec.error;
       WriteLog(std::string(kLogPrefix) + ": bad record at " + note + ", written to " + err.string() +
                (out ? std::string() : std::string(" (write failed)")));
@@ -541,9 +552,36 @@ void TImportWorker::CsvImport() {
   }
 }
 
+std::string ImportLossText(const TImportStats& st, int written) {
+  const int missing = std::max(0, st.documents - written);
+  std::string text;
+  if (missing > 0) {
+    text = std::to_string(missing) + " of " + std::to_string(st.documents) + " documents are missing";
+    std::vector<std::string> why;
+    if (st.analyserFailed > 0)
+      why.push_back(std::to_string(st.analyserFailed) +
+                    " whose analyser crashed, failed, wrote without end or ran "
+                    "out of time");
+    if (st.startFailed > 0) why.push_back(std::to_string(st.startFailed) + " whose analyser could not be started");
+    for (size_t i = 0; i < why.size(); ++i) text += (i == 0 ? " (" : ", ") + why[i];
+    if (!why.empty()) text += ")";
+  }
+  if (st.lemmasLost > 0) {
+    if (!text.empty()) text += "; ";
+    text += std::to_string(st.lemmasLost) + " of " + std::to_string(written) +
+            " documents written lost their lemmas (the analyser gave no lemma for them)";
+  }
+  return text;
+}
+
+int ImportUsableDocuments(const TImportStats& st, int written) { return std::max(0, written - st.lemmasLost); }
+
 std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
   std::vector<std::string> notes;
   if (st.binaryFiles > 0) notes.push_back(std::to_string(st.binaryFiles) + " binary files skipped");
+  if (st.analyserExitNotes > 0)
+    notes.push_back(std::to_string(st.analyserExitNotes) +
+                    " documents kept whose analyser ended with a status other than 0 after its answer");
   if (st.emptyFiles > 0) notes.push_back(std::to_string(st.emptyFiles) + " files without text skipped");
   if (st.unreadableFiles > 0)
     notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
@@ -578,7 +616,12 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
 
 TImportCorpusWriter::TImportCorpusWriter(const std::string& fname)
     : m_fname(fname), m_tmpName(TemporarySiblingName(fname)) {
-  m_doc = std::make_unique<TBinaryDoc>(m_tmpName, true);
+  try {
+    m_doc = std::make_unique<TBinaryDoc>(m_tmpName, true);
+  } catch (const std::exception&) {
+    // Said of the result's name, not of its temporary one.
+    throw std::runtime_error(WriteErrorText(m_fname));
+  }
 }
 
 TImportCorpusWriter::~TImportCorpusWriter() { Discard(); }
@@ -611,10 +654,7 @@ bool TImportCorpusWriter::Finish() {
   bool ok = m_doc->Close();
   m_doc.reset();
   std::error_code ec;
-  if (ok) {
-    fs::rename(m_tmpName, m_fname, ec);
-    ok = !ec;
-  }
+  if (ok) ok = OutRename(m_tmpName, m_fname, ec);
   if (!ok) fs::remove(m_tmpName, ec);
   return ok;
 }

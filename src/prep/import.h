@@ -56,7 +56,9 @@ bool ParseCsvSourceRecord(const std::string& record, int counter, std::string& t
 struct TImportStats {
   int documents = 0;                        // documents numbered (handed to an analyser or failed to start)
   int startFailed = 0;                      // analyser could not be started
-  int analyserFailed = 0;                   // analyser crashed, failed or ran out of time
+  int analyserFailed = 0;                   // analyser crashed, failed, wrote too much or ran out of time
+  int lemmasLost = 0;                       // delivered with "{00000}": the analyser gave no lemma for a text with words
+  int analyserExitNotes = 0;                // answered, then ended with a status other than 0 (documents kept)
   int unreadableFiles = 0;                  // source ".txt" files that could not be read
   int badRecords = 0;                       // CSV records written to err_<position>.txt
   int delivered = 0;                        // results handed to the writer
@@ -76,6 +78,16 @@ struct TImportStats {
 // The lines of the step's summary about what it skipped, recoded or
 // replaced (empty when there was nothing of the kind).
 std::vector<std::string> ImportSummaryNotes(const TImportStats& st);
+
+// What the analysers lost in a step that wrote `written` documents: the
+// documents missing (their analyser failed or could not start) and those
+// without lemmas, as one sentence ("3 of 10 documents are missing: ... ; 2
+// lost their lemmas: ..."); empty when nothing was lost. A step with such a
+// loss says so and ends with a failure status; one without a single usable
+// document (written and with lemmas) fails outright.
+std::string ImportLossText(const TImportStats& st, int written);
+// Documents written that carry lemmas.
+int ImportUsableDocuments(const TImportStats& st, int written);
 
 // The import worker.
 class TImportWorker : public std::enable_shared_from_this<TImportWorker> {

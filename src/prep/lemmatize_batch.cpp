@@ -8,8 +8,7 @@
 namespace vardex {
 namespace {
 
-constexpr auto kExitGrace = std::chrono::seconds(10);
-
+// One analyser run ("-c -wl") on input (the 0x1A marker is added here).
 bool RunAnalyser(int stemid, const std::string& input, std::string& output, std::string* error) {
   return RunAnalyserOnce(stemid, "-c -wl", input, output, error);
 }
@@ -31,27 +30,13 @@ bool RunAnalyserOnce(int stemid, const std::string& params, const std::string& i
   std::string in = input;
   in += '\x1A';
   output.clear();
-  const auto r = proc.Communicate(in, output, std::chrono::steady_clock::now() + AnalyserTimeLimit(), stop);
-  if (r != TChildProcess::IoResult::Finished) {
-    proc.Kill();
-    proc.Wait();
-    if (error)
-      *error = std::string("the analyser ") + (r == TChildProcess::IoResult::TimedOut  ? "ran out of time"
-                                               : r == TChildProcess::IoResult::Stopped ? "was stopped"
-                                                                                       : "could not be read");
-    return false;
-  }
-  const auto st = proc.WaitFor(std::chrono::duration_cast<std::chrono::milliseconds>(kExitGrace));
-  if (!st) {  // output complete, but it does not end
-    proc.Kill();
-    proc.Wait();
-    return true;
-  }
-  if (!proc.ExitedNormally() && *st != -1) {
-    if (error) *error = "the analyser failed";
-    return false;
-  }
-  return true;
+  const TAnalyserOutcome r =
+      ExchangeWithAnalyser(proc, in, output, std::chrono::steady_clock::now() + AnalyserTimeLimit(), stop);
+  if (r.kind == TAnalyserOutcome::Kind::Answered) return true;
+  if (error)
+    *error = "the analyser " + AnalyserPath(stemid).string() +
+             (r.kind == TAnalyserOutcome::Kind::Stopped ? " was stopped" : " failed: " + r.why);
+  return false;
 }
 
 bool LemmatizeTexts(int stemid, const std::vector<std::string>& texts, std::vector<std::string>& outputs,

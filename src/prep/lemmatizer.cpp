@@ -23,6 +23,8 @@ constexpr auto kExitGrace = std::chrono::seconds(10);
 
 std::mutex g_settingsMutex;
 int g_slotLimit = 2;
+int g_answerLimit = 32;                              // times the input
+constexpr size_t kMinAnswerBytes = size_t{1} << 20;  // room for the answer to a short text
 std::chrono::milliseconds g_timeLimit = std::chrono::seconds(600);
 std::filesystem::path g_analyserDir;
 
@@ -60,6 +62,22 @@ void SetAnalyserTimeLimit(std::chrono::milliseconds limit) {
 std::chrono::milliseconds AnalyserTimeLimit() {
   std::lock_guard lock(g_settingsMutex);
   return g_timeLimit;
+}
+
+void SetAnalyserAnswerLimit(int timesInput) {
+  std::lock_guard lock(g_settingsMutex);
+  g_answerLimit = std::max(1, timesInput);
+}
+
+int AnalyserAnswerLimit() {
+  std::lock_guard lock(g_settingsMutex);
+  return g_answerLimit;
+}
+
+size_t AnalyserAnswerBytes(size_t inputBytes) {
+  const size_t times = static_cast<size_t>(AnalyserAnswerLimit());
+  const size_t limit = inputBytes > SIZE_MAX / times ? SIZE_MAX : inputBytes * times;
+  return std::max(limit, kMinAnswerBytes);
 }
 
 void SetAnalyserDir(const std::filesystem::path& dir) {
@@ -143,7 +161,70 @@ bool StartAnalyser(TChildProcess& proc, int stemid, const std::string& params, s
   opt.niceIncrement = kAnalyserNice;
   opt.stderrToStdout = true;
   opt.pipeSize = 0x100000;
+  opt.ownProcessGroup = true;
   return proc.Start(AnalyserPath(stemid), SplitCommandLine(params), opt, error);
+}
+
+TAnalyserOutcome ExchangeWithAnalyser(TChildProcess& proc, std::string_view input, std::string& output,
+                                      std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop) {
+  using Kind = TAnalyserOutcome::Kind;
+  TAnalyserOutcome res;
+  const size_t limit = AnalyserAnswerBytes(input.size());
+  const auto r = proc.Communicate(input, output, deadline, stop, limit);
+  auto end = [&](Kind kind, std::string why) {
+    proc.Kill();
+    proc.Wait();
+    res.kind = kind;
+    res.why = std::move(why);
+    return res;
+  };
+  switch (r) {
+    case TChildProcess::IoResult::Stopped:
+      return end(Kind::Stopped, "stopped");
+    case TChildProcess::IoResult::TooLarge:
+      output.clear();
+      output.shrink_to_fit();
+      return end(Kind::Failed, "its answer grew beyond " + std::to_string(limit) + " bytes (" +
+                                   std::to_string(AnalyserAnswerLimit()) + " times the text)");
+    case TChildProcess::IoResult::TimedOut:
+      return end(Kind::Failed, "time limit exceeded");
+    case TChildProcess::IoResult::Failed:
+      return end(Kind::Failed, "pipe error");
+    case TChildProcess::IoResult::Finished:
+      break;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto wait =
+      std::clamp(left, std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(kExitGrace));
+  const auto st = proc.WaitFor(wait);
+  if (!st) {
+    // The answer is complete, but the analyser does not end: end it, keep the answer.
+    proc.Kill();
+    proc.Wait();
+    res.kind = Kind::Answered;
+    return res;
+  }
+  if (*st != -1 && WIFSIGNALED(*st)) {
+    // Killed in the middle: its answer may be cut anywhere.
+    res.kind = Kind::Failed;
+    res.why = DescribeStatus(*st);
+    return res;
+  }
+  res.kind = Kind::Answered;
+  if (*st != -1 && WIFEXITED(*st) && WEXITSTATUS(*st) != 0) res.why = DescribeStatus(*st) + " after a complete answer";
+  return res;
+}
+
+bool AnswerLostTheLemmas(std::string_view text, std::string_view answer) {
+  bool word = false;
+  for (unsigned char c : text)
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80) {
+      word = true;
+      break;
+    }
+  if (!word) return false;
+  const std::vector<std::string> lemmas = ExtractLemmas(std::string(answer));
+  return lemmas.size() == 1 && lemmas[0] == kNoLemmasMarker;
 }
 
 // --- TAnalyserReader ------------------------------------------------------------
@@ -165,7 +246,7 @@ TAnalyserReader::~TAnalyserReader() {
 
 void TAnalyserReader::Execute() {
   TAnalyserRun& mi = *m_mi;
-  std::string why;
+  std::string why, note;
   bool ok = false;
   if (mi.hprocess && mi.hprocess->Started()) {
     // The text is needed afterwards only when no original was given apart;
@@ -175,40 +256,20 @@ void TAnalyserReader::Execute() {
     // Room for the usual output (the text with its analyses) from the start:
     // a large output then does not pass through ever larger copies.
     mi.outst.reserve(std::min(input.size() * 3, input.size() + (size_t{1} << 30)));
-    auto deadline = std::chrono::steady_clock::now() + AnalyserTimeLimit();
-    auto r = mi.hprocess->Communicate(input, mi.outst, deadline, fCancelled);
+    const auto deadline = std::chrono::steady_clock::now() + AnalyserTimeLimit();
+    const TAnalyserOutcome r = ExchangeWithAnalyser(*mi.hprocess, input, mi.outst, deadline, fCancelled);
     input.clear();
     input.shrink_to_fit();
-    if (r == TChildProcess::IoResult::Stopped) {
+    if (r.kind == TAnalyserOutcome::Kind::Stopped) {
       // The import was stopped: the analyser is ended, nothing is delivered.
-      mi.hprocess->Kill();
-      mi.hprocess->Wait();
       if (mi.holdsSlot) {
         mi.holdsSlot = false;
         TAnalyserSlots::Release();
       }
       return;
     }
-    if (r == TChildProcess::IoResult::Finished) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      auto wait = std::clamp(left, std::chrono::milliseconds(0),
-                             std::chrono::duration_cast<std::chrono::milliseconds>(kExitGrace));
-      auto st = mi.hprocess->WaitFor(wait);
-      if (!st) {
-        // Output complete, but the analyser does not end: end it, keep the result.
-        mi.hprocess->Kill();
-        mi.hprocess->Wait();
-        ok = true;
-      } else if (mi.hprocess->ExitedNormally() || *st == -1) {
-        ok = true;
-      } else {
-        why = DescribeStatus(*st);
-      }
-    } else {
-      mi.hprocess->Kill();
-      mi.hprocess->Wait();
-      why = r == TChildProcess::IoResult::TimedOut ? "time limit exceeded" : "pipe error";
-    }
+    ok = r.kind == TAnalyserOutcome::Kind::Answered;
+    (ok ? note : why) = r.why;
   } else {
     why = "not started";
   }
@@ -227,6 +288,11 @@ void TAnalyserReader::Execute() {
   m_origstr = mi.hasOrig ? std::move(mi.orig) : ConvertOriginalText(mi.inst, code_page);
   mi.inst.clear();
   mi.inst.shrink_to_fit();
+  // An answer without a single lemma for a text with words: the document
+  // keeps its place and text, and the loss is reported.
+  const bool lost = AnswerLostTheLemmas(m_origstr, mi.outst);
+  if (lost) mi.outst.clear();
+  if ((lost || !note.empty()) && fOnNote) fOnNote(mi.docid, lost, note);
   // ConvertAnalyserOutput, within the output itself.
   m_ansistr = std::move(mi.outst);
   if (code_page == kCodePageUtf) Utf8ToCp1251InPlace(m_ansistr);
@@ -252,14 +318,9 @@ std::string LemmatizeText(int stemid, int /*code_page*/, const std::string& /*pa
   std::string out;
   std::string input = text;
   input += '\x1A';
-  auto r = proc.Communicate(input, out, std::chrono::steady_clock::now() + AnalyserTimeLimit());
-  if (r != TChildProcess::IoResult::Finished) {
-    proc.Kill();
-    proc.Wait();
-    return {};
-  }
-  auto st = proc.WaitFor(std::chrono::duration_cast<std::chrono::milliseconds>(kExitGrace));
-  if (st && !proc.ExitedNormally() && *st != -1) return {};
+  const TAnalyserOutcome r =
+      ExchangeWithAnalyser(proc, input, out, std::chrono::steady_clock::now() + AnalyserTimeLimit());
+  if (r.kind != TAnalyserOutcome::Kind::Answered) return {};
   return out;
 }
 

@@ -39,6 +39,12 @@ int AnalyserSlotLimit();
 // their output).
 void SetAnalyserTimeLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds AnalyserTimeLimit();
+// The largest answer an analyser may give for one text: this many times the
+// text's size (default 32), but at least 1 MiB. An analyser that writes more
+// (one that writes without end) is ended and its text counts as failed.
+void SetAnalyserAnswerLimit(int timesInput);
+int AnalyserAnswerLimit();
+size_t AnalyserAnswerBytes(size_t inputBytes);
 // Folder of the analyser programs: ExecutableDir() unless replaced here or by
 // the environment variable VARDEX_ANALYSER_DIR. An empty path restores the default.
 void SetAnalyserDir(const std::filesystem::path& dir);
@@ -133,6 +139,11 @@ public:
   // Called (on the reader's thread) instead of the result handler when the
   // analyser ran out of time, crashed or failed; the text says why.
   std::function<void(int docid, const std::string& why)> fOnFailed;
+  // Called (on the reader's thread) before the result handler when the
+  // analyser's answer holds no lemma for a text with words (the document is
+  // delivered with the marker "{00000}"), or when the analyser answered but
+  // ended with a status other than 0; the text says which.
+  std::function<void(int docid, bool lemmasLost, const std::string& note)> fOnNote;
   // Watched while the analyser runs and checked before delivery: a
   // cancelled import ends its analysers and delivers nothing.
   const std::atomic<bool>* fCancelled = nullptr;
@@ -147,8 +158,33 @@ private:
 };
 
 // Starts the analyser for stem engine stemid with the parameter text split
-// into arguments (no shell), stdin and stdout on pipes, at a lower priority.
+// into arguments (no shell), stdin and stdout on pipes, at a lower priority,
+// as the leader of a process group of its own.
 bool StartAnalyser(TChildProcess& proc, int stemid, const std::string& params, std::string* error);
+
+// How one exchange with an analyser ended.
+struct TAnalyserOutcome {
+  enum class Kind { Answered, Failed, Stopped };
+  Kind kind = Kind::Failed;
+  // Failed: why ("time limit exceeded", "killed by signal 6", "its answer
+  // grew beyond 1048576 bytes"); Answered: a note for the log, or empty.
+  std::string why;
+};
+
+// One exchange with a started analyser: feeds input (the caller adds the
+// end marker 0x1A) and reads its answer into output. The end of the answer
+// is what counts: an analyser that closes its output and then ends by itself
+// has answered, whatever its exit status (a status other than 0 gives a note);
+// one killed by a signal, out of time, writing more than AnalyserAnswerBytes
+// or stopped through `stop` has not, and its whole process group is ended.
+TAnalyserOutcome ExchangeWithAnalyser(TChildProcess& proc, std::string_view input, std::string& output,
+                                      std::chrono::steady_clock::time_point deadline,
+                                      const std::atomic<bool>* stop = nullptr);
+
+// True when an analysed text gives no lemma (ExtractLemmas finds none) while
+// the text it came from holds a word (a letter or digit): the analyser
+// printed nothing usable for it.
+bool AnswerLostTheLemmas(std::string_view text, std::string_view answer);
 
 // Runs one analyser synchronously on text ("-c -wl"; code page and
 // parameters have no effect) and returns its raw output; empty when it

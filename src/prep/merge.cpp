@@ -12,6 +12,7 @@
 #include "corpus/meta_block.h"
 #include "corpus/metadata.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 
 namespace vardex {
@@ -128,8 +129,8 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
   std::unique_ptr<TBinaryDoc> output;
   try {
     output = std::make_unique<TBinaryDoc>(tmp, true);
-  } catch (const std::exception& e) {
-    error = e.what();
+  } catch (const std::exception&) {
+    error = WriteErrorText(out);
     return false;
   }
   auto failed = [&](std::string text) {
@@ -161,7 +162,7 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
         bool ok = csv.GetOrigAndLemDocument(j, orig, lem, buf.data(), len);
         if (!ok) ++report.csvWithoutMetadata;
         if (!output->AddDocuments(counter, orig, lem, ok ? buf.data() : nullptr, ok ? len : 0))
-          return failed("Cannot write file " + out);
+          return failed(WriteErrorText(out));
         ++counter;
         if (!step(j)) return failed(kStoppedText);
       }
@@ -216,7 +217,7 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
       if (!output->AddDocuments(counter, orig, lem, withMeta ? meta->data() : nullptr,
                                 withMeta ? static_cast<int>(meta->size()) : 0)) {
         ::close(fd);
-        return failed("Cannot write file " + out);
+        return failed(WriteErrorText(out));
       }
       ++counter;
       if (!step(static_cast<long long>(j))) {
@@ -227,13 +228,12 @@ bool MergeCorpora(const std::vector<std::string>& files, const std::string& out,
     ::close(fd);
   }
   report.documents = counter;
-  if (!output->Close()) return failed("Cannot write file " + out);
+  if (!output->Close()) return failed(WriteErrorText(out));
   output.reset();
   std::error_code ec;
-  fs::rename(tmp, out, ec);
-  if (ec) {
+  if (!OutRename(tmp, out, ec)) {
     fs::remove(tmp, ec);
-    error = "Cannot write file " + out;
+    error = RenameErrorText(out, ec);
     return false;
   }
   progress.SetPosition(0);

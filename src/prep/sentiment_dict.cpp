@@ -12,6 +12,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "platform/process.h"
 #include "platform/progress.h"
 #include "platform/text_trim.h"
@@ -191,7 +192,7 @@ bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDic
   {
     TFGStreamData d;
     if (!d.CreateNewDataFile(out.TempName(), 5, rows, 0)) {
-      error = "Cannot create " + fileName + ".";
+      error = WriteErrorText(fileName);
       return false;
     }
     for (int c = 0; c < 5; ++c) d.ColumnAdd(fgcInt, 4, kColumnNames[c], kColumnCaptions[c]);
@@ -203,11 +204,14 @@ bool WriteSentDictionary(const std::string& fileName, const std::vector<TSentDic
         column[r] = values[c];
       }
       if (!d.WriteColumnInt(c, 0, column.data(), column.size())) {
-        error = "Cannot write " + fileName + ".";
+        error = WriteErrorText(fileName);
         return false;
       }
     }
-    d.CloseDataFile();
+    if (!d.CloseDataFile()) {
+      error = WriteErrorText(fileName);
+      return false;
+    }
   }
   std::string why;
   if (!out.Commit(&why)) {

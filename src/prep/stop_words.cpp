@@ -15,12 +15,15 @@
 #include <unordered_set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
+#include "platform/worker_threads.h"
 #include "prep/language_route.h"
 #include "prep/lemmatize_batch.h"
 #include "prep/lemmatizer.h"
@@ -43,12 +46,14 @@ std::vector<std::string> SelectWordsByFrequency(const std::vector<TWordFreqRow>&
   return out;
 }
 
-bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows) {
+bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows, std::string* error) {
   rows.clear();
   TFGStreamData fg;
-  if (!fg.OpenDataFile(fileName, true) || !fg.HoldsAllCells()) return false;  // cut short: damaged
-  // The frequencies are an integer column (which also bounds the rows by the file's size).
-  if (fg.RowCount() > 0 && fg.ColumnGetType(1) != fgcInt) return false;
+  std::string why;
+  if (!OpenColumnFile(fg, fileName, ColumnFileKind::WordGrid, why)) {
+    if (error) *error = why;
+    return false;
+  }
   std::vector<int32_t> freqs(static_cast<size_t>(fg.RowCount()));
   if (fg.RowCount() > 0 && !fg.GetColumnAsInt(1, freqs)) return false;
   rows.reserve(freqs.size());
@@ -79,7 +84,7 @@ bool ReadWordMapRows(const std::string& corpusFile, std::vector<TWordFreqRow>& r
 
 bool SaveWordList(const std::string& fileName, const std::vector<std::string>& words) {
   TAtomicOutput out(fileName);
-  std::FILE* f = std::fopen(out.TempName().c_str(), "wb");
+  std::FILE* f = OpenOutputStream(out.TempName());
   if (!f) return false;
   bool ok = true;
   for (const auto& w : words) {
@@ -155,10 +160,7 @@ bool TStopWordsRemover::Execute() {
   const std::string tmpName = TemporarySiblingName(outfname);
   bool ok = Run(tmpName);
   std::error_code ec;
-  if (ok) {
-    fs::rename(tmpName, outfname, ec);
-    if (ec) ok = Fail("Cannot write file " + outfname + ": " + ec.message());
-  }
+  if (ok && !OutRename(tmpName, outfname, ec)) ok = Fail(RenameErrorText(outfname, ec));
   if (!ok) fs::remove(tmpName, ec);
   m_progress = 0;
   m_Done = true;
@@ -206,8 +208,8 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
   std::error_code ec;
   if (m_cancel.load()) return Fail(kStoppedText);
   if (!fs::exists(infname, ec)) return Fail("Cannot open corpus file " + infname + ": file not found");
-  fs::copy_file(infname, tmpName, fs::copy_options::overwrite_existing, ec);
-  if (ec) return Fail("Cannot copy file " + infname + " to " + outfname + ": " + ec.message());
+  std::string copyError;
+  if (!OutCopyFile(infname, tmpName, &copyError)) return Fail("Cannot copy file " + infname + ": " + copyError);
 
   std::unique_ptr<TBinaryDoc> bindoc, outbindoc;
   try {
@@ -216,6 +218,8 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
   } catch (const std::exception& e) {
     return Fail(std::string("Cannot open corpus file: ") + e.what());
   }
+  if (const std::string problem = bindoc->BagOfWordsProblem(); !problem.empty())
+    return Fail("The corpus file " + infname + " is damaged: " + problem + ".");
 
   // Removal phase: records are read in file order, filtered in parallel in
   // batches and written in the same order.
@@ -254,25 +258,24 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
         removed += static_cast<long long>(before - w.size());
       }
     };
-    const size_t nt = std::min<size_t>(static_cast<size_t>(m_thrds), batch.size());
+    const size_t nt = static_cast<size_t>(WorkerThreadCount(m_thrds, static_cast<long long>(batch.size())));
     if (swint.empty()) {
       // nothing to remove
     } else if (nt <= 1 || batchWords < 65536) {
       filter(0, batch.size(), m_removed);
     } else {
       std::vector<long long> removed(nt, 0);
-      std::vector<std::thread> th;
       const size_t per = batch.size() / nt;
-      for (size_t t = 0; t < nt; ++t) {
-        size_t b = t * per, e = (t + 1 == nt) ? batch.size() : b + per;
-        th.emplace_back([&, b, e, t] { filter(b, e, removed[t]); });
-      }
-      for (auto& x : th) x.join();
+      RunOnWorkerThreads(static_cast<int>(nt), [&](int i) {
+        const size_t t = static_cast<size_t>(i);
+        const size_t b = t * per, e = (t + 1 == nt) ? batch.size() : b + per;
+        filter(b, e, removed[t]);
+      });
       for (long long r : removed) m_removed += r;
     }
     for (const auto& r : batch) {
       if (!outbindoc->AddLDADocumentBinary(r.words.data(), static_cast<int>(r.words.size()), r.docid))
-        return Fail("Cannot write file " + outfname);
+        return Fail(WriteErrorText(outfname));
       ++m_docs;
     }
     done += static_cast<int>(batch.size());
@@ -295,12 +298,12 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
         kept.push_back(e);
     }
     m_wmKept = static_cast<int>(kept.size());
-    if (!outbindoc->AddLDAWordmapBinary(kept.data(), m_wmKept)) return Fail("Cannot write file " + outfname);
+    if (!outbindoc->AddLDAWordmapBinary(kept.data(), m_wmKept)) return Fail(WriteErrorText(outfname));
     // The forms people see travel with the word map.
     TWordForms forms;
     std::string formsError;
     if (!forms.Read(*bindoc, &formsError)) return Fail("Cannot read the word forms of " + infname + ": " + formsError);
-    if (!forms.Write(*outbindoc, kept)) return Fail("Cannot write file " + outfname);
+    if (!forms.Write(*outbindoc, kept)) return Fail(WriteErrorText(outfname));
     Report(100, false);
   }
   return true;

@@ -32,7 +32,7 @@ std::vector<std::string> SelectWordsByFrequency(const std::vector<TWordFreqRow>&
 
 // The rows of a word grid file ("freq_calc.bin": column 0 the word, column 1
 // the frequency). False when the file cannot be opened or is cut short.
-bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows);
+bool ReadFreqCalcRows(const std::string& fileName, std::vector<TWordFreqRow>& rows, std::string* error = nullptr);
 // The rows of a corpus file's word map. False when it cannot be opened.
 bool ReadWordMapRows(const std::string& corpusFile, std::vector<TWordFreqRow>& rows, std::string& error);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
@@ -18,7 +19,9 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
+#include "platform/worker_threads.h"
 #include "prep/surface_forms.h"
 
 namespace vardex {
@@ -38,7 +41,7 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
         !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
       return false;
-    fg.CloseDataFile();
+    if (!fg.CloseDataFile()) return false;
   }
   // The cells, column by column (column-major layout): one write per column
   // instead of one per cell.
@@ -55,20 +58,10 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
   const int fd = ::open(out.TempName().c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const off_t d = TFGStreamData::kHeaderSize + 3 * TFGStreamData::kDescriptorSize;
-  auto put = [&](const void* data, size_t len, off_t offs) {
-    const char* c = static_cast<const char*>(data);
-    while (len > 0) {
-      ssize_t k = ::pwrite(fd, c, len, offs);
-      if (k <= 0) return false;
-      c += k;
-      len -= static_cast<size_t>(k);
-      offs += k;
-    }
-    return true;
-  };
+  auto put = [&](const void* data, size_t len, off_t offs) { return OutPWrite(fd, data, len, offs); };
   bool ok = put(words.data(), words.size(), d) && put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
             put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
-  if (::close(fd) != 0) ok = false;
+  ok = OutClose(fd) && ok;
   return ok && out.Commit();
 }
 
@@ -196,6 +189,7 @@ void DropSection(const std::string& fname, int64_t ldaOffs) {
 // wrote (such a result is reused, not recomputed).
 bool ExistingWordMap(TBinaryDoc& doc, std::vector<TWordAndFreq>& wordMap) {
   if (doc.GetLDADocumentsBinaryCount() <= 0 || doc.Signature() != kCorpusSignatureV3) return false;
+  if (!doc.BagOfWordsProblem().empty()) return false;  // a damaged section is computed again
   const int w = doc.GetLDAWordmapBinarySize();
   if (w <= 0) return false;
   std::vector<TWordAndFreq> wm(static_cast<size_t>(w));
@@ -265,6 +259,7 @@ bool TVocabularyBuilder::Execute() {
     if (inPlace && ExistingWordMap(doc, m_wordMap)) {
       m_forms.Read(doc);
       m_reused = true;
+      m_docsWritten = doc.GetLDADocumentsBinaryCount();
       m_exitcode = static_cast<uint32_t>(m_wordMap.size());
       Report(0, true);
       return true;
@@ -276,10 +271,9 @@ bool TVocabularyBuilder::Execute() {
   }
   TAtomicOutput work(m_workName);
   {
-    std::error_code ec;
-    fs::copy_file(infname, work.TempName(), fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      Fail("Cannot copy file " + infname + " to " + m_workName + ": " + ec.message());
+    std::string error;
+    if (!OutCopyFile(infname, work.TempName(), &error)) {
+      Fail("Cannot copy file " + infname + " to " + m_workName + ": " + error);
       Report(0, true);
       return false;
     }
@@ -288,7 +282,7 @@ bool TVocabularyBuilder::Execute() {
   bool ok = Count(work.TempName());
   if (ok) {
     std::string error;
-    if (!work.Commit(&error)) ok = Fail("Cannot write file " + m_workName + ": " + error);
+    if (!work.Commit(&error)) ok = Fail(error);
   }
   if (!ok) m_wordMap.clear();
   if (ok) m_exitcode = static_cast<uint32_t>(m_wordMap.size());
@@ -308,6 +302,8 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   if (ExistingWordMap(*writer, m_wordMap)) {
     m_forms.Read(*writer);
     m_reused = true;
+    // The documents of the result are those of the section reused.
+    m_docsWritten = writer->GetLDADocumentsBinaryCount();
     return true;
   }
 
@@ -321,7 +317,7 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   // (an import that lost one) is skipped, the ones after it are counted.
   const int alldocs = DocumentsByNumber(*writer);
   const int nchunks = (alldocs + kChunkDocs - 1) / kChunkDocs;
-  const int nthreads = std::max(1, std::min(thrds, std::max(1, nchunks)));
+  const int nthreads = WorkerThreadCount(thrds, std::max(1, nchunks));
   const int window = 4 * nthreads + 4;  // chunks counted ahead of the writer
 
   std::unique_ptr<unsigned char[]> lower(new unsigned char[256]);
@@ -340,94 +336,99 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   std::vector<WordTable> tables(static_cast<size_t>(nthreads));
   std::vector<TSurfaceFormCounter> formCounters(static_cast<size_t>(nthreads));
   std::vector<std::thread> workers;
-  for (int t = 0; t < nthreads; ++t) {
-    workers.emplace_back([&, t] {
-      std::unique_ptr<TBinaryDoc> reader;
-      try {
-        reader = std::make_unique<TBinaryDoc>(fname, false);
-      } catch (const std::exception& e) {
-        std::lock_guard lk(mu);
-        if (!abort) threadError = std::string("Cannot open corpus file: ") + e.what();
-        abort = true;
-        cv.notify_all();
-        return;
+  auto counter = [&](int t) {
+    std::unique_ptr<TBinaryDoc> reader;
+    try {
+      reader = std::make_unique<TBinaryDoc>(fname, false);
+    } catch (const std::exception& e) {
+      std::lock_guard lk(mu);
+      if (!abort) threadError = std::string("Cannot open corpus file: ") + e.what();
+      abort = true;
+      cv.notify_all();
+      return;
+    }
+    WordTable& table = tables[static_cast<size_t>(t)];
+    TSurfaceFormCounter& forms = formCounters[static_cast<size_t>(t)];
+    std::string text, lemmaBytes;
+    std::vector<size_t> lemmaEnds;
+    for (;;) {
+      int k;
+      {
+        std::unique_lock lk(mu);
+        cv.wait(lk, [&] { return abort || nextChunk >= nchunks || nextChunk < written + window; });
+        if (abort || nextChunk >= nchunks) return;
+        k = nextChunk++;
       }
-      WordTable& table = tables[static_cast<size_t>(t)];
-      TSurfaceFormCounter& forms = formCounters[static_cast<size_t>(t)];
-      std::string text, lemmaBytes;
-      std::vector<size_t> lemmaEnds;
-      for (;;) {
-        int k;
-        {
-          std::unique_lock lk(mu);
-          cv.wait(lk, [&] { return abort || nextChunk >= nchunks || nextChunk < written + window; });
-          if (abort || nextChunk >= nchunks) return;
-          k = nextChunk++;
-        }
-        ChunkBags bags;
-        {
-          std::lock_guard lk(mu);
-          if (!pool.empty()) {
-            bags = std::move(pool.back());
-            pool.pop_back();
-          }
-        }
-        uint64_t pos = static_cast<uint64_t>(k) << 32;
-        const int dEnd = std::min(alldocs, (k + 1) * kChunkDocs);
-        for (int d = k * kChunkDocs; d < dEnd; ++d) {
-          if (!reader->GetDocument(d, text)) continue;  // no document with this number
-          const size_t before = bags.ids.size();
-          const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
-          // Lower-casing changes no brace, terminator or blank and makes
-          // none, so the lemmas are lower-cased after they are cut out.
-          // First the lemmas and their identifiers, then the counting, with
-          // the hash slot of a later word fetched ahead of its use.
-          lemmaBytes.clear();
-          lemmaEnds.clear();
-          ForEachFormAndLemma(text, [&](std::string_view form, std::string_view raw) {
-            const size_t start = lemmaBytes.size();
-            lemmaBytes.resize(start + raw.size());
-            for (size_t i = 0; i < raw.size(); ++i)
-              lemmaBytes[start + i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
-            lemmaEnds.push_back(lemmaBytes.size());
-            const std::string_view lemma(lemmaBytes.data() + start, raw.size());
-            const uint32_t id = WordId(lemma);
-            bags.ids.push_back(id);
-            forms.Add(id, lemma, form);
-          });
-          const uint32_t* ids = bags.ids.data() + before;
-          const size_t n = bags.ids.size() - before;
-          constexpr size_t kAhead = 8;
-          for (size_t i = 0; i < std::min(n, kAhead); ++i) table.Prefetch(ids[i]);
-          for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) table.Prefetch(ids[i + kAhead]);
-            bool inserted;
-            WordHot& ws = table.FindOrInsert(ids[i], inserted);
-            if (inserted) {
-              const size_t b = i == 0 ? 0 : lemmaEnds[i - 1];
-              WordCold& wc = table.cold(ws.idx - 1);
-              size_t len = std::min<size_t>(lemmaEnds[i] - b, kWordAndFreqMaxWord);
-              wc.word[0] = static_cast<unsigned char>(len);
-              std::memcpy(wc.word.data() + 1, lemmaBytes.data() + b, len);
-              wc.firstPos = pos;
-            }
-            ++ws.count;
-            ws.lastPos = pos;
-            if (ws.lastDoc != docStamp) {
-              ws.lastDoc = docStamp;
-              ++ws.df;
-            }
-            ++pos;
-          }
-          bags.docids.push_back(d);
-          bags.sizes.push_back(static_cast<int32_t>(bags.ids.size() - before));
-        }
+      ChunkBags bags;
+      {
         std::lock_guard lk(mu);
-        ready[static_cast<size_t>(k)] = std::move(bags);
-        cv.notify_all();
+        if (!pool.empty()) {
+          bags = std::move(pool.back());
+          pool.pop_back();
+        }
       }
-    });
+      uint64_t pos = static_cast<uint64_t>(k) << 32;
+      const int dEnd = std::min(alldocs, (k + 1) * kChunkDocs);
+      for (int d = k * kChunkDocs; d < dEnd; ++d) {
+        if (!reader->GetDocument(d, text)) continue;  // no document with this number
+        const size_t before = bags.ids.size();
+        const uint32_t docStamp = static_cast<uint32_t>(d) + 1;
+        // Lower-casing changes no brace, terminator or blank and makes
+        // none, so the lemmas are lower-cased after they are cut out.
+        // First the lemmas and their identifiers, then the counting, with
+        // the hash slot of a later word fetched ahead of its use.
+        lemmaBytes.clear();
+        lemmaEnds.clear();
+        ForEachFormAndLemma(text, [&](std::string_view form, std::string_view raw) {
+          const size_t start = lemmaBytes.size();
+          lemmaBytes.resize(start + raw.size());
+          for (size_t i = 0; i < raw.size(); ++i)
+            lemmaBytes[start + i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
+          lemmaEnds.push_back(lemmaBytes.size());
+          const std::string_view lemma(lemmaBytes.data() + start, raw.size());
+          const uint32_t id = WordId(lemma);
+          bags.ids.push_back(id);
+          forms.Add(id, lemma, form);
+        });
+        const uint32_t* ids = bags.ids.data() + before;
+        const size_t n = bags.ids.size() - before;
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < std::min(n, kAhead); ++i) table.Prefetch(ids[i]);
+        for (size_t i = 0; i < n; ++i) {
+          if (i + kAhead < n) table.Prefetch(ids[i + kAhead]);
+          bool inserted;
+          WordHot& ws = table.FindOrInsert(ids[i], inserted);
+          if (inserted) {
+            const size_t b = i == 0 ? 0 : lemmaEnds[i - 1];
+            WordCold& wc = table.cold(ws.idx - 1);
+            size_t len = std::min<size_t>(lemmaEnds[i] - b, kWordAndFreqMaxWord);
+            wc.word[0] = static_cast<unsigned char>(len);
+            std::memcpy(wc.word.data() + 1, lemmaBytes.data() + b, len);
+            wc.firstPos = pos;
+          }
+          ++ws.count;
+          ws.lastPos = pos;
+          if (ws.lastDoc != docStamp) {
+            ws.lastDoc = docStamp;
+            ++ws.df;
+          }
+          ++pos;
+        }
+        bags.docids.push_back(d);
+        bags.sizes.push_back(static_cast<int32_t>(bags.ids.size() - before));
+      }
+      std::lock_guard lk(mu);
+      ready[static_cast<size_t>(k)] = std::move(bags);
+      cv.notify_all();
+    }
+  };
+  // Counters the system refuses to start are left out: the others take
+  // their chunks.
+  try {
+    for (int t = 0; t < nthreads; ++t) workers.emplace_back(counter, t);
+  } catch (const std::system_error&) {
   }
+  if (workers.empty()) return Fail("Cannot start a counting thread.");
 
   // Writer: appends the bags in document-number order.
   bool writeOk = true;

@@ -130,7 +130,7 @@ public:
   // The forms people see for the words (prep/surface_forms.h), written after
   // the word map; read back when the result was reused.
   const TWordForms& WordForms() const { return m_forms; }
-  // Number of bag-of-words records written (0 when reused).
+  // Number of bag-of-words records written (those of the section reused, when reused).
   int DocumentsWritten() const { return m_docsWritten; }
   // Sum of the frequencies of the word map.
   long long TotalWords() const;

@@ -16,6 +16,7 @@
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "results/corpus_polarity.h"
 #include "results/document_dates.h"
 #include "results/topic_columns.h"
@@ -240,9 +241,9 @@ std::string CrosstabPeriodName(const CrosstabResult& r, int period) {
 bool WriteCrosstabCsv(const std::string& fileName, const CrosstabResult& r, std::string& error) {
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = "Cannot create " + fileName + ".";
+    TOutputStream f(out.TempName());
+    if (!f.is_open()) {
+      error = WriteErrorText(fileName);
       return false;
     }
     f << kCrosstabHeader << "\r\n";
@@ -256,9 +257,8 @@ bool WriteCrosstabCsv(const std::string& fileName, const CrosstabResult& r, std:
         f << ',';
       f << ',' << Number(c.share, 6) << "\r\n";
     }
-    f.close();
-    if (!f) {
-      error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      error = WriteErrorText(fileName);
       return false;
     }
   }

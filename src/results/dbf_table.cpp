@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -28,18 +29,7 @@ bool ReadAll(int fd, int64_t offset, void* buf, size_t len) {
   return true;
 }
 
-bool WriteAll(int fd, int64_t offset, const void* buf, size_t len) {
-  const auto* p = static_cast<const char*>(buf);
-  while (len > 0) {
-    const ssize_t n = ::pwrite(fd, p, len, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
-}
+bool WriteAll(int fd, int64_t offset, const void* buf, size_t len) { return OutPWrite(fd, buf, len, offset); }
 
 bool Accepted(char type) { return std::strchr("CDFLMN", type) != nullptr && type != 0; }
 
@@ -84,8 +74,19 @@ TDBFTable::TDBFTable(const std::string& fileName, bool readOnly) : m_fn(fileName
   m_Valid = true;
 }
 
-TDBFTable::~TDBFTable() {
-  if (m_fs >= 0) ::close(m_fs);
+TDBFTable::~TDBFTable() { Close(); }
+
+bool TDBFTable::Close() {
+  bool ok = true;
+  if (m_fs >= 0) {
+    if (m_ReadOnly)
+      ::close(m_fs);
+    else
+      ok = OutClose(m_fs);
+  }
+  m_fs = -1;
+  m_Valid = false;
+  return ok;
 }
 
 TDBFFieldDescr TDBFTable::Field(int colid) const {

@@ -54,6 +54,9 @@ public:
   // The file stays open until the table is destroyed.
   explicit TDBFTable(const std::string& fileName, bool readOnly = false);
   ~TDBFTable();
+  // Closes the file: false when a table opened for writing reports a failed
+  // write as it is closed. The table is invalid afterwards.
+  bool Close();
   TDBFTable(const TDBFTable&) = delete;
   TDBFTable& operator=(const TDBFTable&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include "corpus/binary_doc.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 #include "results/topic_polarity.h"
 
 namespace vardex {
@@ -24,9 +25,9 @@ DocumentPolarityTableResult WriteDocumentPolarityCsv(const std::string& fileName
   if (progress) progress->SetMaximum(count);
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
-    if (!f) {
-      r.error = "Cannot create " + fileName + ".";
+    TOutputStream f(out.TempName());
+    if (!f.is_open()) {
+      r.error = WriteErrorText(fileName);
       return r;
     }
     f << kDocumentPolarityHeader << "\r\n";
@@ -55,9 +56,8 @@ DocumentPolarityTableResult WriteDocumentPolarityCsv(const std::string& fileName
         polaritySum += p.polarity;
       }
     }
-    f.close();
-    if (!f) {
-      r.error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      r.error = WriteErrorText(fileName);
       return r;
     }
     r.meanPolarity = r.withWords > 0 ? polaritySum / r.withWords : 0;

@@ -12,6 +12,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/output_io.h"
 #include "platform/text_trim.h"
 #include "results/dbf_table.h"
 
@@ -78,9 +79,10 @@ bool ReadNames(const TDBFTable& table, int col, bool utf8, std::vector<std::stri
 
 std::string Quoted(const std::string& file) { return "\"" + file + "\""; }
 
-MapExportResult Failed(MapExportResult r, std::string error) {
+MapExportResult Failed(MapExportResult r, std::string error, const char* parameter = "") {
   r.ok = false;
   r.error = std::move(error);
+  r.badParameter = parameter;
   return r;
 }
 
@@ -138,10 +140,13 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
   const int topics = theta.ColCount() - kThetaFirstTopicCol;
   if (!theta.IsOpen() || topics < 1) return Failed(r, "The documents-topics table holds no topics.");
   if (p.topic < 1 || p.topic > topics)
-    return Failed(r, "Topic " + std::to_string(p.topic) + " is not in the documents-topics table: it has topics 1 to " +
-                         std::to_string(topics) + ".");
+    return Failed(r,
+                  "Topic " + std::to_string(p.topic) + " is not in the documents-topics table: it has topics 1 to " +
+                      std::to_string(topics) + ".",
+                  "topic");
+  if (p.docCount < 1) return Failed(r, "The number of documents must be at least 1.", "docs");
   if (p.regionCol < kThetaFirstFieldCol || p.regionCol >= kThetaFirstTopicCol)
-    return Failed(r, "The field with regions must be one of the fields 1 to 20.");
+    return Failed(r, "The field with regions must be one of the fields 1 to 20.", "region-field");
 
   // The map table: opened for reading first, so that nothing is copied or
   // written unless it can take the values.
@@ -172,19 +177,36 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
   for (auto& n : mapNames) n = NormalizeRegionName(n);
 
   // The matching table: names of the documents (field 1) and of the map
-  // (field 2), trimmed. Unreadable: no translation.
+  // (field 2), trimmed. A table that is named but cannot be used is an
+  // error: a map without the matching would be wrong without a word.
   std::vector<std::string> fromNames, toNames;
   if (!p.matchFile.empty()) {
+    if (!fs::is_regular_file(p.matchFile, ec))
+      return Failed(r,
+                    "The regions matching table " + Quoted(p.matchFile) +
+                        (fs::exists(p.matchFile, ec) ? " is not a file." : " does not exist."),
+                    "match");
     TDBFTable match(p.matchFile, true);
     const bool utf8 = DbfTextIsUtf8(p.matchFile);
-    if (match.Valid() && ReadNames(match, 0, utf8, fromNames) && ReadNames(match, 1, utf8, toNames)) {
-      r.matchUsed = true;
-      for (auto& n : fromNames) n = std::string(TrimBlanks(n));
-      for (auto& n : toNames) n = std::string(TrimBlanks(n));
-    } else {
-      fromNames.clear();
-      toNames.clear();
-    }
+    if (!match.Valid())
+      return Failed(r,
+                    "The regions matching table " + Quoted(p.matchFile) +
+                        " cannot be read: it is no dBASE III table (field types C, D, F, L, M, N).",
+                    "match");
+    if (match.FieldsCount() < 2)
+      return Failed(r,
+                    "The regions matching table " + Quoted(p.matchFile) + " has " +
+                        std::to_string(match.FieldsCount()) +
+                        " field(s): it needs the names of the documents in field 1 and those of the map in field 2.",
+                    "match");
+    if (!ReadNames(match, 0, utf8, fromNames) || !ReadNames(match, 1, utf8, toNames))
+      return Failed(r,
+                    "The names (fields 1 and 2) of the regions matching table " + Quoted(p.matchFile) +
+                        " cannot be read: they must be text fields.",
+                    "match");
+    r.matchUsed = true;
+    for (auto& n : fromNames) n = std::string(TrimBlanks(n));
+    for (auto& n : toNames) n = std::string(TrimBlanks(n));
   }
 
   // The documents: probability of the topic and region of every data row.
@@ -240,8 +262,9 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
 
   // Write a copy: 0 in every record, then 100 x the sum of its region.
   TAtomicOutput out(mapPath.string());
-  fs::copy_file(mapPath, out.TempName(), fs::copy_options::overwrite_existing, ec);
-  if (ec) return Failed(r, "Cannot write beside the map table " + Quoted(p.mapFile) + ": " + ec.message() + ".");
+  std::string copyError;
+  if (!OutCopyFile(mapPath.string(), out.TempName(), &copyError))
+    return Failed(r, "Cannot write beside the map table " + Quoted(p.mapFile) + ": " + copyError + ".");
   {
     TDBFTable table(out.TempName(), false);
     if (!table.Valid() || table.RecordCount() != static_cast<int>(mapNames.size()))
@@ -256,10 +279,10 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
           return Failed(r, "The value " + FormatFixed(value, f.fDec) + " does not fit field 6 (" +
                                table.FieldName(kMapValueField) + ", width " + std::to_string(f.fLength) + ", " +
                                std::to_string(f.fDec) + " decimals) of the map table " + Quoted(p.mapFile) + ".");
-        return Failed(r,
-                      "Cannot write record " + std::to_string(k + 1) + " of the map table " + Quoted(p.mapFile) + ".");
+        return Failed(r, WriteErrorText(mapPath.string()));
       }
     }
+    if (!table.Close()) return Failed(r, WriteErrorText(mapPath.string()));
   }
   std::string error;
   if (!out.Commit(&error)) return Failed(r, error);

@@ -62,6 +62,7 @@ struct MapExportRegion {
 struct MapExportResult {
   bool ok = false;
   std::string error;                       // one sentence when !ok
+  std::string badParameter;                // "topic", "docs", "region-field" or "match" when error is about it
   int identified = 0;                      // regions found on the map
   int regions = 0;                         // regions of the documents
   int documentRows = 0;                    // document rows read
@@ -82,9 +83,10 @@ int RegionFieldColumn(std::string_view field);
 // (row 0 holds no document). The map table is rewritten whole or not at all:
 // the work is done on a copy beside it that replaces it at the end.
 // Failures (a map table that cannot be opened or written or has no numeric
-// sixth field, a topic outside the file) leave the map table unchanged.
-// An unreadable matching table is no failure: names are then used as they
-// are (matchUsed false).
+// sixth field, a topic outside the file, fewer than one document, a matching
+// table that is named but missing, unreadable or without two text fields)
+// leave the map table unchanged. Without a matching table names are used as
+// they are (matchUsed false).
 MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportParams& params);
 
 // Whether the texts of a dBASE table are UTF-8 by the code page file (.cpg)

@@ -14,6 +14,7 @@
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "results/sorted_cell.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 namespace {
@@ -312,6 +313,25 @@ private:
 
 }  // namespace
 
+ColumnFileKind ExportModeInputKind(int mode) {
+  switch (ExportLayoutOf(mode)) {
+    case ExportLayout::FilteredTable:
+      return ColumnFileKind::Phi;
+    case ExportLayout::RawThetaDocuments:
+    case ExportLayout::RawThetaTexts:
+      return ColumnFileKind::Theta;
+    case ExportLayout::SortedThetaTexts:
+    case ExportLayout::SortedThetaMetadata:
+    case ExportLayout::SortedThetaNumbers:
+      return ColumnFileKind::SortedTheta;
+    case ExportLayout::SortedPhi:
+    case ExportLayout::SortedPhiSentiment:
+      return ColumnFileKind::SortedPhi;
+    default:
+      return ColumnFileKind::Any;
+  }
+}
+
 ExportRowRange ExportRows(ExportLayout layout, int myRowCount, int visibleRows) {
   ExportRowRange range;
   int n = myRowCount - 1;
@@ -388,7 +408,7 @@ ExportResult ExportToExcel72(const IResultGrid& grid, const std::string& fileNam
     return res;
   }
   if (!w.Close()) {
-    res.error = "Cannot write file " + fileName + ".";
+    res.error = WriteErrorText(fileName);
     return res;
   }
   if (!output.Commit(&res.error)) return res;

@@ -39,6 +39,9 @@ enum class ExportLayout : int {
 // the export refuses ("Unknown export mode N.").
 constexpr ExportLayout ExportLayoutOf(int number) { return static_cast<ExportLayout>(number); }
 constexpr int ExportLayoutNumber(ExportLayout layout) { return static_cast<int>(layout); }
+// The kind of result file a layout reads (raw Phi or a distance table for
+// 0, raw Theta for -1 and 5, sorted Theta for 1-3, sorted Phi for 4 and 6).
+ColumnFileKind ExportModeInputKind(int mode);
 
 inline constexpr const char* kExportModeMinus2Text = "ERROR: You should never see this message!";
 // Cut of the document texts of ExportLayout::SortedThetaTexts.

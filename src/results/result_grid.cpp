@@ -28,9 +28,14 @@ void ReadVisibleRange(const TFGStreamData& data, const std::function<int(int)>& 
 }
 
 bool TResultTable::Open(const std::string& fileName) {
+  std::string error;
+  return Open(fileName, ColumnFileKind::Any, error);
+}
+
+bool TResultTable::Open(const std::string& fileName, ColumnFileKind kind, std::string& error) {
   m_rows.clear();
   m_headers.clear();
-  if (!m_data.OpenDataFile(fileName, true)) return false;
+  if (!OpenColumnFile(m_data, fileName, kind, error)) return false;
   ResetAllRows();
   for (int c = 0; c < m_data.ColCount(); ++c) m_headers.push_back(m_data.ColumnGetCapt(c));
   return true;

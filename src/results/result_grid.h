@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 
 namespace vardex {
@@ -37,8 +38,10 @@ void ReadVisibleRange(const TFGStreamData& data, const std::function<int(int)>& 
 class TResultTable final : public IResultGrid {
 public:
   // Binds the file read-only: all rows visible, header texts = captions.
-  // False (and nothing bound) when it cannot be opened.
+  // False (and nothing bound) when it cannot be opened, is damaged or, with
+  // a kind given, holds another kind of file; error then says why.
   bool Open(const std::string& fileName);
+  bool Open(const std::string& fileName, ColumnFileKind kind, std::string& error);
   bool IsOpen() const { return m_data.IsOpen(); }
   const TFGStreamData& Data() const { return m_data; }
 

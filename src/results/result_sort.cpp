@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 #include "results/sorted_cell.h"
 
 namespace vardex {
@@ -248,8 +250,11 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   fs::remove(req.fileOut, ec);
 
   TFGStreamData in;
-  if (!in.OpenDataFile(req.fileIn, true))
-    return fail("cannot open " + req.fileIn + ": it does not exist, cannot be read or is not a column data file");
+  const ColumnFileKind kind = req.task == static_cast<int>(SortTask::Phi)     ? ColumnFileKind::Phi
+                              : req.task == static_cast<int>(SortTask::Theta) ? ColumnFileKind::Theta
+                                                                              : ColumnFileKind::WordGrid;
+  std::string openError;
+  if (!OpenColumnFile(in, req.fileIn, kind, openError)) return fail(openError);
   const int cols = in.ColCount();
   const int rows = in.RowCount();
   if (req.wordCol < 0 || req.wordCol >= cols)
@@ -279,10 +284,10 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
 
   TAtomicOutput output(req.fileOut);
   TFGStreamData out;
-  if (!out.CreateNewDataFile(output.TempName(), K, n, 0)) return fail("cannot create " + req.fileOut);
+  if (!out.CreateNewDataFile(output.TempName(), K, n, 0)) return fail(WriteErrorText(req.fileOut));
   for (const auto& oc : outCols) {
     if (!out.ColumnAdd(fgcText, oc.width, in.ColumnGetName(oc.src), in.ColumnGetCapt(oc.src)))
-      return fail("cannot write " + req.fileOut);
+      return fail(WriteErrorText(req.fileOut));
   }
 
   unsigned threads = req.threads > 0 ? static_cast<unsigned>(req.threads) : std::thread::hardware_concurrency();
@@ -313,8 +318,10 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
       std::lock_guard lock(progressLock);
       if (!ok) {
         if (!failed.exchange(true))
-          failure = "cannot sort column " + std::to_string(outCols[static_cast<size_t>(k)].src) + " of " + req.fileIn +
-                    " into " + req.fileOut + " (read, memory or disk error)";
+          failure = LastWriteError() != 0
+                        ? WriteErrorText(req.fileOut)
+                        : "cannot sort column " + std::to_string(outCols[static_cast<size_t>(k)].src) + " of " +
+                              req.fileIn + " into " + req.fileOut + " (read or memory error)";
         return;
       }
       ++done;
@@ -331,10 +338,11 @@ SortResult SortResultFile(const SortRequest& req, const std::function<void(int)>
   body();
   for (auto& t : pool) t.join();
 
-  out.CloseDataFile();
+  const bool closed = out.CloseDataFile();
   in.CloseDataFile();
   if (stop && stop->load()) stopped = true;  // a stop request means no output
   if (failed) return fail(failure);
+  if (!closed) return fail(WriteErrorText(req.fileOut));
   if (stopped) {
     res = fail("the sort was stopped");
     res.stopped = true;

@@ -11,10 +11,12 @@
 #include <unordered_set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/output_io.h"
 #include "prep/lemmatizer.h"
 #include "prep/vocabulary.h"
 #include "results/sorted_cell.h"
@@ -29,19 +31,12 @@ constexpr int kBlockRows = 65536;
 // it is (counted as skipped).
 using CellScorer = std::function<bool(const std::string& cell, std::string& scored, bool& matched)>;
 
-SentimentPassResult RunPass(const std::string& sortedFile, IProgress* progress, const CellScorer& score) {
+SentimentPassResult RunPass(const std::string& sortedFile, ColumnFileKind kind, IProgress* progress,
+                            const CellScorer& score) {
   SentimentPassResult res;
   {
     TFGStreamData in;
-    if (!in.OpenDataFile(sortedFile, true)) {
-      res.error = "Cannot open the sorted file " + sortedFile + ".";
-      return res;
-    }
-    for (int c = 0; c < in.ColCount(); ++c)
-      if (in.ColumnGetType(c) != fgcText) {
-        res.error = sortedFile + " is no sorted result file (column " + std::to_string(c + 1) + " holds no text).";
-        return res;
-      }
+    if (!OpenColumnFile(in, sortedFile, kind, res.error)) return res;
   }
   if (SortedFileHasScores(sortedFile)) {
     res.alreadyDone = true;
@@ -50,12 +45,7 @@ SentimentPassResult RunPass(const std::string& sortedFile, IProgress* progress, 
   }
   // The work is done on a copy, which replaces the file when complete.
   TAtomicOutput out(sortedFile);
-  std::error_code ec;
-  std::filesystem::copy_file(sortedFile, out.TempName(), std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    res.error = "Cannot copy " + sortedFile + ": " + ec.message();
-    return res;
-  }
+  if (!OutCopyFile(sortedFile, out.TempName(), &res.error)) return res;
   {
     TFGStreamData d;
     if (!d.OpenDataFile(out.TempName(), false)) {
@@ -94,7 +84,7 @@ SentimentPassResult RunPass(const std::string& sortedFile, IProgress* progress, 
           if (n) std::memcpy(block.data() + static_cast<size_t>(r) * static_cast<size_t>(width), text->data(), n);
         }
         if (count > 0 && !d.WriteColumnText(c, first, block.data(), static_cast<size_t>(count))) {
-          res.error = "Cannot write the sorted file " + sortedFile + ".";
+          res.error = WriteErrorText(sortedFile);
           return res;
         }
       }
@@ -103,7 +93,10 @@ SentimentPassResult RunPass(const std::string& sortedFile, IProgress* progress, 
         progress->Pump();
       }
     }
-    d.CloseDataFile();
+    if (!d.CloseDataFile()) {
+      res.error = WriteErrorText(sortedFile);
+      return res;
+    }
   }
   std::string why;
   if (!out.Commit(&why)) {
@@ -122,17 +115,12 @@ bool TSentimentDictionary::Load(const std::string& fileName, std::string& error)
   m_values.clear();
   m_rows = 0;
   TFGStreamData d;
-  if (!d.OpenDataFile(fileName, true)) {
-    error = "Cannot open the sentiment dictionary " + fileName + ".";
-    return false;
-  }
-  if (d.ColCount() < 2 || d.ColumnGetType(0) != fgcInt || d.ColumnGetType(1) != fgcInt) {
-    error = fileName + " is no sentiment dictionary (its first two columns must hold integers).";
-    return false;
-  }
-  if (!d.HoldsAllCells()) {
-    error = "The sentiment dictionary " + fileName + " is cut short (its header claims " +
-            std::to_string(d.RowCount()) + " rows).";
+  if (!d.OpenDataFile(fileName, true, &error)) return false;
+  // The program writes column-major files only: another layout of the same
+  // bytes is not a dictionary it wrote.
+  if (d.HeaderInfo().RecSize != 0 || d.ColCount() < 2 || d.ColumnGetType(0) != fgcInt || d.ColumnGetType(1) != fgcInt) {
+    error = fileName + " is not a sentiment dictionary (its first two columns must hold integers): it holds " +
+            DescribeColumnFile(d);
     return false;
   }
   std::vector<int32_t> ids(static_cast<size_t>(d.RowCount())), values(static_cast<size_t>(d.RowCount()));
@@ -186,15 +174,15 @@ bool SortedFileHasScores(const std::string& sortedFile) {
 SentimentPassResult AddWordSentiment(const std::string& sortedPhi, const TSentimentDictionary& dict,
                                      IProgress* progress) {
   std::unordered_set<uint32_t> found;
-  SentimentPassResult r =
-      RunPass(sortedPhi, progress, [&](const std::string& cell, std::string& scored, bool& matched) {
-        const std::string_view word = SplitSortedCell(cell).label;
-        const uint32_t id = WordId(word);
-        matched = dict.Contains(id);
-        if (matched) found.insert(id);
-        scored = cell + ": " + std::to_string(dict.Value(id));
-        return true;
-      });
+  SentimentPassResult r = RunPass(sortedPhi, ColumnFileKind::SortedPhi, progress,
+                                  [&](const std::string& cell, std::string& scored, bool& matched) {
+                                    const std::string_view word = SplitSortedCell(cell).label;
+                                    const uint32_t id = WordId(word);
+                                    matched = dict.Contains(id);
+                                    if (matched) found.insert(id);
+                                    scored = cell + ": " + std::to_string(dict.Value(id));
+                                    return true;
+                                  });
   r.words = static_cast<long long>(found.size());
   return r;
 }
@@ -212,27 +200,29 @@ SentimentPassResult AddDocumentSentiment(const std::string& sortedTheta, const T
   // A document is listed once in every topic: its scores are worked out once.
   std::vector<std::optional<std::pair<int, int>>> cache;
   std::string lem;
-  return RunPass(sortedTheta, progress, [&](const std::string& cell, std::string& scored, bool& matched) {
-    const SortedCell sc = SplitSortedCell(cell);
-    int d = 0;
-    if (!sc.hasColon || sc.label.empty() || !ParseDocNumber(sc.label, d)) return false;
-    std::pair<int, int> scores{0, 0};
-    const bool cacheable = d >= 1 && d <= 50000000;
-    if (cacheable && static_cast<size_t>(d) >= cache.size()) cache.resize(static_cast<size_t>(d) + 1);
-    if (cacheable && cache[static_cast<size_t>(d)]) {
-      scores = *cache[static_cast<size_t>(d)];
-    } else {
-      lem.clear();
-      if (d >= 1 && doc->GetDocument(d - 1, lem)) {
-        const TDocSentiment s = ScoreLemmatizedText(lem, dict);
-        scores = {s.positive, s.negative};
-      }
-      if (cacheable) cache[static_cast<size_t>(d)] = scores;
-    }
-    matched = scores.first != 0 || scores.second != 0;
-    scored = cell + ": " + std::to_string(scores.first) + ": " + std::to_string(scores.second);
-    return true;
-  });
+  const int documents = doc->GetDocumentCount();
+  return RunPass(sortedTheta, ColumnFileKind::SortedTheta, progress,
+                 [&](const std::string& cell, std::string& scored, bool& matched) {
+                   const SortedCell sc = SplitSortedCell(cell);
+                   int d = 0;
+                   if (!sc.hasColon || sc.label.empty() || !ParseDocNumber(sc.label, d)) return false;
+                   std::pair<int, int> scores{0, 0};
+                   const bool cacheable = d >= 1 && d <= documents;
+                   if (cacheable && static_cast<size_t>(d) >= cache.size()) cache.resize(static_cast<size_t>(d) + 1);
+                   if (cacheable && cache[static_cast<size_t>(d)]) {
+                     scores = *cache[static_cast<size_t>(d)];
+                   } else {
+                     lem.clear();
+                     if (d >= 1 && doc->GetDocument(d - 1, lem)) {
+                       const TDocSentiment s = ScoreLemmatizedText(lem, dict);
+                       scores = {s.positive, s.negative};
+                     }
+                     if (cacheable) cache[static_cast<size_t>(d)] = scores;
+                   }
+                   matched = scores.first != 0 || scores.second != 0;
+                   scored = cell + ": " + std::to_string(scores.first) + ": " + std::to_string(scores.second);
+                   return true;
+                 });
 }
 
 // ---- topic summary -------------------------------------------------------------------------
@@ -254,10 +244,7 @@ bool ReadTopicSentiment(const std::string& sortedTheta, int maxRows, std::vector
                         std::string& error, const FormatSettings& fs) {
   topics.clear();
   TFGStreamData d;
-  if (!d.OpenDataFile(sortedTheta, true)) {
-    error = "Cannot open the sorted file " + sortedTheta + ".";
-    return false;
-  }
+  if (!OpenColumnFile(d, sortedTheta, ColumnFileKind::SortedTheta, error)) return false;
   const int rows = maxRows < 0 ? d.RowCount() : std::min(maxRows, d.RowCount());
   std::vector<std::string> cells(static_cast<size_t>(std::max(rows, 0)));
   bool any = false;
@@ -298,18 +285,17 @@ bool WriteTopicSentimentCsv(const std::string& fileName, const std::vector<Topic
                             const FormatSettings& fs) {
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
+    TOutputStream f(out.TempName());
     if (!f) {
-      error = "Cannot create " + fileName + ".";
+      error = WriteErrorText(fileName);
       return false;
     }
     f << "topic;positive;negative;documents\r\n";
     for (const TopicSentiment& t : topics)
       f << t.topic << ';' << FormatTopicScore(t.positive, fs) << ';' << FormatTopicScore(t.negative, fs) << ';'
         << t.documents << "\r\n";
-    f.close();
-    if (!f) {
-      error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      error = WriteErrorText(fileName);
       return false;
     }
   }

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 #include "platform/date_reader.h"
 #include "platform/text_trim.h"
 #include "results/result_export.h"
@@ -144,13 +146,18 @@ std::vector<TimelineBucket> GroupTimeline(const std::vector<TTimelineRow>& entri
 
 TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs) {
   TimelineResult res;
-  TFGStreamData data;
-  if (!data.OpenDataFile(rq.sortedFile, true)) {
-    res.error = "Cannot open the sorted file " + rq.sortedFile + ".";
+  if (rq.count < 0) {
+    res.badParameter = "count";
+    res.error = "The number of " + std::string(rq.documents ? "documents" : "words") + " must not be negative.";
     return res;
   }
+  TFGStreamData data;
+  if (!OpenColumnFile(data, rq.sortedFile, rq.documents ? ColumnFileKind::SortedTheta : ColumnFileKind::SortedPhi,
+                      res.error))
+    return res;
   res.topics = data.ColCount();
   if (rq.topic < 1 || rq.topic > data.ColCount()) {
+    res.badParameter = "topic";
     res.error = "Topic " + std::to_string(rq.topic) + " does not exist: the file has " +
                 std::to_string(data.ColCount()) + " topics.";
     return res;
@@ -164,7 +171,7 @@ TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs
       return res;
     }
   }
-  const int rows = rq.count < data.RowCount() ? std::max(rq.count, 0) : data.RowCount();
+  const int rows = std::min(rq.count, data.RowCount());
   std::vector<std::string> cells(static_cast<size_t>(rows));
   if (rows > 0) data.GetDataVisibleRange(rq.topic - 1, 0, rows, cells.data());
   // The date texts of the rows first: the column's values decide whether
@@ -210,17 +217,16 @@ bool WriteTimelineCsv(const std::string& fileName, const std::vector<TimelineBuc
                       const FormatSettings& fs) {
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
+    TOutputStream f(out.TempName());
     if (!f) {
-      error = "Cannot create " + fileName + ".";
+      error = WriteErrorText(fileName);
       return false;
     }
     f << "period;value\r\n";
     for (const TimelineBucket& b : buckets)
       f << FormatShortDate(CivilFromDays(b.startDay), fs) << ';' << FormatGeneral15(b.sum, fs) << "\r\n";
-    f.close();
-    if (!f) {
-      error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      error = WriteErrorText(fileName);
       return false;
     }
   }

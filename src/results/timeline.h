@@ -74,16 +74,19 @@ struct TimelineRequest {
 struct TimelineResult {
   bool ok = false;
   std::string error;
-  int topics = 0;       // columns of the sorted file
-  int rowsScanned = 0;  // rows that gave an entry (dated or not)
-  int stopRow = -1;     // the row whose label or probability did not read, or -1
+  std::string badParameter;  // "topic" or "count" when the error is about that request field
+  int topics = 0;            // columns of the sorted file
+  int rowsScanned = 0;       // rows that gave an entry (dated or not)
+  int stopRow = -1;          // the row whose label or probability did not read, or -1
   std::vector<TTimelineRow> entries;
   int dated = 0;
   std::vector<TimelineBucket> buckets;  // empty when no entry has a date
 };
 
 // Scans and groups. Fails (ok false) when the file or the corpus cannot be
-// opened or the topic is not a column of the file.
+// opened, the file is damaged or no sorted file of the kind asked (sorted
+// Theta for documents, sorted Phi for words), the topic is not a column of
+// the file or the count is negative.
 TimelineResult BuildTimeline(const TimelineRequest& request, const FormatSettings& fs = SystemFormatSettings());
 std::vector<TimelineBucket> GroupTimeline(const std::vector<TTimelineRow>& entries, TimelinePeriod period);
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -46,9 +47,9 @@ fs::path ChartProgram() {
 }
 
 bool WriteTimelineChartFile(const std::string& fileName, const TimelineChart& chart, std::string& error) {
-  std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
+  TOutputStream f(fileName);
   if (!f) {
-    error = "Cannot create " + fileName + ".";
+    error = WriteErrorText(fileName);
     return false;
   }
   f << kSignature << "\n"
@@ -62,9 +63,8 @@ bool WriteTimelineChartFile(const std::string& fileName, const TimelineChart& ch
     std::snprintf(buf, sizeof buf, "point %lld %.17g %d\n", static_cast<long long>(b.startDay), b.sum, b.entries);
     f << buf;
   }
-  f.close();
-  if (!f) {
-    error = "Cannot write " + fileName + ".";
+  if (!f.Close()) {
+    error = WriteErrorText(fileName);
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 #include "results/topic_columns.h"
 
 namespace vardex {
@@ -122,18 +123,17 @@ bool WriteTopicPolarityCsv(const std::string& fileName, const std::vector<TopicP
                            const FormatSettings& fs) {
   TAtomicOutput out(fileName);
   {
-    std::ofstream f(out.TempName(), std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = "Cannot create " + fileName + ".";
+    TOutputStream f(out.TempName());
+    if (!f.is_open()) {
+      error = WriteErrorText(fileName);
       return false;
     }
     f << kTopicPolarityHeader << "\r\n";
     for (const TopicPolarity& t : topics)
       f << t.topic << ';' << FormatPolarity(t.polarity, fs) << ';' << FormatPolarity(t.low, fs) << ';'
         << FormatPolarity(t.high, fs) << ';' << FormatPolarity(t.coverage, fs) << ';' << t.documents << "\r\n";
-    f.close();
-    if (!f) {
-      error = "Cannot write " + fileName + ".";
+    if (!f.Close()) {
+      error = WriteErrorText(fileName);
       return false;
     }
   }

@@ -7,15 +7,18 @@
 #include <unordered_map>
 
 #include "corpus/binary_doc.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
 #include "platform/progress.h"
 #include "platform/text_trim.h"
+#include "platform/worker_threads.h"
 #include "prep/stop_words.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -145,10 +148,7 @@ void Parallel(int threads, int count, Fn fn) {
       next = count;
     }
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(body);
-  body();
-  for (auto& t : pool) t.join();
+  RunOnWorkerThreads(WorkerThreadCount(threads, count), [&](int) { body(); });
   if (error) std::rethrow_exception(error);
 }
 
@@ -175,7 +175,12 @@ bool TWordsDocsExport::Run() {
   if (!LoadWordList(m_file_word_list, words)) return Fail("Cannot read the word list " + m_file_word_list + ".");
 
   TFGStreamData theta;
-  if (!theta.OpenDataFile(m_file_theta, true)) return Fail("Cannot open the sorted Theta file " + m_file_theta + ".");
+  std::string openError;
+  if (!OpenColumnFile(theta, m_file_theta, ColumnFileKind::SortedTheta, openError)) return Fail(openError);
+  for (int k : topics)
+    if (k < 1 || k > theta.ColCount())
+      return Fail("Topic " + std::to_string(k) + " of the topic list " + m_file_topic_list +
+                  " does not exist: " + m_file_theta + " has " + std::to_string(theta.ColCount()) + " topics.");
   std::vector<int> columns;
   for (int k = 0; k < theta.ColCount(); ++k)
     if (std::find(topics.begin(), topics.end(), k + 1) != topics.end()) columns.push_back(k);
@@ -221,15 +226,14 @@ bool TWordsDocsExport::Run() {
   std::vector<std::vector<int>> docWords(static_cast<size_t>(ndocs));
   std::vector<std::string> lemTexts(braceWords ? static_cast<size_t>(ndocs) : 0);
   {
-    const int threads = std::max(1, std::min(m_thrds, ndocs));
+    const int threads = WorkerThreadCount(m_thrds, ndocs);
     std::vector<std::unique_ptr<TBinaryDoc>> readers(static_cast<size_t>(threads));
     for (auto& r : readers) r = std::make_unique<TBinaryDoc>(m_file_name_bin_doc, false);
     std::atomic<int> slot{0};
-    std::vector<std::thread> pool;
     std::atomic<int> next{0};
     std::exception_ptr error;
     std::mutex errorLock;
-    auto body = [&] {
+    auto body = [&](int) {
       TBinaryDoc& reader = *readers[static_cast<size_t>(slot.fetch_add(1))];
       std::string lem;
       std::vector<std::string_view> tokens;
@@ -260,9 +264,7 @@ bool TWordsDocsExport::Run() {
         next = ndocs;
       }
     };
-    for (int t = 1; t < threads; ++t) pool.emplace_back(body);
-    body();
-    for (auto& t : pool) t.join();
+    RunOnWorkerThreads(threads, body);
     if (error) std::rethrow_exception(error);
   }
   if (StopRequested()) return false;
@@ -344,9 +346,9 @@ bool TWordsDocsExport::Run() {
       const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(b + k + 1) / nwords));
       if (percent != m_progress.exchange(percent) && OnProgress) OnProgress(this, percent);
     }
-    if (!out.Ok()) return Fail("Cannot write file " + m_OutFileName + ".");
+    if (!out.Ok()) return Fail(WriteErrorText(m_OutFileName));
   }
-  if (!out.Close()) return Fail("Cannot write file " + m_OutFileName + ".");
+  if (!out.Close()) return Fail(WriteErrorText(m_OutFileName));
   std::string error;
   if (!output.Commit(&error)) return Fail(error);
   m_progress = 100;

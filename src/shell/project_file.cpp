@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/output_io.h"
 #include "platform/paths.h"
 
 namespace vardex {
@@ -54,25 +55,23 @@ bool SaveProjectFile(const std::string& file, const TProject& p, bool withBigArt
 
   const std::string temp = TemporarySiblingName(file);
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    TOutputStream out(temp);
     if (!out) {
-      SetError(error, "cannot create " + temp);
+      SetError(error, WriteErrorText(file));
       return false;
     }
     out << text.str();
-    out.flush();
-    if (!out) {
+    if (!out.Close()) {
       std::error_code ec;
       fs::remove(temp, ec);
-      SetError(error, "cannot write " + temp);
+      SetError(error, WriteErrorText(file));
       return false;
     }
   }
   std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) {
+  if (!OutRename(temp, file, ec)) {
     fs::remove(temp, ec);
-    SetError(error, "cannot rename " + temp + " to " + file + ": " + ec.message());
+    SetError(error, RenameErrorText(file, ec));
     return false;
   }
   return true;

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hdp/kestrel.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "results/sentiment_modifiers.h"
@@ -29,6 +31,8 @@ constexpr const char* kOwnSection = "Vardex";
 constexpr const char* kRunSection = "RunParameters";
 constexpr const char* kSlotsKey = "AnalyserSlots";
 constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
+constexpr const char* kAnswerLimitKey = "AnalyserAnswerLimit";
+constexpr const char* kSnapshotsKey = "HDPSnapshotsKept";
 constexpr const char* kLastFolderKey = "LastFolder";
 constexpr const char* kNegationWindowKey = "NegationWindow";
 
@@ -77,6 +81,10 @@ TSettings LoadSettingsFile(const std::string& file) {
     if (end != v && *end == '\0' && std::isfinite(secs) && secs > 0 && secs <= 1e7) s.analyserTimeLimitSeconds = secs;
   }
   if (const char* v = ini.GetValue(kOwnSection, kLastFolderKey, nullptr); v && *v) s.lastFolder = v;
+  const int answer = ReadInteger(ini, kOwnSection, kAnswerLimitKey, 0);
+  if (answer >= 1 && answer <= 100000) s.analyserAnswerLimit = answer;
+  const int kept = ReadInteger(ini, kOwnSection, kSnapshotsKey, -1);
+  if (kept >= 0) s.hdpSnapshotsKept = kept;
   CSimpleIniA::TNamesDepend keys;
   ini.GetAllKeys(kRunSection, keys);
   keys.sort(CSimpleIniA::Entry::LoadOrder());
@@ -112,6 +120,8 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
   if (s.lastFolder) {
     ini.SetValue(kOwnSection, kLastFolderKey, s.lastFolder->c_str());
   }
+  if (s.analyserAnswerLimit) ini.SetLongValue(kOwnSection, kAnswerLimitKey, *s.analyserAnswerLimit);
+  if (s.hdpSnapshotsKept) ini.SetLongValue(kOwnSection, kSnapshotsKey, *s.hdpSnapshotsKept);
   if (!s.runParameters.empty()) {
     ini.Delete(kRunSection, nullptr);
     for (const auto& [key, value] : s.runParameters) {
@@ -127,18 +137,16 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
 
   const std::string temp = TemporarySiblingName(file);
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    TOutputStream out(temp);
     out << text;
-    out.flush();
-    if (!out) {
+    if (!out.Close()) {
       std::error_code ec;
       fs::remove(temp, ec);
       return false;
     }
   }
   std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) {
+  if (!OutRename(temp, file, ec)) {
     fs::remove(temp, ec);
     return false;
   }
@@ -150,12 +158,16 @@ void ApplyProcessSettings(const TSettings& s) {
   if (s.analyserTimeLimitSeconds)
     SetAnalyserTimeLimit(std::chrono::milliseconds(std::llround(*s.analyserTimeLimitSeconds * 1000.0)));
   if (s.lastFolder) SetLastFolder(*s.lastFolder);
+  if (s.analyserAnswerLimit) SetAnalyserAnswerLimit(*s.analyserAnswerLimit);
+  if (s.hdpSnapshotsKept) hdpSetSnapshotsKept(*s.hdpSnapshotsKept);
   if (s.negationWindow) SetNegationWindowSetting(*s.negationWindow);
 }
 
 void CaptureProcessSettings(TSettings& s) {
   s.analyserSlots = AnalyserSlotLimit();
   s.analyserTimeLimitSeconds = static_cast<double>(AnalyserTimeLimit().count()) / 1000.0;
+  s.analyserAnswerLimit = AnalyserAnswerLimit();
+  s.hdpSnapshotsKept = hdpGetSnapshotsKept();
   const std::string folder = StoredLastFolder();
   if (!folder.empty())
     s.lastFolder = folder;

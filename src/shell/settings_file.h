@@ -20,6 +20,8 @@ struct TSettings {
   // Absent from the file: the program's defaults stay.
   std::optional<int> analyserSlots;
   std::optional<double> analyserTimeLimitSeconds;
+  std::optional<int> analyserAnswerLimit;  // times a document's size an analyser's answer may take
+  std::optional<int> hdpSnapshotsKept;     // periodic HDP snapshots kept (0: all)
   std::optional<std::string> lastFolder;
   std::optional<int> negationWindow;  // 0..20
   // The run parameters the model tabs remember across restarts (section

@@ -387,7 +387,7 @@ TEST_F(SolutionCompare, ACutShortSolutionFileIsRefused) {
   for (const std::string& bad : test::CutShortCopies(a.dataFile)) {
     error.clear();
     EXPECT_FALSE(ReadClusterSolution(bad, s, error)) << bad;
-    EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+    EXPECT_NE(error.find(bad + " is damaged: its header claims "), std::string::npos) << error;
     EXPECT_TRUE(s.probs.empty() && s.words.empty());
   }
 }

@@ -72,7 +72,7 @@ TEST_F(TopicModelFiles, FilesThatDoNotBelongTogetherAreRefused) {
   EXPECT_FALSE(LoadLdaTopicModel(theta, theta, corpus, m, error));
   EXPECT_NE(error.find("is not a Phi file"), std::string::npos) << error;
   EXPECT_FALSE(LoadLdaTopicModel(dir.file("none.bin"), theta, corpus, m, error));
-  EXPECT_NE(error.find("cannot open the Phi file"), std::string::npos) << error;
+  EXPECT_EQ(error, dir.file("none.bin") + " does not exist");
   EXPECT_FALSE(LoadLdaTopicModel(phi, theta, dir.file("none.vdlda"), m, error));
   EXPECT_NE(error.find("cannot open the corpus"), std::string::npos) << error;
   EXPECT_EQ(m.K, 0);  // untouched by the failures

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "analysis/word_distances.h"
+#include "column_data_damage.h"
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
@@ -95,20 +96,25 @@ TEST_F(WordDistances, WindowEdgeCases) {
 
 TEST_F(WordDistances, DocumentsEndAtTheFirstEmptyCellAndEmptySlots) {
   Write({{"a", "b"}, {"a", "b"}}, {2}, {"a", "b"});
-  // D above the rows of sorted Theta; W above the rows of sorted Phi (slot 2 empty).
+  // D above the rows of sorted Theta; W above the rows of sorted Phi: the
+  // words end with the topic's list (no slots for words that do not exist).
   AvgDistResult r = Calc(3, 50, 10);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.documents, 1);
   EXPECT_EQ(r.words, 2);
-  EXPECT_EQ(r.wordList[2], "");
-  EXPECT_EQ(M(r, 0, 2), 0.0f);
+  ASSERT_EQ(r.wordList.size(), 2u);
+  EXPECT_EQ(r.matrix.size(), 4u);
   EXPECT_EQ(M(r, 0, 1), 1.0f);
-  // A topic beyond the columns: no documents, every slot empty, zeros.
-  r = Calc(3, 5, 10, 7);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.documents, 0);
-  EXPECT_EQ(r.words, 0);
-  for (float v : r.matrix) EXPECT_EQ(v, 0.0f);
+  // A topic beyond the columns, or below 1, is refused, naming the parameter.
+  for (int topic : {7, 0, -1}) {
+    r = Calc(3, 5, 10, topic);
+    EXPECT_FALSE(r.ok) << topic;
+    EXPECT_EQ(r.badParameter, "topic");
+    EXPECT_EQ(r.error, "Topic " + std::to_string(topic) + " does not exist: the sorted files have 1 topics.");
+  }
+  // Negative counts and windows are refused.
+  EXPECT_EQ(Calc(3, -5, 10).badParameter, "docs");
+  EXPECT_EQ(Calc(3, 5, -1).badParameter, "window");
 }
 
 TEST_F(WordDistances, ResultFiles) {
@@ -215,7 +221,17 @@ TEST(PhiShare, AboveTheUniformLevel) {
   // No Phi file: a message.
   r = PhiShareAboveUniform(dir.file("none.bin"));
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Cannot open"), std::string::npos);
+  EXPECT_EQ(r.error, dir.file("none.bin") + " does not exist");
+  // A file of another kind, or one cut short, is refused naming what it is.
+  ASSERT_TRUE(test::WriteSorted(dir.file("s.bin"), {{"a:0.5"}, {"b:0.5"}}));
+  r = PhiShareAboveUniform(dir.file("s.bin"));
+  EXPECT_EQ(r.error,
+            dir.file("s.bin") +
+                " is not a Phi file: it holds a sorted Phi file (2 text columns of 1 row, cells word:probability)");
+  for (const std::string& bad : test::CutShortCopies(dir.file("r.bin"))) {
+    r = PhiShareAboveUniform(bad);
+    EXPECT_NE(r.error.find(bad + " is damaged: its header claims "), std::string::npos) << r.error;
+  }
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ TEST_F(CliImportTest, RefusalsAndFailures) {
                             "--analyser-dir", Path("empty").string()});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_NE(none.all().find("Documents missing: 1\n"), std::string::npos) << none.all();
-  EXPECT_NE(none.all().find("Error: No document was written"), std::string::npos);
+  EXPECT_NE(none.all().find("Error: No usable document was written (1 of 1 documents are missing (1 whose analyser "
+                            "could not be started)): no result file was created"),
+            std::string::npos)
+      << none.all();
   EXPECT_FALSE(fs::exists(Path("n.vdlda")));  // no corpus without documents
 }
 

@@ -92,7 +92,7 @@ TEST_F(CrosstabCommand, HeatMapAndBadInputs) {
       {{"--colour", "polarity", "--png", png}, "--colour polarity needs a sentiment dictionary (--sentiment)"},
       {{"--png", png, "--heat-map", "values"}, "a heat map across field values needs --field"},
       {{"--field", "21"}, "--field"},
-      {{"--sentiment", dir.file("none.bin")}, "Cannot open the sentiment dictionary"},
+      {{"--sentiment", dir.file("none.bin")}, "none.bin does not exist"},
   };
   for (const auto& b : bad) {
     std::vector<std::string> args = {"crosstab", theta, "--corpus", corpus, "--out", dir.file("bad.csv")};

@@ -114,13 +114,23 @@ TEST_F(MapExportCommand, DrawsTheMapWhenAShapefileLiesBeside) {
 
 TEST_F(MapExportCommand, BadArgumentsChangeNothing) {
   const std::string before = test::ReadFile(map);
-  const std::pair<std::vector<std::string>, const char*> cases[] = {
-      {Args({"--topic", "x", "--docs", "5"}), "'x' is not a valid integer value"},
-      {Args({"--topic", "1", "--docs", "5,5"}), "'5,5' is not a valid integer value"},
-      {Args({"--topic", "3", "--docs", "5"}), "Topic 3 is not in the documents-topics table: it has topics 1 to 2."},
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {Args({"--topic", "x", "--docs", "5"}), "--topic: x is not a whole number from 1 to 100000"},
+      {Args({"--topic", "1", "--docs", "5,5"}), "--docs: 5,5 is not a whole number from 1 to 2147483647"},
+      {Args({"--topic", "0", "--docs", "5"}), "--topic: 0 is not a whole number"},
+      {Args({"--topic", "1", "--docs", "-5"}), "--docs: -5 is not a whole number"},
+      {Args({"--topic", "3", "--docs", "5"}),
+       "--topic: Topic 3 is not in the documents-topics table: it has topics 1 to 2."},
       {{"map-export", theta, map, "--topic", "1", "--docs", "5", "--region-field", "21"},
-       "--region-field must be a field number 1 to 20"},
-      {{"map-export", dir.file("none.bin"), map, "--topic", "1", "--docs", "5", "--region-field", "2"}, "cannot open"},
+       "--region-field: a field number 1 to 20"},
+      {{"map-export", dir.file("none.bin"), map, "--topic", "1", "--docs", "5", "--region-field", "2"},
+       dir.file("none.bin") + " does not exist"},
+      {{"map-export", theta, map, "--region-field", "2", "--match", dir.file("none.dbf"), "--topic", "1", "--docs",
+        "5"},
+       "--match: The regions matching table \"" + dir.file("none.dbf") + "\" does not exist."},
+      {{"map-export", match, map, "--topic", "1", "--docs", "5", "--region-field", "2"}, "Error: " + match + " is "},
+      {{"map-export", map, map, "--topic", "1", "--docs", "5", "--region-field", "2"},
+       "Error: the output file " + map + " is the input file " + map},
   };
   for (const auto& [args, message] : cases) {
     const test::CliResult r = RunCli(args);

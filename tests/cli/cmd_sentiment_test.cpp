@@ -148,7 +148,7 @@ TEST_F(SentimentCommands, BadInputsSayWhy) {
 
   r = RunCli({"sentiment", "docs", theta, "--dict", dir.file("none.bin"), "--corpus", corpus});
   EXPECT_NE(r.exit_code, 0);
-  EXPECT_NE(r.all().find("Cannot open the sentiment dictionary"), std::string::npos) << r.all();
+  EXPECT_NE(r.all().find("Error: " + dir.file("none.bin") + " does not exist"), std::string::npos) << r.all();
   r = RunCli({"timeline", theta, "--corpus", corpus, "--topic", "5", "--count", "10", "--period", "month"});
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.all().find("Topic 5 does not exist: the file has 2 topics."), std::string::npos) << r.all();

@@ -468,7 +468,11 @@ TEST(FGStreamData, TruncatedCellsReadAsEmpty) {
   // Keep the text column, the first int cell and half of the second.
   WriteFile(name, bytes.substr(0, d + 4 * 8 + 4 + 2));
   TFGStreamData f;
-  ASSERT_TRUE(f.OpenDataFile(name, true));
+  // Refused with its damage, unless it is opened for viewing.
+  std::string error;
+  EXPECT_FALSE(f.OpenDataFile(name, true, &error));
+  EXPECT_EQ(error, name + " is damaged: its header claims 4 rows, it holds 1");
+  ASSERT_TRUE(f.OpenDataFile(name, true, &error, TFGStreamData::ShortFiles::Allow));
   EXPECT_EQ(f.RowCount(), 4);
   EXPECT_EQ(f.GetDataAsText(0, 3), "w3");
   EXPECT_EQ(f.GetDataAsInt(1, 0), 0);  // row 0 of the ints was 0 anyway
@@ -524,7 +528,9 @@ TEST(FGStreamData, BrokenFilesAreRejected) {
     std::memcpy(b.data(), h, 12);
     TFGStreamData f;
     WriteFile(bad, b);
-    EXPECT_TRUE(f.OpenDataFile(bad, true));  // a truncated fixed-cell file opens
+    EXPECT_FALSE(f.OpenDataFile(bad, true));  // claims far more than it holds
+    // Opened for viewing, its missing cells read as empty.
+    EXPECT_TRUE(f.OpenDataFile(bad, true, nullptr, TFGStreamData::ShortFiles::Allow));
     EXPECT_EQ(f.GetDataAsText(0, 1999999999), "");
     int32_t h2[3] = {2000000000, 2000000000, 4096};
     std::memcpy(b.data(), h2, 12);
@@ -549,6 +555,57 @@ TEST(FGStreamData, BrokenFilesAreRejected) {
   TFGStreamData f;
   EXPECT_FALSE(f.OpenDataFile(dir.file("missing.bin"), true));
   EXPECT_FALSE(f.OpenDataFile(dir.path().string(), true));  // a folder
+}
+
+// Every refusal is one sentence naming the file and what is wrong with it,
+// and the claims of a header are checked against the size before any read.
+TEST(FGStreamData, RefusalsNameTheFileAndTheDamage) {
+  TempDir dir;
+  const std::string good = dir.file("good.bin");
+  MakeSample(good, 3);
+  const std::string bytes = ReadFile(good);
+  const size_t d = 12 + 4 * 139;
+  const std::string bad = dir.file("bad.bin");
+  auto patched = [&](size_t off, int32_t v) {
+    std::string b = bytes;
+    std::memcpy(b.data() + off, &v, 4);
+    return b;
+  };
+  struct Case {
+    std::string content;
+    std::string message;  // after "<file> "
+  };
+  const Case cases[] = {
+      {"", "is empty"},
+      {bytes.substr(0, 7), "is not a column data file: it holds 7 bytes, less than a header"},
+      {bytes.substr(0, 12 + 139 + 5), "is damaged: its header claims 4 columns, it holds the descriptors of 1"},
+      {bytes.substr(0, d + 10), "is damaged: its header claims 3 rows, it holds 0"},
+      {bytes.substr(0, bytes.size() - 1), "is damaged: its header claims 3 rows, it holds 2"},
+      {bytes + "xyz", "is damaged: its header claims 3 rows, it holds 3 and 3 bytes more"},
+      {patched(4, 2000000000), "is damaged: its header claims 2000000000 rows, it holds 3"},
+      {patched(4, 2), "is damaged: its header claims 2 rows, it holds 3"},
+      {patched(4, -1), "is not a column data file: its header claims -1 rows"},
+      {patched(0, -3), "is not a column data file: its header claims -3 columns"},
+      {patched(0, 0), "is not a column data file: its header claims 3 rows but no columns"},
+      {patched(8, 5000), "is not a column data file: its header claims cells of 5000 bytes"},
+      {patched(12 + 1, 5000), "is not a column data file: column 1 is a text column of width 5000"},
+      {std::string(12, '\0') + "tail", "is damaged: its header claims 0 columns of no bytes, but 4 bytes follow"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(bad, c.content);
+    TFGStreamData f;
+    std::string error;
+    EXPECT_FALSE(f.OpenDataFile(bad, true, &error)) << c.message;
+    EXPECT_EQ(error, bad + " " + c.message);
+    EXPECT_FALSE(f.IsOpen());
+  }
+  TFGStreamData f;
+  std::string error;
+  EXPECT_FALSE(f.OpenDataFile(dir.file("none.bin"), true, &error));
+  EXPECT_EQ(error, dir.file("none.bin") + " does not exist");
+  EXPECT_FALSE(f.OpenDataFile(dir.path().string(), true, &error));
+  EXPECT_EQ(error, dir.path().string() + " is a folder, not a column data file");
+  ASSERT_TRUE(f.OpenDataFile(good, true, &error));
 }
 
 TEST(FGStreamData, LifecycleAndSharing) {

@@ -172,7 +172,8 @@ TEST_F(BigArtmTabTest, AnInvalidDictionaryFileWarnsAndStartsNothing) {
   EXPECT_FALSE(frm->EngineRunning());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Warning: Invalid word dictioonary file.");
-  EXPECT_EQ(Find<QLabel>("sStatusBar4Panel0")->text(), "Status: Invalid parameters");
+  EXPECT_EQ(Find<QLabel>("sStatusBar4Panel0")->text().toStdString(),
+            "Status: Invalid parameters: the word dictionary " + dicts + " cannot be read");
 }
 
 }  // namespace

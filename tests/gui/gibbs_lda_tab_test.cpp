@@ -438,7 +438,7 @@ TEST_F(GibbsLdaTabTest, SweepFillsTheQualityChartAndItsReport) {
   EXPECT_FALSE(frm->EngineRunning());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Warning: Invalid template file name for multiple results.");
-  EXPECT_EQ(Text("sStatusBar2Panel0"), "Status: Invalid parameters");
+  EXPECT_EQ(Text("sStatusBar2Panel0"), "Status: Invalid parameters: the template file for results");
 }
 
 TEST_F(GibbsLdaTabTest, EngineBindingProblemIsReportedHalfASecondAfterStart) {

@@ -161,6 +161,41 @@ TEST_F(Step1GroupTest, HangingAndCrashingAnalysersNeverLeaveTheStepBusy) {
   EXPECT_EQ(doc.Index()[0].docid, 2);
 }
 
+// An import that lost documents, or their lemmas, writes what it could and
+// says what it lost in a warning with the counts; one without a usable
+// document writes nothing.
+TEST_F(Step1GroupTest, LostDocumentsAndLemmasAreShownInAWarning) {
+  Doc("0.txt", "crashes @crash@");
+  Doc("1.txt", "nothing @silent@");
+  Doc("2.txt", "fine");
+  const std::string out = dir_.file("c.vdlda");
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return MessageBox() != nullptr; }, 5000));
+  QMessageBox* box = MessageBox();
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Warning"));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("1 of 3 documents are missing"))) << box->text().toStdString();
+  EXPECT_TRUE(box->text().contains(QStringLiteral("1 of 2 documents written lost their lemmas")))
+      << box->text().toStdString();
+  box->close();
+  TBinaryDoc doc(out, false);
+  EXPECT_EQ(doc.GetDocumentCount(), 2);
+
+  // Only documents without lemmas: no corpus at all.
+  for (const char* name : {"0.txt", "2.txt"}) fs::remove(dir_.path() / "docs" / name);
+  const std::string none = dir_.file("none.vdlda");
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(none));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return MessageBox() != nullptr; }, 5000));
+  EXPECT_TRUE(MessageBox()->text().startsWith(QStringLiteral("No document was lemmatized")))
+      << MessageBox()->text().toStdString();
+  MessageBox()->close();
+  EXPECT_FALSE(fs::exists(none));
+}
+
 TEST_F(Step1GroupTest, UnreadableTrashListShowsAnErrorAndWritesNothing) {
   Doc("1.txt", "x");
   const std::string out = dir_.file("t.vdlda");

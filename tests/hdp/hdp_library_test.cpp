@@ -4,8 +4,11 @@
 #include <unistd.h>
 #include <sstream>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "hdp_test_util.h"
 #include "test_support.h"
@@ -131,6 +134,33 @@ TEST(HdpLibrary, StopTakesEffectAtTheNextCheck) {
   EXPECT_EQ(r.finishCode, 2);
   EXPECT_EQ(SplitCrLf(ReadFile(dir.path() / "train.log")).size(), 6u);
   EXPECT_TRUE(fs::exists(dir.path() / "final.ds.csv"));
+}
+
+// Wherever a stop lands (inside a sweep or between two), the finish notice
+// counts the sweeps train.log has a line for.
+TEST(HdpLibrary, AStopCountsWholeSweepsOnly) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += SmallLdac();
+  for (int delayMs : {30, 70, 150}) {
+    TempDir dir;
+    WriteFile(dir.file("in.ldac"), text);
+    HdpRunArgs a;
+    a.max_iter = -1;
+    std::atomic<bool> running{true};
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      while (running.load()) {  // until the run has taken it
+        hdpStopInference();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    const HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+    running = false;
+    stopper.join();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.finishCode, 2);
+    EXPECT_EQ(SplitCrLf(ReadFile(dir.path() / "train.log")).size(), r.finishSweeps + 1) << delayMs;
+  }
 }
 
 TEST(HdpLibrary, StopDuringTheLastAllowedSweepStillReportsTheStop) {
@@ -273,11 +303,18 @@ TEST(HdpLibrary, DocumentTopicsOnRequestAndTheCauseOfAFailure) {
   // be written ends the run with its cause.
   fs::create_directory(dir.path() / "b");
   fs::create_directory(dir.path() / "b" / "final.info");
+  std::vector<std::string> notes;
+  hdpSetLogSink([](const char* line, void* n) { static_cast<std::vector<std::string>*>(n)->push_back(line); }, &notes);
   ASSERT_TRUE(RunHdp(dir.file("in.ldac"), (dir.path() / "b").string(), a).finished);
+  hdpSetLogSink(nullptr, nullptr);
   EXPECT_FALSE(fs::exists(dir.path() / "b" / "final.doctopics"));
   ASSERT_GT(hdpLastError(why, sizeof why), 0);
   EXPECT_NE(std::string(why).find("cannot write the snapshot files"), std::string::npos) << why;
-  EXPECT_NE(ReadFile(dir.path() / "b" / "train.log").find("the run ended early: cannot write"), std::string::npos);
+  // The cause goes to the host's log; train.log keeps its layout of sweep lines.
+  ASSERT_FALSE(notes.empty());
+  EXPECT_NE(notes.back().find("the run ended early: cannot write"), std::string::npos) << notes.back();
+  for (const std::string& line : SplitCrLf(ReadFile(dir.path() / "b" / "train.log")))
+    EXPECT_EQ(line.find("ended early"), std::string::npos) << line;
 }
 
 TEST(HdpLibrary, EmptyCorpusWritesEmptyModel) {
@@ -307,14 +344,76 @@ TEST(HdpLibrary, BadInputIsRecordedAndTheRunGoesOn) {
   WriteFile(dir.file("in.ldac"), "2 1:2 3:1\r\n1 2:4\r\n2 5:1 oops\r\n1 4:1\r\n");
   HdpRunArgs a;
   a.max_iter = 2;
+  std::vector<std::string> notes;
+  hdpSetLogSink([](const char* line, void* n) { static_cast<std::vector<std::string>*>(n)->push_back(line); }, &notes);
   HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+  hdpSetLogSink(nullptr, nullptr);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.finishCode, 1);
+  // train.log: its header and one line per sweep, nothing else.
   const auto lines = SplitCrLf(ReadFile(dir.path() / "train.log"));
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_NE(lines[1].find("reading stopped at byte 24"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("2 documents"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[2].find("\t\t7\t\t"), std::string::npos) << lines[2];  // 7 tokens read
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("\t\t7\t\t"), std::string::npos) << lines[1];  // 7 tokens read
+  // Where reading stopped goes to the host's log.
+  ASSERT_FALSE(notes.empty());
+  EXPECT_NE(notes[0].find("reading stopped at byte 24"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[0].find("2 documents"), std::string::npos) << notes[0];
+}
+
+// A run of many sweeps with a save step keeps the newest snapshots only, and
+// says so in the host's log.
+TEST(HdpLibrary, PeriodicSnapshotsAreBounded) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), SmallLdac());
+  HdpRunArgs a;
+  a.max_iter = 12;
+  a.save_step = 1;
+  std::vector<std::string> notes;
+  hdpSetLogSink([](const char* line, void* n) { static_cast<std::vector<std::string>*>(n)->push_back(line); }, &notes);
+  hdpSetSnapshotsKept(3);
+  const HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+  hdpSetSnapshotsKept(KESTREL_DEFAULT_SNAPSHOTS_KEPT);
+  hdpSetLogSink(nullptr, nullptr);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.progress.size(), 12u);  // every snapshot is reported as written
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".info" && e.path().filename().string().rfind("iter@", 0) == 0)
+      kept.push_back(e.path().stem().string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"iter@00010", "iter@00011", "iter@00012"}));
+  for (const char* part : {".counts", ".topics", ".beta", ".pi"})
+    EXPECT_FALSE(fs::exists(dir.path() / (std::string("iter@00009") + part))) << part;
+  EXPECT_TRUE(fs::exists(dir.path() / "final.info"));
+  bool said = false;
+  for (const std::string& n : notes) said = said || n.find("more than 3 periodic snapshots") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+// The time limit is on the clock: sweeps of a millisecond each, with a
+// snapshot after every one, end the run after a second, not never. The
+// removal of old snapshots is said once.
+TEST(HdpLibrary, TheTimeLimitCountsTheClockNotWholeSecondsOfSweeps) {
+  TempDir dir;
+  WriteFile(dir.file("in.ldac"), SmallLdac());
+  HdpRunArgs a;
+  a.max_iter = -1;
+  a.max_time = 1;
+  a.save_step = 1;
+  std::vector<std::string> notes;
+  hdpSetLogSink([](const char* line, void* n) { static_cast<std::vector<std::string>*>(n)->push_back(line); }, &notes);
+  hdpSetSnapshotsKept(2);
+  const HdpRunResult r = RunHdp(dir.file("in.ldac"), dir.path().string(), a);
+  hdpSetSnapshotsKept(KESTREL_DEFAULT_SNAPSHOTS_KEPT);
+  hdpSetLogSink(nullptr, nullptr);
+  ASSERT_TRUE(r.finished);
+  EXPECT_GT(r.finishSweeps, 3u);
+  const auto lines = SplitCrLf(ReadFile(dir.path() / "train.log"));
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_LE(std::stoi(lines.back()), 1) << lines.back();  // the time column: seconds since the first sweep
+  int said = 0;
+  for (const std::string& n : notes) said += n.find("more than 2 periodic snapshots") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(said, 1);
 }
 
 TEST(HdpLibrary, FreeCutsOffAWorkerThatDoesNotEnd) {

@@ -193,7 +193,8 @@ TEST_F(BigArtmControllerTest, AWrongVersionOrACutFileRefusesTheStart) {
   controls.bartm_worddictsfne = dir.file("v3.dwdict");
   EXPECT_FALSE(ctl.bigartm_Run_ButtonClick());
   EXPECT_EQ(view.warnings, std::vector<std::string>{kInvalidWordDictMessage});
-  EXPECT_EQ(view.Status(), "Status: Invalid parameters");
+  EXPECT_EQ(view.Status(),
+            "Status: Invalid parameters: the word dictionary " + dir.file("v3.dwdict") + " cannot be read");
   EXPECT_FALSE(st.EngineRunning());
 
   test::WriteFile(dir.file("cut.dwdict"), test::ReadFile(dicts).substr(0, 1024 + 61 * 2));
@@ -201,20 +202,24 @@ TEST_F(BigArtmControllerTest, AWrongVersionOrACutFileRefusesTheStart) {
   EXPECT_FALSE(ctl.bigartm_Run_ButtonClick());
   ASSERT_EQ(view.warnings.size(), 2u);
   EXPECT_NE(view.warnings[1].find("cut.dwdict"), std::string::npos);
-  EXPECT_EQ(view.Status(), "Status: Invalid parameters");
+  EXPECT_EQ(view.Status(),
+            "Status: Invalid parameters: the word dictionary " + dir.file("cut.dwdict") + " cannot be read");
 }
 
 TEST_F(BigArtmControllerTest, InvalidFieldsAndNoDataStartNothing) {
   EXPECT_FALSE(ctl.bigartm_Run_ButtonClick());  // no model data: nothing happens
   EXPECT_TRUE(view.statuses.empty());
   Load();
-  for (auto set : std::vector<std::function<void(TBigArtmControls&)>>{
-           [](TBigArtmControls& c) { c.bartm_topics = "four"; }, [](TBigArtmControls& c) { c.bartm_iter = ""; },
-           [](TBigArtmControls& c) { c.bartm_step = "1,5"; }, [](TBigArtmControls& c) { c.bartm_topics = "0"; }}) {
+  const std::pair<std::function<void(TBigArtmControls&)>, const char*> cases[] = {
+      {[](TBigArtmControls& c) { c.bartm_topics = "four"; }, "Topics \"four\" is not a whole number"},
+      {[](TBigArtmControls& c) { c.bartm_iter = ""; }, "Iterations \"\" is not a whole number"},
+      {[](TBigArtmControls& c) { c.bartm_step = "1,5"; }, "Save step \"1,5\" is not a whole number"},
+      {[](TBigArtmControls& c) { c.bartm_topics = "0"; }, "Topics must be 1 or more, not 0"}};
+  for (const auto& [set, why] : cases) {
     TBigArtmControls saved = controls;
     set(controls);
     EXPECT_FALSE(ctl.bigartm_Run_ButtonClick());
-    EXPECT_EQ(view.Status(), "Status: Invalid parameters");
+    EXPECT_EQ(view.Status(), std::string("Status: Invalid parameters: ") + why);
     EXPECT_EQ(st.m_gmtStarted, 0);
     controls = saved;
   }
@@ -223,7 +228,7 @@ TEST_F(BigArtmControllerTest, InvalidFieldsAndNoDataStartNothing) {
   controls.bartmMultTopicsOutFileFe = dir.file("no/such/folder/r.vdlda");
   EXPECT_FALSE(ctl.bigartm_Run_ButtonClick());
   EXPECT_EQ(view.warnings, std::vector<std::string>{"Invalid template file name for multiple results."});
-  EXPECT_EQ(view.Status(), "Status: Invalid parameters");
+  EXPECT_EQ(view.Status(), "Status: Invalid parameters: the template file for results");
 }
 
 TEST_F(BigArtmControllerTest, SweepFrom40To60Step10RunsThreeTimes) {

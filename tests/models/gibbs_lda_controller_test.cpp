@@ -277,30 +277,40 @@ TEST_F(GibbsLdaControllerTest, RefusedStarts) {
   EXPECT_FALSE(ctl.Run_ButtonClick());
   EXPECT_TRUE(view.statuses.empty());
   Load();
+  // Each refusal says which parameter is wrong.
   const struct {
     const char* name;
     std::function<void(TGibbsLdaControls&)> set;
     const char* warning;
+    const char* status;
   } cases[] = {
-      {"topics not a number", [](TGibbsLdaControls& c) { c.KEd = "forty"; }, nullptr},
-      {"alpha in the wrong format", [](TGibbsLdaControls& c) { c.alphaEd = "0,5"; }, nullptr},
-      {"no topics", [](TGibbsLdaControls& c) { c.KEd = std::to_string(0); }, nullptr},
-      {"iterations empty", [](TGibbsLdaControls& c) { c.nitersEd = ""; }, nullptr},
-      {"sweep without template", [](TGibbsLdaControls& c) { c.MultTopicsCb = true; }, kInvalidTemplateMessage},
+      {"topics not a number", [](TGibbsLdaControls& c) { c.KEd = "forty"; }, nullptr,
+       "Status: Invalid parameters: Topics \"forty\" is not a whole number"},
+      {"alpha in the wrong format", [](TGibbsLdaControls& c) { c.alphaEd = "0,5"; }, nullptr,
+       "Status: Invalid parameters: Alpha \"0,5\" is not a number"},
+      {"no topics", [](TGibbsLdaControls& c) { c.KEd = std::to_string(0); }, nullptr,
+       "Status: Invalid parameters: Topics must be 1 or more, not 0"},
+      {"iterations empty", [](TGibbsLdaControls& c) { c.nitersEd = ""; }, nullptr,
+       "Status: Invalid parameters: Number of iterations \"\" is not a whole number"},
+      {"negative save step", [](TGibbsLdaControls& c) { c.savestepEd = "-1"; }, nullptr,
+       "Status: Invalid parameters: the Save step must not be negative"},
+      {"sweep without template", [](TGibbsLdaControls& c) { c.MultTopicsCb = true; }, kInvalidTemplateMessage,
+       "Status: Invalid parameters: the template file for results"},
       {"sweep template in a missing folder",
        [this](TGibbsLdaControls& c) {
          c.MultTopicsCb = true;
          c.MultTopicsOutFileFe = dir.file("missing/res.vdlda");
        },
-       kInvalidTemplateMessage},
+       kInvalidTemplateMessage, "Status: Invalid parameters: the template file for results"},
       {"sweep running backwards",
        [this](TGibbsLdaControls& c) {
          c.MultTopicsCb = true;
          c.MultTopicsOutFileFe = dir.file("res.vdlda");
          c.MultTopicsEndEd = "2";
        },
-       nullptr},
-      {"ISLDA without a table", [](TGibbsLdaControls& c) { c.LDAMethodCb = 1; }, "Cannot open the topic fixing table "},
+       nullptr, "Status: Invalid parameters: the sweep's ranges run backwards (End value below the start)"},
+      {"ISLDA without a table", [](TGibbsLdaControls& c) { c.LDAMethodCb = 1; }, "Cannot open the topic fixing table ",
+       "Status: Invalid parameters: no topic fixing table"},
   };
   ctl.SetFixTopicsFile(dir.file("islda.bin"));
   for (const auto& c : cases) {
@@ -309,7 +319,7 @@ TEST_F(GibbsLdaControllerTest, RefusedStarts) {
     view.warnings.clear();
     st.m_gmtStarted = 0;
     EXPECT_FALSE(ctl.Run_ButtonClick()) << c.name;
-    EXPECT_EQ(view.Status(), "Status: Invalid parameters") << c.name;
+    EXPECT_EQ(view.Status(), c.status) << c.name;
     EXPECT_EQ(st.m_gmtStarted, 0) << c.name;
     EXPECT_FALSE(st.EngineRunning()) << c.name;
     if (c.warning) {

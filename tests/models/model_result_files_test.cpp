@@ -36,6 +36,9 @@ TEST(ThetaFile, LayoutHeadingRowTextsAndTopics) {
   TMatrixFileWriter w;
   std::string error;
   ASSERT_TRUE(w.WriteTheta(dir.file("c_theta.bin"), corpus, theta.ptrs.data(), 5, 3, error)) << error;
+  // The result gets its name only when the run is complete.
+  EXPECT_FALSE(fs::exists(dir.file("c_theta.bin")));
+  ASSERT_TRUE(w.Commit(error)) << error;
   TFGStreamData fg;
   ASSERT_TRUE(fg.OpenDataFile(dir.file("c_theta.bin"), true));
   EXPECT_EQ(fg.HeaderInfo().RecSize, 0);
@@ -83,6 +86,8 @@ TEST(MatrixFileWriter, ASecondWriteOfTheRunGivesTheSameBytesAsAFreshWrite) {
   TMatrixFileWriter fresh;
   ASSERT_TRUE(fresh.WriteTheta(dir.file("t2.bin"), corpus, second.ptrs.data(), 6, 4, error));
   ASSERT_TRUE(fresh.WriteTopicWords(dir.file("p2.bin"), word, phi2.ptrs.data(), 4, 9, error));
+  ASSERT_TRUE(run.Commit(error)) << error;
+  ASSERT_TRUE(fresh.Commit(error)) << error;
   EXPECT_EQ(test::ReadFile(dir.file("t.bin")), test::ReadFile(dir.file("t2.bin")));
   EXPECT_EQ(test::ReadFile(dir.file("p.bin")), test::ReadFile(dir.file("p2.bin")));
   // No temporary file is left behind.
@@ -98,6 +103,7 @@ TEST(MatrixFileWriter, PhiLayoutAndAFailedWrite) {
   std::string error;
   ASSERT_TRUE(w.WriteTopicWords(
       dir.file("p.bin"), [](int i) { return std::string(1, char('a' + i)); }, phi.ptrs.data(), 2, 3, error));
+  ASSERT_TRUE(w.Commit(error)) << error;
   TFGStreamData fg;
   ASSERT_TRUE(fg.OpenDataFile(dir.file("p.bin"), true));
   ASSERT_EQ(fg.ColCount(), 3);
@@ -111,6 +117,32 @@ TEST(MatrixFileWriter, PhiLayoutAndAFailedWrite) {
   EXPECT_FALSE(w.WriteTopicWords(
       dir.file("missing/p.bin"), [](int) { return std::string("x"); }, phi.ptrs.data(), 2, 3, error));
   EXPECT_NE(error.find("missing/p.bin"), std::string::npos) << error;
+}
+
+// A run that is stopped or fails leaves nothing under the results' names,
+// not even the files of an earlier run, and no working file.
+TEST(MatrixFileWriter, ADiscardedRunLeavesNoResult) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("p.bin"), "an earlier result");
+  const Matrix phi(2, 3, 0.1);
+  auto word = [](int i) { return std::string(1, char('a' + i)); };
+  std::string error;
+  {
+    TMatrixFileWriter w;
+    ASSERT_TRUE(w.WriteTopicWords(dir.file("p.bin"), word, phi.ptrs.data(), 2, 3, error));
+    EXPECT_EQ(test::ReadFile(dir.file("p.bin")), "an earlier result");  // untouched while the run goes on
+    ASSERT_FALSE(w.WorkingName(dir.file("p.bin")).empty());
+    EXPECT_TRUE(fs::exists(w.WorkingName(dir.file("p.bin"))));
+    w.Discard();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
+  // A completed run replaces the earlier result.
+  TMatrixFileWriter w;
+  ASSERT_TRUE(w.WriteTopicWords(dir.file("p.bin"), word, phi.ptrs.data(), 2, 3, error));
+  ASSERT_TRUE(w.Commit(error)) << error;
+  TFGStreamData fg;
+  EXPECT_TRUE(fg.OpenDataFile(dir.file("p.bin"), true));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
 }
 
 TEST(Ratios, CountValuesAboveTheUniformLevelAsSingleFloats) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
@@ -510,21 +515,78 @@ TEST_F(ImportTest, CrashingSilentFailingAndHangingAnalysers) {
   auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
   EXPECT_TRUE(r.doneSeen);
   EXPECT_EQ(r.stats.documents, 6);
-  EXPECT_EQ(r.stats.analyserFailed, 3);
-  EXPECT_EQ(r.written, 3);
+  // A crash and a hang lose their documents; an analyser that writes nothing,
+  // or an error text and ends with code 3, has answered, without a lemma.
+  EXPECT_EQ(r.stats.analyserFailed, 2);
+  EXPECT_EQ(r.stats.lemmasLost, 2);
+  EXPECT_EQ(r.written, 4);
   auto docs = ReadCorpus(Out());
-  EXPECT_EQ((std::set<int>{0, 2, 5}), [&] {
+  EXPECT_EQ((std::set<int>{0, 2, 4, 5}), [&] {
     std::set<int> s;
     for (auto& [k, v] : docs) s.insert(k);
     return s;
   }());
   EXPECT_EQ(docs[2].lem, "{00000}");  // an analyser that writes nothing
+  EXPECT_EQ(docs[4].lem, "{00000}");  // nor a lemma
   EXPECT_EQ(docs[5].lem, "fine{fine} again{again}");
   std::string log = Log();
   EXPECT_NE(log.find("mystem failed docid=1 (killed by signal"), std::string::npos);
   EXPECT_NE(log.find("mystem failed docid=3 (time limit exceeded)"), std::string::npos);
-  EXPECT_NE(log.find("mystem failed docid=4 (exit code 3)"), std::string::npos);
+  EXPECT_NE(log.find("mystem gave no lemma docid=2"), std::string::npos) << log;
+  EXPECT_NE(log.find("mystem gave no lemma docid=4 (exit code 3 after a complete answer)"), std::string::npos) << log;
+  EXPECT_EQ(ImportLossText(r.stats, r.written),
+            "2 of 6 documents are missing (2 whose analyser crashed, failed, wrote without end or ran out of time); 2 "
+            "of 4 documents written lost their lemmas (the analyser gave no lemma for them)");
+  EXPECT_EQ(ImportUsableDocuments(r.stats, r.written), 2);
   EXPECT_EQ(TAnalyserSlots::InUse(), 0);
+}
+
+// The end of the answer is what counts: an analyser that writes its whole
+// answer and then ends with a status other than 0 keeps its document.
+TEST_F(ImportTest, AnAnswerFollowedByAFailureStatusIsKept) {
+  Doc("0.txt", "first text @exit=7@");
+  Doc("1.txt", "second text");
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(r.stats.analyserFailed, 0);
+  EXPECT_EQ(r.stats.lemmasLost, 0);
+  EXPECT_EQ(r.stats.analyserExitNotes, 1);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(docs[0].lem, "first{first} text{text} @exit{exit}=7{7}@");
+  EXPECT_TRUE(ImportLossText(r.stats, r.written).empty());
+  EXPECT_NE(Log().find("mystem docid=0: exit code 7 after a complete answer"), std::string::npos) << Log();
+}
+
+// An analyser that writes without end is ended once its answer passes the
+// limit (a multiple of the text), and so is every program it started; one
+// that never reads its input and never ends runs out of time with its group.
+TEST_F(ImportTest, EndlessAnswersAndChildrenOfAnalysersAreEnded) {
+  SetAnalyserTimeLimit(3000ms);
+  SetAnalyserAnswerLimit(4);
+  Doc("0.txt", "endless @endless@");
+  Doc("1.txt", "spawn @spawn@");
+  Doc("2.txt", "fine text");
+  const auto t0 = std::chrono::steady_clock::now();
+  auto r = RunImport(Docs(), Out(), "", "", kCodePageAnsi);
+  SetAnalyserAnswerLimit(32);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 20s);
+  EXPECT_EQ(r.written, 1);
+  EXPECT_EQ(r.stats.analyserFailed, 2);
+  const std::string log = Log();
+  EXPECT_NE(log.find("mystem failed docid=0 (its answer grew beyond 1048576 bytes (4 times the text))"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("mystem failed docid=1 (time limit exceeded)"), std::string::npos) << log;
+  // The child the analyser started (it writes its pid into the state folder)
+  // was ended with it.
+  const int child = std::atoi(test::ReadFile(an_.StateFile("child")).c_str());
+  ASSERT_GT(child, 0);
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = ::kill(child, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(gone) << "the analyser's child " << child << " still runs";
 }
 
 TEST_F(ImportTest, MissingAnalyserWritesNothingButCompletes) {

@@ -96,8 +96,10 @@ TEST(LemmatizeText, FailingOrHangingAnalyserGivesEmptyText) {
   test::StandinAnalysers an;
   SetAnalyserTimeLimit(500ms);
   EXPECT_EQ(LemmatizeText(kStemRussian, 0, "", "x @crash@"), "");
-  EXPECT_EQ(LemmatizeText(kStemRussian, 0, "", "x @fail@"), "");
   EXPECT_EQ(LemmatizeText(kStemRussian, 0, "", "x @hang@"), "");
+  EXPECT_EQ(LemmatizeText(kStemRussian, 0, "", "x @endless@"), "");
+  // The end of the answer is what counts, not the exit status.
+  EXPECT_EQ(LemmatizeText(kStemRussian, 0, "", "x @exit=3@"), "x{x} @exit{exit}=3{3}@");
 }
 
 TEST(AnalyserPath, FollowsStemEngine) {

@@ -170,15 +170,30 @@ TEST_F(MapExport, FewDocumentsAndNoMatchingTable) {
   EXPECT_EQ(r.summed, 10);
   EXPECT_EQ(Values(), (std::vector<std::string>{"    0.00", "    0.00", "    0.00", "    0.00"}));
 
-  // Without a usable matching table Kazan is not found; the others are.
-  for (const std::string& match : {std::string(), dir.file("missing.dbf")}) {
+  // Without a matching table Kazan is not found; the others are.
+  MapExportParams p = Params(40);
+  p.matchFile.clear();
+  r = ExportTopicToMap(theta, p);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(r.matchUsed);
+  EXPECT_EQ(RegionsIdentMessage(r.identified, r.regions), "Regions ident: 2. Regions count: 4");
+  EXPECT_EQ(Values(), (std::vector<std::string>{"   12.50", "   20.00", "    0.00", "    0.00"}));
+}
+
+TEST_F(MapExport, AMatchingTableThatCannotBeUsedIsAnError) {
+  const std::string before = test::ReadFile(mapFile);
+  test::WriteFile(dir.file("empty.dbf"), "");
+  test::WriteFile(dir.file("random.dbf"), std::string("\x03\x7f\x01garbage of a table", 20));
+  ASSERT_TRUE(test::WriteDbf(dir.file("one_field.dbf"), {{"DOC_NAME", 'C', 30, 0}}, {{"Казань"}}));
+  fs::create_directories(dir.path() / "folder.dbf");
+  for (const char* name : {"missing.dbf", "empty.dbf", "random.dbf", "one_field.dbf", "folder.dbf"}) {
     MapExportParams p = Params(40);
-    p.matchFile = match;
-    r = ExportTopicToMap(theta, p);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_FALSE(r.matchUsed);
-    EXPECT_EQ(RegionsIdentMessage(r.identified, r.regions), "Regions ident: 2. Regions count: 4");
-    EXPECT_EQ(Values(), (std::vector<std::string>{"   12.50", "   20.00", "    0.00", "    0.00"}));
+    p.matchFile = dir.file(name);
+    const MapExportResult r = ExportTopicToMap(theta, p);
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_EQ(r.badParameter, "match") << name;
+    EXPECT_NE(r.error.find(p.matchFile), std::string::npos) << r.error;
+    EXPECT_EQ(test::ReadFile(mapFile), before) << name;  // the map is left as it was
   }
 }
 

@@ -212,10 +212,12 @@ TEST_F(Sorter, FailuresLeaveNoOutputNotEvenAnOldOne) {
   TFGStreamData d;
   ASSERT_TRUE(d.CreateNewDataFile(phi, 1, 2, 0));
   d.ColumnAdd(fgcText, 8, "Col_Word", "Word");
+  d.WriteText(0, 0, "a");
+  d.WriteText(0, 1, "b");
   d.CloseDataFile();
   r = Sort(0, phi, out);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("no numeric columns"), std::string::npos);
+  EXPECT_EQ(r.error, phi + " is not a Phi file: it holds a sorted file (1 text column of 2 rows)");
   EXPECT_FALSE(Sort(0, phi, phi).ok);  // never over its own input
   EXPECT_TRUE(std::filesystem::exists(phi));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}),

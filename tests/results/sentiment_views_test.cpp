@@ -195,7 +195,7 @@ TEST_F(SentimentViews, FailuresLeaveTheFileAsItWas) {
   EXPECT_FALSE(error.empty());
   // A file whose first columns hold no integers is no dictionary.
   EXPECT_FALSE(d.Load(sorted, error));
-  EXPECT_NE(error.find("no sentiment dictionary"), std::string::npos);
+  EXPECT_NE(error.find(sorted + " is not a sentiment dictionary"), std::string::npos) << error;
 }
 
 // A dictionary is written whole: one cut short (or claiming rows it does not
@@ -213,9 +213,19 @@ TEST(SentimentDictionary, ACutShortDictionaryIsRefused) {
   for (const std::string& bad : test::CutShortCopies(dir.file("d.bin"))) {
     error.clear();
     EXPECT_FALSE(d.Load(bad, error)) << bad;
-    EXPECT_NE(error.find("is cut short"), std::string::npos) << error;
+    EXPECT_NE(error.find(bad + " is damaged: its header claims "), std::string::npos) << error;
     EXPECT_EQ(d.Rows(), 0);
   }
+  // The same bytes under the row-record layout (header field RecSize -1)
+  // read as other values: not a dictionary the program wrote.
+  std::string bytes = test::ReadFile(dir.file("d.bin"));
+  const int32_t rowRecords = -1;
+  std::memcpy(bytes.data() + 8, &rowRecords, 4);
+  test::WriteFile(dir.file("rows.bin"), bytes);
+  error.clear();
+  EXPECT_FALSE(d.Load(dir.file("rows.bin"), error));
+  EXPECT_NE(error.find("is not a sentiment dictionary"), std::string::npos) << error;
+  EXPECT_NE(error.find("in row records"), std::string::npos) << error;
 }
 
 TEST(ColumnColors, CountsAndColours) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "hdp/kestrel.h"
 #include "prep/lemmatizer.h"
 #include "results/sentiment_modifiers.h"
 #include "shell/last_folder.h"
@@ -189,6 +190,53 @@ TEST(SettingsFile, ProcessSettingsGoBothWays) {
   SetAnalyserSlotLimit(savedSlots);
   SetAnalyserTimeLimit(savedLimit);
   SetLastFolder(savedFolder);
+}
+
+// The cap on an analyser's answer and the number of HDP snapshots kept: read
+// when in range, written back, applied to the process.
+TEST(SettingsFile, AnswerLimitAndSnapshotsKept) {
+  const int savedAnswer = AnalyserAnswerLimit();
+  const int savedKept = hdpGetSnapshotsKept();
+  test::TempDir dir;
+  struct Case {
+    const char* answer;
+    const char* kept;
+    std::optional<int> wantAnswer, wantKept;
+  };
+  const Case cases[] = {
+      {"8", "3", 8, 3},
+      {"100000", "0", 100000, 0},  // 0: every snapshot
+      {"0", "-1", std::nullopt, std::nullopt},
+      {"100001", "x", std::nullopt, std::nullopt},
+      {"4.5", "99999999999", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    WriteAll(dir.file("local.conf"),
+             std::string("[Vardex]\nAnalyserAnswerLimit=") + c.answer + "\nHDPSnapshotsKept=" + c.kept + "\n");
+    const TSettings s = LoadSettingsFile(dir.file("local.conf"));
+    EXPECT_EQ(s.analyserAnswerLimit, c.wantAnswer) << c.answer;
+    EXPECT_EQ(s.hdpSnapshotsKept, c.wantKept) << c.kept;
+  }
+
+  TSettings s;
+  s.analyserAnswerLimit = 7;
+  s.hdpSnapshotsKept = 4;
+  ApplyProcessSettings(s);
+  EXPECT_EQ(AnalyserAnswerLimit(), 7);
+  EXPECT_EQ(AnalyserAnswerBytes(size_t{1} << 21), size_t{7} << 21);
+  EXPECT_EQ(hdpGetSnapshotsKept(), 4);
+  TSettings back;
+  CaptureProcessSettings(back);
+  ASSERT_TRUE(SaveSettingsFile(dir.file("local.conf"), back));
+  const std::string out = ReadAll(dir.file("local.conf"));
+  EXPECT_NE(out.find("AnalyserAnswerLimit=7\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("HDPSnapshotsKept=4\n"), std::string::npos) << out;
+  const TSettings again = LoadSettingsFile(dir.file("local.conf"));
+  EXPECT_EQ(again.analyserAnswerLimit, 7);
+  EXPECT_EQ(again.hdpSnapshotsKept, 4);
+
+  SetAnalyserAnswerLimit(savedAnswer);
+  hdpSetSnapshotsKept(savedKept);
 }
 
 }  // namespace

@@ -50,8 +50,23 @@ using namespace std::chrono_literals;
 constexpr int kDocs = 50000;
 constexpr int kDocLength = 100;  // kDocs x kDocLength = 5 M tokens
 constexpr int kVocabulary = 20000;
-constexpr int kTopics = 100;     // of the generated Theta
-constexpr auto kLimit = 1000ms;  // the promise: a stop ends the step within a second
+constexpr int kTopics = 100;  // of the generated Theta
+// The promise: a stop ends the step within a second. Under AddressSanitizer
+// every step runs several times slower (its allocator, its checks on every
+// access), so the same promise is measured against three seconds there; the
+// normal build holds the one second.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARDEX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARDEX_SANITIZED 1
+#endif
+#endif
+#ifdef VARDEX_SANITIZED
+constexpr auto kLimit = 3000ms;
+#else
+constexpr auto kLimit = 1000ms;
+#endif
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -224,7 +239,8 @@ struct Corpus {
     }
     TMatrixFileWriter w;
     std::string error;
-    if (!w.WriteTheta(theta, bags, rows.data(), kDocs, kTopics, error)) throw std::runtime_error(error);
+    if (!w.WriteTheta(theta, bags, rows.data(), kDocs, kTopics, error) || !w.Commit(error))
+      throw std::runtime_error(error);
   }
 };
 

@@ -11,6 +11,7 @@ struct ImportOptions {
   bool paramsGiven = false;  // --params was given (an empty value too): no default parameters
   int slots = 0;
   double timeLimit = 0;
+  int answerLimit = 0;  // times a document's size an answer may take (0: the default)
 };
 
 void RunImport(const ImportOptions& o);

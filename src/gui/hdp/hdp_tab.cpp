@@ -28,6 +28,7 @@
 #include "models/hdp_results.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "platform/notify.h"
 #include "shell/last_folder.h"
 
@@ -272,6 +273,9 @@ void THdpTab::hdpStartBtnClick() {
 
   const VdNotifyTarget* target = m_frm ? m_frm->NotifyTarget() : nullptr;
   m_runStart = QDateTime::currentDateTime();
+  // The run's notes (input read in part, snapshots removed, why it ended
+  // early) go to the log; train.log keeps its layout.
+  hdpSetLogSink([](const char* line, void*) { WriteLog(std::string("HDP: ") + line); }, nullptr);
   const int32_t rc = hdpStartInference(inPath.c_str(), outFolder.c_str(), maxIter, maxTime, saveStep, eta, gamma, alpha,
                                        gammaA, gammaB, alphaA, alphaB, sampleHyper, target);
   if (rc != 0) {

@@ -22,6 +22,7 @@
 #include "gui/widgets/output_field.h"
 #include "platform/format_settings.h"
 #include "platform/log.h"
+#include "platform/output_io.h"
 #include "platform/paths.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
@@ -290,16 +291,23 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
   // Done: only a step that wrote documents gives the corpus its name
   // (closing it writes its index); otherwise nothing is left behind.
   const std::string error = m_worker ? m_worker->ErrorText() : std::string();
+  const TImportStats stats = m_worker ? m_worker->Stats() : TImportStats{};
   const bool stopped = m_stopped->load();
-  bool closed = false;
+  bool closed = false, writeFailed = false;
   if (m_writer) {
     m_lastWritten = m_writer->Written();
-    if (!stopped && error.empty() && m_lastWritten > 0)
-      closed = m_writer->Finish() && m_writer->WriteErrors() == 0;
+    // A document that could not be written (a full disk) or no usable
+    // document (none with lemmas): the corpus never gets its name.
+    writeFailed = m_writer->WriteErrors() > 0;
+    if (!stopped && error.empty() && !writeFailed && ImportUsableDocuments(stats, m_lastWritten) > 0)
+      closed = m_writer->Finish();
     else
       m_writer->Discard();
     m_writer.reset();
   }
+  const std::string loss = ImportLossText(stats, m_lastWritten);
+  std::string log = LogFilePath().string();
+  if (log.empty()) log = (WorkDir() / "log.txt").string();
   m_worker.reset();
   m_frm.RunningJobEnded(m_job);
   m_job = 0;
@@ -317,26 +325,32 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
     ShowMessage(QStringLiteral("Error"), QString::fromStdString(error), true);
     return;
   }
-  if (m_lastWritten == 0) {
+  if (m_lastWritten == 0 || (!writeFailed && ImportUsableDocuments(stats, m_lastWritten) == 0)) {
     setPanel(sb.panel0, QStringLiteral("Status: Lematization gave no document (") + elapsed + QStringLiteral(")"));
     setPanel(sb.panel1, QStringLiteral("File name:  "));
-    std::string log = LogFilePath().string();
-    if (log.empty()) log = (WorkDir() / "log.txt").string();
-    ShowMessage(QStringLiteral("Warning"),
-                QStringLiteral("No document was lemmatized: no result file was written. See ") +
-                    QString::fromStdString(log) + QStringLiteral(" for the analyser errors."),
-                false);
+    ShowMessage(
+        QStringLiteral("Warning"),
+        QStringLiteral("No document was lemmatized: no result file was written") +
+            (loss.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(loss) + QStringLiteral(")")) +
+            QStringLiteral(". See ") + QString::fromStdString(log) + QStringLiteral(" for the analyser errors."),
+        false);
     return;
   }
   if (!closed) {
     setPanel(sb.panel0, QStringLiteral("Status: Lematization failed (") + elapsed + QStringLiteral(")"));
     setPanel(sb.panel1, QStringLiteral("File name:  "));
-    ShowMessage(QStringLiteral("Error"), QStringLiteral("Cannot write file ") + QString::fromStdString(m_resultFile),
-                true);
+    ShowMessage(QStringLiteral("Error"), QString::fromStdString(WriteErrorText(m_resultFile)), true);
     return;
   }
   setPanel(sb.panel0, QStringLiteral("Status: Lematization is finished (") + elapsed + QStringLiteral(")"));
   setPanel(sb.panel1, QStringLiteral("File name: ") + QFileInfo(QString::fromStdString(m_resultFile)).fileName());
+  // The corpus holds what could be analysed; what was lost is said.
+  if (!loss.empty())
+    ShowMessage(QStringLiteral("Warning"),
+                QStringLiteral("The corpus was written, but the import lost documents: ") +
+                    QString::fromStdString(loss) + QStringLiteral(". See ") + QString::fromStdString(log) +
+                    QStringLiteral(" for which."),
+                false);
   // Step 2.2 reads what step 1 wrote.
   SetNextStepInput(&m_frm, "Filename_extraction", QString::fromStdString(m_resultFile));
 }

@@ -14,6 +14,7 @@
 
 #include "corpus/semicolon_export.h"
 #include "platform/atomic_output.h"
+#include "platform/output_io.h"
 
 namespace vardex {
 
@@ -505,8 +506,7 @@ bool TFastGrid::AppendToExcel(const std::string& fileName) const {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) return false;
   TAtomicOutput out(fileName);
-  std::filesystem::copy_file(fileName, out.TempName(), std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return false;
+  if (!OutCopyFile(fileName, out.TempName())) return false;
   SemicolonWriter w;
   if (!w.OpenAppend(out.TempName())) return false;
   WriteRows(w);

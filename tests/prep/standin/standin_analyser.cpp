@@ -9,6 +9,14 @@
 //   @crash@     write half the output, then abort
 //   @fail@      write an error message and exit with code 3
 //   @hang@      write the output and never close it
+//   @exit=N@    write the output, then exit with code N
+//   @endless@   write the output, then "y" lines without end
+//   @spawn@     start a child that never ends (its pid in the state file
+//               "child"), then hang
+// The environment variable STANDIN_MODE gives the same for every run, for
+// tests of whole programs: "noread" (exit at once, reading nothing),
+// "garbage" (answer with bytes that hold no analysis), "endless",
+// "crash-every=N" (every N-th run, counted in the state folder, crashes).
 // Options of its own (before the analyser parameters; the environment
 // variable STANDIN_STATE gives the same):
 //   --state=DIR  folder for the files above and for the bookkeeping: every
@@ -18,6 +26,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +133,8 @@ int main(int argc, char** argv) {
     ++first;
   }
   AppendArgs(argc, argv, first);
+  const std::string mode = std::getenv("STANDIN_MODE") ? std::getenv("STANDIN_MODE") : "";
+  if (mode == "noread") return 0;
   CountRunning(+1);
   std::string in;
   char buf[65536];
@@ -147,6 +158,42 @@ int main(int argc, char** argv) {
   }
   std::string out = Analyse(in);
   CountRunning(-1);
+  if (mode == "garbage") {
+    std::string junk;
+    for (size_t i = 0; i < in.size() + 16; ++i) junk += static_cast<char>("#%&*+-=~"[i % 8]);
+    WriteAll(junk);
+    return 0;
+  }
+  if (mode.rfind("crash-every=", 0) == 0 && !g_state.empty()) {
+    const int every = std::max(1, std::atoi(mode.c_str() + 12));
+    int fd = ::open((g_state + "/lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    const int runs = std::atoi(ReadFileText(g_state + "/runs").c_str()) + 1;
+    WriteFileText(g_state + "/runs", std::to_string(runs));
+    if (fd >= 0) ::close(fd);
+    if (runs % every == 0) {
+      WriteAll(out.substr(0, out.size() / 2));
+      std::abort();
+    }
+  }
+  if (mode == "endless" || in.find("@endless@") != std::string::npos) {
+    WriteAll(out);
+    std::string ys;
+    for (int i = 0; i < 32768; ++i) ys += "y\n";
+    for (;;) WriteAll(ys);
+  }
+  if (in.find("@spawn@") != std::string::npos) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
+    }
+    if (!g_state.empty()) WriteFileText(g_state + "/child", std::to_string(child));
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
+  }
+  if (std::string code = Directive(in, "exit"); !code.empty()) {
+    WriteAll(out);
+    return std::atoi(code.c_str());
+  }
   if (in.find("@silent@") != std::string::npos) return 0;
   if (in.find("@fail@") != std::string::npos) {
     WriteAll("analyser: cannot analyse this text\n");

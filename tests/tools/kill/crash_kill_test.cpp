@@ -23,6 +23,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "platform/run_lock.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -165,6 +166,20 @@ bool IsTemporaryOf(const std::string& leftover, const std::set<std::string>& nam
     if (leftover == n + ".run" || leftover.rfind("." + n + ".run.part", 0) == 0) return true;
   }
   return false;
+}
+
+// The lock file of a run on the folder or on one of its files, which a killed
+// run cannot remove; it must hold no lock once its holder is dead (the next
+// run takes it over and removes it).
+bool IsFreeLockFileOf(const fs::path& dir, const std::string& leftover, const std::set<std::string>& names) {
+  std::string place;
+  if (leftover == ".vardex-lock") {
+    place = dir.string();
+  } else {
+    for (const auto& n : names)
+      if (leftover == "." + n + ".lock") place = (dir / n).string();
+  }
+  return !place.empty() && TRunLock::Holder(place) == 0;
 }
 
 class CrashKillTest : public ::testing::Test {
@@ -399,7 +414,7 @@ protected:
     for (const auto& e : fs::directory_iterator(dir)) {
       const std::string name = e.path().filename().string();
       if (known.count(name)) continue;
-      EXPECT_TRUE(IsTemporaryOf(name, known)) << "unexpected file " << name;
+      EXPECT_TRUE(IsTemporaryOf(name, known) || IsFreeLockFileOf(dir, name, known)) << "unexpected file " << name;
     }
   }
 
@@ -422,7 +437,7 @@ protected:
       const std::string name = e.path().filename().string();
       if (name == "train.log") continue;  // the running log, written line by line
       if (!names.count(name)) {
-        EXPECT_TRUE(IsTemporaryOf(name, names)) << "unexpected file hdp/" << name;
+        EXPECT_TRUE(IsTemporaryOf(name, names) || IsFreeLockFileOf(got, name, names)) << "unexpected file hdp/" << name;
         continue;
       }
       const char v = version(name);
