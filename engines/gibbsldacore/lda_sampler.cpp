@@ -676,6 +676,7 @@ void Sampler::ReestimateAlpha() {
 
 void Sampler::Send(int iteration) {
   if (!m_target) return;
+  if (m_alphaSink) m_alphaSink(m_alpha);
   const int T = P.T, K = P.K, V = P.V, M = P.M;
   const uintptr_t iterBits = static_cast<uintptr_t>(iteration) << 8;
   // Theta: M rows of K.

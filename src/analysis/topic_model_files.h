@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/topic_overview.h"
+#include "models/model_result_files.h"  // TopicColumnName
 
 namespace vardex {
 
@@ -32,8 +33,5 @@ bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::strin
 // The labels file sits beside "final.topics".
 bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFile, TopicModel& model,
                        std::string& error);
-
-// The Phi and Theta columns of topic k (from 1).
-std::string TopicColumnName(int k);
 
 }  // namespace vardex

@@ -11,6 +11,7 @@
 #include "cli/commands/compare.h"
 #include "cli/commands/export_results.h"
 #include "cli/commands/hdp.h"
+#include "cli/commands/infer.h"
 #include "cli/commands/lda.h"
 #include "cli/commands/lda_engine.h"
 #include "cli/commands/map_export.h"
@@ -135,6 +136,40 @@ void BindHdp(CLI::App& root) {
   cmd->add_option("--seed", opts->seed, "random seed (default: the current time)")
       ->check(CLI::Range(0LL, 4294967295LL));
   cmd->callback([opts] { RunHdp(*opts); });
+}
+
+void BindInfer(CLI::App& root) {
+  auto a = std::make_shared<InferArgs>();
+  TInferenceOptions& o = a->options;
+  auto* cmd = root.add_subcommand(
+      "infer",
+      "Apply a fitted model to the documents of another corpus (prepared with the same steps): their topics with "
+      "the model's topics held fixed, as a Theta file in the layout of a run's Theta");
+  cmd->footer(
+      "The model is its Phi file and the description its run wrote beside it (<phi>_model.txt: the engine, alpha,\n"
+      "the ARTM command text). A Gibbs LDA model is applied by Gibbs sampling of each document's tokens with the\n"
+      "model's alpha (the mixtures after the burn-in averaged), an ARTM model by the engine's EM with Phi fixed.\n"
+      "Words the model does not know are skipped and counted. The same seed gives the same Theta on any number\n"
+      "of threads. Without a description (a Phi file of an older run) give the run's alpha with --alpha.");
+  cmd->add_option("MODEL_PHI", a->phi, "Phi file of the model (<corpus>_phi.bin or a sweep copy)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("CORPUS", a->corpus, "Corpus with a bag-of-words section (.vdlda)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--out", a->out, "Theta file to write (.bin)")->required();
+  cmd->add_option("--iters", o.iterations, "Gibbs sweeps per document, or EM passes of an ARTM model")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  cmd->add_option("--burn-in", o.burnIn, "Gibbs sweeps before the average (default: a fifth of --iters)")
+      ->check(CLI::Range(0, 100000));
+  cmd->add_option("--seed", o.seed, "Seed of the sampling")->capture_default_str();
+  cmd->add_option("--threads", o.threads, "Threads (0: one per processor)")
+      ->check(CLI::Range(0, 64))
+      ->capture_default_str();
+  cmd->add_option("--alpha", o.alpha, "Symmetric document-topic prior instead of the model's (Gibbs LDA)")
+      ->check(CLI::PositiveNumber);
+  cmd->callback([a] { RunInfer(*a); });
 }
 
 void BindLda(CLI::App& root) {

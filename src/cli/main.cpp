@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   // The order of --help and of the manual page.
   for (auto bind :
        {BindArtm,        BindArtmDicts,   BindCompare,   BindCorpus,        BindCorpusTools, BindExportResults,
-        BindExportTable, BindHdp,         BindImport,    BindLda,           BindLdaEngine,   BindManPage,
+        BindExportTable, BindHdp,         BindImport,    BindInfer,    BindLda,           BindLdaEngine,   BindManPage,
         BindMapExport,   BindMerge,       BindOverview,  BindPhiShare,      BindPipeline,    BindProject,
         BindRepair,      BindSelectWords, BindSentiment, BindSentimentDict, BindSort,        BindStopWords,
         BindTable,       BindTimeline,    BindTopics,    BindView,          BindVocab,       BindWordDistances,

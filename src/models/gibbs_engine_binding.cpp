@@ -48,6 +48,7 @@ int TGibbsEngineBinding::Load(const std::filesystem::path& file) {
   m_seed = m_lib.Function<SeedFn>("gibbsldaSetSeed");
   m_stats = m_lib.Function<StatsFn>("gibbsldaGetRunStats");
   m_option = m_lib.Function<OptionFn>("gibbsldaSetOption");
+  m_alpha = m_lib.Function<AlphaFn>("gibbsldaGetAlpha");
   m_error.clear();
   m_status = kGibbsEngineBound;
   return m_status;
@@ -58,6 +59,7 @@ void TGibbsEngineBinding::Unload() {
   m_seed = nullptr;
   m_stats = nullptr;
   m_option = nullptr;
+  m_alpha = nullptr;
   m_lib.Unload();
   m_status = kGibbsEngineUnknown;
 }
@@ -80,6 +82,15 @@ bool TGibbsEngineBinding::SetSeed(uint64_t seed) const {
 int TGibbsEngineBinding::SetOption(const char* name, double value) const {
   if (!IsBound() || !m_option) return -3;
   return m_option(name, value);
+}
+
+bool TGibbsEngineBinding::GetAlpha(std::vector<double>& alpha) const {
+  alpha.clear();
+  if (!IsBound() || !m_alpha) return false;
+  const int32_t n = m_alpha(nullptr, 0);
+  if (n <= 0) return false;
+  alpha.resize(static_cast<size_t>(n));
+  return m_alpha(alpha.data(), n) == n;
 }
 
 bool TGibbsEngineBinding::GetRunStats(RunStats& stats) const {

@@ -100,7 +100,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     const auto& wm = m_st.m_ModelWordMap;
     if (m_writer.WriteTopicWords(
             m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows, K, V, error))
-      m_phiError.clear();
+      m_phiError = WriteModelInfo(m_st.m_TmpFilePhiName) ? std::string() : m_modelInfoError;
     else
       m_phiError = error;
     const double ratio = TopicWordRatio(rows, K, V, V);
@@ -181,6 +181,19 @@ void TModelRunHandlers::AfterEngine(double seconds) {
   m_pendingQuality = row;
 }
 
+bool TModelRunHandlers::WriteModelInfo(const std::string& phiFile) {
+  if (m_run.model.topics <= 0) return true;
+  TTopicModelInfo info = m_run.model;
+  std::vector<double> alpha;
+  if (m_run.engineAlpha && m_run.engineAlpha(alpha) && alpha.size() == static_cast<size_t>(info.topics)) {
+    // One value when the prior stayed symmetric.
+    const bool same = std::all_of(alpha.begin(), alpha.end(), [&](double a) { return a == alpha[0]; });
+    info.alpha = same ? std::vector<double>{alpha[0]} : alpha;
+  }
+  m_modelInfoError.clear();
+  return WriteTopicModelInfo(TopicModelInfoFileFor(phiFile), info, m_modelInfoError);
+}
+
 std::string TModelRunHandlers::FailureStatus(int32_t result) {
   switch (result) {
     case 2:
@@ -254,6 +267,16 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
       } else {
         failure = "Status: Calculation failed: cannot copy " + from + " to " + to;
         break;
+      }
+      // The copy of a Phi file gets its description too.
+      const std::string info = TopicModelInfoFileFor(from);
+      std::error_code ec;
+      if (matrix[0] == 'p' && m_run.model.topics > 0 && std::filesystem::exists(info, ec)) {
+        const std::string infoCopy = TopicModelInfoFileFor(to);
+        if (!CopyFileWhole(info, infoCopy)) {
+          failure = "Status: Calculation failed: cannot copy " + info + " to " + infoCopy;
+          break;
+        }
       }
     }
     if (!failure.empty()) {

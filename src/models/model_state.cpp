@@ -1,6 +1,7 @@
 #include "models/model_state.h"
 
 #include "models/model_files.h"
+#include "models/topic_model_info.h"
 
 namespace vardex {
 
@@ -27,6 +28,7 @@ TModelLoadResult LoadModelData(TModelState& st, const std::string& file, bool fr
     stale.push_back(st.m_TmpFilePhiName);
     stale.push_back(st.m_TmpFileThetaName);
     for (int n = 1; n <= kExtraPhiCount; ++n) stale.push_back(ExtraPhiName(st.m_TmpFilePhiName, n));
+    stale.push_back(TopicModelInfoFileFor(st.m_TmpFilePhiName));
   }
   st.m_TmpFilePhiSortName = names.phiSort;
   st.m_TmpFileThetaSortName = names.thetaSort;
