@@ -205,7 +205,7 @@ void BindLda(CLI::App& root) {
   cmd->add_option("--sweep-beta", o->sweepBeta, "beta FROM:TO:STEP of the sweep");
   cmd->add_option("--template", b.templateFile, "template file name of the sweep's copies (default: IN)");
   cmd->add_option("--report", o->report,
-                  "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;perplexity;seconds); "
+                  "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds); "
                   "holds 10 % of the documents out of training");
   cmd->add_option("--optimize-alpha", b.optimizeAlpha,
                   "re-estimate an asymmetric alpha every N sweeps from sweep 10 on, starting from --alpha "

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 
 #include "corpus/fg_stream_data.h"
 #include "models/gibbs_engine_binding.h"
 #include "models/lda_sweep.h"
 #include "models/model_files.h"
+#include "models/topic_exclusivity.h"
 #include "platform/atomic_output.h"
 #include "platform/event.h"
 #include "platform/format_settings.h"
@@ -35,6 +37,7 @@ void TModelRunHandlers::BeginRun(const TModelRunSetup& setup) {
   m_topProbs.clear();
   std::vector<float>().swap(m_phi);
   m_gotPhi = false;
+  m_exclusivity = std::nan("");
   m_thetaError.clear();
   m_phiError.clear();
   m_extraError.clear();
@@ -110,6 +113,13 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     m_topProbs.assign(m_topWords.size(), {});
     for (size_t k = 0; k < m_topWords.size(); ++k)
       for (int32_t w : m_topWords[k]) m_topProbs[k].push_back(rows[k][w]);
+    if (m_run.quality) {
+      std::vector<std::vector<int32_t>> top = m_topWords;
+      for (auto& t : top)
+        if (t.size() > static_cast<size_t>(kQualityTopWords)) t.resize(kQualityTopWords);
+      const std::vector<double> excl = TopicExclusivity(rows, K, top);
+      m_exclusivity = excl.empty() ? std::nan("") : std::accumulate(excl.begin(), excl.end(), 0.0) / excl.size();
+    }
     if (!m_run.heldOut.empty() && m_run.quality) {
       m_phi.resize(static_cast<size_t>(K) * static_cast<size_t>(V));
       for (int k = 0; k < K; ++k)
@@ -145,6 +155,8 @@ void TModelRunHandlers::AfterEngine(double seconds) {
   const TCoherence c = TopicCoherence(top, docs, V, trained.empty() ? nullptr : &trained);
   row.umass = c.umass;
   row.npmi = c.npmi;
+  row.cv = TopicCoherenceCv(top, docs, V, trained.empty() ? nullptr : &trained).mean;
+  row.exclusivity = m_exclusivity;
   row.perplexity = std::nan("");
   if (!m_run.heldOut.empty() && m_phi.size() == static_cast<size_t>(K) * V) {
     row.perplexity = CompletionPerplexity(m_phi.data(), K, V, m_run.alpha, docs, m_run.heldOut);

@@ -92,7 +92,7 @@ TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
   std::istringstream csv(test::ReadFile(dir.file("q.csv")));
   std::string line;
   std::getline(csv, line);
-  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds");
+  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds");
   int rows = 0;
   const char* expected[] = {"3;0.5;0.1;30;", "3;0.5;0.2;30;", "4;0.5;0.1;30;",
                             "4;0.5;0.2;30;", "5;0.5;0.1;30;", "5;0.5;0.2;30;"};
