@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
       topics << "\n";
     }
   }
-  const std::string cmd = std::string("/usr/bin/python3 ") + VARDEX_BENCH_CV_SCRIPT + " " + (work / "texts.txt").string() +
-                          " " + (work / "topics.txt").string() + " " + std::to_string(window) + " > " +
-                          (work / "gensim.txt").string();
+  const std::string cmd = std::string("/usr/bin/python3 ") + VARDEX_BENCH_CV_SCRIPT + " " +
+                          (work / "texts.txt").string() + " " + (work / "topics.txt").string() + " " +
+                          std::to_string(window) + " > " + (work / "gensim.txt").string();
   if (std::system(cmd.c_str()) != 0) {
     std::cerr << "cv_gensim.py failed\n";
     return 1;
@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
                 likeGensim[k], d);
   }
   std::printf("mean C_V: vardex %.6f, gensim %.6f (difference %+.6f)\n", ours.mean, gensimMean, ours.mean - gensimMean);
-  std::printf("per topic |vardex - gensim|: max %.6f, mean %.6f; |vardex - exact(py)| max %.2e; "
-              "|gensim - like-gensim(py)| max %.2e\n",
-              maxDiff, meanDiff, maxExact, maxLike);
+  std::printf(
+      "per topic |vardex - gensim|: max %.6f, mean %.6f; |vardex - exact(py)| max %.2e; "
+      "|gensim - like-gensim(py)| max %.2e\n",
+      maxDiff, meanDiff, maxExact, maxLike);
   std::printf("time: vardex %.3f s, gensim %.3f s\n", seconds, gensimSeconds);
   return 0;
 }

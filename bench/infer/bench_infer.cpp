@@ -115,13 +115,20 @@ int main(int argc, char** argv) {
   for (int i = 3; i + 1 < argc; i += 2) {
     const std::string o = argv[i];
     const double v = std::atof(argv[i + 1]);
-    if (o == "--topics") b.topics = static_cast<int>(v);
-    else if (o == "--iters") b.iters = static_cast<int>(v);
-    else if (o == "--alpha") b.alpha = v;
-    else if (o == "--beta") b.beta = v;
-    else if (o == "--seed") b.seed = static_cast<uint64_t>(v);
-    else if (o == "--threads") b.threads = static_cast<int>(v);
-    else if (o == "--infer-iters") io.iterations = static_cast<int>(v);
+    if (o == "--topics")
+      b.topics = static_cast<int>(v);
+    else if (o == "--iters")
+      b.iters = static_cast<int>(v);
+    else if (o == "--alpha")
+      b.alpha = v;
+    else if (o == "--beta")
+      b.beta = v;
+    else if (o == "--seed")
+      b.seed = static_cast<uint64_t>(v);
+    else if (o == "--threads")
+      b.threads = static_cast<int>(v);
+    else if (o == "--infer-iters")
+      io.iterations = static_cast<int>(v);
   }
   io.threads = b.threads;
   fs::create_directories(work);
@@ -178,14 +185,16 @@ int main(int argc, char** argv) {
   std::vector<char> trained(held.size()), all(held.size(), 1);
   for (size_t d = 0; d < held.size(); ++d) trained[d] = !held[d];
 
-  std::printf("Corpus %s: %d documents, %d words; K = %d, %d sweeps, alpha %g, beta %g, seed %llu\n", corpus.c_str(),
-              M, V, K, b.iters, b.alpha, b.beta, static_cast<unsigned long long>(b.seed));
+  std::printf("Corpus %s: %d documents, %d words; K = %d, %d sweeps, alpha %g, beta %g, seed %llu\n", corpus.c_str(), M,
+              V, K, b.iters, b.alpha, b.beta, static_cast<unsigned long long>(b.seed));
   std::printf("Topics matched one to one: mean Jensen-Shannon distance %.4f\n", matched / K);
   std::printf("infer of %d documents: %.3f s on %d threads (%d sweeps, %d burn-in)\n", inf.documents, seconds,
               io.threads, inf.iterations, inf.burnIn);
   Print("held-out tenth, infer (Gibbs fold-in) vs whole run", Compare(ReadTheta(inf.thetaFile), wholeTheta, map, held));
-  Print("held-out tenth, the run's own EM fold-in vs whole run", Compare(ReadTheta(rp.thetaFile), wholeTheta, map, held));
+  Print("held-out tenth, the run's own EM fold-in vs whole run",
+        Compare(ReadTheta(rp.thetaFile), wholeTheta, map, held));
   Print("training documents, part run vs whole run", Compare(ReadTheta(rp.thetaFile), wholeTheta, map, trained));
-  Print("all documents, infer with the whole model vs its Theta", Compare(ReadTheta(self.thetaFile), wholeTheta, identity, all));
+  Print("all documents, infer with the whole model vs its Theta",
+        Compare(ReadTheta(self.thetaFile), wholeTheta, identity, all));
   return 0;
 }

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "analysis/topic_label_suggestions.h"
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
 #include "models/hdp_results.h"
 #include "models/model_result_files.h"
+#include "models/topic_inference.h"
+#include "models/topic_model_info.h"
 #include "platform/codepage.h"
 
 namespace vardex {
@@ -160,6 +163,24 @@ bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFil
   m.description = std::to_string(m.K) + " topics, " + std::to_string(m.V) + " words, " + std::to_string(m.tokens) +
                   " tokens (HDP final snapshot in " + folder + ")";
   model = std::move(m);
+  return true;
+}
+
+bool LoadTopicLabelSources(const TopicModel& m, const std::string& corpusFile, TopicLabelSources& sources,
+                           std::string& note, std::string& error) {
+  sources = TopicLabelSources{};
+  note.clear();
+  const std::string corpus = !corpusFile.empty() ? corpusFile : ModelCorpusFor(m.phiFile);
+  if (corpus.empty()) {
+    note = "the corpus of " + m.phiFile + " was not found: labels from single words and collocations only";
+    return true;
+  }
+  std::vector<std::string> words8;
+  words8.reserve(m.words.size());
+  for (const std::string& w : m.words) words8.push_back(Utf8ToCp1251(w));
+  TCorpusInModelWords docs;
+  if (!ReadCorpusInModelWords(corpus, words8, docs, error)) return false;
+  sources.documents = std::move(docs.documents);
   return true;
 }
 

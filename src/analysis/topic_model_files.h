@@ -34,4 +34,13 @@ bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::strin
 bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFile, TopicModel& model,
                        std::string& error);
 
+// What the label suggestions read besides the model: the documents of its
+// corpus in the model's words (topic_label_suggestions.h). The corpus is the
+// model's own (ModelCorpusFor) unless `corpusFile` names one; without any,
+// `sources` stays without documents and the reason is in `note`. False, with
+// one sentence in error, when a named corpus cannot be read.
+struct TopicLabelSources;
+bool LoadTopicLabelSources(const TopicModel& m, const std::string& corpusFile, TopicLabelSources& sources,
+                           std::string& note, std::string& error);
+
 }  // namespace vardex

@@ -403,6 +403,21 @@ void BindTopics(CLI::App& root) {
   cmd->add_option("--label", a->setLabels, "Names a topic: TOPIC=TEXT (repeatable); stored beside the Phi file");
   cmd->add_flag("--clear-labels", a->clear, "Removes every label first");
   cmd->add_option("--words", a->words, "Words per topic (default 10)")->check(CLI::Range(1, 1000));
+  cmd->add_flag("--frex", a->frex,
+                "Also list each topic's words by FREX (the weighted harmonic mean of their ranks by probability in "
+                "the topic and by exclusivity to it)");
+  cmd->add_option("--frex-weight", a->frexWeight, "Weight of exclusivity in FREX, 0..1 (default 0.5)")
+      ->check(CLI::Range(0.0, 1.0));
+  cmd->add_flag("--suggest-labels", a->suggest,
+                "Suggest a label for every topic: its most relevant collocation, else its most relevant pair of "
+                "words that follow each other in the corpus, else its two most relevant words");
+  cmd->add_option("--lambda", a->lambda, "Relevance weight of the suggestions, 0..1 (default 0.6)")
+      ->check(CLI::Range(0.0, 1.0));
+  cmd->add_option("--corpus", a->corpus,
+                  "Corpus of the word pairs (default: the model's own, named in its description or by its Phi file)")
+      ->check(CLI::ExistingFile);
+  cmd->add_flag("--accept-suggestions", a->acceptSuggestions,
+                "Write the suggested labels into the labels file for the topics that have none");
   cmd->callback([a] { RunTopics(*a); });
 }
 

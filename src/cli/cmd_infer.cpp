@@ -16,7 +16,8 @@ namespace vardex::cli {
 namespace {
 std::string Percent(long long part, long long whole) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
+  std::snprintf(buf, sizeof buf, "%.2f",
+                whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
   return buf;
 }
 }  // namespace

@@ -162,7 +162,7 @@ private:
   int m_topCount = kQualityTopWords;
   std::vector<float> m_phi;  // K x V, kept when the run holds documents out
   bool m_gotPhi = false;
-  double m_exclusivity = 0;  // of the last Phi (NaN before one)
+  double m_exclusivity = 0;                          // of the last Phi (NaN before one)
   std::string m_thetaError, m_phiError;              // the last write of each failed
   std::string m_extraError;                          // an extra Phi file that was not written
   std::string m_engineError;                         // the engine's message of a failed run

@@ -23,7 +23,8 @@ std::vector<double> WordTopicSums(const double* const* rows, int K, int V);
 
 // The exclusivity of each topic: the mean of excl(w, k) over its words in
 // topWords[k] (0 for a topic without words).
-std::vector<double> TopicExclusivity(const double* const* rows, int K, const std::vector<std::vector<int32_t>>& topWords);
+std::vector<double> TopicExclusivity(const double* const* rows, int K,
+                                     const std::vector<std::vector<int32_t>>& topWords);
 
 // FREX of every word of a topic, its row of Phi (V values); sums from
 // WordTopicSums. A word the topic does not hold (phi_kw = 0) scores 0.

@@ -62,6 +62,70 @@ std::vector<double> AlphaVector(const std::vector<double>& alpha, int K) {
 
 }  // namespace
 
+bool ReadCorpusInModelWords(const std::string& corpusFile, const std::vector<std::string>& modelWords,
+                            TCorpusInModelWords& out, std::string& error) {
+  std::vector<TldaDocument> raw;
+  std::vector<TWordAndFreq> wordMap;
+  const TModelReadResult read = ReadBagOfWordsSection(corpusFile, raw, wordMap);
+  if (!read.ok()) {
+    error = read.status == TModelReadResult::Status::OldFormat
+                ? "The corpus " + corpusFile + " has no bag-of-words section: run the vocabulary step on it first"
+                : read.error;
+    return false;
+  }
+  const int V = static_cast<int>(modelWords.size());
+  // Identifier -> model word. The model's words by the identifier of their
+  // text, then the corpus's own word map by text, which also matches words
+  // whose stored text was cut (their identifier is that of the whole lemma).
+  std::unordered_map<std::string, int32_t> byText;
+  byText.reserve(static_cast<size_t>(V) * 2);
+  for (int w = 0; w < V; ++w) byText.emplace(modelWords[static_cast<size_t>(w)], w);
+  std::unordered_map<uint32_t, int32_t> byId;
+  byId.reserve(static_cast<size_t>(V + static_cast<int>(wordMap.size())) * 2);
+  for (int w = 0; w < V; ++w) byId.emplace(WordId(modelWords[static_cast<size_t>(w)]), w);
+  std::unordered_map<uint32_t, std::string> corpusText;
+  for (const TWordAndFreq& e : wordMap) {
+    const std::string text = GetWordText(e);
+    corpusText.emplace(e.wfuID, text);
+    const auto it = byText.find(text);
+    if (it != byText.end()) byId[e.wfuID] = it->second;
+  }
+  TCorpusInModelWords r;
+  const int M = static_cast<int>(raw.size());
+  r.documents.resize(static_cast<size_t>(M));
+  std::unordered_map<uint32_t, long long> skipped;
+  for (int d = 0; d < M; ++d) {
+    auto& doc = r.documents[static_cast<size_t>(d)];
+    const auto& words = raw[static_cast<size_t>(d)].words;
+    doc.reserve(words.size());
+    for (int32_t v : words) {
+      const uint32_t id = static_cast<uint32_t>(v);
+      ++r.tokens;
+      const auto it = byId.find(id);
+      if (it != byId.end()) {
+        doc.push_back(it->second);
+      } else {
+        ++r.tokensSkipped;
+        ++skipped[id];
+      }
+    }
+    if (doc.empty()) ++r.documentsWithoutWords;
+    std::vector<int32_t>().swap(raw[static_cast<size_t>(d)].words);
+  }
+  r.wordsSkipped = static_cast<int>(skipped.size());
+  std::vector<std::pair<long long, uint32_t>> order;
+  for (const auto& [id, n] : skipped) order.emplace_back(n, id);
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  for (size_t i = 0; i < order.size() && i < 10; ++i) {
+    const auto t = corpusText.find(order[i].second);
+    r.mostSkipped.emplace_back(t != corpusText.end() ? Cp1251ToUtf8(t->second) : "#" + std::to_string(order[i].second),
+                               order[i].first);
+  }
+  out = std::move(r);
+  return true;
+}
+
 std::vector<double> WordMajorPhi(const TPhiMatrix& phi) {
   std::vector<double> out(static_cast<size_t>(phi.K) * phi.V);
   for (int k = 0; k < phi.K; ++k)
@@ -98,7 +162,8 @@ std::vector<double> GibbsFoldInDocument(const double* phiWordMajor, int K, const
     // A word no topic holds (all zero in Phi) draws from the prior alone.
     if (!(c > 0)) {
       c = 0;
-      for (int k = 0; k < K; ++k) cum[static_cast<size_t>(k)] = (c += ndk[static_cast<size_t>(k)] + alpha[static_cast<size_t>(k)]);
+      for (int k = 0; k < K; ++k)
+        cum[static_cast<size_t>(k)] = (c += ndk[static_cast<size_t>(k)] + alpha[static_cast<size_t>(k)]);
     }
     return Draw(cum, rng.Uniform());
   };
@@ -121,7 +186,8 @@ std::vector<double> GibbsFoldInDocument(const double* phiWordMajor, int K, const
   }
   const double n = static_cast<double>(count);
   for (int k = 0; k < K; ++k)
-    theta[static_cast<size_t>(k)] = (sum[static_cast<size_t>(k)] / samples + alpha[static_cast<size_t>(k)]) / (n + alphaSum);
+    theta[static_cast<size_t>(k)] =
+        (sum[static_cast<size_t>(k)] / samples + alpha[static_cast<size_t>(k)]) / (n + alphaSum);
   return theta;
 }
 
@@ -132,7 +198,8 @@ bool InferTheta(const TPhiMatrix& phi, const TTopicModelInfo& info, const std::v
   const int M = static_cast<int>(docs.size());
   theta.assign(static_cast<size_t>(M) * K, 0.0);
   const int iterations = std::max(1, options.iterations);
-  int threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads =
+      options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::clamp(threads, 1, 64);
 
   if (info.engine == TModelEngine::Artm) {
@@ -143,7 +210,8 @@ bool InferTheta(const TPhiMatrix& phi, const TTopicModelInfo& info, const std::v
     static const int32_t kNone = 0;
     for (int d = 0; d < M; ++d) {
       lengths[static_cast<size_t>(d)] = static_cast<int32_t>(docs[static_cast<size_t>(d)].size());
-      refs[static_cast<size_t>(d)] = docs[static_cast<size_t>(d)].empty() ? &kNone : docs[static_cast<size_t>(d)].data();
+      refs[static_cast<size_t>(d)] =
+          docs[static_cast<size_t>(d)].empty() ? &kNone : docs[static_cast<size_t>(d)].data();
     }
     std::vector<float> out(static_cast<size_t>(M) * K);
     std::string why;
@@ -236,73 +304,21 @@ TInferenceResult InferTopics(const std::string& phiFile, const std::string& corp
   r.K = phi.K;
   r.V = phi.V;
 
-  std::vector<TldaDocument> raw;
-  std::vector<TWordAndFreq> wordMap;
-  const TModelReadResult read = ReadBagOfWordsSection(corpusFile, raw, wordMap);
-  if (!read.ok()) {
-    r.error = read.status == TModelReadResult::Status::OldFormat
-                  ? "The corpus " + corpusFile + " has no bag-of-words section: run the vocabulary step on it first"
-                  : read.error;
-    return r;
-  }
-
-  // Identifier -> model word. The model's words by the identifier of their
-  // text, then the corpus's own word map by text, which also matches words
-  // whose stored text was cut (their identifier is that of the whole lemma).
-  std::unordered_map<std::string, int32_t> byText;
-  byText.reserve(static_cast<size_t>(phi.V) * 2);
-  for (int w = 0; w < phi.V; ++w) byText.emplace(phi.words[static_cast<size_t>(w)], w);
-  std::unordered_map<uint32_t, int32_t> byId;
-  byId.reserve(static_cast<size_t>(phi.V + static_cast<int>(wordMap.size())) * 2);
-  for (int w = 0; w < phi.V; ++w) byId.emplace(WordId(phi.words[static_cast<size_t>(w)]), w);
-  std::unordered_map<uint32_t, std::string> corpusText;
-  for (const TWordAndFreq& e : wordMap) {
-    const std::string text = GetWordText(e);
-    corpusText.emplace(e.wfuID, text);
-    const auto it = byText.find(text);
-    if (it != byText.end()) byId[e.wfuID] = it->second;
-  }
-
-  const int M = static_cast<int>(raw.size());
+  TCorpusInModelWords corpus;
+  if (!ReadCorpusInModelWords(corpusFile, phi.words, corpus, r.error)) return r;
+  const std::vector<std::vector<int32_t>>& docs = corpus.documents;
+  const int M = static_cast<int>(docs.size());
   r.documents = M;
-  std::vector<std::vector<int32_t>> docs(static_cast<size_t>(M));
-  std::unordered_map<uint32_t, long long> skipped;
-  for (int d = 0; d < M; ++d) {
-    auto& out = docs[static_cast<size_t>(d)];
-    const auto& words = raw[static_cast<size_t>(d)].words;
-    out.reserve(words.size());
-    for (int32_t v : words) {
-      const uint32_t id = static_cast<uint32_t>(v);
-      ++r.tokens;
-      const auto it = byId.find(id);
-      if (it != byId.end()) {
-        out.push_back(it->second);
-      } else {
-        ++r.tokensSkipped;
-        ++skipped[id];
-      }
-    }
-    if (out.empty()) ++r.documentsWithoutWords;
-    std::vector<int32_t>().swap(raw[static_cast<size_t>(d)].words);
-  }
-  r.wordsSkipped = static_cast<int>(skipped.size());
-  {
-    std::vector<std::pair<long long, uint32_t>> order;
-    for (const auto& [id, n] : skipped) order.emplace_back(n, id);
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    for (size_t i = 0; i < order.size() && i < 10; ++i) {
-      const auto t = corpusText.find(order[i].second);
-      r.mostSkipped.emplace_back(t != corpusText.end() ? Cp1251ToUtf8(t->second) : "#" + std::to_string(order[i].second),
-                                 order[i].first);
-    }
-  }
+  r.tokens = corpus.tokens;
+  r.tokensSkipped = corpus.tokensSkipped;
+  r.wordsSkipped = corpus.wordsSkipped;
+  r.documentsWithoutWords = corpus.documentsWithoutWords;
+  r.mostSkipped = corpus.mostSkipped;
 
   r.iterations = std::max(1, options.iterations);
-  r.burnIn = info.engine == TModelEngine::Gibbs ? (options.burnIn >= 0 ? std::min(options.burnIn, r.iterations - 1)
-                                                                        : r.iterations / 5)
-                                                : 0;
+  r.burnIn = info.engine == TModelEngine::Gibbs
+                 ? (options.burnIn >= 0 ? std::min(options.burnIn, r.iterations - 1) : r.iterations / 5)
+                 : 0;
   r.alpha = options.alpha > 0 ? std::vector<double>{options.alpha} : info.alpha;
 
   std::vector<double> theta;

@@ -37,10 +37,10 @@ inline constexpr int kDefaultInferIterations = 100;  // Gibbs sweeps, or EM pass
 
 struct TInferenceOptions {
   int iterations = kDefaultInferIterations;
-  int burnIn = -1;     // Gibbs: sweeps before the average (-1: a fifth of the iterations)
-  uint64_t seed = 1;   // Gibbs
-  int threads = 0;     // 0: one per processor
-  double alpha = 0;    // > 0: this symmetric prior instead of the model's
+  int burnIn = -1;    // Gibbs: sweeps before the average (-1: a fifth of the iterations)
+  uint64_t seed = 1;  // Gibbs
+  int threads = 0;    // 0: one per processor
+  double alpha = 0;   // > 0: this symmetric prior instead of the model's
   // When the model has no description beside its Phi file: a Gibbs model
   // with `alpha` (which must then be given).
 };
@@ -54,14 +54,30 @@ struct TInferenceResult {
   std::string modelInfoFile;  // the description read ("" when --alpha stood in for it)
   int K = 0, V = 0;
   int documents = 0;
-  long long tokens = 0;          // tokens of all documents
-  long long tokensSkipped = 0;   // of words the model does not know
-  int wordsSkipped = 0;          // distinct words of the corpus the model does not know
-  int documentsWithoutWords = 0; // documents with no word the model knows: their Theta is the prior
+  long long tokens = 0;           // tokens of all documents
+  long long tokensSkipped = 0;    // of words the model does not know
+  int wordsSkipped = 0;           // distinct words of the corpus the model does not know
+  int documentsWithoutWords = 0;  // documents with no word the model knows: their Theta is the prior
   std::vector<std::pair<std::string, long long>> mostSkipped;  // the most frequent skipped words (UTF-8), up to 10
   std::vector<double> alpha;                                   // the prior used (Gibbs; 1 or K values)
   int iterations = 0, burnIn = 0;
 };
+
+// A corpus's documents in a model's words: its bag-of-words read and every
+// identifier matched to the model's vocabulary (the words of its Phi file,
+// 8-bit) by the text of the word; words the model does not know are skipped
+// and counted.
+struct TCorpusInModelWords {
+  std::vector<std::vector<int32_t>> documents;  // by document number, model word indices in text order
+  long long tokens = 0, tokensSkipped = 0;
+  int wordsSkipped = 0;
+  int documentsWithoutWords = 0;
+  std::vector<std::pair<std::string, long long>> mostSkipped;  // UTF-8, up to 10, the most frequent first
+};
+// False, with one sentence in error, when the corpus cannot be read or has
+// no bag-of-words section.
+bool ReadCorpusInModelWords(const std::string& corpusFile, const std::vector<std::string>& modelWords,
+                            TCorpusInModelWords& out, std::string& error);
 
 // Phi (K x V row-major) turned word-major for fold-in: V rows of K.
 std::vector<double> WordMajorPhi(const TPhiMatrix& phi);

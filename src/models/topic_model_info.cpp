@@ -1,6 +1,7 @@
 #include "models/topic_model_info.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -43,6 +44,21 @@ double TTopicModelInfo::Alpha(int k) const {
 }
 
 std::string TopicModelInfoFileFor(const std::string& phiFile) { return ReplaceExtension(phiFile, "_model.txt"); }
+
+std::string ModelCorpusFor(const std::string& phiFile) {
+  std::error_code ec;
+  TTopicModelInfo info;
+  std::string error;
+  if (ReadTopicModelInfo(TopicModelInfoFileFor(phiFile), info, error) && !info.corpus.empty() &&
+      std::filesystem::is_regular_file(info.corpus, ec))
+    return info.corpus;
+  const std::string ending = "_phi.bin";
+  if (phiFile.size() > ending.size() && phiFile.compare(phiFile.size() - ending.size(), ending.size(), ending) == 0) {
+    const std::string corpus = phiFile.substr(0, phiFile.size() - ending.size()) + ".vdlda";
+    if (std::filesystem::is_regular_file(corpus, ec)) return corpus;
+  }
+  return {};
+}
 
 bool WriteTopicModelInfo(const std::string& file, const TTopicModelInfo& info, std::string& error) {
   std::ostringstream s;

@@ -44,6 +44,11 @@ struct TTopicModelInfo {
 // "<phi stem>_model.txt" beside the Phi file.
 std::string TopicModelInfoFileFor(const std::string& phiFile);
 
+// The corpus a Phi file's model was fitted on, when it still exists: the one
+// its description names, else the corpus the Phi name comes from
+// ("c_phi.bin" -> "c.vdlda"); "" when neither is there.
+std::string ModelCorpusFor(const std::string& phiFile);
+
 // Writes the file whole (temporary name, then renamed). False, with the
 // reason in error, when it cannot be written.
 bool WriteTopicModelInfo(const std::string& file, const TTopicModelInfo& info, std::string& error);

@@ -187,7 +187,9 @@ TCoherenceCv TopicCoherenceCv(const std::vector<std::vector<int32_t>>& topWords,
     for (size_t i = 0; i < n; ++i) p[i] = static_cast<double>(RangeLength(*held[i])) / N;
     for (size_t i = 0; i < n; ++i)
       for (size_t j = i; j < n; ++j) {
-        const double both = (i == j ? static_cast<double>(RangeLength(*held[i])) : static_cast<double>(Overlap(*held[i], *held[j]))) / N;
+        const double both =
+            (i == j ? static_cast<double>(RangeLength(*held[i])) : static_cast<double>(Overlap(*held[i], *held[j]))) /
+            N;
         const double v = std::log((both + kEpsilon) / (p[i] * p[j])) / -std::log(both + kEpsilon);
         npmi[i * n + j] = npmi[j * n + i] = v;
       }

@@ -40,8 +40,7 @@ namespace vardex {
 
 inline constexpr int kQualityTopWords = 10;
 inline constexpr int kCvWindow = 110;
-inline constexpr char kQualityCsvHeader[] =
-    "topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds";
+inline constexpr char kQualityCsvHeader[] = "topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds";
 
 struct TTopicQualityRow {
   int topics = 0;

@@ -102,7 +102,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   // The overview of the LDA run: a heading and one line per topic (this
   // program has no map painter, so there is no map.png).
   const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
-  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
+  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words,suggested_label,frex_words\r\n", 0), 0u);
   EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
   EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
@@ -209,6 +209,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+  // The overview lists every topic's suggested label beside its words.
+  size_t suggestedLines = 0;
+  for (size_t at = 0; (at = report.find("  -- suggested label: ", at)) != std::string::npos; ++at) ++suggestedLines;
+  EXPECT_EQ(suggestedLines, 10u) << report;
   // Each topic's sentiment beside its words, and a line per timeline.
   EXPECT_NE(report.find("Sentiment: "), std::string::npos);
   EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
