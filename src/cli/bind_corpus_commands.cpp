@@ -209,6 +209,10 @@ void BindPipeline(CLI::App& root) {
       ->check(CLI::Range(1, 20))
       ->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
+  cmd->add_option("--apply-to", o->applyTo,
+                  "also place new texts (a folder of .txt files or a CSV file) in the LDA model's topics: prepared "
+                  "with the same analysers, stop words and vocabulary, their Theta, topic table "
+                  "(documents_topics.csv) and timelines go to <out>/apply");
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
   cmd->callback([o, folder, csv] {

@@ -62,6 +62,12 @@ struct PipelineOptions {
   int mapTopic = 1;
   int mapDocs = 100;
   int mapRegionField = 2;
+  // The step that applies the model to new texts (only when applyTo is set):
+  // a folder of ".txt" files or a CSV source prepared as the source was (the
+  // same analysers, stop words and vocabulary), its documents placed in the
+  // LDA model's topics (vardex-cli infer), and their Theta, topic table and
+  // timelines written into the output folder's "apply" folder.
+  std::string applyTo;
 };
 
 // One most probable word of a topic (UTF-8) with its probability.
@@ -103,6 +109,9 @@ struct PipelineResult {
   std::vector<std::pair<std::string, int>> artmDictionaries;  // name, tokens
   // LDA-C
   int ldacLines = 0;
+  // Applying the model to new texts
+  int applyDocuments = 0;
+  long long applyTokens = 0, applyTokensSkipped = 0;
   // HDP
   int hdpSweeps = 0;
   int hdpTopics = 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
   std::filesystem::path phi, theta;             // the LDA step's column data files
   std::filesystem::path ldac;                   // the LDA-C export of `clean`
   std::vector<TWordAndFreq> wordMap;            // word map of `clean`
+  // The stop words removed (8-bit): set by the stop-word step, or before it
+  // to remove exactly these words instead of the listed files'.
+  std::optional<std::vector<std::string>> stopWordList;
 
   // ---- Reporting ----
   // Progress of the current step, 0..100.

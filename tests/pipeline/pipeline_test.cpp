@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_map_index.h"
 #include "platform/codepage.h"
 #include "results/dbf_table.h"
@@ -218,6 +220,72 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
   EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
   EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
+}
+
+// The top topic of every row of a Theta file, by the row's original text.
+std::map<std::string, int> TopTopicByText(const fs::path& theta) {
+  TFGStreamData fg;
+  EXPECT_TRUE(fg.OpenDataFile(theta.string(), true)) << theta;
+  std::map<std::string, int> top;
+  for (int row = 1; row < fg.RowCount(); ++row) {
+    int best = 0;
+    for (int k = 1; k + 23 < fg.ColCount(); ++k)
+      if (fg.GetDataAsFloat(23 + k, row) > fg.GetDataAsFloat(23 + best, row)) best = k;
+    top[fg.GetDataAsText(1, row)] = best;
+  }
+  return top;
+}
+
+TEST(Pipeline, ApplyToPlacesNewTextsInTheModelsTopics) {
+  TempDir tmp;
+  // New texts: four of the sample's own texts, a new one, and one of words
+  // the model never saw; a date in field 1 for the timelines.
+  std::string csv = "text;date\n";
+  for (const char* name : {"ru_002", "ru_006", "en_004", "en_013"})
+    csv += test::ReadFile(fs::path(VARDEX_TEST_DATA_DIR) / "sample" / (std::string(name) + ".txt")) + ";01.03.2025\n";
+  csv += "Новый телескоп увидел далёкую планету и яркую звезду на орбите.;15.04.2025\n";
+  csv += "Xqzv wqpl frnz.;20.04.2025\n";
+  // (Texts end in a line break: the CSV reader takes it as the record's end.)
+  for (size_t at = 0; (at = csv.find("\n;", at)) != std::string::npos;) csv.erase(at, 1);
+  WriteFile(tmp.path() / "new.csv", csv);
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.applyTo = (tmp.path() / "new.csv").string();
+  o.stability = false;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.applyDocuments, 6);
+  const fs::path out = tmp.path() / "out", apply = out / "apply";
+  for (const char* name : {"corpus_clean.vdlda", "corpus_clean_theta.bin", "documents_topics.csv",
+                           "vd_theta_sort_4.bin", "timeline_topic_1.csv", "timeline_topic_10.csv"})
+    EXPECT_TRUE(fs::exists(apply / name)) << name;
+  // The sample's own texts land in the topic the model gave them.
+  const auto trained = TopTopicByText(out / "corpus_clean_theta.bin");
+  const auto placed = TopTopicByText(apply / "corpus_clean_theta.bin");
+  int same = 0;
+  for (const auto& [text, topic] : placed) {
+    const auto it = trained.find(text);
+    if (it != trained.end()) same += it->second == topic;
+  }
+  EXPECT_EQ(same, 4);
+  // The same stop words: none of the listed words is left in the new corpus.
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("New texts: " + o.applyTo + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("    stop words listed: " + std::to_string(r.stopWords) + ","), std::string::npos) << report;
+  EXPECT_NE(report.find("  placed in the 10 topics of the model: 6 documents, "), std::string::npos) << report;
+  EXPECT_NE(report.find("New texts' timelines: documents by month"), std::string::npos) << report;
+  EXPECT_GT(r.applyTokensSkipped, 0);  // the made-up words
+  const auto table = test::ParseCsv(test::ReadFile(apply / "documents_topics.csv"));
+  EXPECT_EQ(table.size(), 7u);  // the header and six documents
+  // New texts that are not there fail before anything runs.
+  PipelineOptions missing = BaseOptions(tmp.path() / "out2");
+  missing.folder = o.folder;
+  missing.applyTo = (tmp.path() / "none").string();
+  r = RunPipeline(missing);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "the new texts " + missing.applyTo + " do not exist");
+  EXPECT_FALSE(fs::exists(tmp.path() / "out2" / "corpus.vdlda"));
 }
 
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
