@@ -296,6 +296,14 @@ TInferenceResult InferTopics(const std::string& phiFile, const std::string& corp
                              const TInferenceOptions& options, IProgress& progress) {
   TInferenceResult r;
   r.thetaFile = thetaFile;
+  {
+    std::error_code ec;
+    for (const std::string& input : {phiFile, corpusFile})
+      if (std::filesystem::equivalent(thetaFile, input, ec)) {
+        r.error = "The Theta file " + thetaFile + " would replace " + input + ": give another name";
+        return r;
+      }
+  }
   TPhiMatrix phi;
   if (!ReadPhiMatrix(phiFile, phi, r.error)) return r;
   TTopicModelInfo info;

@@ -233,6 +233,7 @@ TEST_F(CmdInfer, RefusesWhatIsNotAModelOrACorpus) {
       {{"infer", dir.file("odd.bin"), corpus, "--out", dir.file("x.bin")},
        "odd_model.txt, line 3: cannot read \"alpha zero\""},
       {{"infer", phi, corpus}, "--out is required"},
+      {{"infer", phi, corpus, "--out", phi}, "would replace " + phi + ": give another name"},
   };
   for (const Case& c : cases) {
     const test::CliResult r = test::RunCli(c.args);
