@@ -7,15 +7,9 @@
 
 #include "platform/log.h"
 #include "crc32lib.h"
-#include "gui/avg_dist_frm.h"
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/main_frm.h"
-#include "gui/splash_screen.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
-#include "gui/numeric_locale.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/numeric_locale.h"
+#include "gui/shell/splash_screen.h"
 
 int main(int argc, char** argv) {
   // 1. Checksum library and log, before any window exists.
@@ -34,15 +28,9 @@ int main(int argc, char** argv) {
     splash->repaint();
     QCoreApplication::processEvents();
 
-    // 3. The main window and the result windows, each once, in this order.
+    // 3. The main window, which creates the result windows after itself.
     auto mainFrm = std::make_unique<vardex::TMainFrm>();
     mainFrm->SetSplash(splash);
-    auto docsTopic = std::make_unique<vardex::TDocsTopicDistrFrm>();
-    auto form3 = std::make_unique<vardex::TForm3>();
-    auto form4 = std::make_unique<vardex::TForm4>();
-    auto form5 = std::make_unique<vardex::TForm5>();
-    auto avgDist = std::make_unique<vardex::TAvgDistFrm>();
-    auto form1 = std::make_unique<vardex::TForm1>();
     mainFrm->show();
 
     // For scripted runs (tests, screenshots): close the main window after a delay.
@@ -54,12 +42,7 @@ int main(int argc, char** argv) {
     // 4. The message loop runs until the main window closes.
     rc = app.exec();
 
-    form1.reset();
-    avgDist.reset();
-    form5.reset();
-    form4.reset();
-    form3.reset();
-    docsTopic.reset();
+    // The result windows go first, then the main window.
     mainFrm.reset();
     delete splash.data();  // normally freed at the first activation already
   }

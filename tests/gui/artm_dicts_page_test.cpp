@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "corpus_tools/corpus_fixture.h"
-#include "gui/artm_dicts_page.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/viewer_controller.h"
 #include "models/artm_dicts.h"
+#include "corpus_tools/corpus_fixture.h"
+#include "gui/viewer/artm_dicts_page.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/viewer_controller.h"
 #include "prep/lemmatizer.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -23,47 +24,48 @@ namespace fs = std::filesystem;
 namespace vardex {
 namespace {
 
-class ArtmDictsPageTest : public ::testing::Test {
+class ArtmDictsPageTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     frm->MainPageControl()->setCurrentIndex(1);
     page = ArtmDictsPage();
     ASSERT_NE(page, nullptr);
+    fields = FindIn<QListWidget>(page, "dbaFieldsListLb");
+    dateField = FindIn<QComboBox>(page, "dbaDateTimeFieldCb");
+    ASSERT_TRUE(fields && dateField);
     std::vector<test::FixtureDoc> docs;
     for (int i = 0; i < 4; ++i) docs.push_back({"orig " + std::to_string(i), {"alpha", "beta"}, "author"});
     test::WriteCorpus(corpus, docs, {"alpha", "beta"});  // field 3 holds "f3-<n>"
-    SetAnalyserDir(VARDEX_BIN_DIR);
+    UseAnalyserDir(VARDEX_BIN_DIR);
   }
-  void TearDown() override { SetAnalyserDir({}); }
   std::vector<int> Checked() {
     std::vector<int> out;
-    for (int i = 0; i < page->dbaFieldsListLb->count(); ++i)
-      if (page->dbaFieldsListLb->item(i)->checkState() == Qt::Checked) out.push_back(i + 1);
+    for (int i = 0; i < fields->count(); ++i)
+      if (fields->item(i)->checkState() == Qt::Checked) out.push_back(i + 1);
     return out;
   }
-  void Check(int field) { page->dbaFieldsListLb->item(field - 1)->setCheckState(Qt::Checked); }
+  void Check(int field) { fields->item(field - 1)->setCheckState(Qt::Checked); }
 
   test::TempDir dir;
   std::string corpus = dir.file("view.vdlda");
-  std::unique_ptr<TMainFrm> frm;
   TArtmDictsPage* page = nullptr;
+  QListWidget* fields = nullptr;
+  QComboBox* dateField = nullptr;
 };
 
 TEST_F(ArtmDictsPageTest, ControlsOfThePage) {
   auto* side = frm->findChild<QTabWidget*>(QStringLiteral("vbfSidePages"));
   ASSERT_NE(side, nullptr);
   EXPECT_EQ(side->tabText(side->indexOf(page)), QStringLiteral("Dicts for BigARTM"));
-  ASSERT_EQ(page->dbaFieldsListLb->count(), 20);
-  EXPECT_EQ(page->dbaFieldsListLb->item(0)->text(), QStringLiteral("Field 1"));
-  EXPECT_EQ(page->dbaFieldsListLb->item(19)->text(), QStringLiteral("Field 20"));
+  ASSERT_EQ(fields->count(), 20);
+  EXPECT_EQ(fields->item(0)->text(), QStringLiteral("Field 1"));
+  EXPECT_EQ(fields->item(19)->text(), QStringLiteral("Field 20"));
   EXPECT_TRUE(Checked().empty());
-  ASSERT_EQ(page->dbaDateTimeFieldCb->count(), 21);
-  EXPECT_EQ(page->dbaDateTimeFieldCb->currentText(), QStringLiteral("None"));
-  EXPECT_EQ(page->dbaDateTimeFieldCb->itemText(20), QStringLiteral("Field 20"));
-  EXPECT_EQ(page->dbaSaveDictBtn->text(), QStringLiteral("Save dictionary..."));
+  ASSERT_EQ(dateField->count(), 21);
+  EXPECT_EQ(dateField->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(dateField->itemText(20), QStringLiteral("Field 20"));
+  EXPECT_EQ(FindIn<QPushButton>(page, "dbaSaveDictBtn")->text(), QStringLiteral("Save dictionary..."));
 }
 
 TEST_F(ArtmDictsPageTest, ASixthCheckUnchecksTheTopmostOther) {
@@ -73,7 +75,7 @@ TEST_F(ArtmDictsPageTest, ASixthCheckUnchecksTheTopmostOther) {
   EXPECT_EQ(Checked(), (std::vector<int>{1, 5, 9, 11, 14}));
   Check(20);
   EXPECT_EQ(Checked(), (std::vector<int>{5, 9, 11, 14, 20}));
-  page->dbaFieldsListLb->item(8)->setCheckState(Qt::Unchecked);  // unchecking touches nothing else
+  fields->item(8)->setCheckState(Qt::Unchecked);  // unchecking touches nothing else
   EXPECT_EQ(Checked(), (std::vector<int>{5, 11, 14, 20}));
 }
 
@@ -85,8 +87,8 @@ TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
   ASSERT_TRUE(Viewer()->OpenCorpus(QString::fromStdString(corpus)));
   Check(3);
   Check(1);
-  page->dbaDateTimeFieldCb->setCurrentIndex(5);  // "Field 5", which is not checked
-  page->dbaFieldsListLb->setCurrentRow(10);      // another entry selected
+  dateField->setCurrentIndex(5);  // "Field 5", which is not checked
+  fields->setCurrentRow(10);      // another entry selected
   ASSERT_TRUE(page->SaveDictionaries(dict)) << page->LastMessage().toStdString();
   DwDictFile d;
   ASSERT_EQ(ReadDwDictFile(dir.file("d.dwdict"), d), DwDictReadStatus::Ok);
@@ -96,14 +98,14 @@ TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
   EXPECT_EQ(d.dicts[1].name, "Field 3");
   EXPECT_EQ(d.dicts[1].words.size(), 1u);  // "f3-0" ... "f3-3": the analyser keeps the letter f
   EXPECT_TRUE(fs::exists(dir.file("view_bigartm.vdlda")));
-  EXPECT_EQ(Viewer()->StatusBar->PanelText(0),
+  EXPECT_EQ(Label("vbfStatusBarPanel0"),
             QStringLiteral("Status: 2 dictionaries saved to d.dwdict; corpus copy view_bigartm.vdlda"));
 }
 
 TEST_F(ArtmDictsPageTest, AFailureWarnsAndWritesNothing) {
   ASSERT_TRUE(Viewer()->OpenCorpus(QString::fromStdString(corpus)));
   Check(3);
-  SetAnalyserDir(dir.path() / "nothing");
+  UseAnalyserDir(dir.path() / "nothing");
   EXPECT_FALSE(page->SaveDictionaries(QString::fromStdString(dir.file("d.dwdict"))));
   EXPECT_TRUE(page->LastMessage().startsWith(QStringLiteral("Error on creating dictionary file: ")));
   auto* box = frm->findChild<QMessageBox*>(QStringLiteral("dbaWarningBox"));

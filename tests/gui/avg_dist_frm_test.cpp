@@ -12,14 +12,15 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
-#include "gui/avg_dist_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/result_window_support.h"
-#include "gui/tab_gibbs_lda.h"
+#include "gui/compare/word_distance_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "results/result_fixtures.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -30,20 +31,18 @@ struct Shown {
   QString title, text;
 };
 
-class AvgDistWindow : public ::testing::Test {
+class AvgDistWindow : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    SetWorkDirOverride(work.path());
+    UseWorkDir(work.path());
     saved = ResultDialogs();
     ResultDialogs().message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
       messages.push_back({icon, title, text});
     };
-    frm = std::make_unique<TMainFrm>();
-    avg = std::make_unique<TAvgDistFrm>();
-    avg->SaveDlg = [this](QWidget*) { return saveAnswer; };
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
+    avg = &Windows().WordDistance();
+    avg->SetSaveDialog([this](QWidget*) { return saveAnswer; });
 
     // Corpus: document 1 "a b c", document 2 "c x a"; topic 1 lists both.
     frm->m_CurrLDABinFile = dir.file("c.vdlda");
@@ -58,15 +57,12 @@ protected:
     ASSERT_TRUE(test::WriteSorted(frm->m_TmpFileThetaSortName, {{"1:0.9", "2:0.8"}}));
   }
   void TearDown() override {
-    avg.reset();
-    frm.reset();
+    TMainWindowFixture::TearDown();
     ResultDialogs() = saved;
-    SetWorkDirOverride({});
   }
 
   test::TempDir dir, work;
-  std::unique_ptr<TMainFrm> frm;
-  std::unique_ptr<TAvgDistFrm> avg;
+  TWordDistanceWindow* avg = nullptr;
   TResultDialogs saved;
   std::vector<Shown> messages;
   QString saveAnswer;
@@ -79,49 +75,49 @@ TEST_F(AvgDistWindow, OpenedFromTheGibbsTabWithItsDefaults) {
   btn->click();
   EXPECT_TRUE(avg->isVisible());
   EXPECT_EQ(avg->windowTitle(), QStringLiteral("Average distance between words"));
-  EXPECT_EQ(avg->WordsNumEd->text(), QStringLiteral("100"));
-  EXPECT_EQ(avg->TopicsNumEd->text(), QStringLiteral("1"));
-  EXPECT_EQ(avg->DocsNumEd->text(), QStringLiteral("10"));
-  EXPECT_EQ(avg->MaxDistEd->text(), QStringLiteral("10"));
-  EXPECT_EQ(avg->HideBtn->text(), QStringLiteral("Calculate distance"));
-  EXPECT_EQ(avg->button_network->text(), QStringLiteral("Matrix to network"));
+  EXPECT_EQ(FindIn<QLineEdit>(avg, "WordsNumEd")->text(), QStringLiteral("100"));
+  EXPECT_EQ(FindIn<QLineEdit>(avg, "TopicsNumEd")->text(), QStringLiteral("1"));
+  EXPECT_EQ(FindIn<QLineEdit>(avg, "DocsNumEd")->text(), QStringLiteral("10"));
+  EXPECT_EQ(FindIn<QLineEdit>(avg, "MaxDistEd")->text(), QStringLiteral("10"));
+  EXPECT_EQ(FindIn<QPushButton>(avg, "HideBtn")->text(), QStringLiteral("Calculate distance"));
+  EXPECT_EQ(FindIn<QPushButton>(avg, "button_network")->text(), QStringLiteral("Matrix to network"));
 }
 
 TEST_F(AvgDistWindow, CalculatesShowsAndExports) {
   // Not sorted since the model was loaded: nothing is computed, no message.
-  avg->HideBtn->click();
+  FindIn<QPushButton>(avg, "HideBtn")->click();
   EXPECT_TRUE(messages.empty());
-  EXPECT_FALSE(avg->WordsDistFg->DataPresent());
-  EXPECT_TRUE(avg->StatusLbl->text().contains(QStringLiteral("sort")));
+  EXPECT_FALSE(FindIn<TFastGrid>(avg, "WordsDistFg")->DataPresent());
+  EXPECT_TRUE(FindIn<QLabel>(avg, "StatusLbl")->text().contains(QStringLiteral("sort")));
 
   frm->m_PhiSortValid = frm->m_ThetaSortValid = true;
-  avg->WordsNumEd->setText(QStringLiteral("3"));
-  avg->HideBtn->click();
+  FindIn<QLineEdit>(avg, "WordsNumEd")->setText(QStringLiteral("3"));
+  FindIn<QPushButton>(avg, "HideBtn")->click();
   ASSERT_TRUE(messages.empty()) << messages[0].text.toStdString();
   EXPECT_TRUE(avg->isEnabled());
   EXPECT_TRUE(std::filesystem::exists(work.path() / "wordsdist.bin"));
-  ASSERT_TRUE(avg->WordsDistFg->DataPresent());
-  EXPECT_EQ(avg->WordsDistFg->GetHeaderText(0), "Word");
-  EXPECT_EQ(avg->WordsDistFg->GetHeaderText(1), "a");
-  EXPECT_EQ(avg->WordsDistFg->GetHeaderText(3), "c");
+  ASSERT_TRUE(FindIn<TFastGrid>(avg, "WordsDistFg")->DataPresent());
+  EXPECT_EQ(FindIn<TFastGrid>(avg, "WordsDistFg")->GetHeaderText(0), "Word");
+  EXPECT_EQ(FindIn<TFastGrid>(avg, "WordsDistFg")->GetHeaderText(1), "a");
+  EXPECT_EQ(FindIn<TFastGrid>(avg, "WordsDistFg")->GetHeaderText(3), "c");
   // a-c: 2 apart in document 1, 2 apart in document 2.
-  EXPECT_EQ(avg->WordsDistFg->GetDataVisible(3, 0), "2.00000");
-  EXPECT_EQ(avg->WordsDocsAvgDistFg->GetHeaderText(2), "Average Distance");
-  EXPECT_EQ(avg->WordsDocsAvgDistFg->GetDataVisible(1, 1), "0.30000");
+  EXPECT_EQ(FindIn<TFastGrid>(avg, "WordsDistFg")->GetDataVisible(3, 0), "2.00000");
+  EXPECT_EQ(FindIn<TFastGrid>(avg, "WordsDocsAvgDistFg")->GetHeaderText(2), "Average Distance");
+  EXPECT_EQ(FindIn<TFastGrid>(avg, "WordsDocsAvgDistFg")->GetDataVisible(1, 1), "0.30000");
 
   saveAnswer = QString::fromStdString(dir.file("m.csv"));
-  avg->SaveToExcelBtn->click();
+  FindIn<QPushButton>(avg, "SaveToExcelBtn")->click();
   const auto rows = test::ParseCsv(test::ReadFile(dir.file("m.csv")));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Word", "a", "b", "c"}));
   saveAnswer = QString::fromStdString(dir.file("v.csv"));
-  avg->WordsDocs2EBtn->click();
+  FindIn<QPushButton>(avg, "WordsDocs2EBtn")->click();
   EXPECT_EQ(test::ParseCsv(test::ReadFile(dir.file("v.csv")))[0],
             (std::vector<std::string>{"Word", "Probability", "Average Distance"}));
 
   // A parameter that is no integer.
-  avg->DocsNumEd->setText(QStringLiteral("ten"));
-  avg->HideBtn->click();
+  FindIn<QLineEdit>(avg, "DocsNumEd")->setText(QStringLiteral("ten"));
+  FindIn<QPushButton>(avg, "HideBtn")->click();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, QStringLiteral("Error"));
   EXPECT_EQ(messages[0].text, QStringLiteral("Error on calculating."));

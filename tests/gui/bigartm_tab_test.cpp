@@ -19,17 +19,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/bigartm_page.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/ratio_chart.h"
-#include "gui/result_sort_commands.h"
-#include "gui/tab_bigartm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
+#include "gui/topic_models/bigartm_page.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/widgets/ratio_chart.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/top_words_window.h"
 #include "models/artm_corpus_fixture.h"
 #include "platform/format_settings.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -37,18 +38,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BigArtmTabTest : public ::testing::Test {
+class BigArtmTabTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
     corpus = dir.file("c_bigartm.vdlda");
     dicts = dir.file("c.dwdict");
     test::WriteArtmCorpus(corpus, dicts);
-    frm = std::make_unique<TMainFrm>();
-    form3 = std::make_unique<TForm3>();
-    form5 = std::make_unique<TForm5>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
+    form3 = &Windows().WordTopic();
+    form5 = &Windows().TopWords();
     tabs = ModelTabs(*frm);
     page = BigArtmPage(*frm);
     ASSERT_NE(tabs, nullptr);
@@ -69,17 +68,7 @@ protected:
     }
     if (TResultSortCommands* c = ResultSortCommands())
       (void)QTest::qWaitFor([c] { return c->m_ResultSorter() == nullptr; }, 20000);
-    form5.reset();
-    form3.reset();
-    frm.reset();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w)) delete w;
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frm->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    TMainWindowFixture::TearDown();
   }
   QStringList MenuTexts(QMenu* m) {
     QStringList out;
@@ -96,45 +85,44 @@ protected:
     QTest::mouseClick(Find<QToolButton>("sSpeedButton2"), Qt::LeftButton);
     ASSERT_TRUE(frm->HasModelData());
     QTest::mouseClick(Find<QToolButton>("bartm_worddictsfneBtn"), Qt::LeftButton);
-    page->bartm_topics->setText(QStringLiteral("4"));
-    page->bartm_iter->setText(QStringLiteral("20"));
-    page->bigartm_CommandMemo->setPlainText(QStringLiteral("seed 5\nthreads 2"));
-    QTest::mouseClick(page->bigartm_Run_Button, Qt::LeftButton);
+    Find<QLineEdit>("bartm_topics")->setText(QStringLiteral("4"));
+    Find<QLineEdit>("bartm_iter")->setText(QStringLiteral("20"));
+    Find<QPlainTextEdit>("bigartm_CommandMemo")->setPlainText(QStringLiteral("seed 5\nthreads 2"));
+    QTest::mouseClick(Find<QToolButton>("bigartm_Run_Button"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 60000));
   }
 
   test::TempDir dir;
   std::string corpus, dicts;
-  std::unique_ptr<TMainFrm> frm;
-  std::unique_ptr<TForm3> form3;
-  std::unique_ptr<TForm5> form5;
+  TWordTopicWindow* form3 = nullptr;
+  TTopWordsWindow* form5 = nullptr;
   TModelTabs* tabs = nullptr;
   TBigArtmPage* page = nullptr;
   std::vector<QString> messages;
 };
 
 TEST_F(BigArtmTabTest, ControlsAndTheirDefaults) {
-  EXPECT_EQ(page->bartm_topics->text(), "40");
-  EXPECT_EQ(page->bartm_iter->text(), "100");
-  EXPECT_EQ(page->bartm_step->text(), "10");
-  EXPECT_EQ(page->bartmMultTopicsEndEd->text(), "200");
-  EXPECT_EQ(page->bartmMultTopicsStepEd->text(), "10");
-  EXPECT_EQ(page->bigartm_Run_Button->text(), "Run simulation");
-  EXPECT_EQ(page->bigartm_Stop_Button->text(), "Stop simulation");
-  EXPECT_FALSE(page->bartmMultTopicsEndEd->isEnabled());
-  EXPECT_EQ(page->bartm_topicsLb->text(), "Number of topics:");
-  QTest::mouseClick(page->bartmMultTopicsCb, Qt::LeftButton);
-  EXPECT_EQ(page->bartm_topicsLb->text(), "Begin of topics:");
-  EXPECT_TRUE(page->bartmMultTopicsEndEd->isEnabled());
-  QTest::mouseClick(page->bartmMultTopicsCb, Qt::LeftButton);
-  EXPECT_EQ(page->bartm_topicsLb->text(), "Number of topics:");
+  EXPECT_EQ(Find<QLineEdit>("bartm_topics")->text(), "40");
+  EXPECT_EQ(Find<QLineEdit>("bartm_iter")->text(), "100");
+  EXPECT_EQ(Find<QLineEdit>("bartm_step")->text(), "10");
+  EXPECT_EQ(Find<QLineEdit>("bartmMultTopicsEndEd")->text(), "200");
+  EXPECT_EQ(Find<QLineEdit>("bartmMultTopicsStepEd")->text(), "10");
+  EXPECT_EQ(Find<QToolButton>("bigartm_Run_Button")->text(), "Run simulation");
+  EXPECT_EQ(Find<QToolButton>("bigartm_Stop_Button")->text(), "Stop simulation");
+  EXPECT_FALSE(Find<QLineEdit>("bartmMultTopicsEndEd")->isEnabled());
+  EXPECT_EQ(Find<QLabel>("bartm_topicsLb")->text(), "Number of topics:");
+  QTest::mouseClick(Find<QCheckBox>("bartmMultTopicsCb"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>("bartm_topicsLb")->text(), "Begin of topics:");
+  EXPECT_TRUE(Find<QLineEdit>("bartmMultTopicsEndEd")->isEnabled());
+  QTest::mouseClick(Find<QCheckBox>("bartmMultTopicsCb"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>("bartm_topicsLb")->text(), "Number of topics:");
   // No dictionaries yet: both menus hold the single inactive entry.
-  EXPECT_EQ(MenuTexts(page->bartmExtraPhiPm), QStringList{"(No extra Phi matrixes)"});
-  EXPECT_EQ(MenuTexts(page->bartmExtraPhiSortPm), QStringList{"(No extra Phi matrixes)"});
-  EXPECT_EQ(Find<QToolButton>("sSpeedButton8")->menu(), page->bartmExtraPhiPm);
-  EXPECT_EQ(Find<QToolButton>("sSpeedButton11")->menu(), page->bartmExtraPhiSortPm);
+  EXPECT_EQ(MenuTexts(Find<QMenu>("bartmExtraPhiPm")), QStringList{"(No extra Phi matrixes)"});
+  EXPECT_EQ(MenuTexts(Find<QMenu>("bartmExtraPhiSortPm")), QStringList{"(No extra Phi matrixes)"});
+  EXPECT_EQ(Find<QToolButton>("sSpeedButton8")->menu(), Find<QMenu>("bartmExtraPhiPm"));
+  EXPECT_EQ(Find<QToolButton>("sSpeedButton11")->menu(), Find<QMenu>("bartmExtraPhiSortPm"));
   // Without data "Run simulation" does nothing.
-  QTest::mouseClick(page->bigartm_Run_Button, Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("bigartm_Run_Button"), Qt::LeftButton);
   EXPECT_FALSE(frm->EngineRunning());
 }
 
@@ -142,36 +130,36 @@ TEST_F(BigArtmTabTest, RunFillsTheMenusAndTheyOpenTheExtraPhiWindows) {
   LoadAndRun();
   auto* status = Find<QLabel>("sStatusBar4Panel0");
   EXPECT_TRUE(status->text().startsWith("Status: Calculation completed (")) << status->text().toStdString();
-  EXPECT_GT(page->bigartm_Chart->Count(1), 0);
-  EXPECT_EQ(page->bigartm_Chart->Count(2), 0);
-  EXPECT_EQ(MenuTexts(page->bartmExtraPhiPm), (QStringList{"Field 3", "Field 7"}));
-  EXPECT_EQ(MenuTexts(page->bartmExtraPhiSortPm), (QStringList{"Field 3", "Field 7"}));
+  EXPECT_GT(Find<TRatioChart>("bigartm_Chart")->Count(1), 0);
+  EXPECT_EQ(Find<TRatioChart>("bigartm_Chart")->Count(2), 0);
+  EXPECT_EQ(MenuTexts(Find<QMenu>("bartmExtraPhiPm")), (QStringList{"Field 3", "Field 7"}));
+  EXPECT_EQ(MenuTexts(Find<QMenu>("bartmExtraPhiSortPm")), (QStringList{"Field 3", "Field 7"}));
   EXPECT_EQ(frm->m_datecol, 3);
 
   // The raw view of "Field 7": the words - topics window on the second extra Phi.
-  MenuItem(page->bartmExtraPhiPm, "Field 7")->trigger();
-  ASSERT_TRUE(Form3->isVisible());
-  EXPECT_EQ(Form3->windowTitle(), "Words - Topics Distributions - Field 7");
-  EXPECT_EQ(Form3->fgDataGrid->DataFileName(), dir.file("c_bigartm_phi2.bin"));
-  EXPECT_EQ(Form3->fgDataGrid->GetHeaderText(0), "Word");
-  EXPECT_EQ(Form3->fgDataGrid->GetHeaderText(2), "2");
+  MenuItem(Find<QMenu>("bartmExtraPhiPm"), "Field 7")->trigger();
+  ASSERT_TRUE(form3->isVisible());
+  EXPECT_EQ(form3->windowTitle(), "Words - Topics Distributions - Field 7");
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->DataFileName(), dir.file("c_bigartm_phi2.bin"));
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->GetHeaderText(0), "Word");
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->GetHeaderText(2), "2");
 
   // The sorted view of the date dictionary enables "Graphics...", the other one does not.
   for (const char* name : {"Field 3", "Field 7"}) {
-    MenuItem(page->bartmExtraPhiSortPm, name)->trigger();
-    EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Words with high probability - ") + name);
-    EXPECT_EQ(Form5->ShowGraphFrmBtn->isEnabled(), std::string(name) == "Field 3") << name;
+    MenuItem(Find<QMenu>("bartmExtraPhiSortPm"), name)->trigger();
+    EXPECT_EQ(form5->windowTitle(), QStringLiteral("Words with high probability - ") + name);
+    EXPECT_EQ(FindIn<QPushButton>(form5, "ShowGraphFrmBtn")->isEnabled(), std::string(name) == "Field 3") << name;
     ASSERT_TRUE(QTest::qWaitFor([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 20000));
-    EXPECT_TRUE(Form5->isVisible());
-    EXPECT_EQ(Form5->fgDataGrid->ColCount(), 4);
+    EXPECT_TRUE(form5->isVisible());
+    EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->ColCount(), 4);
   }
 
   // The inactive entry does nothing; a load releases the dictionaries.
   tabs->LoadLDAData(QString::fromStdString(corpus), true);
-  EXPECT_EQ(MenuTexts(page->bartmExtraPhiPm), QStringList{"(No extra Phi matrixes)"});
-  Form3->hide();
-  page->bartmExtraPhiPm->actions().first()->trigger();
-  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_EQ(MenuTexts(Find<QMenu>("bartmExtraPhiPm")), QStringList{"(No extra Phi matrixes)"});
+  form3->hide();
+  Find<QMenu>("bartmExtraPhiPm")->actions().first()->trigger();
+  EXPECT_FALSE(form3->isVisible());
 }
 
 TEST_F(BigArtmTabTest, AnInvalidDictionaryFileWarnsAndStartsNothing) {
@@ -180,7 +168,7 @@ TEST_F(BigArtmTabTest, AnInvalidDictionaryFileWarnsAndStartsNothing) {
   test::WriteFile(dicts, bytes);
   QTest::mouseClick(Find<QToolButton>("sSpeedButton2"), Qt::LeftButton);
   QTest::mouseClick(Find<QToolButton>("bartm_worddictsfneBtn"), Qt::LeftButton);
-  QTest::mouseClick(page->bigartm_Run_Button, Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("bigartm_Run_Button"), Qt::LeftButton);
   EXPECT_FALSE(frm->EngineRunning());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Warning: Invalid word dictioonary file.");

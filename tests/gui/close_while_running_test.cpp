@@ -11,9 +11,10 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
-#include "gui/main_frm.h"
-#include "gui/running_jobs.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/running_jobs.h"
 #include "prep/lemmatizer.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -23,33 +24,27 @@ namespace fs = std::filesystem;
 
 const fs::path kStandin = fs::path(VARDEX_BIN_DIR) / ".." / "tests" / "standin_analyser";
 
-class CloseWhileRunning : public ::testing::Test {
+class CloseWhileRunning : public TMainWindowFixture {
 protected:
   void SetUp() override {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     frm->RunningJobs().SetCloseQuestion([this](QWidget*, const QStringList& names) {
       asked << names;
       return answer;
     });
-  }
-  void TearDown() override {
-    frm.reset();
-    SetAnalyserDir({});
   }
   // An import of `docs` documents that each keep the analyser busy for `ms`.
   void StartSlowImport(int docs, int ms) {
     fs::create_directories(dir.path() / "bin");
     fs::create_directories(dir.path() / "docs");
     fs::create_symlink(fs::canonical(kStandin), dir.path() / "bin" / "mystem");
-    SetAnalyserDir(dir.path() / "bin");
+    UseAnalyserDir(dir.path() / "bin");
     for (int i = 0; i < docs; ++i)
       test::WriteFile(dir.path() / "docs" / (std::to_string(i) + ".txt"),
                       "@sleep=" + std::to_string(ms) + "@ word" + std::to_string(i));
-    frm->findChild<QLineEdit*>(QStringLiteral("find_fils_Directory"))->setText(QString::fromStdString(dir.file("docs")));
-    frm->findChild<QLineEdit*>(QStringLiteral("Filename_HTML"))->setText(QString::fromStdString(out));
-    frm->findChild<QPushButton*>(QStringLiteral("Run_html_Button"))->click();
+    SetField("find_fils_Directory", dir.file("docs"));
+    SetField("Filename_HTML", out);
+    Find<QPushButton>("Run_html_Button")->click();
   }
   // Files next to the result (the corpus itself or its temporary name).
   int ResultFiles() const {
@@ -61,7 +56,6 @@ protected:
 
   test::TempDir dir;
   const std::string out = dir.file("corpus.vdlda");
-  std::unique_ptr<TMainFrm> frm;
   QStringList asked;
   bool answer = true;
 };

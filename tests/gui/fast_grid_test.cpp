@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "corpus/fg_stream_data.h"
-#include "gui/fast_grid.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "test_support.h"
 

@@ -13,7 +13,8 @@
 
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
-#include "gui/fix_topics_frm.h"
+#include "gui/topic_models/fix_topics_frm.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -37,18 +38,20 @@ protected:
     wordMap = Words(words);
     dlg = std::make_unique<TFixTopicsFrm>();
     dlg->SetWordMap(&wordMap);
-    dlg->m_FTFileName = table;
+    dlg->SetTableFile(table);
     dlg->dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
       messages.push_back(title + ": " + text);
     };
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
   }
+  QTableWidget* Grid() const { return FindChild<QTableWidget>(dlg.get(), "FixTopicGrid"); }
+  QScrollBar* Scroll() const { return FindChild<QScrollBar>(dlg.get(), "VertSb"); }
   QString Cell(int row, int col) const {
-    QTableWidgetItem* item = dlg->FixTopicGrid->item(row, col);
+    QTableWidgetItem* item = Grid()->item(row, col);
     return item ? item->text() : QString();
   }
-  void Type(int row, int col, const QString& text) { dlg->FixTopicGrid->item(row, col)->setText(text); }
+  void Type(int row, int col, const QString& text) { Grid()->item(row, col)->setText(text); }
   int32_t Stored(int col, int row) {
     TFGStreamData fg;
     EXPECT_TRUE(fg.OpenDataFile(table, true));
@@ -69,17 +72,17 @@ TEST_F(FixTopicsFrmTest, FirstOpeningBuildsTheTableAndShowsRowsOneToTen) {
   ASSERT_TRUE(fg.OpenDataFile(table, true));
   EXPECT_EQ(fg.RowCount(), 25);
   EXPECT_EQ(dlg->windowTitle(), "Topic Fixing");
-  EXPECT_EQ(dlg->FixTopicGrid->rowCount(), 10);
-  EXPECT_EQ(dlg->FixTopicGrid->horizontalHeaderItem(2)->text(), "Topic 1");
+  EXPECT_EQ(Grid()->rowCount(), 10);
+  EXPECT_EQ(Grid()->horizontalHeaderItem(2)->text(), "Topic 1");
   EXPECT_EQ(Cell(0, 0), "1");
   EXPECT_EQ(Cell(9, 0), "10");
   EXPECT_EQ(Cell(9, 1), "word9");
   EXPECT_EQ(Cell(3, 4), "0");
-  EXPECT_EQ(dlg->VertSb->maximum(), 15);
-  EXPECT_EQ(dlg->m_VisibleRows, 10);
-  EXPECT_FALSE(dlg->FixTopicGrid->item(0, 1)->flags() & Qt::ItemIsEditable);
-  EXPECT_TRUE(dlg->FixTopicGrid->item(0, 2)->flags() & Qt::ItemIsEditable);
-  EXPECT_EQ(dlg->search_word_edit->text(), "no");
+  EXPECT_EQ(Scroll()->maximum(), 15);
+  EXPECT_EQ(dlg->VisibleRows(), 10);
+  EXPECT_FALSE(Grid()->item(0, 1)->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(Grid()->item(0, 2)->flags() & Qt::ItemIsEditable);
+  EXPECT_EQ(FindChild<QLineEdit>(dlg.get(), "search_word_edit")->text(), "no");
 }
 
 TEST_F(FixTopicsFrmTest, EditsReachTheTableWhenTheViewScrolls) {
@@ -97,31 +100,31 @@ TEST_F(FixTopicsFrmTest, EditsReachTheTableWhenTheViewScrolls) {
   // The mouse wheel and the arrow keys at the edges scroll by one row.
   QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(dlg->FixTopicGrid->viewport(), &down);
-  EXPECT_EQ(dlg->VertSb->value(), 1);
-  dlg->FixTopicGrid->setCurrentCell(9, 2);
-  QTest::keyClick(dlg->FixTopicGrid, Qt::Key_Down);
-  EXPECT_EQ(dlg->VertSb->value(), 2);
-  dlg->FixTopicGrid->setCurrentCell(0, 2);
-  QTest::keyClick(dlg->FixTopicGrid, Qt::Key_Up);
-  EXPECT_EQ(dlg->VertSb->value(), 1);
+  QApplication::sendEvent(Grid()->viewport(), &down);
+  EXPECT_EQ(Scroll()->value(), 1);
+  Grid()->setCurrentCell(9, 2);
+  QTest::keyClick(Grid(), Qt::Key_Down);
+  EXPECT_EQ(Scroll()->value(), 2);
+  Grid()->setCurrentCell(0, 2);
+  QTest::keyClick(Grid(), Qt::Key_Up);
+  EXPECT_EQ(Scroll()->value(), 1);
   // Closing writes back what is on screen.
   Type(0, 6, "3");
   dlg->accept();
   EXPECT_EQ(Stored(5, 1), 3);
-  EXPECT_EQ(dlg->m_ftf, nullptr);
+  EXPECT_FALSE(dlg->TableOpen());
 }
 
 TEST_F(FixTopicsFrmTest, SearchBringsTheWordToTheFirstRow) {
   Open(25);
-  dlg->search_word_edit->setText("word17");
-  QTest::mouseClick(dlg->button_search, Qt::LeftButton);
-  EXPECT_EQ(dlg->VertSb->value(), 15);  // as far as the scroll range goes
-  dlg->search_word_edit->setText("word12");
-  QTest::keyClick(dlg->search_word_edit, Qt::Key_Return);
+  FindChild<QLineEdit>(dlg.get(), "search_word_edit")->setText("word17");
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "button_search"), Qt::LeftButton);
+  EXPECT_EQ(Scroll()->value(), 15);  // as far as the scroll range goes
+  FindChild<QLineEdit>(dlg.get(), "search_word_edit")->setText("word12");
+  QTest::keyClick(FindChild<QLineEdit>(dlg.get(), "search_word_edit"), Qt::Key_Return);
   EXPECT_EQ(Cell(0, 1), "word12");
-  dlg->search_word_edit->setText("no");
-  QTest::mouseClick(dlg->button_search, Qt::LeftButton);
+  FindChild<QLineEdit>(dlg.get(), "search_word_edit")->setText("no");
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "button_search"), Qt::LeftButton);
   EXPECT_EQ(Cell(0, 1), "word12");
 }
 
@@ -130,7 +133,7 @@ TEST_F(FixTopicsFrmTest, ExportImportResetAndAFaultyImport) {
   Type(1, 2, "2");
   Type(3, 6, "5");
   dlg->dialogs().save = [this](QWidget*) { return QString::fromStdString(dir.file("fix.csv")); };
-  QTest::mouseClick(dlg->ExportBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "ExportBtn"), Qt::LeftButton);
   const std::string before = test::ReadFile(table);
   EXPECT_NE(test::ReadFile(dir.file("fix.csv")).find("\"word1\";\"2\";\"0\";\"0\";\"0\";\"0\";\r\n"), std::string::npos);
 
@@ -140,16 +143,16 @@ TEST_F(FixTopicsFrmTest, ExportImportResetAndAFaultyImport) {
     EXPECT_EQ(text, "Are you sure you want to reset all topic fixing data?");
     return false;
   };
-  QTest::mouseClick(dlg->ResetAllDataBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "ResetAllDataBtn"), Qt::LeftButton);
   EXPECT_EQ(Stored(1, 1), 2);
   dlg->dialogs().question = [](QWidget*, const QString&, const QString&) { return true; };
-  QTest::mouseClick(dlg->ResetAllDataBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "ResetAllDataBtn"), Qt::LeftButton);
   EXPECT_EQ(Stored(1, 1), 0);
   EXPECT_EQ(Cell(1, 2), "0");
 
   // Importing the export restores the table.
   dlg->dialogs().open = [this](QWidget*) { return QString::fromStdString(dir.file("fix.csv")); };
-  QTest::mouseClick(dlg->LoadBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "LoadBtn"), Qt::LeftButton);
   EXPECT_EQ(test::ReadFile(table), before);
   EXPECT_EQ(Cell(1, 2), "2");
   EXPECT_EQ(Cell(3, 6), "5");
@@ -157,11 +160,11 @@ TEST_F(FixTopicsFrmTest, ExportImportResetAndAFaultyImport) {
   // A faulty line: the rows before it stay, the table is closed.
   test::WriteFile(dir.file("bad.csv"), "h\nword0 1 0 0 0 0\nword1 1 0 0 0\n");
   dlg->dialogs().open = [this](QWidget*) { return QString::fromStdString(dir.file("bad.csv")); };
-  QTest::mouseClick(dlg->LoadBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "LoadBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].startsWith("Warning: Line 3 of ")) << messages[0].toStdString();
-  EXPECT_EQ(dlg->m_ftf, nullptr);
-  EXPECT_EQ(dlg->FixTopicGrid->rowCount(), 1);
+  EXPECT_FALSE(dlg->TableOpen());
+  EXPECT_EQ(Grid()->rowCount(), 1);
   EXPECT_EQ(Cell(0, 1), "");
   EXPECT_EQ(Stored(1, 0), 1);
   TFGStreamData fg;
@@ -171,10 +174,10 @@ TEST_F(FixTopicsFrmTest, ExportImportResetAndAFaultyImport) {
 
 TEST_F(FixTopicsFrmTest, FewerThanTenWordsShowAllAndDoNotScroll) {
   Open(4);
-  EXPECT_EQ(dlg->FixTopicGrid->rowCount(), 4);
-  EXPECT_EQ(dlg->VertSb->maximum(), 0);
+  EXPECT_EQ(Grid()->rowCount(), 4);
+  EXPECT_EQ(Scroll()->maximum(), 0);
   dlg->ScrollBy(1);
-  EXPECT_EQ(dlg->VertSb->value(), 0);
+  EXPECT_EQ(Scroll()->value(), 0);
   EXPECT_EQ(Cell(3, 1), "word3");
 }
 

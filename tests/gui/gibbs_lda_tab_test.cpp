@@ -24,21 +24,22 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/gibbs_lda_page.h"
-#include "gui/words_frm.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/quality_chart.h"
-#include "gui/ratio_chart.h"
-#include "gui/running_jobs.h"
-#include "gui/tab_status_bar.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_models/quality_chart.h"
+#include "gui/widgets/ratio_chart.h"
+#include "gui/shell/running_jobs.h"
+#include "gui/shell/tab_status_bar.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "platform/opencl_devices.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -46,13 +47,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GibbsLdaTabTest : public ::testing::Test {
+class GibbsLdaTabTest : public TMainWindowFixture {
 protected:
   void SetUp() override { SetSystemFormatSettings(FormatSettingsForLocale("en_US")); }
   void Open() {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     tabs = ModelTabs(*frm);
     page = GibbsLdaPage(*frm);
     ASSERT_NE(tabs, nullptr);
@@ -68,21 +67,10 @@ protected:
       page->stop_ButtonClick();
       (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
     }
-    frm.reset();
+    TMainWindowFixture::TearDown();
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w)) delete w;
   }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frm->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  QString Text(const char* name) {
-    auto* l = Find<QLabel>(name);
-    return l ? l->text() : QString();
-  }
+  QString Text(const char* name) { return Label(name); }
   void LoadCorpus(const std::string& file) {
     nextFile = QString::fromStdString(file);
     QTest::mouseClick(Find<QToolButton>("sSpeedButton9"), Qt::LeftButton);
@@ -95,7 +83,6 @@ protected:
   }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   TModelTabs* tabs = nullptr;
   TGibbsLdaPage* page = nullptr;
   QString nextFile;
@@ -212,9 +199,9 @@ TEST_F(GibbsLdaTabTest, RunWithASaveStepChartsWritesFilesAndReports) {
   const std::string corpus = dir.file("c.vdlda");
   test::WriteLdaCorpus(corpus);
   LoadCorpus(corpus);
-  page->KEd->setText("4");
-  page->nitersEd->setText("50");
-  page->savestepEd->setText("10");
+  Find<QLineEdit>("KEd")->setText("4");
+  Find<QLineEdit>("nitersEd")->setText("50");
+  Find<QLineEdit>("savestepEd")->setText("10");
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   EXPECT_TRUE(frm->EngineRunning());
   frm->ApplyIdleRules();
@@ -245,8 +232,8 @@ TEST_F(GibbsLdaTabTest, RunWithASaveStepChartsWritesFilesAndReports) {
   EXPECT_TRUE(messages.empty());
 
   // A second run starts with a clean chart.
-  page->nitersEd->setText("20");
-  page->savestepEd->setText("0");
+  Find<QLineEdit>("nitersEd")->setText("20");
+  Find<QLineEdit>("savestepEd")->setText("0");
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(page->Chart()->Count(1), 1);
@@ -265,9 +252,9 @@ TEST_F(GibbsLdaTabTest, OptimisedAlphaSwitch) {
   const std::string corpus = dir.file("c.vdlda");
   test::WriteLdaCorpus(corpus);
   LoadCorpus(corpus);
-  page->KEd->setText("4");
-  page->nitersEd->setText("20");
-  page->savestepEd->setText("0");
+  Find<QLineEdit>("KEd")->setText("4");
+  Find<QLineEdit>("nitersEd")->setText("20");
+  Find<QLineEdit>("savestepEd")->setText("0");
   auto run = [&] {
     QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
     EXPECT_TRUE(WaitIdle());
@@ -288,16 +275,15 @@ TEST_F(GibbsLdaTabTest, OptimisedAlphaSwitch) {
 
 TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndARunRewrites) {
   Open();
-  auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
-  auto form4 = std::make_unique<TForm4>();
-  auto form5 = std::make_unique<TForm5>();
   test::WriteLdaCorpus(dir.file("c.vdlda"));
   LoadCorpus(dir.file("c.vdlda"));
-  page->KEd->setText("3");
-  page->nitersEd->setText("10");
+  Find<QLineEdit>("KEd")->setText("3");
+  Find<QLineEdit>("nitersEd")->setText("10");
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
-  TFastGrid* grids[] = {docsTopic->fgDocsTopicDist, form4->fgDataGrid, form5->fgDataGrid};
+  TFastGrid* grids[] = {FindIn<TFastGrid>(&Windows().DocTopic(), "fgDocsTopicDist"),
+                        FindIn<TFastGrid>(&Windows().TopDocuments(), "fgDataGrid"),
+                        FindIn<TFastGrid>(&Windows().TopWords(), "fgDataGrid")};
   auto bindAll = [&] {
     for (TFastGrid* g : grids) ASSERT_TRUE(g->SetDataFile(dir.file("c_theta.bin")));
   };
@@ -317,8 +303,8 @@ TEST_F(GibbsLdaTabTest, StopEndsTheRunAsTerminatedByUser) {
   Open();
   test::WriteLdaCorpus(dir.file("c.vdlda"));
   LoadCorpus(dir.file("c.vdlda"));
-  page->nitersEd->setText("100000000");
-  page->savestepEd->setText("0");
+  Find<QLineEdit>("nitersEd")->setText("100000000");
+  Find<QLineEdit>("savestepEd")->setText("0");
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(frm->EngineRunning());
   // While it runs the tabs stay where they are and no other corpus loads.
@@ -339,8 +325,8 @@ TEST_F(GibbsLdaTabTest, ClosingTheWindowDuringARunStopsTheEngine) {
   Open();
   test::WriteLdaCorpus(dir.file("c.vdlda"));
   LoadCorpus(dir.file("c.vdlda"));
-  page->nitersEd->setText("100000000");
-  page->savestepEd->setText("1");  // the engine keeps sending matrices
+  Find<QLineEdit>("nitersEd")->setText("100000000");
+  Find<QLineEdit>("savestepEd")->setText("1");  // the engine keeps sending matrices
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(frm->EngineRunning());
   EXPECT_EQ(frm->RunningJobs().Names(), QStringList{"Topic model calculation"});
@@ -362,8 +348,8 @@ TEST_F(GibbsLdaTabTest, ClosingTheWindowDuringARunStopsTheEngine) {
   frm.reset();
   Open();
   LoadCorpus(dir.file("c.vdlda"));
-  page->nitersEd->setText("100000000");
-  page->savestepEd->setText("1");  // the engine keeps sending matrices
+  Find<QLineEdit>("nitersEd")->setText("100000000");
+  Find<QLineEdit>("savestepEd")->setText("1");  // the engine keeps sending matrices
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(frm->EngineRunning());
   QTest::qWait(200);
@@ -377,13 +363,13 @@ TEST_F(GibbsLdaTabTest, SweepFillsTheQualityChartAndItsReport) {
   Open();
   test::WriteLdaCorpus(dir.file("c.vdlda"));
   LoadCorpus(dir.file("c.vdlda"));
-  page->nitersEd->setText("30");
-  page->savestepEd->setText("0");
-  page->MultTopicsCb->setChecked(true);
-  page->KEd->setText("3");
-  page->MultTopicsEndEd->setText("5");
-  page->MultTopicsStepEd->setText("1");
-  page->MultTopicsOutFileEd->setText(QString::fromStdString(dir.file("res.vdlda")));
+  Find<QLineEdit>("nitersEd")->setText("30");
+  Find<QLineEdit>("savestepEd")->setText("0");
+  Find<QCheckBox>("MultTopicsCb")->setChecked(true);
+  Find<QLineEdit>("KEd")->setText("3");
+  Find<QLineEdit>("MultTopicsEndEd")->setText("5");
+  Find<QLineEdit>("MultTopicsStepEd")->setText("1");
+  Find<QLineEdit>("MultTopicsOutFileEd")->setText(QString::fromStdString(dir.file("res.vdlda")));
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(frm->m_gmtStarted, 0);
@@ -396,7 +382,7 @@ TEST_F(GibbsLdaTabTest, SweepFillsTheQualityChartAndItsReport) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
 
   // An invalid template stops nothing but says so.
-  page->MultTopicsOutFileEd->setText(QString::fromStdString(dir.file("none/res.vdlda")));
+  Find<QLineEdit>("MultTopicsOutFileEd")->setText(QString::fromStdString(dir.file("none/res.vdlda")));
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   EXPECT_FALSE(frm->EngineRunning());
   ASSERT_EQ(messages.size(), 1u);
@@ -416,7 +402,7 @@ TEST_F(GibbsLdaTabTest, EngineBindingProblemIsReportedHalfASecondAfterStart) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return warning() != nullptr; }, 3000));
   EXPECT_EQ(warning()->windowTitle(), "Warning");
   EXPECT_EQ(warning()->text(), "Error on loading GIBBS LDA DLL: file not found.");
-  EXPECT_FALSE(page->OnLoadTimer->isActive());
+  EXPECT_FALSE(Find<QTimer>("OnLoadTimer")->isActive());
   // A run cannot start and says why.
   test::WriteLdaCorpus(dir.file("c.vdlda"));
   LoadCorpus(dir.file("c.vdlda"));

@@ -13,10 +13,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/main_frm.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_status_bar.h"
+#include "gui/shell/main_frm.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/shell/tab_status_bar.h"
 #include "hdp/kestrel.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -24,15 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HdpResultsView : public ::testing::Test {
+class HdpResultsView : public TMainWindowFixture {
 protected:
   void SetUp() override {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     tab = frm->HdpTab();
     fs::create_directory(dir.path() / "out");
-    tab->hdpOutFolderDe->setText(QString::fromStdString(dir.file("out")));
+    FindIn<QLineEdit>(tab, "hdpOutFolderDe")->setText(QString::fromStdString(dir.file("out")));
   }
   void TearDown() override {
     if (frm->m_hdpRun) {
@@ -40,33 +39,32 @@ protected:
       (void)QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 20000);
     }
     for (auto* box : frm->findChildren<QMessageBox*>()) box->close();
-    frm.reset();
+    TMainWindowFixture::TearDown();
   }
-  QString Status(int panel = 0) const { return tab->hdpSBar->PanelText(panel); }
+  QString Status(int panel = 0) const { return FindIn<TTabStatusBar>(tab, "hdpSBar")->PanelText(panel); }
   QMessageBox* MessageBox() const { return frm->findChild<QMessageBox*>(QStringLiteral("hdpMessageBox")); }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   THdpTab* tab = nullptr;
 };
 
 TEST_F(HdpResultsView, ACorpusFileGivenAsInputIsRefusedBeforeAnythingIsWritten) {
   // A corpus file (binary, "Vardexv3...") instead of an LDA-C file.
   test::WriteFile(dir.path() / "corpus.vdlda", std::string("Vardexv3") + std::string(64, '\0'));
-  tab->hdpInFileFne->setText(QString::fromStdString(dir.file("corpus.vdlda")));
+  FindIn<QLineEdit>(tab, "hdpInFileFne")->setText(QString::fromStdString(dir.file("corpus.vdlda")));
   tab->hdpStartBtnClick();
   EXPECT_FALSE(frm->m_hdpRun);
   EXPECT_EQ(Status(), QStringLiteral("Status: Calculations were not started"));
   ASSERT_NE(MessageBox(), nullptr);
-  EXPECT_TRUE(MessageBox()->text().startsWith(QStringLiteral("Cannot use ") + tab->hdpInFileFne->text()));
+  EXPECT_TRUE(MessageBox()->text().startsWith(QStringLiteral("Cannot use ") + FindIn<QLineEdit>(tab, "hdpInFileFne")->text()));
   EXPECT_TRUE(MessageBox()->text().contains(QStringLiteral("not an LDA-C file"))) << MessageBox()->text().toStdString();
   EXPECT_TRUE(fs::is_empty(dir.path() / "out"));  // no train.log, no snapshot
-  EXPECT_FALSE(tab->hdpTopicsGb->isVisible());
+  EXPECT_FALSE(FindIn<QGroupBox>(tab, "hdpTopicsGb")->isVisible());
 
   // An LDA-C file without a single document is refused the same way.
   MessageBox()->close();
   test::WriteFile(dir.path() / "blank.ldac", "\r\n\r\n");
-  tab->hdpInFileFne->setText(QString::fromStdString(dir.file("blank.ldac")));
+  FindIn<QLineEdit>(tab, "hdpInFileFne")->setText(QString::fromStdString(dir.file("blank.ldac")));
   tab->hdpStartBtnClick();
   EXPECT_FALSE(frm->m_hdpRun);
   QTest::qWait(10);
@@ -86,33 +84,33 @@ TEST_F(HdpResultsView, TheTopicsOfTheFinalSnapshotAreShownAfterARun) {
   }
   test::WriteFile(dir.path() / "themes.ldac", ldac);
   test::WriteFile(dir.path() / "themes.lex", "cat\r\ndog\r\nmouse\r\nrain\r\nsnow\r\nwind\r\nred\r\ngreen\r\nblue\r\n");
-  tab->hdpInFileFne->setText(QString::fromStdString(dir.file("themes.ldac")));
-  tab->hdpMaxIterEd->setText("20");
-  tab->hdpSaveLagEd->setText("0");  // no snapshot notices: the bar follows the log
+  FindIn<QLineEdit>(tab, "hdpInFileFne")->setText(QString::fromStdString(dir.file("themes.ldac")));
+  FindIn<QLineEdit>(tab, "hdpMaxIterEd")->setText("20");
+  FindIn<QLineEdit>(tab, "hdpSaveLagEd")->setText("0");  // no snapshot notices: the bar follows the log
   tab->hdpStartBtnClick();
   ASSERT_TRUE(frm->m_hdpRun);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 30000));
   EXPECT_EQ(Status(), QStringLiteral("Status: Calculations completed"));
 
   // The last log line: sweep, topic count and likelihood.
-  const QString sweep = tab->hdpSweepPanel->text();
+  const QString sweep = FindIn<QLabel>(tab, "hdpSBarPanel2")->text();
   EXPECT_TRUE(sweep.startsWith(QStringLiteral("Sweep 20 of 20: "))) << sweep.toStdString();
   EXPECT_TRUE(sweep.contains(QStringLiteral(" topics, likelihood -"))) << sweep.toStdString();
 
-  ASSERT_TRUE(tab->hdpTopicsGb->isVisibleTo(tab));
+  ASSERT_TRUE(FindIn<QGroupBox>(tab, "hdpTopicsGb")->isVisibleTo(tab));
   const std::string info = test::ReadFile(dir.path() / "out" / "final.info");
   const size_t at = info.find("num_topics: ");
   ASSERT_NE(at, std::string::npos);
   const int topics = std::stoi(info.substr(at + 12));
-  EXPECT_TRUE(tab->hdpTopicsLb->text().startsWith(QStringLiteral("Number of topics: ") + QString::number(topics)))
-      << tab->hdpTopicsLb->text().toStdString();
-  EXPECT_TRUE(tab->hdpTopicsLb->text().contains(QStringLiteral("themes.lex")));
-  ASSERT_EQ(tab->hdpTopicsGrid->rowCount(), topics);
+  EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")->text().startsWith(QStringLiteral("Number of topics: ") + QString::number(topics)))
+      << FindIn<QLabel>(tab, "hdpTopicsLb")->text().toStdString();
+  EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")->text().contains(QStringLiteral("themes.lex")));
+  ASSERT_EQ(FindIn<QTableWidget>(tab, "hdpTopicsGrid")->rowCount(), topics);
   long long tokens = 0;
   QStringList allWords;
   for (int r = 0; r < topics; ++r) {
-    tokens += tab->hdpTopicsGrid->item(r, 1)->text().toLongLong();
-    const QStringList words = tab->hdpTopicsGrid->item(r, 2)->text().split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    tokens += FindIn<QTableWidget>(tab, "hdpTopicsGrid")->item(r, 1)->text().toLongLong();
+    const QStringList words = FindIn<QTableWidget>(tab, "hdpTopicsGrid")->item(r, 2)->text().split(QStringLiteral(", "), Qt::SkipEmptyParts);
     EXPECT_LE(words.size(), 10);
     allWords << words;
   }
@@ -121,11 +119,11 @@ TEST_F(HdpResultsView, TheTopicsOfTheFinalSnapshotAreShownAfterARun) {
 
   // Without the word list the words are their numbers.
   fs::remove(dir.path() / "themes.lex");
-  tab->hdpMaxIterEd->setText("2");
+  FindIn<QLineEdit>(tab, "hdpMaxIterEd")->setText("2");
   tab->hdpStartBtnClick();
   ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 30000));
-  EXPECT_TRUE(tab->hdpTopicsLb->text().contains(QStringLiteral("shown by number")));
-  EXPECT_TRUE(tab->hdpTopicsGrid->item(0, 2)->text().at(0).isDigit());
+  EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")->text().contains(QStringLiteral("shown by number")));
+  EXPECT_TRUE(FindIn<QTableWidget>(tab, "hdpTopicsGrid")->item(0, 2)->text().at(0).isDigit());
 }
 
 }  // namespace

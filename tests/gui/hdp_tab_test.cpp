@@ -14,12 +14,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/main_frm.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_status_bar.h"
+#include "gui/shell/main_frm.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/shell/tab_status_bar.h"
 #include "hdp/kestrel.h"
 #include "platform/format_settings.h"
 #include "platform/notify.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -35,34 +36,31 @@ std::string SmallLdac() {
   return s;
 }
 
-class HdpTabTest : public ::testing::Test {
+class HdpTabTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
-    frm_ = std::make_unique<TMainFrm>();
-    frm_->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm_->FirstActivationDone(); }, 5000));
-    tab_ = frm_->HdpTab();
+    OpenMainWindow();
+    tab_ = frm->HdpTab();
     test::WriteFile(dir_.file("in.ldac"), SmallLdac());
     fs::create_directory(dir_.path() / "out");
-    tab_->hdpInFileFne->setText(QString::fromStdString(dir_.file("in.ldac")));
-    tab_->hdpOutFolderDe->setText(QString::fromStdString(dir_.file("out")));
+    FindIn<QLineEdit>(tab_, "hdpInFileFne")->setText(QString::fromStdString(dir_.file("in.ldac")));
+    FindIn<QLineEdit>(tab_, "hdpOutFolderDe")->setText(QString::fromStdString(dir_.file("out")));
   }
   void TearDown() override {
-    if (frm_->m_hdpRun) {
+    if (frm->m_hdpRun) {
       hdpStopInference();
-      (void)QTest::qWaitFor([this] { return !frm_->m_hdpRun; }, 20000);
+      (void)QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 20000);
     }
-    for (auto* box : frm_->findChildren<QMessageBox*>()) box->close();
-    frm_.reset();
+    for (auto* box : frm->findChildren<QMessageBox*>()) box->close();
+    TMainWindowFixture::TearDown();
   }
-  QString Status() const { return tab_->hdpSBar->PanelText(0); }
+  QString Status() const { return FindIn<TTabStatusBar>(tab_, "hdpSBar")->PanelText(0); }
   bool WaitForEnd() {
-    return QTest::qWaitFor([this] { return !frm_->m_hdpRun; }, 30000);
+    return QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 30000);
   }
-  QMessageBox* MessageBox() const { return frm_->findChild<QMessageBox*>(QStringLiteral("hdpMessageBox")); }
+  QMessageBox* MessageBox() const { return frm->findChild<QMessageBox*>(QStringLiteral("hdpMessageBox")); }
 
   test::TempDir dir_;
-  std::unique_ptr<TMainFrm> frm_;
   THdpTab* tab_ = nullptr;
 };
 
@@ -112,18 +110,17 @@ TEST_F(HdpTabTest, DecimalCommaDefaultsOnARussianLocale) {
   SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));
   {
     TMainFrm ru;
-    EXPECT_EQ(ru.HdpTab()->hdpEtaEd->text(), "0,01");
-    EXPECT_EQ(ru.HdpTab()->hdpGammaEd->text(), "1,0");
-    EXPECT_EQ(ru.HdpTab()->hdpAlphaBEd->text(), "1,0");
+    EXPECT_EQ(FindIn<QLineEdit>(ru.HdpTab(), "hdpEtaEd")->text(), "0,01");
+    EXPECT_EQ(FindIn<QLineEdit>(ru.HdpTab(), "hdpGammaEd")->text(), "1,0");
+    EXPECT_EQ(FindIn<QLineEdit>(ru.HdpTab(), "hdpAlphaBEd")->text(), "1,0");
   }
   // The comma defaults parse there: a run starts and ends.
-  tab_->hdpEtaEd->setText("0,01");
-  for (QLineEdit* e : {tab_->hdpGammaEd, tab_->hdpAlphaEd, tab_->hdpGammaAEd, tab_->hdpGammaBEd, tab_->hdpAlphaAEd,
-                       tab_->hdpAlphaBEd})
-    e->setText("1,0");
-  tab_->hdpMaxIterEd->setText("2");
+  FindIn<QLineEdit>(tab_, "hdpEtaEd")->setText("0,01");
+  for (const char* name : {"hdpGammaEd", "hdpAlphaEd", "hdpGammaAEd", "hdpGammaBEd", "hdpAlphaAEd", "hdpAlphaBEd"})
+    FindIn<QLineEdit>(tab_, name)->setText("1,0");
+  FindIn<QLineEdit>(tab_, "hdpMaxIterEd")->setText("2");
   tab_->hdpStartBtnClick();
-  const bool started = frm_->m_hdpRun;
+  const bool started = frm->m_hdpRun;
   const bool ended = WaitForEnd();
   SetSystemFormatSettings(saved);
   EXPECT_TRUE(started);
@@ -133,116 +130,116 @@ TEST_F(HdpTabTest, DecimalCommaDefaultsOnARussianLocale) {
 }
 
 TEST_F(HdpTabTest, MissingInputFileOnlyTellsSoInTheStatusBar) {
-  tab_->hdpInFileFne->setText(QString::fromStdString(dir_.file("missing.ldac")));
+  FindIn<QLineEdit>(tab_, "hdpInFileFne")->setText(QString::fromStdString(dir_.file("missing.ldac")));
   tab_->hdpStartBtnClick();
-  EXPECT_FALSE(frm_->m_hdpRun);
-  EXPECT_EQ(Status(), "Status: No file with input data: " + tab_->hdpInFileFne->text());
+  EXPECT_FALSE(frm->m_hdpRun);
+  EXPECT_EQ(Status(), "Status: No file with input data: " + FindIn<QLineEdit>(tab_, "hdpInFileFne")->text());
   EXPECT_EQ(MessageBox(), nullptr);
-  tab_->hdpInFileFne->clear();
+  FindIn<QLineEdit>(tab_, "hdpInFileFne")->clear();
   tab_->hdpStartBtnClick();
-  EXPECT_FALSE(frm_->m_hdpRun);
+  EXPECT_FALSE(frm->m_hdpRun);
   EXPECT_EQ(Status(), "Status: A file with input data in LDA-C format is needed");
   EXPECT_FALSE(fs::exists(dir_.path() / "out" / "train.log"));
 }
 
 TEST_F(HdpTabTest, InvalidNumberShowsTheConversionErrorAndDoesNotStart) {
-  tab_->hdpEtaEd->setText("0,01");  // a comma on a locale with a decimal point
+  FindIn<QLineEdit>(tab_, "hdpEtaEd")->setText("0,01");  // a comma on a locale with a decimal point
   tab_->hdpStartBtnClick();
-  EXPECT_FALSE(frm_->m_hdpRun);
+  EXPECT_FALSE(frm->m_hdpRun);
   ASSERT_NE(MessageBox(), nullptr);
   EXPECT_EQ(MessageBox()->text(), "'0,01' is not a valid floating point value");
   MessageBox()->close();
   QTest::qWait(10);
-  tab_->hdpEtaEd->setText("0.01");
-  tab_->hdpSaveLagEd->setText("five");
+  FindIn<QLineEdit>(tab_, "hdpEtaEd")->setText("0.01");
+  FindIn<QLineEdit>(tab_, "hdpSaveLagEd")->setText("five");
   tab_->hdpStartBtnClick();
-  EXPECT_FALSE(frm_->m_hdpRun);
+  EXPECT_FALSE(frm->m_hdpRun);
   ASSERT_NE(MessageBox(), nullptr);
   EXPECT_EQ(MessageBox()->text(), "'five' is not a valid integer value");
   EXPECT_FALSE(fs::exists(dir_.path() / "out" / "train.log"));
 }
 
 TEST_F(HdpTabTest, MissingOutputFolderIsReported) {
-  tab_->hdpOutFolderDe->setText(QString::fromStdString(dir_.file("nowhere")));
+  FindIn<QLineEdit>(tab_, "hdpOutFolderDe")->setText(QString::fromStdString(dir_.file("nowhere")));
   tab_->hdpStartBtnClick();
-  EXPECT_FALSE(frm_->m_hdpRun);
+  EXPECT_FALSE(frm->m_hdpRun);
   ASSERT_NE(MessageBox(), nullptr);
   EXPECT_EQ(MessageBox()->text(), "The folder for result output files does not exist.");
 }
 
 TEST_F(HdpTabTest, ZeroIterationsRunEndToEnd) {
-  tab_->hdpMaxIterEd->setText("0");
+  FindIn<QLineEdit>(tab_, "hdpMaxIterEd")->setText("0");
   tab_->hdpStartBtnClick();
-  ASSERT_TRUE(frm_->m_hdpRun);
+  ASSERT_TRUE(frm->m_hdpRun);
   EXPECT_EQ(Status(), "Status: Calculating in progress...");
-  EXPECT_EQ(tab_->hdpSBar->PanelText(1), "File name: " + tab_->hdpInFileFne->text());
-  EXPECT_EQ(tab_->hdpPBar->maximum(), 0);  // indeterminate
+  EXPECT_EQ(FindIn<TTabStatusBar>(tab_, "hdpSBar")->PanelText(1), "File name: " + FindIn<QLineEdit>(tab_, "hdpInFileFne")->text());
+  EXPECT_EQ(FindIn<QProgressBar>(tab_, "hdpPBar")->maximum(), 0);  // indeterminate
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(Status(), "Status: Calculations completed");
-  EXPECT_GT(tab_->hdpPBar->maximum(), 0);
-  EXPECT_EQ(tab_->hdpPBar->value(), 0);
+  EXPECT_GT(FindIn<QProgressBar>(tab_, "hdpPBar")->maximum(), 0);
+  EXPECT_EQ(FindIn<QProgressBar>(tab_, "hdpPBar")->value(), 0);
   EXPECT_TRUE(fs::exists(dir_.path() / "out" / "final.ds.csv"));
   EXPECT_TRUE(fs::exists(dir_.path() / "out" / "train.log"));
   // The library was released: a second start is accepted.
   tab_->hdpStartBtnClick();
-  EXPECT_TRUE(frm_->m_hdpRun);
+  EXPECT_TRUE(frm->m_hdpRun);
   ASSERT_TRUE(WaitForEnd());
 }
 
 TEST_F(HdpTabTest, ProgressBarFollowsTheSnapshots) {
-  tab_->hdpMaxIterEd->setText("200");
-  tab_->hdpSaveLagEd->setText("5");
+  FindIn<QLineEdit>(tab_, "hdpMaxIterEd")->setText("200");
+  FindIn<QLineEdit>(tab_, "hdpSaveLagEd")->setText("5");
   double fractionAt100 = -1;
   std::vector<int> seen;
-  frm_->RegisterMessageHandler(WM_HDPCALC, [&](uintptr_t w, intptr_t l) {
+  frm->RegisterMessageHandler(WM_HDPCALC, [&](uintptr_t w, intptr_t l) {
     const intptr_t r = tab_->OnHDPCalc(w, l);
     if (l == 0) {
       seen.push_back(static_cast<int>(w));
-      if (w == 100) fractionAt100 = double(tab_->hdpPBar->value()) / tab_->hdpPBar->maximum();
+      if (w == 100) fractionAt100 = double(FindIn<QProgressBar>(tab_, "hdpPBar")->value()) / FindIn<QProgressBar>(tab_, "hdpPBar")->maximum();
     }
     return r;
   });
   tab_->hdpStartBtnClick();
-  ASSERT_TRUE(frm_->m_hdpRun);
+  ASSERT_TRUE(frm->m_hdpRun);
   ASSERT_TRUE(WaitForEnd());
   EXPECT_DOUBLE_EQ(fractionAt100, 0.5);
   ASSERT_EQ(seen.size(), 40u);
   EXPECT_EQ(seen.front(), 5);
   EXPECT_EQ(Status(), "Status: Calculations completed");
-  EXPECT_EQ(tab_->hdpPBar->value(), 0);
+  EXPECT_EQ(FindIn<QProgressBar>(tab_, "hdpPBar")->value(), 0);
 }
 
 TEST_F(HdpTabTest, TerminateDuringARunAndTheRulesMeanwhile) {
-  tab_->hdpMaxIterEd->setText("-1");  // only the stop ends it
-  tab_->hdpSaveLagEd->setText("1");
-  QTabWidget* pages = frm_->MainPageControl();
+  FindIn<QLineEdit>(tab_, "hdpMaxIterEd")->setText("-1");  // only the stop ends it
+  FindIn<QLineEdit>(tab_, "hdpSaveLagEd")->setText("1");
+  QTabWidget* pages = frm->MainPageControl();
   pages->setCurrentWidget(tab_);
   const int hdpIndex = pages->currentIndex();
   bool checked = false;
-  frm_->RegisterMessageHandler(WM_HDPCALC, [&](uintptr_t w, intptr_t l) {
+  frm->RegisterMessageHandler(WM_HDPCALC, [&](uintptr_t w, intptr_t l) {
     if (l == 0 && w == 3 && !checked) {
       checked = true;
-      frm_->ApplyIdleRules();
-      EXPECT_FALSE(tab_->hdpStartBtn->isEnabled());
-      EXPECT_TRUE(tab_->hdpStopBtn->isEnabled());
+      frm->ApplyIdleRules();
+      EXPECT_FALSE(FindIn<QPushButton>(tab_, "hdpStartBtn")->isEnabled());
+      EXPECT_TRUE(FindIn<QPushButton>(tab_, "hdpStopBtn")->isEnabled());
       QTabBar* bar = pages->tabBar();
       QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
       EXPECT_EQ(pages->currentIndex(), hdpIndex);  // no other tab while the run is active
       EXPECT_EQ(Status(), "Status: Calculating in progress...");
-      QTest::mouseClick(tab_->hdpStopBtn, Qt::LeftButton);
+      QTest::mouseClick(FindIn<QPushButton>(tab_, "hdpStopBtn"), Qt::LeftButton);
       EXPECT_EQ(Status(), "Status: Calculating in progress...");  // nothing visible until the end
     }
     return tab_->OnHDPCalc(w, l);
   });
   tab_->hdpStartBtnClick();
-  ASSERT_TRUE(frm_->m_hdpRun);
+  ASSERT_TRUE(frm->m_hdpRun);
   ASSERT_TRUE(WaitForEnd());
   EXPECT_TRUE(checked);
   EXPECT_EQ(Status(), "Status: Calculations terminated by user");
   EXPECT_TRUE(fs::exists(dir_.path() / "out" / "final.ds.csv"));
-  frm_->ApplyIdleRules();
-  EXPECT_TRUE(tab_->hdpStartBtn->isEnabled());
-  EXPECT_FALSE(tab_->hdpStopBtn->isEnabled());
+  frm->ApplyIdleRules();
+  EXPECT_TRUE(FindIn<QPushButton>(tab_, "hdpStartBtn")->isEnabled());
+  EXPECT_FALSE(FindIn<QPushButton>(tab_, "hdpStopBtn")->isEnabled());
 }
 
 }  // namespace

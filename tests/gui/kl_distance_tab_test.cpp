@@ -15,13 +15,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/tab_kl_distance.h"
-#include "gui/tab_status_bar.h"
-#include "gui/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/shell/wait_frm.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -31,7 +32,7 @@ struct Shown {
   QString title, text;
 };
 
-class KlDistanceTab : public ::testing::Test {
+class KlDistanceTab : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
@@ -51,9 +52,7 @@ protected:
     KlDistanceDialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
       messages.push_back({title, text});
     };
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     tab = frm->KlDistanceTab();
     ASSERT_NE(tab, nullptr);
     std::filesystem::create_directories(dir.path() / "a");
@@ -67,18 +66,17 @@ protected:
                     "\"w\";\"0.05\";\"0.05\";\"0.2\";\r\n");
   }
   void TearDown() override {
-    frm.reset();
+    TMainWindowFixture::TearDown();
     KlDistanceDialogs() = saved;
   }
   QString File(const std::string& rel) { return QString::fromStdString((dir.path() / rel).string()); }
   void LoadBoth() {
     openAnswers = {File("a/s.csv"), File("b/s.csv")};
-    tab->button_first_cluster->click();
-    tab->button_second_cluster->click();
+    FindIn<QPushButton>(tab, "button_first_cluster")->click();
+    FindIn<QPushButton>(tab, "button_second_cluster")->click();
   }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   TKlDistanceTab* tab = nullptr;
   TKlDistanceDialogs saved;
   std::deque<QString> openAnswers;
@@ -88,15 +86,15 @@ protected:
 };
 
 TEST_F(KlDistanceTab, ControlsAsSpecified) {
-  EXPECT_EQ(tab->button_first_cluster->toolTip(), QStringLiteral("Load firts cluster solution"));
-  EXPECT_EQ(tab->button_second_cluster->toolTip(), QStringLiteral("Load second cluster solution"));
-  EXPECT_EQ(tab->Button_run_distance->toolTip(), QStringLiteral("Calculation Kullback Leibler Distance"));
-  EXPECT_EQ(tab->Words_compar_Button->toolTip(), QStringLiteral("Saving matrix KLB distance to csv file"));
-  EXPECT_EQ(tab->sSpeedButton1->toolTip(), QStringLiteral("save topic to topic into txt file"));
-  EXPECT_EQ(tab->sBitBtn1->text(), QStringLiteral("Export to CSV..."));
-  EXPECT_EQ(tab->JaccardDepthEd->value(), 100);
-  EXPECT_EQ(tab->JaccardDepthEd->minimum(), 1);
-  EXPECT_EQ(tab->JaccardDepthEd->maximum(), 100000);
+  EXPECT_EQ(FindIn<QPushButton>(tab, "button_first_cluster")->toolTip(), QStringLiteral("Load firts cluster solution"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "button_second_cluster")->toolTip(), QStringLiteral("Load second cluster solution"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "Button_run_distance")->toolTip(), QStringLiteral("Calculation Kullback Leibler Distance"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "Words_compar_Button")->toolTip(), QStringLiteral("Saving matrix KLB distance to csv file"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "sSpeedButton1")->toolTip(), QStringLiteral("save topic to topic into txt file"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "sBitBtn1")->text(), QStringLiteral("Export to CSV..."));
+  EXPECT_EQ(FindIn<QSpinBox>(tab, "JaccardDepthEd")->value(), 100);
+  EXPECT_EQ(FindIn<QSpinBox>(tab, "JaccardDepthEd")->minimum(), 1);
+  EXPECT_EQ(FindIn<QSpinBox>(tab, "JaccardDepthEd")->maximum(), 100000);
   QStringList captions;
   for (QGroupBox* g : tab->findChildren<QGroupBox*>()) captions << g->title();
   for (const char* c : {"First cluster solution", "Second cluster solution", "Kullback - Leibler Distance",
@@ -112,57 +110,57 @@ TEST_F(KlDistanceTab, LoadRunAndExport) {
   EXPECT_EQ(openFilters.value(0), QStringLiteral("Vardex words data (*.csv)"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "a" / "first_solution.bin"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "b" / "second_solution.bin"));
-  EXPECT_EQ(tab->FastGrid_sol1->GetHeaderText(3), "Topic 2");
-  EXPECT_EQ(tab->FastGrid_sol2->GetHeaderText(1), "Word");
-  EXPECT_EQ(tab->FastGrid_sol2->ShownRowCount(), 4);
+  EXPECT_EQ(FindIn<TFastGrid>(tab, "FastGrid_sol1")->GetHeaderText(3), "Topic 2");
+  EXPECT_EQ(FindIn<TFastGrid>(tab, "FastGrid_sol2")->GetHeaderText(1), "Word");
+  EXPECT_EQ(FindIn<TFastGrid>(tab, "FastGrid_sol2")->ShownRowCount(), 4);
 
-  tab->Button_run_distance->click();
+  FindIn<QPushButton>(tab, "Button_run_distance")->click();
   ASSERT_TRUE(messages.empty()) << messages[0].text.toStdString();
   EXPECT_EQ(WaitFrm(), nullptr);
   // The joint dictionary goes beside the first solution's CSV.
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "a" / "joint_dic.bin"));
-  EXPECT_EQ(tab->FastGrid_joint_Dic->ShownRowCount(), 4);
-  EXPECT_EQ(tab->FastGrid_joint_Dic->GetDataVisible(1, 0), "w");
+  EXPECT_EQ(FindIn<TFastGrid>(tab, "FastGrid_joint_Dic")->ShownRowCount(), 4);
+  EXPECT_EQ(FindIn<TFastGrid>(tab, "FastGrid_joint_Dic")->GetDataVisible(1, 0), "w");
   // N = max(3, 4): the fourth column (no topic 3 in the first solution) keeps 1E+10 as distance.
-  ASSERT_EQ(tab->KLB_matrix->columnCount(), 4);
-  EXPECT_EQ(tab->KLB_matrix->item(0, 1)->text(), QStringLiteral("Topic 1"));
-  EXPECT_EQ(tab->KLB_matrix->item(3, 0)->text(), QStringLiteral("Topic 3"));
-  const QStringList lines = tab->topic_Memo->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(FindIn<QTableWidget>(tab, "KLB_matrix")->columnCount(), 4);
+  EXPECT_EQ(FindIn<QTableWidget>(tab, "KLB_matrix")->item(0, 1)->text(), QStringLiteral("Topic 1"));
+  EXPECT_EQ(FindIn<QTableWidget>(tab, "KLB_matrix")->item(3, 0)->text(), QStringLiteral("Topic 3"));
+  const QStringList lines = FindIn<QPlainTextEdit>(tab, "topic_Memo")->toPlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1 "))) << lines[0].toStdString();
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" 2"))) << lines[0].toStdString();  // x-heavy topic 1 is topic 2 of B
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 1"))) << lines[1].toStdString();  // z-heavy topic 2 is topic 1 of B
   EXPECT_EQ(lines[2], QStringLiteral("3 0 0"));
-  EXPECT_EQ(tab->matching_Memo->toPlainText().split(QLatin1Char('\n')).size(), 2);
+  EXPECT_EQ(FindIn<QPlainTextEdit>(tab, "matching_Memo")->toPlainText().split(QLatin1Char('\n')).size(), 2);
 
   // A second run appends a second block.
-  tab->Button_run_distance->click();
-  EXPECT_EQ(tab->topic_Memo->toPlainText().split(QLatin1Char('\n')).size(), 6);
+  FindIn<QPushButton>(tab, "Button_run_distance")->click();
+  EXPECT_EQ(FindIn<QPlainTextEdit>(tab, "topic_Memo")->toPlainText().split(QLatin1Char('\n')).size(), 6);
 
   // Exports: the matrix gets ".csv" appended (also to a name ending in .csv),
   // the match list ".txt".
   saveAnswer = File("matrix.csv");
-  tab->Words_compar_Button->click();
+  FindIn<QPushButton>(tab, "Words_compar_Button")->click();
   EXPECT_EQ(saveTitles.value(0), QStringLiteral("Save data to CSV"));
   const std::string matrix = test::ReadFile(dir.path() / "matrix.csv.csv");
   EXPECT_EQ(matrix.substr(0, matrix.find("\r\n")), "\"\";\"Topic 1\";\"Topic 2\";\"Topic 3\";");
   saveAnswer = File("list");
-  tab->sSpeedButton1->click();
+  FindIn<QPushButton>(tab, "sSpeedButton1")->click();
   EXPECT_EQ(test::ReadFile(dir.path() / "list.txt").substr(0, 4), lines[0].left(4).toStdString());
   saveAnswer = File("jaccard.csv");
-  tab->sBitBtn1->click();
+  FindIn<QPushButton>(tab, "sBitBtn1")->click();
   const auto rows = test::ParseCsv(test::ReadFile(dir.path() / "jaccard.csv"));
   ASSERT_EQ(rows.size(), 4u);      // header + L = 3 words
   EXPECT_EQ(rows[0].size(), 12u);  // six pairs (two blocks), two columns each
   saveAnswer = File("one.csv");
-  tab->matching_ExportBtn->click();
+  FindIn<QPushButton>(tab, "matching_ExportBtn")->click();
   EXPECT_EQ(test::ReadFile(dir.path() / "one.csv").substr(0, 32), "topic1;topic2;similarity;jaccard");
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(KlDistanceTab, FailuresSayWhy) {
   // Distance before loading.
-  tab->Button_run_distance->click();
+  FindIn<QPushButton>(tab, "Button_run_distance")->click();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, QStringLiteral("Error"));
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Load both")));
@@ -171,21 +169,21 @@ TEST_F(KlDistanceTab, FailuresSayWhy) {
   // wait dialog is closed and the grid left detached.
   test::WriteFile(dir.path() / "bad.csv", "\"Word\";\"1\";\r\n\"x\";\"0.5\";\r\n\"y\";\"n/a\";\r\n");
   openAnswers = {File("a/s.csv")};
-  tab->button_first_cluster->click();
-  ASSERT_TRUE(tab->FastGrid_sol1->DataPresent());
+  FindIn<QPushButton>(tab, "button_first_cluster")->click();
+  ASSERT_TRUE(FindIn<TFastGrid>(tab, "FastGrid_sol1")->DataPresent());
   openAnswers = {File("bad.csv")};
-  tab->button_first_cluster->click();
+  FindIn<QPushButton>(tab, "button_first_cluster")->click();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Line 3"))) << messages[1].text.toStdString();
   EXPECT_EQ(WaitFrm(), nullptr);
-  EXPECT_FALSE(tab->FastGrid_sol1->DataPresent());
-  EXPECT_FALSE(tab->m_cluster[0].Loaded());
+  EXPECT_FALSE(FindIn<TFastGrid>(tab, "FastGrid_sol1")->DataPresent());
+  EXPECT_FALSE(tab->Cluster(0).Loaded());
 
   // The Jaccard export without a match list only says so.
   saveAnswer = File("j.csv");
-  tab->sBitBtn1->click();
+  FindIn<QPushButton>(tab, "sBitBtn1")->click();
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "j.csv"));
-  EXPECT_TRUE(tab->klStatusBar->PanelText(0).contains(QStringLiteral("empty")));
+  EXPECT_TRUE(FindIn<TTabStatusBar>(tab, "klStatusBar")->PanelText(0).contains(QStringLiteral("empty")));
 }
 
 }  // namespace

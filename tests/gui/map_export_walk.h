@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/main_frm.h"
-#include "gui/qqis_frm.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/dbf_file_edit.h"
+#include "gui/result_windows/qqis_dialogs.h"
+#include "gui/result_windows/qqis_frm.h"
+#include "gui/result_windows/result_windows.h"
 #include "results/dbf_table.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex::test {
 
@@ -30,7 +34,8 @@ inline void WalkMapExport(TMainFrm& frm, const std::filesystem::path& workDir) {
   for (const auto& e : fs::directory_iterator(fs::path(VARDEX_TEST_DATA_DIR) / "sample" / "map"))
     fs::copy_file(e.path(), mapDir / e.path().filename(), fs::copy_options::overwrite_existing);
 
-  auto window = std::make_unique<TDocsTopicDistrFrm>();
+  ASSERT_NE(frm.ResultWindows(), nullptr);
+  TDocTopicWindow* window = &frm.ResultWindows()->DocTopic();
   auto* td = frm.findChild<QToolButton*>(QStringLiteral("TD_view_But"));
   ASSERT_NE(td, nullptr);
   // The idle-time rules enable the result commands once the run has ended.
@@ -44,15 +49,15 @@ inline void WalkMapExport(TMainFrm& frm, const std::filesystem::path& workDir) {
   QQISDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) { messages << text; };
   QQISDialogs().exec = [&](TQQISFrm& dlg) {
     if (dlg.PreviewShown()) {
-      pictureShown = !dlg.MapPreviewLbl->pixmap().isNull() && dlg.SavePictureBtn->isVisibleTo(&dlg);
+      pictureShown = !FindChild<QLabel>(&dlg, "MapPreviewLbl")->pixmap().isNull() && FindChild<QPushButton>(&dlg, "SavePictureBtn")->isVisibleTo(&dlg);
       return int(QDialog::Rejected);
     }
-    dlg.RegionFieldCb->setCurrentIndex(1);  // Field 2: the region
-    dlg.DBFFileName->setText(QString::fromStdString((mapDir / "regions.dbf").string()));
-    dlg.RegMatchFileName->setText(QString::fromStdString((mapDir / "regions_match.dbf").string()));
+    FindChild<QComboBox>(&dlg, "RegionFieldCb")->setCurrentIndex(1);  // Field 2: the region
+    FindChild<TDbfFileEdit>(&dlg, "DBFFileName")->setText(QString::fromStdString((mapDir / "regions.dbf").string()));
+    FindChild<TDbfFileEdit>(&dlg, "RegMatchFileName")->setText(QString::fromStdString((mapDir / "regions_match.dbf").string()));
     return int(QDialog::Accepted);
   };
-  QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QToolButton>(window, "button_QQIS"), Qt::LeftButton);
   QQISDialogs() = saved;
 
   // Ten regions in the sample's metadata, all on the map (four through the

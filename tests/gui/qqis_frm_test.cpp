@@ -2,7 +2,7 @@
 // "Export to QQIS..." with its fields, the export it runs on the window's
 // Theta file, the picture it shows when a shapefile lies beside the map
 // table, and the commands that end without writing.
-#include "gui/qqis_frm.h"
+#include "gui/result_windows/qqis_frm.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,10 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/fast_grid.h"
+#include "gui/result_windows/dbf_file_edit.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/qqis_dialogs.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "results/dbf_table.h"
@@ -24,6 +26,7 @@
 #include "results/map_fixtures.h"
 #include "results/map_preview.h"
 #include "results/result_fixtures.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex {
 namespace {
@@ -71,7 +74,7 @@ protected:
                                {{"1", "RU-SVE", W("Свердловская область"), "Sverdlovsk", "Russia", "5"},
                                 {"2", "RU-MOW", W("Москва"), "Moscow", "Russia", "5"},
                                 {"3", "RU-KDA", W("Краснодарский край"), "Krasnodar", "Russia", "5"}}));
-    window = std::make_unique<TDocsTopicDistrFrm>();
+    window = std::make_unique<TDocTopicWindow>();
     ASSERT_TRUE(window->BindFile(theta));
   }
   void TearDown() override {
@@ -81,9 +84,9 @@ protected:
   // Fills the dialog as a user would and presses "Export".
   void AnswerExport(const QString& topic, const QString& docs) {
     answer = [=, this](TQQISFrm& dlg) {
-      dlg.TopicIdEd->setText(topic);
-      dlg.DocCountEd->setText(docs);
-      dlg.DBFFileName->setText(QString::fromStdString(map));
+      FindChild<QLineEdit>(&dlg, "TopicIdEd")->setText(topic);
+      FindChild<QLineEdit>(&dlg, "DocCountEd")->setText(docs);
+      FindChild<TDbfFileEdit>(&dlg, "DBFFileName")->setText(QString::fromStdString(map));
       return int(QDialog::Accepted);
     };
   }
@@ -97,7 +100,7 @@ protected:
   test::TempDir dir;
   std::string theta = dir.file("c_theta.bin");
   std::string map = dir.file("regions.dbf");
-  std::unique_ptr<TDocsTopicDistrFrm> window;
+  std::unique_ptr<TDocTopicWindow> window;
   TQQISDialogs saved;
   std::function<int(TQQISFrm&)> answer;
   int execs = 0;
@@ -106,23 +109,23 @@ protected:
 };
 
 TEST_F(QQISExport, DialogFieldsAndDefaults) {
-  EXPECT_EQ(window->button_QQIS->text(), QStringLiteral("QQIS"));
-  EXPECT_EQ(window->button_QQIS->toolTip(), QStringLiteral("Topic - map visualisation"));
-  EXPECT_TRUE(window->button_QQIS->isEnabled());
+  EXPECT_EQ(FindChild<QToolButton>(window.get(), "button_QQIS")->text(), QStringLiteral("QQIS"));
+  EXPECT_EQ(FindChild<QToolButton>(window.get(), "button_QQIS")->toolTip(), QStringLiteral("Topic - map visualisation"));
+  EXPECT_TRUE(FindChild<QToolButton>(window.get(), "button_QQIS")->isEnabled());
   TQQISFrm dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Export to QQIS..."));
   EXPECT_TRUE(dlg.isModal());
-  EXPECT_EQ(dlg.TopicIdEd->text(), QStringLiteral("1"));
-  EXPECT_EQ(dlg.DocCountEd->text(), QStringLiteral("100"));
-  EXPECT_EQ(dlg.ExportBtn->text(), QStringLiteral("Export"));
-  EXPECT_EQ(dlg.CancelBtn->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(FindChild<QLineEdit>(&dlg, "TopicIdEd")->text(), QStringLiteral("1"));
+  EXPECT_EQ(FindChild<QLineEdit>(&dlg, "DocCountEd")->text(), QStringLiteral("100"));
+  EXPECT_EQ(FindChild<QPushButton>(&dlg, "ExportBtn")->text(), QStringLiteral("Export"));
+  EXPECT_EQ(FindChild<QPushButton>(&dlg, "CancelBtn")->text(), QStringLiteral("Cancel"));
   auto* form = dlg.findChild<QFormLayout*>();
   ASSERT_NE(form, nullptr);
-  const std::pair<QWidget*, const char*> labels[] = {{dlg.TopicIdEd, "Topic:"},
-                                                     {dlg.DocCountEd, "Documents:"},
-                                                     {dlg.RegionFieldCb, "Field with regions:"},
-                                                     {dlg.DBFFileName, "DBF File Name:"},
-                                                     {dlg.RegMatchFileName, "Regions Matching File:"}};
+  const std::pair<QWidget*, const char*> labels[] = {{FindChild<QLineEdit>(&dlg, "TopicIdEd"), "Topic:"},
+                                                     {FindChild<QLineEdit>(&dlg, "DocCountEd"), "Documents:"},
+                                                     {FindChild<QComboBox>(&dlg, "RegionFieldCb"), "Field with regions:"},
+                                                     {FindChild<TDbfFileEdit>(&dlg, "DBFFileName"), "DBF File Name:"},
+                                                     {FindChild<TDbfFileEdit>(&dlg, "RegMatchFileName"), "Regions Matching File:"}};
   for (const auto& [field, text] : labels) {
     auto* label = qobject_cast<QLabel*>(form->labelForField(field));
     ASSERT_NE(label, nullptr) << text;
@@ -130,8 +133,8 @@ TEST_F(QQISExport, DialogFieldsAndDefaults) {
   }
   // The browse button of a file field asks for an existing table.
   QQISDialogs().openDbf = [this](QWidget*, const QString&) { return QString::fromStdString(map); };
-  QTest::mouseClick(dlg.DBFFileName->findChild<QToolButton*>(), Qt::LeftButton);
-  EXPECT_EQ(dlg.DBFFileName->text().toStdString(), map);
+  QTest::mouseClick(FindChild<TDbfFileEdit>(&dlg, "DBFFileName")->findChild<QToolButton*>(), Qt::LeftButton);
+  EXPECT_EQ(FindChild<TDbfFileEdit>(&dlg, "DBFFileName")->text().toStdString(), map);
 }
 
 TEST_F(QQISExport, ExportsTheTopicAndShowsTheMessage) {
@@ -140,11 +143,11 @@ TEST_F(QQISExport, ExportsTheTopicAndShowsTheMessage) {
   AnswerExport(QStringLiteral("2"), QStringLiteral("100"));
   auto fill = answer;
   answer = [&](TQQISFrm& dlg) {
-    for (int i = 0; i < dlg.RegionFieldCb->count(); ++i) fields << dlg.RegionFieldCb->itemText(i);
-    selected = dlg.RegionFieldCb->currentIndex();
+    for (int i = 0; i < FindChild<QComboBox>(&dlg, "RegionFieldCb")->count(); ++i) fields << FindChild<QComboBox>(&dlg, "RegionFieldCb")->itemText(i);
+    selected = FindChild<QComboBox>(&dlg, "RegionFieldCb")->currentIndex();
     return fill(dlg);
   };
-  QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);
   ASSERT_EQ(fields.size(), 20);
   EXPECT_EQ(fields.front(), QStringLiteral("Field 1"));
   EXPECT_EQ(fields.back(), QStringLiteral("Field 20"));
@@ -153,7 +156,7 @@ TEST_F(QQISExport, ExportsTheTopicAndShowsTheMessage) {
   EXPECT_EQ(messages[0].text, QStringLiteral("Regions ident: 2. Regions count: 2"));
   EXPECT_EQ(messages[0].title, QStringLiteral("Vardex"));
   EXPECT_EQ(Values(), (std::vector<std::string>{"   12.50", "  200.00", "    0.00"}));
-  EXPECT_TRUE(window->StatusLbl->text().startsWith(QStringLiteral("Regions ident: 2. Regions count: 2")));
+  EXPECT_TRUE(FindChild<QLabel>(window.get(), "StatusLbl")->text().startsWith(QStringLiteral("Regions ident: 2. Regions count: 2")));
   EXPECT_EQ(execs, 1);  // no shapefile: no picture
 }
 
@@ -165,16 +168,16 @@ TEST_F(QQISExport, ShowsAndSavesThePictureWhenAShapefileLiesBeside) {
   answer = [&](TQQISFrm& dlg) {
     if (!dlg.PreviewShown()) return fill(dlg);
     // The second time the dialog shows the picture.
-    EXPECT_FALSE(dlg.ExportBtn->isVisibleTo(&dlg));
-    EXPECT_EQ(dlg.CancelBtn->text(), QStringLiteral("Close"));
-    EXPECT_TRUE(dlg.TopicIdEd->isReadOnly());
-    EXPECT_FALSE(dlg.MapPreviewLbl->pixmap().isNull());
+    EXPECT_FALSE(FindChild<QPushButton>(&dlg, "ExportBtn")->isVisibleTo(&dlg));
+    EXPECT_EQ(FindChild<QPushButton>(&dlg, "CancelBtn")->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(FindChild<QLineEdit>(&dlg, "TopicIdEd")->isReadOnly());
+    EXPECT_FALSE(FindChild<QLabel>(&dlg, "MapPreviewLbl")->pixmap().isNull());
     shown = dlg.PreviewImage();
-    QTest::mouseClick(dlg.SavePictureBtn, Qt::LeftButton);
-    EXPECT_TRUE(dlg.PreviewStatusLbl->text().startsWith(QStringLiteral("Saved the picture to ")));
+    QTest::mouseClick(FindChild<QPushButton>(&dlg, "SavePictureBtn"), Qt::LeftButton);
+    EXPECT_TRUE(FindChild<QLabel>(&dlg, "PreviewStatusLbl")->text().startsWith(QStringLiteral("Saved the picture to ")));
     return int(QDialog::Rejected);
   };
-  QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);
   EXPECT_EQ(execs, 2);
   ASSERT_EQ(messages.size(), 1u) << messages.back().text.toStdString();
   EXPECT_EQ(suggestedPng.toStdString(), dir.file("regions_topic2.png"));
@@ -199,7 +202,7 @@ TEST_F(QQISExport, ShowsAndSavesThePictureWhenAShapefileLiesBeside) {
 TEST_F(QQISExport, CommandsThatEndWithoutWriting) {
   const std::string before = test::ReadFile(map);
   // Cancel.
-  QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);
   EXPECT_EQ(execs, 1);
   EXPECT_TRUE(messages.empty());
   // A topic or document count that is no number.
@@ -207,7 +210,7 @@ TEST_F(QQISExport, CommandsThatEndWithoutWriting) {
                                    std::tuple{"1", "1e2", "'1e2' is not a valid integer value"}}) {
     messages.clear();
     AnswerExport(QString::fromLatin1(topic), QString::fromLatin1(docs));
-    QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+    QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(messages[0].text, QString::fromLatin1(text));
@@ -215,20 +218,20 @@ TEST_F(QQISExport, CommandsThatEndWithoutWriting) {
   // A map table that is no dBASE III table.
   messages.clear();
   answer = [this](TQQISFrm& dlg) {
-    dlg.DBFFileName->setText(QString::fromStdString(theta));
+    FindChild<TDbfFileEdit>(&dlg, "DBFFileName")->setText(QString::fromStdString(theta));
     return int(QDialog::Accepted);
   };
-  QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("no dBASE III table"))) << messages[0].text.toStdString();
-  EXPECT_EQ(window->StatusLbl->text(), QStringLiteral("Map export failed"));
+  EXPECT_EQ(FindChild<QLabel>(window.get(), "StatusLbl")->text(), QStringLiteral("Map export failed"));
   EXPECT_EQ(test::ReadFile(map), before);
   // No Theta file shown: the dialog does not open.
   window->BindFile({});
   const int before_execs = execs;
-  QTest::mouseClick(window->button_QQIS, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);
   EXPECT_EQ(execs, before_execs);
-  EXPECT_FALSE(window->StatusLbl->text().isEmpty());
+  EXPECT_FALSE(FindChild<QLabel>(window.get(), "StatusLbl")->text().isEmpty());
 }
 
 }  // namespace

@@ -18,19 +18,22 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus_tools/corpus_fixture.h"
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/result_sort_commands.h"
-#include "gui/result_window_support.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/wait_frm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/file_name_edit.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/shell/wait_frm.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "results/result_sorter.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
-#include "results/result_sorter.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex {
 namespace {
@@ -40,7 +43,7 @@ struct Shown {
   QString title, text;
 };
 
-class ResultWindows : public ::testing::Test {
+class ResultWindows : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
@@ -52,14 +55,12 @@ protected:
     ResultDialogs().message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
       messages.push_back({icon, title, text});
     };
-    frm = std::make_unique<TMainFrm>();
-    docsTopic = std::make_unique<TDocsTopicDistrFrm>();
-    form3 = std::make_unique<TForm3>();
-    form4 = std::make_unique<TForm4>();
-    form5 = std::make_unique<TForm5>();
-    form1 = std::make_unique<TForm1>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
+    docsTopic = &Windows().DocTopic();
+    form3 = &Windows().WordTopic();
+    form4 = &Windows().TopDocuments();
+    form5 = &Windows().TopWords();
+    form1 = &Windows().TopicChart();
     commands = ResultSortCommands();
     ASSERT_NE(commands, nullptr);
     commands->SetSorterProgram(std::string(VARDEX_BIN_DIR) + "/fastcpusort");
@@ -89,19 +90,8 @@ protected:
     frm->m_TmpFileThetaSortName = dir.file("vd_theta_sort_4.bin");
   }
   void TearDown() override {
-    form1.reset();
-    form5.reset();
-    form4.reset();
-    form3.reset();
-    docsTopic.reset();
-    frm.reset();
+    TMainWindowFixture::TearDown();
     ResultDialogs() = saved;
-  }
-  template <class W>
-  W* Find(QWidget* in, const char* name) {
-    W* w = in->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
   }
   bool WaitSorted() {
     return QTest::qWaitFor([this] { return commands->m_ResultSorter() == nullptr; }, 20000);
@@ -109,12 +99,11 @@ protected:
 
   test::TempDir dir;
   std::string corpus = dir.file("c.vdlda");
-  std::unique_ptr<TMainFrm> frm;
-  std::unique_ptr<TDocsTopicDistrFrm> docsTopic;
-  std::unique_ptr<TForm3> form3;
-  std::unique_ptr<TForm4> form4;
-  std::unique_ptr<TForm5> form5;
-  std::unique_ptr<TForm1> form1;
+  TDocTopicWindow* docsTopic = nullptr;
+  TWordTopicWindow* form3 = nullptr;
+  TTopDocumentsWindow* form4 = nullptr;
+  TTopWordsWindow* form5 = nullptr;
+  TTopicChartWindow* form1 = nullptr;
   TResultSortCommands* commands = nullptr;
   TResultDialogs saved;
   QString saveAnswer;
@@ -127,22 +116,22 @@ TEST_F(ResultWindows, CaptionsControlsAndCommandsOnBothTabs) {
   EXPECT_EQ(form3->windowTitle(), QStringLiteral("Words - Topics Distributions"));
   EXPECT_EQ(form5->windowTitle(), QStringLiteral("Words with high probability"));
   EXPECT_EQ(form4->windowTitle(), QStringLiteral("Documents with high probability"));
-  EXPECT_EQ(Find<QLineEdit>(form3.get(), "bound_prob_edit")->text(), QStringLiteral("0.0000"));
-  EXPECT_EQ(Find<QLineEdit>(docsTopic.get(), "thresholdEd")->text(), QStringLiteral("0.5"));
-  EXPECT_EQ(Find<QLineEdit>(form5.get(), "bound_prob_edit")->text(), QStringLiteral("0.001"));
-  EXPECT_EQ(Find<QLineEdit>(form4.get(), "document_number_export_edit_sorted")->text(), QStringLiteral("100"));
-  EXPECT_EQ(Find<QToolButton>(docsTopic.get(), "buttom_exel1")->text(), QStringLiteral("Doc - metada -  prob"));
-  EXPECT_EQ(Find<QToolButton>(docsTopic.get(), "button_reset_rows")->text(), QStringLiteral("Reset hidden row"));
-  EXPECT_EQ(Find<QPushButton>(form4.get(), "CSV_text_prob")->text(), QStringLiteral("Text - prob"));
-  EXPECT_TRUE(Find<QPushButton>(form4.get(), "AvgDistBtn")->isHidden());
-  EXPECT_TRUE(Find<QPushButton>(form5.get(), "SaveToExcelBtnOff")->isHidden());
-  EXPECT_EQ(Find<QPushButton>(form5.get(), "sBitBtn2")->property("tag").toInt(), 1);
+  EXPECT_EQ(FindIn<QLineEdit>(form3, "bound_prob_edit")->text(), QStringLiteral("0.0000"));
+  EXPECT_EQ(FindIn<QLineEdit>(docsTopic, "thresholdEd")->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(FindIn<QLineEdit>(form5, "bound_prob_edit")->text(), QStringLiteral("0.001"));
+  EXPECT_EQ(FindIn<QLineEdit>(form4, "document_number_export_edit_sorted")->text(), QStringLiteral("100"));
+  EXPECT_EQ(FindIn<QToolButton>(docsTopic, "buttom_exel1")->text(), QStringLiteral("Doc - metada -  prob"));
+  EXPECT_EQ(FindIn<QToolButton>(docsTopic, "button_reset_rows")->text(), QStringLiteral("Reset hidden row"));
+  EXPECT_EQ(FindIn<QPushButton>(form4, "CSV_text_prob")->text(), QStringLiteral("Text - prob"));
+  EXPECT_TRUE(FindIn<QPushButton>(form4, "AvgDistBtn")->isHidden());
+  EXPECT_TRUE(FindIn<QPushButton>(form5, "SaveToExcelBtnOff")->isHidden());
+  EXPECT_EQ(FindIn<QPushButton>(form5, "sBitBtn2")->property("tag").toInt(), 1);
   for (const char* name : {"TD_view_But", "sSpeedButton7"})
-    EXPECT_EQ(Find<QToolButton>(frm.get(), name)->toolTip(), QStringLiteral("Topic - Document distribution"));
+    EXPECT_EQ(Find<QToolButton>(name)->toolTip(), QStringLiteral("Topic - Document distribution"));
   for (const char* name : {"DocTopicsSort_Button", "sSpeedButton10"})
-    EXPECT_EQ(Find<QToolButton>(frm.get(), name)->toolTip(), QStringLiteral("Sorted document - topic  distribution"));
+    EXPECT_EQ(Find<QToolButton>(name)->toolTip(), QStringLiteral("Sorted document - topic  distribution"));
   for (const char* name : {"TW_view_But", "sSpeedButton8", "Word_Button", "sSpeedButton11"})
-    EXPECT_NE(Find<QToolButton>(frm.get(), name), nullptr);
+    EXPECT_NE(Find<QToolButton>(name), nullptr);
 }
 
 TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
@@ -150,10 +139,10 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   TResultSorter* first = commands->m_ResultSorter();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(WaitFrm(), nullptr);
-  EXPECT_TRUE(WaitFrm()->Label1->text().contains(QStringLiteral("Sorting...")));
-  EXPECT_TRUE(WaitFrm()->StopBtn->isHidden());
+  EXPECT_TRUE(FindIn<QLabel>(WaitFrm(), "Label1")->text().contains(QStringLiteral("Sorting...")));
+  EXPECT_TRUE(FindIn<QPushButton>(WaitFrm(), "StopBtn")->isHidden());
   std::vector<int> gauge;  // the wait dialog's gauge follows the sorter
-  QObject::connect(WaitFrm()->PBar, &QProgressBar::valueChanged, [&gauge](int v) { gauge.push_back(v); });
+  QObject::connect(FindIn<QProgressBar>(WaitFrm(), "PBar"), &QProgressBar::valueChanged, [&gauge](int v) { gauge.push_back(v); });
   commands->Word_ButtonClick();  // ignored while the first runs
   EXPECT_EQ(commands->m_ResultSorter(), first);
   ASSERT_TRUE(WaitSorted());
@@ -163,16 +152,16 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end()));
   EXPECT_TRUE(form5->isVisible());
   EXPECT_TRUE(frm->m_PhiSortValid);
-  EXPECT_EQ(form5->m_TmpFilePhiSortName, frm->m_TmpFilePhiSortName);
-  EXPECT_FALSE(form5->ShowGraphFrmBtn->isEnabled());
-  ASSERT_EQ(form5->fgDataGrid->ColCount(), 2);
-  EXPECT_EQ(form5->fgDataGrid->GetHeaderText(1), "2");
-  EXPECT_EQ(form5->fgDataGrid->ShownRowCount(), 30);
-  EXPECT_EQ(form5->fgDataGrid->GetDataVisible(0, 0), "word29:0.96666664");
-  EXPECT_EQ(form5->fgDataGrid->GetDataVisible(1, 0), "word0:1");
+  EXPECT_EQ(form5->SortedFile(), frm->m_TmpFilePhiSortName);
+  EXPECT_FALSE(FindIn<QPushButton>(form5, "ShowGraphFrmBtn")->isEnabled());
+  ASSERT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->ColCount(), 2);
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetHeaderText(1), "2");
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->ShownRowCount(), 30);
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetDataVisible(0, 0), "word29:0.96666664");
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetDataVisible(1, 0), "word0:1");
 
   // Exports of the sorted words wait for the sentiment pass.
-  QTest::mouseClick(form5->sBitBtn2, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QPushButton>(form5, "sBitBtn2"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, QStringLiteral("Warning"));
   EXPECT_EQ(messages[0].text, QStringLiteral("Sentiment analysis was not completed."));
@@ -180,39 +169,39 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
 }
 
 TEST_F(ResultWindows, SortedDocumentsShowTheFocusedDocumentAndExportWhatIsShown) {
-  QTest::mouseClick(Find<QToolButton>(frm.get(), "sSpeedButton10"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("sSpeedButton10"), Qt::LeftButton);
   ASSERT_TRUE(WaitSorted());
   EXPECT_TRUE(form4->isVisible());
   EXPECT_TRUE(frm->m_ThetaSortValid);
-  ASSERT_EQ(form4->fgDataGrid->ShownRowCount(), 12);
-  EXPECT_EQ(form4->fgDataGrid->GetDataVisible(0, 0), "12:0.9166667");
-  form4->fgDataGrid->SetFocusedCell(0, 0);
-  EXPECT_EQ(form4->OrigTextMemo->toPlainText(), QStringLiteral("original text 11"));
-  form4->fgDataGrid->SetFocusedCell(1, 0);
-  EXPECT_EQ(form4->OrigTextMemo->toPlainText(), QStringLiteral("original text 0"));
+  ASSERT_EQ(FindIn<TFastGrid>(form4, "fgDataGrid")->ShownRowCount(), 12);
+  EXPECT_EQ(FindIn<TFastGrid>(form4, "fgDataGrid")->GetDataVisible(0, 0), "12:0.9166667");
+  FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(0, 0);
+  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 11"));
+  FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(1, 0);
+  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 0"));
 
   // "Doc ID - prob" with 12 rows shown and the count 100: 11 rows.
   saveAnswer = QString::fromStdString(dir.file("ids.csv"));
-  QTest::mouseClick(form4->button_matrix_XLS, Qt::LeftButton);
-  EXPECT_EQ(form4->document_number_export_edit_sorted->text(), QStringLiteral("11"));
+  QTest::mouseClick(FindIn<QPushButton>(form4, "button_matrix_XLS"), Qt::LeftButton);
+  EXPECT_EQ(FindIn<QLineEdit>(form4, "document_number_export_edit_sorted")->text(), QStringLiteral("11"));
   auto rows = test::ParseCsv(test::ReadFile(dir.file("ids.csv")));
   ASSERT_EQ(rows.size(), 12u);
   EXPECT_EQ(rows[1], (std::vector<std::string>{"12", "0.9166667", "1", "1"}));
-  EXPECT_EQ(form4->StatusLbl->text(), QStringLiteral("Saved 11 rows to ") + saveAnswer);
+  EXPECT_EQ(FindIn<QLabel>(form4, "StatusLbl")->text(), QStringLiteral("Saved 11 rows to ") + saveAnswer);
   // "Text - prob" joins the texts.
   saveAnswer = QString::fromStdString(dir.file("texts.csv"));
-  form4->document_number_export_edit_sorted->setText(QStringLiteral("2"));
-  QTest::mouseClick(form4->CSV_text_prob, Qt::LeftButton);
+  FindIn<QLineEdit>(form4, "document_number_export_edit_sorted")->setText(QStringLiteral("2"));
+  QTest::mouseClick(FindIn<QPushButton>(form4, "CSV_text_prob"), Qt::LeftButton);
   rows = test::ParseCsv(test::ReadFile(dir.file("texts.csv")));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][1], "original text 11");
   EXPECT_EQ(rows[1][2], "nick11");
   // A cancelled dialog writes nothing; a count that is no number stops the command.
   saveAnswer.clear();
-  QTest::mouseClick(form4->CSV_text_prob, Qt::LeftButton);
-  form4->document_number_export_edit_sorted->setText(QStringLiteral("ten"));
+  QTest::mouseClick(FindIn<QPushButton>(form4, "CSV_text_prob"), Qt::LeftButton);
+  FindIn<QLineEdit>(form4, "document_number_export_edit_sorted")->setText(QStringLiteral("ten"));
   const int asked = saveAsked;
-  QTest::mouseClick(form4->CSV_text_prob, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QPushButton>(form4, "CSV_text_prob"), Qt::LeftButton);
   EXPECT_EQ(saveAsked, asked);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().text, QStringLiteral("'ten' is not a valid integer value"));
@@ -228,18 +217,18 @@ TEST_F(ResultWindows, CountRuleAndCellsWithoutDocumentNumber) {
   ASSERT_TRUE(test::WriteSorted(sorted, {column}));
   ASSERT_TRUE(form4->BindFile(sorted));
   saveAnswer = QString::fromStdString(dir.file("fifty.csv"));
-  QTest::mouseClick(form4->button_matrix_XLS, Qt::LeftButton);
-  EXPECT_EQ(form4->document_number_export_edit_sorted->text(), QStringLiteral("49"));
+  QTest::mouseClick(FindIn<QPushButton>(form4, "button_matrix_XLS"), Qt::LeftButton);
+  EXPECT_EQ(FindIn<QLineEdit>(form4, "document_number_export_edit_sorted")->text(), QStringLiteral("49"));
   EXPECT_EQ(test::ParseCsv(test::ReadFile(dir.file("fifty.csv"))).size(), 50u);  // header and 49 rows
   // A cell that starts with a colon names no document.
-  form4->fgDataGrid->SetFocusedCell(0, 2);
-  EXPECT_EQ(form4->OrigTextMemo->toPlainText(), QStringLiteral("original text 2"));
-  form4->fgDataGrid->SetFocusedCell(0, 3);
-  EXPECT_EQ(form4->OrigTextMemo->toPlainText(), QStringLiteral("(No original text available)"));
+  FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(0, 2);
+  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 2"));
+  FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(0, 3);
+  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(), QStringLiteral("(No original text available)"));
 }
 
 TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
-  QTest::mouseClick(Find<QToolButton>(frm.get(), "DocTopicsSort_Button"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("DocTopicsSort_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitSorted());
   {
     // Lemmatized texts in the analyser's form, "word{lemma}".
@@ -253,22 +242,22 @@ TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
   form4->AvgDistBtnClick();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(saveAsked, 0);
-  form4->words_sFilenameEdit1->setText(QString::fromStdString(dir.file("words.txt")));
-  form4->document_FilenameEdit1->setText(QString::fromStdString(dir.file("topics.txt")));
+  FindIn<TFileNameEdit>(form4, "words_sFilenameEdit1")->setText(QString::fromStdString(dir.file("words.txt")));
+  FindIn<TFileNameEdit>(form4, "document_FilenameEdit1")->setText(QString::fromStdString(dir.file("topics.txt")));
   saveAnswer = QString::fromStdString(dir.file("wd.csv"));
   form4->AvgDistBtnClick();
   ASSERT_NE(WaitFrm(), nullptr);
-  EXPECT_TRUE(WaitFrm()->StopBtn->isEnabled());  // the worker can be stopped
+  EXPECT_TRUE(FindIn<QPushButton>(WaitFrm(), "StopBtn")->isEnabled());  // the worker can be stopped
   form4->AvgDistBtnClick();  // one export at a time
   EXPECT_EQ(saveAsked, 1);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form4->m_WordsDocsExport == nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form4->WordsDocsExportRunning(); }, 20000));
   EXPECT_EQ(WaitFrm(), nullptr);
   auto rows = test::ParseCsv(test::ReadFile(dir.file("wd.csv")));
   ASSERT_EQ(rows.size(), 2u);
   // Topic 2 lists document 1 (text 0) first; every document holds "alpha".
   EXPECT_EQ(rows[1][0], "alpha");
   EXPECT_EQ(rows[1][1], "original text 0");
-  EXPECT_TRUE(form4->StatusLbl->text().startsWith(QStringLiteral("Saved 1 word lines")));
+  EXPECT_TRUE(FindIn<QLabel>(form4, "StatusLbl")->text().startsWith(QStringLiteral("Saved 1 word lines")));
 
   form4->doc_topic_distrClick();  // a hidden button
   ASSERT_FALSE(messages.empty());
@@ -278,77 +267,77 @@ TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
 }
 
 TEST_F(ResultWindows, DocumentsTopicsWindowTextsHidingAndThreshold) {
-  QTest::mouseClick(Find<QToolButton>(frm.get(), "TD_view_But"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("TD_view_But"), Qt::LeftButton);
   ASSERT_TRUE(docsTopic->isVisible());
-  TFastGrid* grid = docsTopic->fgDocsTopicDist;
+  TFastGrid* grid = FindIn<TFastGrid>(docsTopic, "fgDocsTopicDist");
   EXPECT_EQ(grid->GetHeaderText(0), "ID");
   EXPECT_EQ(grid->GetHeaderText(1), "Orig text");
   EXPECT_EQ(grid->GetHeaderText(22), "Field 20");
   EXPECT_EQ(grid->GetHeaderText(24), "2");
   ASSERT_EQ(grid->ShownRowCount(), 13);
   grid->SetFocusedCell(0, 3);
-  EXPECT_EQ(docsTopic->OrigTextMemo->toPlainText(), QStringLiteral("original text 2"));
+  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 2"));
   grid->SetFocusedCell(0, 0);  // the heading row holds no document
-  EXPECT_EQ(docsTopic->OrigTextMemo->toPlainText(), QStringLiteral("(No original text available)"));
-  QTest::mouseClick(docsTopic->button_hide_row, Qt::LeftButton);
+  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(), QStringLiteral("(No original text available)"));
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_hide_row"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 13);  // row 0 is never hidden
   grid->SetFocusedCell(0, 2);
-  QTest::mouseClick(docsTopic->button_hide_row, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_hide_row"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 12);
   EXPECT_EQ(grid->GetDataVisible(0, 2), "3");
-  EXPECT_EQ(docsTopic->OrigTextMemo->toPlainText(), QStringLiteral("original text 2"));  // refreshed
+  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 2"));  // refreshed
   // A row goes when every topic is below the threshold (0.5): only document 5.
-  QTest::mouseClick(docsTopic->button_threshold, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_threshold"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 11);
   for (int r = 0; r < grid->ShownRowCount(); ++r) EXPECT_NE(grid->GetDataVisible(0, r), "6");
-  docsTopic->thresholdEd->setText(QStringLiteral("0.95"));
-  QTest::mouseClick(docsTopic->button_threshold, Qt::LeftButton);
+  FindIn<QLineEdit>(docsTopic, "thresholdEd")->setText(QStringLiteral("0.95"));
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_threshold"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 2);  // the heading row and document 0 (topic 2: 1)
-  QTest::mouseClick(docsTopic->button_reset_rows, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_reset_rows"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 13);
 
   // "Doc ID - prob" (layout -1) and "Doc - metada -  prob" (layout 5).
-  docsTopic->document_number_export_edit_no_sort->setText(QStringLiteral("3"));
+  FindIn<QLineEdit>(docsTopic, "document_number_export_edit_no_sort")->setText(QStringLiteral("3"));
   saveAnswer = QString::fromStdString(dir.file("docs.csv"));
-  QTest::mouseClick(docsTopic->sSpeedButton5, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "sSpeedButton5"), Qt::LeftButton);
   auto rows = test::ParseCsv(test::ReadFile(dir.file("docs.csv")));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][0], "1");
   EXPECT_EQ(rows[1][2], "nick0");
   EXPECT_EQ(rows[1].size(), 25u);
   saveAnswer = QString::fromStdString(dir.file("full.csv"));
-  QTest::mouseClick(docsTopic->buttom_exel1, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "buttom_exel1"), Qt::LeftButton);
   rows = test::ParseCsv(test::ReadFile(dir.file("full.csv")));
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[2][1], "original text 0");
 }
 
 TEST_F(ResultWindows, RawWordsWindowAndMissingFiles) {
-  QTest::mouseClick(Find<QToolButton>(frm.get(), "TW_view_But"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("TW_view_But"), Qt::LeftButton);
   ASSERT_TRUE(form3->isVisible());
-  EXPECT_EQ(form3->fgDataGrid->GetHeaderText(0), "Word");
-  EXPECT_EQ(form3->fgDataGrid->GetHeaderText(2), "2");
-  form3->fgDataGrid->SetFocusedCell(0, 0);
-  QTest::mouseClick(form3->HideBtn, Qt::LeftButton);
-  EXPECT_EQ(form3->fgDataGrid->ShownRowCount(), 29);
-  QTest::mouseClick(form3->ResetBtn, Qt::LeftButton);
-  EXPECT_EQ(form3->fgDataGrid->ShownRowCount(), 30);
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->GetHeaderText(0), "Word");
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->GetHeaderText(2), "2");
+  FindIn<TFastGrid>(form3, "fgDataGrid")->SetFocusedCell(0, 0);
+  QTest::mouseClick(FindIn<QPushButton>(form3, "HideBtn"), Qt::LeftButton);
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->ShownRowCount(), 29);
+  QTest::mouseClick(FindIn<QPushButton>(form3, "ResetBtn"), Qt::LeftButton);
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->ShownRowCount(), 30);
   saveAnswer = QString::fromStdString(dir.file("phi.csv"));
-  form3->bound_prob_edit->setText(QStringLiteral("0.9"));
-  QTest::mouseClick(form3->SaveToExcelBtn, Qt::LeftButton);
+  FindIn<QLineEdit>(form3, "bound_prob_edit")->setText(QStringLiteral("0.9"));
+  QTest::mouseClick(FindIn<QPushButton>(form3, "SaveToExcelBtn"), Qt::LeftButton);
   // Boundary above 0: the shown rows but the last, filtered: words 0-3, 27, 28.
   EXPECT_EQ(test::ParseCsv(test::ReadFile(dir.file("phi.csv"))).size(), 7u);
 
   form3->hide();
   std::filesystem::remove(frm->m_TmpFilePhiName);
-  QTest::mouseClick(Find<QToolButton>(frm.get(), "sSpeedButton8"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("sSpeedButton8"), Qt::LeftButton);
   EXPECT_FALSE(form3->isVisible());
   // A sorter that cannot run: the window opens empty, nothing is marked valid.
   commands->SetSorterProgram(dir.file("no-sorter"));
   commands->DocTopicsSort_ButtonClick();
   ASSERT_TRUE(WaitSorted());
   EXPECT_TRUE(form4->isVisible());
-  EXPECT_FALSE(form4->fgDataGrid->DataPresent());
+  EXPECT_FALSE(FindIn<TFastGrid>(form4, "fgDataGrid")->DataPresent());
   EXPECT_FALSE(frm->m_ThetaSortValid);
 }
 

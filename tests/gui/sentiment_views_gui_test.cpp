@@ -20,19 +20,21 @@
 #include <memory>
 
 #include "corpus_tools/meta_corpus_fixture.h"
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/graph_frm.h"
-#include "gui/main_frm.h"
-#include "gui/result_sort_commands.h"
-#include "gui/result_window_support.h"
-#include "gui/sent_dict_group.h"
-#include "gui/step1_group.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/words_frm.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/lemmatization/sent_dict_group.h"
+#include "gui/lemmatization/lemm_status_bar.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/result_windows/top_words_window.h"
 #include "platform/format_settings.h"
 #include "prep/lemmatizer.h"
 #include "results/result_fixtures.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex {
 namespace {
@@ -44,23 +46,21 @@ struct Shown {
   QString title, text;
 };
 
-class SentimentGui : public ::testing::Test {
+class SentimentGui : public TMainWindowFixture {
 protected:
   void SetUp() override {
     if (!fs::exists(fs::path(VARDEX_BIN_DIR) / "porterstem")) GTEST_SKIP() << "porterstem is not built";
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    SetAnalyserDir(VARDEX_BIN_DIR);
+    UseAnalyserDir(VARDEX_BIN_DIR);
     saved = ResultDialogs();
     ResultDialogs().save = [this](QWidget*) { return saveAnswer; };
     ResultDialogs().open = [this](QWidget*, const QString&) { return openAnswer; };
     ResultDialogs().message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
       messages.push_back({icon, title, text});
     };
-    frm = std::make_unique<TMainFrm>();
-    form4 = std::make_unique<TForm4>();
-    form5 = std::make_unique<TForm5>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
+    form4 = &Windows().TopDocuments();
+    form5 = &Windows().TopWords();
     group = SentDictGroup(*frm);
     ASSERT_NE(group, nullptr);
     group->dialogs().message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
@@ -87,40 +87,30 @@ protected:
     frm->m_TmpFileThetaSortName = dir.file("vd_theta_sort_4.bin");
   }
   void TearDown() override {
-    form5.reset();
-    form4.reset();
-    frm.reset();
+    TMainWindowFixture::TearDown();
     ResultDialogs() = saved;
-    SetAnalyserDir({});
   }
-  template <class W>
-  W* Find(QWidget* in, const char* name) {
-    W* w = in->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Click(QWidget* in, const char* name) {
-    if (auto* b = Find<QAbstractButton>(in, name)) QTest::mouseClick(b, Qt::LeftButton);
+  void ClickIn(QWidget* in, const char* name) {
+    if (auto* b = FindIn<QAbstractButton>(in, name)) QTest::mouseClick(b, Qt::LeftButton);
   }
   bool WaitSorted() {
     return QTest::qWaitFor([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 20000);
   }
   // Builds the dictionary through the group; true when it reported success.
   bool BuildDictionary(const std::string& list, const std::string& out) {
-    group->csbdInpFileFe->setText(QString::fromStdString(list));
-    group->csbdOutFileFe->setText(QString::fromStdString(out));
-    group->csbdInpLang->setCurrentIndex(2);  // "English (UTF)"
+    FindIn<QLineEdit>(group, "csbdInpFileFe")->setText(QString::fromStdString(list));
+    FindIn<QLineEdit>(group, "csbdOutFileFe")->setText(QString::fromStdString(out));
+    FindIn<QComboBox>(group, "csbdInpLang")->setCurrentIndex(2);  // "English (UTF)"
     messages.clear();
-    QTest::mouseClick(group->csbdRunBtn, Qt::LeftButton);
+    QTest::mouseClick(FindIn<QPushButton>(group, "csbdRunBtn"), Qt::LeftButton);
     if (!QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 20000)) return false;
     return !messages.empty() && messages.back().text == QStringLiteral("Process completed successfully.");
   }
 
   test::TempDir dir;
   std::string corpus = dir.file("c.vdlda");
-  std::unique_ptr<TMainFrm> frm;
-  std::unique_ptr<TForm4> form4;
-  std::unique_ptr<TForm5> form5;
+  TTopDocumentsWindow* form4 = nullptr;
+  TTopWordsWindow* form5 = nullptr;
   TSentDictGroup* group = nullptr;
   TResultDialogs saved;
   QString saveAnswer, openAnswer;
@@ -129,14 +119,14 @@ protected:
 
 TEST_F(SentimentGui, DictionaryGroupAndTheFieldOfTheGibbsLdaTab) {
   EXPECT_EQ(group->title(), QStringLiteral(" 4 Developing sentiment binary dictionary"));
-  EXPECT_EQ(group->csbdInpLang->count(), 4);
-  EXPECT_EQ(group->csbdInpLang->currentText(), QStringLiteral("Russian (UTF)"));
+  EXPECT_EQ(FindIn<QComboBox>(group, "csbdInpLang")->count(), 4);
+  EXPECT_EQ(FindIn<QComboBox>(group, "csbdInpLang")->currentText(), QStringLiteral("Russian (UTF)"));
   // The field sits among the calculation parameters of the Gibbs LDA tab.
-  auto* calc = Find<QGroupBox>(frm->GibbsLdaTab(), "gldaCalcParamsGb");
+  auto* calc = FindIn<QGroupBox>(frm->GibbsLdaTab(), "gldaCalcParamsGb");
   ASSERT_NE(calc, nullptr);
-  auto* field = Find<QLineEdit>(calc, "ldaSentDictFe");
+  auto* field = FindIn<QLineEdit>(calc, "ldaSentDictFe");
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(Find<QLabel>(calc, "ldaSentDictLb")->text(), QStringLiteral("Sentiment dict:"));
+  EXPECT_EQ(FindIn<QLabel>(calc, "ldaSentDictLb")->text(), QStringLiteral("Sentiment dict:"));
 
   // The warnings before anything starts.
   struct Case {
@@ -146,10 +136,10 @@ TEST_F(SentimentGui, DictionaryGroupAndTheFieldOfTheGibbsLdaTab) {
                {dir.file("list.csv"), "", "Output file is not specified."},
                {dir.file("missing.csv"), dir.file("d.bin"), "Input file not found."}};
   for (const Case& c : cases) {
-    group->csbdInpFileFe->setText(QString::fromStdString(c.in));
-    group->csbdOutFileFe->setText(QString::fromStdString(c.out));
+    FindIn<QLineEdit>(group, "csbdInpFileFe")->setText(QString::fromStdString(c.in));
+    FindIn<QLineEdit>(group, "csbdOutFileFe")->setText(QString::fromStdString(c.out));
     messages.clear();
-    QTest::mouseClick(group->csbdRunBtn, Qt::LeftButton);
+    QTest::mouseClick(FindIn<QPushButton>(group, "csbdRunBtn"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u) << c.text;
     EXPECT_EQ(messages[0].text, QString::fromLatin1(c.text));
     EXPECT_EQ(messages[0].title, QStringLiteral("Warning"));
@@ -182,10 +172,10 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   test::WriteFile(dir.file("list.csv"), "word;CNT1\ngreat;2\nvictory;1\nterrible;-2\ndefeat;-1\n");
 
   // Without a dictionary both passes warn.
-  QTest::mouseClick(Find<QToolButton>(frm->GibbsLdaTab(), "Word_Button"), Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(frm->GibbsLdaTab(), "Word_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitSorted());
   messages.clear();
-  Click(form5.get(), "sBitBtn3");
+  ClickIn(form5, "sBitBtn3");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QStringLiteral("Dictionary is not specified."));
   EXPECT_EQ(messages[0].title, QStringLiteral("Warning"));
@@ -193,15 +183,15 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   ASSERT_TRUE(BuildDictionary(dir.file("list.csv"), dir.file("d.bin")));
   messages.clear();
   // Word sentiment: every cell gets its word's value.
-  Click(form5.get(), "sBitBtn3");
+  ClickIn(form5, "sBitBtn3");
   EXPECT_TRUE(messages.empty());
-  EXPECT_TRUE(form5->m_bSentOK);
-  EXPECT_EQ(form5->fgDataGrid->GetDataVisible(0, 0), "great:0.3: 2");
-  EXPECT_EQ(form5->fgDataGrid->GetDataVisible(0, 5), "news:0.05: 0");
-  EXPECT_EQ(form5->fgDataGrid->GetHeaderText(0), "1");
+  EXPECT_TRUE(form5->SentimentDone());
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetDataVisible(0, 0), "great:0.3: 2");
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetDataVisible(0, 5), "news:0.05: 0");
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetHeaderText(0), "1");
   // "Sentiment to Excel..." (mode 6): word, probability and value of every column.
   saveAnswer = QString::fromStdString(dir.file("sent.csv"));
-  Click(form5.get(), "sBitBtn2");
+  ClickIn(form5, "sBitBtn2");
   const auto sent = test::ParseCsv(test::ReadFile(dir.file("sent.csv")));
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], (std::vector<std::string>{"1", "prob", "sent", "2", "prob", "sent"}));
@@ -209,7 +199,7 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   EXPECT_EQ(sent[1][0], "great");
   EXPECT_EQ(sent[1][2], " 2");
   // The second pass is refused.
-  Click(form5.get(), "sBitBtn3");
+  ClickIn(form5, "sBitBtn3");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QStringLiteral("Sentiment analysis already done."));
   EXPECT_EQ(messages[0].title, QStringLiteral("Info"));
@@ -217,79 +207,79 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   // Column colours by a word list: topic 2 holds more listed words among its first 3 rows.
   test::WriteFile(dir.file("words.txt"), "DEFEAT\nterribl\ntabl\n");
   openAnswer = QString::fromStdString(dir.file("words.txt"));
-  form5->words_number_export_edit->setText(QStringLiteral("2"));
-  Click(form5.get(), "sBitBtn4");
-  EXPECT_EQ(form5->fgDataGrid->GetColumnsColors(0).FontColor, QColor(0, 128, 0));
-  EXPECT_EQ(form5->fgDataGrid->GetColumnsColors(1).FontColor, QColor(Qt::red));
-  EXPECT_EQ(form5->fgDataGrid->GetColumnsColors(1).BackColor, QColor(Qt::white));
+  FindIn<QLineEdit>(form5, "words_number_export_edit")->setText(QStringLiteral("2"));
+  ClickIn(form5, "sBitBtn4");
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetColumnsColors(0).FontColor, QColor(0, 128, 0));
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetColumnsColors(1).FontColor, QColor(Qt::red));
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->GetColumnsColors(1).BackColor, QColor(Qt::white));
 
   // Document sentiment and the topic summary.
-  QTest::mouseClick(Find<QToolButton>(frm->GibbsLdaTab(), "DocTopicsSort_Button"), Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(frm->GibbsLdaTab(), "DocTopicsSort_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitSorted());
   ASSERT_TRUE(form4->isVisible());
   messages.clear();
-  Click(form4.get(), "SentAnalysisBtn");
+  ClickIn(form4, "SentAnalysisBtn");
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(form4->fgDataGrid->GetDataVisible(0, 0), "4:0.9: 2: 0");
-  EXPECT_EQ(form4->fgDataGrid->GetDataVisible(0, 2), "2:0.6: 0: -1");
-  auto* summary = Find<QTableWidget>(form4.get(), "TopicSentGrid");
+  EXPECT_EQ(FindIn<TFastGrid>(form4, "fgDataGrid")->GetDataVisible(0, 0), "4:0.9: 2: 0");
+  EXPECT_EQ(FindIn<TFastGrid>(form4, "fgDataGrid")->GetDataVisible(0, 2), "2:0.6: 0: -1");
+  auto* summary = FindIn<QTableWidget>(form4, "TopicSentGrid");
   ASSERT_NE(summary, nullptr);
-  EXPECT_TRUE(summary->isVisibleTo(form4.get()));
+  EXPECT_TRUE(summary->isVisibleTo(form4));
   ASSERT_EQ(summary->rowCount(), 2);
   // Topic 1: (0.9 * 2 + 0.7 * 1) / 2.4 positive, 0.6 * -1 / 2.4 negative.
   EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("1.0417"));
   EXPECT_EQ(summary->item(0, 2)->text(), QStringLiteral("-0.2500"));
   EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("4"));
   saveAnswer = QString::fromStdString(dir.file("topics.csv"));
-  Click(form4.get(), "TopicSentSaveBtn");
+  ClickIn(form4, "TopicSentSaveBtn");
   EXPECT_EQ(test::ReadFile(dir.file("topics.csv")).substr(0, 51),
             "topic;positive;negative;documents\r\n1;1.0417;-0.2500");
-  Click(form4.get(), "SentAnalysisBtn");
+  ClickIn(form4, "SentAnalysisBtn");
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().text, QStringLiteral("Sentiment analysis already done."));
 
   // The timeline of topic 1 by month from field 1: March and April 2024.
-  Click(form4.get(), "sBitBtn1");
-  auto* graph = qobject_cast<TGraphFrm*>(form4->m_GraphFrm.data());
+  ClickIn(form4, "sBitBtn1");
+  auto* graph = form4->TimelineWindow();
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->isVisible());
   EXPECT_EQ(graph->windowTitle(), QStringLiteral("Documents - group by date"));
-  EXPECT_EQ(graph->DocsCntLb->text(), QStringLiteral("Documents count:"));
-  EXPECT_TRUE(graph->DateFieldCb->isVisibleTo(graph));
-  EXPECT_EQ(graph->TimePeriodCb->currentText(), QStringLiteral("Week"));
-  graph->TimePeriodCb->setCurrentIndex(1);
-  graph->DateFieldCb->setCurrentIndex(1);
-  QTest::mouseClick(graph->sBitBtn1, Qt::LeftButton);
-  ASSERT_EQ(graph->Series1->count(), 2);
-  EXPECT_NEAR(graph->Series1->at(0).y(), 0.7 + 0.6, 1e-6);
-  EXPECT_NEAR(graph->Series1->at(1).y(), 0.2, 1e-6);
-  EXPECT_EQ(graph->StatusLbl->text(), QStringLiteral("4 documents scanned, 3 with a date, 2 periods"));
+  EXPECT_EQ(FindIn<QLabel>(graph, "DocsCntLb")->text(), QStringLiteral("Documents count:"));
+  EXPECT_TRUE(FindIn<QComboBox>(graph, "DateFieldCb")->isVisibleTo(graph));
+  EXPECT_EQ(FindIn<QComboBox>(graph, "TimePeriodCb")->currentText(), QStringLiteral("Week"));
+  FindIn<QComboBox>(graph, "TimePeriodCb")->setCurrentIndex(1);
+  FindIn<QComboBox>(graph, "DateFieldCb")->setCurrentIndex(1);
+  QTest::mouseClick(FindIn<QPushButton>(graph, "sBitBtn1"), Qt::LeftButton);
+  ASSERT_EQ(graph->PeriodSeries()->count(), 2);
+  EXPECT_NEAR(graph->PeriodSeries()->at(0).y(), 0.7 + 0.6, 1e-6);
+  EXPECT_NEAR(graph->PeriodSeries()->at(1).y(), 0.2, 1e-6);
+  EXPECT_EQ(graph->StatusText(), QStringLiteral("4 documents scanned, 3 with a date, 2 periods"));
   // Years are bars.
-  graph->TimePeriodCb->setCurrentIndex(3);
-  QTest::mouseClick(graph->sBitBtn1, Qt::LeftButton);
-  EXPECT_EQ(graph->Series1->count(), 0);
+  FindIn<QComboBox>(graph, "TimePeriodCb")->setCurrentIndex(3);
+  QTest::mouseClick(FindIn<QPushButton>(graph, "sBitBtn1"), Qt::LeftButton);
+  EXPECT_EQ(graph->PeriodSeries()->count(), 0);
   // "Save chart...": the picture and its points.
-  graph->TimePeriodCb->setCurrentIndex(1);
-  QTest::mouseClick(graph->sBitBtn1, Qt::LeftButton);
-  graph->m_saveDialog = [this](QWidget*) { return QString::fromStdString(dir.file("chart")); };
-  Click(graph, "SaveChartBtn");
+  FindIn<QComboBox>(graph, "TimePeriodCb")->setCurrentIndex(1);
+  QTest::mouseClick(FindIn<QPushButton>(graph, "sBitBtn1"), Qt::LeftButton);
+  graph->SetSaveDialog([this](QWidget*) { return QString::fromStdString(dir.file("chart")); });
+  ClickIn(graph, "SaveChartBtn");
   EXPECT_GT(fs::file_size(dir.file("chart.png")), 1000u);
   EXPECT_EQ(test::ReadFile(dir.file("chart.csv")), "period;value\r\n3/1/2024;1.3\r\n4/1/2024;0.2\r\n");
   // "None" reads the author field, which holds no dates: the chart stays empty and says so.
-  graph->DateFieldCb->setCurrentIndex(0);
-  QTest::mouseClick(graph->sBitBtn1, Qt::LeftButton);
-  EXPECT_EQ(graph->Series1->count(), 0);
-  EXPECT_EQ(graph->StatusLbl->text(),
+  FindIn<QComboBox>(graph, "DateFieldCb")->setCurrentIndex(0);
+  QTest::mouseClick(FindIn<QPushButton>(graph, "sBitBtn1"), Qt::LeftButton);
+  EXPECT_EQ(graph->PeriodSeries()->count(), 0);
+  EXPECT_EQ(graph->StatusText(),
             QStringLiteral("None of the scanned documents of topic 1 has a date in the author field."));
 
   // A new sort clears the flag: the pass runs again on the fresh file.
-  QTest::mouseClick(Find<QToolButton>(frm->GibbsLdaTab(), "DocTopicsSort_Button"), Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(frm->GibbsLdaTab(), "DocTopicsSort_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitSorted());
-  EXPECT_FALSE(form4->m_bSentOK);
+  EXPECT_FALSE(form4->SentimentDone());
   messages.clear();
-  Click(form4.get(), "SentAnalysisBtn");
+  ClickIn(form4, "SentAnalysisBtn");
   EXPECT_TRUE(messages.empty());
-  EXPECT_TRUE(form4->m_bSentOK);
+  EXPECT_TRUE(form4->SentimentDone());
 }
 
 }  // namespace

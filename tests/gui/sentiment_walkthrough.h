@@ -16,24 +16,26 @@
 #include <QToolButton>
 #include <memory>
 
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/graph_frm.h"
-#include "gui/main_frm.h"
-#include "gui/result_sort_commands.h"
-#include "gui/result_window_support.h"
-#include "gui/sent_dict_group.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/words_frm.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/lemmatization/sent_dict_group.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/result_windows/top_words_window.h"
 #include "platform/format_settings.h"
 #include "results/sentiment_views.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex::test {
 
 inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile) {
-  // The result windows, as the program creates them at start.
-  std::unique_ptr<TForm4> form4(Form4 ? nullptr : new TForm4);
-  std::unique_ptr<TForm5> form5(Form5 ? nullptr : new TForm5);
+  ASSERT_NE(frm.ResultWindows(), nullptr);
+  TTopWordsWindow* words = &frm.ResultWindows()->TopWords();
+  TTopDocumentsWindow* documents = &frm.ResultWindows()->TopDocuments();
   const TResultDialogs saved = ResultDialogs();
   std::vector<QString> shown;
   ResultDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
@@ -51,10 +53,10 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
   group->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
     shown.push_back(title + ": " + text);
   };
-  group->csbdInpFileFe->setText(QString::fromStdString(std::string(VARDEX_TEST_DATA_DIR) + "/sentiment/ru.csv"));
-  group->csbdOutFileFe->setText(QString::fromStdString(dictFile));
-  group->csbdInpLang->setCurrentIndex(0);  // "Russian (UTF)", as the sample was lemmatized
-  QTest::mouseClick(group->csbdRunBtn, Qt::LeftButton);
+  FindChild<QLineEdit>(group, "csbdInpFileFe")->setText(QString::fromStdString(std::string(VARDEX_TEST_DATA_DIR) + "/sentiment/ru.csv"));
+  FindChild<QLineEdit>(group, "csbdOutFileFe")->setText(QString::fromStdString(dictFile));
+  FindChild<QComboBox>(group, "csbdInpLang")->setCurrentIndex(0);  // "Russian (UTF)", as the sample was lemmatized
+  QTest::mouseClick(FindChild<QPushButton>(group, "csbdRunBtn"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frm.m_StemmingBusy; }, 60000));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], QStringLiteral("Info: Process completed successfully."));
@@ -70,26 +72,26 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
     return QTest::qWaitFor([] { return ResultSortCommands()->m_ResultSorter() == nullptr; }, 30000);
   };
   ASSERT_TRUE(sortAndWait("Word_Button"));
-  QTest::mouseClick(Form5->sBitBtn3, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(words, "sBitBtn3"), Qt::LeftButton);
   EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
-  EXPECT_TRUE(Form5->m_bSentOK);
+  EXPECT_TRUE(words->SentimentDone());
   EXPECT_TRUE(SortedFileHasScores(frm.m_TmpFilePhiSortName));
   int scoredWords = 0;
-  for (int c = 0; c < Form5->fgDataGrid->ColCount(); ++c)
+  for (int c = 0; c < FindChild<TFastGrid>(words, "fgDataGrid")->ColCount(); ++c)
     for (int r = 0; r < 50; ++r) {
-      const std::string cell = Form5->fgDataGrid->GetDataVisible(c, r);
+      const std::string cell = FindChild<TFastGrid>(words, "fgDataGrid")->GetDataVisible(c, r);
       scoredWords += cell.size() > 3 && cell.compare(cell.size() - 3, 3, ": 0") != 0 ? 1 : 0;
     }
   EXPECT_GT(scoredWords, 0);  // words of the list among the topics' top words
 
   // --- document sentiment on the sorted Theta, and the topics' summary.
   ASSERT_TRUE(sortAndWait("DocTopicsSort_Button"));
-  QTest::mouseClick(Form4->SentAnalysisBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(documents, "SentAnalysisBtn"), Qt::LeftButton);
   EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
-  EXPECT_TRUE(Form4->m_bSentOK);
-  auto* summary = Form4->findChild<QTableWidget*>(QStringLiteral("TopicSentGrid"));
+  EXPECT_TRUE(documents->SentimentDone());
+  auto* summary = documents->findChild<QTableWidget*>(QStringLiteral("TopicSentGrid"));
   ASSERT_NE(summary, nullptr);
-  EXPECT_EQ(summary->rowCount(), Form4->fgDataGrid->ColCount());
+  EXPECT_EQ(summary->rowCount(), FindChild<TFastGrid>(documents, "fgDataGrid")->ColCount());
   double positive = 0;
   for (int t = 0; t < summary->rowCount(); ++t) positive += summary->item(t, 1)->text().toDouble();
   EXPECT_GT(positive, 0);
@@ -102,18 +104,18 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
   user.dateSeparator = '.';
   user.shortDateFormat = "dd.MM.yyyy";
   SetSystemFormatSettings(user);
-  QTest::mouseClick(Form4->sBitBtn1, Qt::LeftButton);
-  auto* graph = qobject_cast<TGraphFrm*>(Form4->m_GraphFrm.data());
+  QTest::mouseClick(FindChild<QPushButton>(documents, "sBitBtn1"), Qt::LeftButton);
+  auto* graph = documents->TimelineWindow();
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->isVisible());
-  graph->TimePeriodCb->setCurrentIndex(1);  // "Month"
-  graph->DateFieldCb->setCurrentIndex(1);   // "Field 1", the sample's dates
-  QTest::mouseClick(graph->sBitBtn1, Qt::LeftButton);
+  FindChild<QComboBox>(graph, "TimePeriodCb")->setCurrentIndex(1);  // "Month"
+  FindChild<QComboBox>(graph, "DateFieldCb")->setCurrentIndex(1);   // "Field 1", the sample's dates
+  QTest::mouseClick(FindChild<QPushButton>(graph, "sBitBtn1"), Qt::LeftButton);
   SetSystemFormatSettings(before);
-  EXPECT_GT(graph->LastResult().dated, 0) << graph->StatusLbl->text().toStdString();
-  EXPECT_GT(graph->Series1->count(), 1);
+  EXPECT_GT(graph->LastResult().dated, 0) << graph->StatusText().toStdString();
+  EXPECT_GT(graph->PeriodSeries()->count(), 1);
   double mass = 0;
-  for (int i = 0; i < graph->Series1->count(); ++i) mass += graph->Series1->at(i).y();
+  for (int i = 0; i < graph->PeriodSeries()->count(); ++i) mass += graph->PeriodSeries()->at(i).y();
   EXPECT_GT(mass, 0);
   graph->close();
 }

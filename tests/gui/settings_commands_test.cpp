@@ -19,23 +19,24 @@
 #include <memory>
 #include <sstream>
 
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/gibbs_lda_page.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/settings_commands.h"
-#include "gui/tab_bigartm.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_hdp.h"
-#include "gui/word_topic_frm.h"
-#include "models/lda_corpus_fixture.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_steps.h"
+#include "shell/project_file.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/shell/settings_commands.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
-#include "shell/project_file.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -49,7 +50,7 @@ std::string ReadAll(const std::string& f) {
   return ss.str();
 }
 
-class SettingsCommandsTest : public ::testing::Test {
+class SettingsCommandsTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
@@ -60,18 +61,14 @@ protected:
     fs::remove(SettingsDir() / "local.conf", ec);
   }
   void TearDown() override {
-    frm.reset();
+    TMainWindowFixture::TearDown();
     SetAnalyserSlotLimit(savedSlots);
     SetAnalyserTimeLimit(savedLimit);
     std::error_code ec;
     fs::remove(SettingsDir() / "local.conf", ec);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w)) delete w;
   }
   void Open() {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     tabs = ModelTabs(*frm);
     cmds = SettingsCommands(*frm);
     ASSERT_NE(tabs, nullptr);
@@ -114,7 +111,6 @@ protected:
   }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   TModelTabs* tabs = nullptr;
   TSettingsCommands* cmds = nullptr;
   QString nextFile;
@@ -212,8 +208,8 @@ TEST_F(SettingsCommandsTest, HistoryLimitsComeFromTheSettingsFile) {
 
 TEST_F(SettingsCommandsTest, AProjectSavedAfterARunReopensTheSamePhiAndTheta) {
   Open();
-  auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
-  auto form3 = std::make_unique<TForm3>();
+  TDocTopicWindow* docsTopic = &Windows().DocTopic();
+  TWordTopicWindow* form3 = &Windows().WordTopic();
   const std::string corpus = dir.file("run.vdlda");
   test::WriteLdaCorpus(corpus);
   nextFile = QString::fromStdString(corpus);
@@ -221,8 +217,8 @@ TEST_F(SettingsCommandsTest, AProjectSavedAfterARunReopensTheSamePhiAndTheta) {
   frm->MainPageControl()->setCurrentWidget(frm->GibbsLdaTab());
   TGibbsLdaPage* page = GibbsLdaPage(*frm);
   ASSERT_NE(page, nullptr);
-  page->KEd->setText("4");
-  page->nitersEd->setText("20");
+  Find<QLineEdit>("KEd")->setText("4");
+  Find<QLineEdit>("nitersEd")->setText("20");
   Click("Run_Button");
   ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 30000));
   const std::string phi = frm->m_TmpFilePhiName, theta = frm->m_TmpFileThetaName;
@@ -255,9 +251,9 @@ TEST_F(SettingsCommandsTest, AProjectSavedAfterARunReopensTheSamePhiAndTheta) {
   EXPECT_EQ(frm->m_TmpFilePhiName, phi);
   EXPECT_EQ(frm->m_TmpFileThetaName, theta);
   Click("TD_view_But");
-  EXPECT_EQ(docsTopic->fgDocsTopicDist->DataFileName(), theta);
+  EXPECT_EQ(FindIn<TFastGrid>(docsTopic, "fgDocsTopicDist")->DataFileName(), theta);
   Click("TW_view_But");
-  EXPECT_EQ(form3->fgDataGrid->DataFileName(), phi);
+  EXPECT_EQ(FindIn<TFastGrid>(form3, "fgDataGrid")->DataFileName(), phi);
 
   // Saved from the BigARTM tab with its dictionary fields, it loads onto the
   // BigARTM tab and puts the fields back.

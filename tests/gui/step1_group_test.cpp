@@ -14,10 +14,11 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
-#include "gui/main_frm.h"
-#include "gui/step1_group.h"
+#include "gui/shell/main_frm.h"
+#include "gui/lemmatization/step1_group.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -29,35 +30,24 @@ using namespace std::chrono_literals;
 // The stand-in analyser built with the preparation tests.
 const fs::path kStandin = fs::path(VARDEX_BIN_DIR) / ".." / "tests" / "standin_analyser";
 
-class Step1GroupTest : public ::testing::Test {
+class Step1GroupTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
     if (!fs::exists(kStandin)) GTEST_SKIP() << "stand-in analyser not built: " << kStandin;
     fs::create_directories(dir_.path() / "bin");
     fs::create_directories(dir_.path() / "docs");
     fs::create_symlink(fs::canonical(kStandin), dir_.path() / "bin" / "mystem");
-    SetAnalyserDir(dir_.path() / "bin");
+    UseAnalyserDir(dir_.path() / "bin");
     savedLimit_ = AnalyserTimeLimit();
-    frm_ = std::make_unique<TMainFrm>();
+    OpenMainWindow(false);
   }
   void TearDown() override {
-    frm_.reset();
-    SetAnalyserDir({});
+    TMainWindowFixture::TearDown();
     if (savedLimit_.count() > 0) SetAnalyserTimeLimit(savedLimit_);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("st1MessageBox")) delete w;
   }
-  template <class W>
-  W* Control(const char* name) {
-    W* w = frm_->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  QString Panel(int i) {
-    return Control<QLabel>(i == 0 ? "sStatusBar1Panel0" : "sStatusBar1Panel1")->text();
-  }
+  QString Panel(int i) { return Label(i == 0 ? "sStatusBar1Panel0" : "sStatusBar1Panel1"); }
   void Doc(const std::string& name, const std::string& text) { test::WriteFile(dir_.path() / "docs" / name, text); }
-  bool WaitIdle() { return QTest::qWaitFor([this] { return !frm_->m_StemmingBusy; }, 30000); }
+  bool WaitIdle() { return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 30000); }
   QMessageBox* MessageBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("st1MessageBox") && w->isVisible()) return qobject_cast<QMessageBox*>(w);
@@ -65,16 +55,15 @@ protected:
   }
 
   test::TempDir dir_;
-  std::unique_ptr<TMainFrm> frm_;
   std::chrono::milliseconds savedLimit_{0};
 };
 
 TEST_F(Step1GroupTest, ControlsCaptionsAndDefaults) {
-  EXPECT_EQ(Control<TStep1Group>("st1Gb")->title(),
+  EXPECT_EQ(Find<TStep1Group>("st1Gb")->title(),
             QStringLiteral("STEP 1. Assembling, deleting HTML tags and Lemmatisation"));
-  auto* params = Control<QLineEdit>("stem_param_Edit");
-  auto* cp = Control<QComboBox>("code_page");
-  auto* engine = Control<QComboBox>("stem_enginecb");
+  auto* params = Find<QLineEdit>("stem_param_Edit");
+  auto* cp = Find<QComboBox>("code_page");
+  auto* engine = Find<QComboBox>("stem_enginecb");
   EXPECT_EQ(params->text(), QStringLiteral("-c -wl -e  utf-8"));
   ASSERT_EQ(cp->count(), 2);
   EXPECT_EQ(cp->itemText(0), QStringLiteral("UTF"));
@@ -87,33 +76,33 @@ TEST_F(Step1GroupTest, ControlsCaptionsAndDefaults) {
   EXPECT_EQ(params->text(), QStringLiteral("-c -wl"));
   cp->setCurrentIndex(0);
   EXPECT_EQ(params->text(), QStringLiteral("-c -wl -e  utf-8"));
-  EXPECT_EQ(Control<QLineEdit>("find_fils_Directory")->maxLength(), 255);
-  EXPECT_EQ(Control<QLineEdit>("Filename_HTML")->property("defaultExt").toString(), QStringLiteral("vdlda"));
-  EXPECT_EQ(Control<QLineEdit>("Filename_HTML")->property("filter").toString(),
+  EXPECT_EQ(Find<QLineEdit>("find_fils_Directory")->maxLength(), 255);
+  EXPECT_EQ(Find<QLineEdit>("Filename_HTML")->property("defaultExt").toString(), QStringLiteral("vdlda"));
+  EXPECT_EQ(Find<QLineEdit>("Filename_HTML")->property("filter").toString(),
             QStringLiteral("Vardex LDA files (*.vdlda)"));
-  EXPECT_EQ(Control<QLineEdit>("st1FileWithTextsFe")->property("filter").toString(),
+  EXPECT_EQ(Find<QLineEdit>("st1FileWithTextsFe")->property("filter").toString(),
             QStringLiteral("MS Excel files (CSV) (*.csv)"));
-  EXPECT_EQ(Control<QLineEdit>("Filename_trash")->property("filter").toString(),
+  EXPECT_EQ(Find<QLineEdit>("Filename_trash")->property("filter").toString(),
             QStringLiteral("Vardex LDA files (*.txt)"));
-  EXPECT_EQ(Control<QPushButton>("Run_html_Button")->toolTip(), QStringLiteral("Run first step"));
+  EXPECT_EQ(Find<QPushButton>("Run_html_Button")->toolTip(), QStringLiteral("Run first step"));
   EXPECT_EQ(Panel(0), QStringLiteral("Status:"));
   EXPECT_EQ(Panel(1), QStringLiteral("File name:  "));
-  EXPECT_NE(Control<QProgressBar>("sGauge1"), nullptr);
+  EXPECT_NE(Find<QProgressBar>("sGauge1"), nullptr);
 }
 
 TEST_F(Step1GroupTest, BothSourcesOrNoResultDoNothing) {
   Doc("1.txt", "x");
   const std::string out = dir_.file("out.vdlda");
-  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
-  Control<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(dir_.file("x.csv")));
-  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
-  EXPECT_FALSE(frm_->m_StemmingBusy);
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(dir_.file("x.csv")));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_FALSE(frm->m_StemmingBusy);
   EXPECT_FALSE(fs::exists(out));
-  Control<QLineEdit>("st1FileWithTextsFe")->clear();
-  Control<QLineEdit>("Filename_HTML")->clear();
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
-  EXPECT_FALSE(frm_->m_StemmingBusy);
+  Find<QLineEdit>("st1FileWithTextsFe")->clear();
+  Find<QLineEdit>("Filename_HTML")->clear();
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_FALSE(frm->m_StemmingBusy);
 }
 
 TEST_F(Step1GroupTest, ImportsAFolderThroughTheControls) {
@@ -122,18 +111,18 @@ TEST_F(Step1GroupTest, ImportsAFolderThroughTheControls) {
   Doc("3.txt", "Без метаданных");
   test::WriteFile(dir_.path() / "docs" / "metadata.csv", "1,Автор,2015-03-01,Москва\n2;author2;x\n");
   const std::string out = dir_.file("corpus.vdlda");
-  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
-  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
-  EXPECT_TRUE(frm_->m_StemmingBusy);
-  EXPECT_FALSE(frm_->MainPageControl()->isEnabled());  // the whole page control while the step runs
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_TRUE(frm->m_StemmingBusy);
+  EXPECT_FALSE(frm->MainPageControl()->isEnabled());  // the whole page control while the step runs
   ASSERT_TRUE(WaitIdle());
-  frm_->ApplyIdleRules();
-  EXPECT_TRUE(frm_->MainPageControl()->isEnabled());
+  frm->ApplyIdleRules();
+  EXPECT_TRUE(frm->MainPageControl()->isEnabled());
   EXPECT_TRUE(Panel(0).startsWith(QStringLiteral("Status: Lematization is finished ("))) << Panel(0).toStdString();
   EXPECT_TRUE(Panel(0).endsWith(QStringLiteral(")")));
   EXPECT_EQ(Panel(1), QStringLiteral("File name: corpus.vdlda"));
-  EXPECT_EQ(Control<QProgressBar>("sGauge1")->value(), 0);
+  EXPECT_EQ(Find<QProgressBar>("sGauge1")->value(), 0);
   EXPECT_EQ(MessageBox(), nullptr);
 
   TBinaryDoc doc(out, false);
@@ -157,10 +146,10 @@ TEST_F(Step1GroupTest, HangingAndCrashingAnalysersNeverLeaveTheStepBusy) {
   Doc("1.txt", "crashes @crash@");
   Doc("2.txt", "fine");
   const std::string out = dir_.file("c.vdlda");
-  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
-  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
-  Control<QComboBox>("code_page")->setCurrentIndex(1);
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  Find<QComboBox>("code_page")->setCurrentIndex(1);
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   TBinaryDoc doc(out, false);
   ASSERT_EQ(doc.GetDocumentCount(), 1);
@@ -170,11 +159,11 @@ TEST_F(Step1GroupTest, HangingAndCrashingAnalysersNeverLeaveTheStepBusy) {
 TEST_F(Step1GroupTest, UnreadableTrashListShowsAnErrorAndWritesNothing) {
   Doc("1.txt", "x");
   const std::string out = dir_.file("t.vdlda");
-  Control<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
-  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
-  Control<QLineEdit>("Filename_trash")->setText(QString::fromStdString(dir_.file("missing-trash.txt")));
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
-  EXPECT_FALSE(frm_->m_StemmingBusy);
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  Find<QLineEdit>("Filename_trash")->setText(QString::fromStdString(dir_.file("missing-trash.txt")));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  EXPECT_FALSE(frm->m_StemmingBusy);
   EXPECT_FALSE(fs::exists(out));
   QMessageBox* box = MessageBox();
   ASSERT_NE(box, nullptr);
@@ -185,9 +174,9 @@ TEST_F(Step1GroupTest, UnreadableTrashListShowsAnErrorAndWritesNothing) {
 TEST_F(Step1GroupTest, CsvSourceThroughTheControls) {
   test::WriteFile(dir_.path() / "src.csv", "text;f1;f2\r\nпервый текст;ник;Москва\r\nsecond;;\r\n");
   const std::string out = dir_.file("csv.vdlda");
-  Control<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(dir_.file("src.csv")));
-  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  Find<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(dir_.file("src.csv")));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   TBinaryDoc doc(out, false);
   ASSERT_EQ(doc.GetDocumentCount(), 2);
@@ -207,9 +196,9 @@ TEST_F(Step1GroupTest, SampleFolderWithTheRealAnalyser) {
   if (!fs::exists(realBin / "mystem")) GTEST_SKIP() << "mystem not built";
   SetAnalyserDir(realBin);
   const std::string out = dir_.file("sample.vdlda");
-  Control<QLineEdit>("find_fils_Directory")->setText(QStringLiteral(VARDEX_TEST_DATA_DIR "/sample"));
-  Control<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
-  QTest::mouseClick(Control<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  Find<QLineEdit>("find_fils_Directory")->setText(QStringLiteral(VARDEX_TEST_DATA_DIR "/sample"));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   TBinaryDoc doc(out, false);
   ASSERT_EQ(doc.GetDocumentCount(), 100);

@@ -19,13 +19,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "shell/last_folder.h"
 #include "corpus/binary_doc.h"
-#include "gui/main_frm.h"
-#include "gui/vocab_groups.h"
+#include "gui/shell/main_frm.h"
+#include "gui/lemmatization/vocab_groups.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
-#include "shell/last_folder.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -35,32 +36,17 @@ namespace fs = std::filesystem;
 
 const fs::path kStandin = fs::path(VARDEX_BIN_DIR) / ".." / "tests" / "standin_analyser";
 
-class StepStatus : public ::testing::Test {
+class StepStatus : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    SetWorkDirOverride(dir.path());
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    UseWorkDir(dir.path());
+    OpenMainWindow();
     groups = VocabGroups(*frm);
     ASSERT_NE(groups, nullptr);
     groups->dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
       messages << title + ": " + text;
     };
-  }
-  void TearDown() override {
-    frm.reset();
-    SetAnalyserDir({});
-    SetWorkDirOverride({});
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("st1MessageBox")) delete w;
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frm->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
   }
   void Set(const char* name, const std::string& text) { Find<QLineEdit>(name)->setText(QString::fromStdString(text)); }
   QString Text(const char* name) { return Find<QLineEdit>(name)->text(); }
@@ -74,7 +60,7 @@ protected:
   void UseStandin() {
     fs::create_directories(dir.path() / "bin");
     fs::create_symlink(fs::canonical(kStandin), dir.path() / "bin" / "mystem");
-    SetAnalyserDir(dir.path() / "bin");
+    UseAnalyserDir(dir.path() / "bin");
   }
   int Entries() const {
     int n = 0;
@@ -83,7 +69,6 @@ protected:
   }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   TVocabGroups* groups = nullptr;
   QStringList messages;
 };

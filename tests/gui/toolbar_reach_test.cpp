@@ -27,28 +27,29 @@
 #include <fstream>
 #include <memory>
 
-#include "gui/avg_dist_frm.h"
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/main_frm.h"
-#include "gui/main_menu_bar.h"
-#include "gui/model_tabs.h"
-#include "gui/result_sort_commands.h"
-#include "gui/settings_commands.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/gibbs_lda_page.h"
-#include "gui/tab_bigartm.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_lemmatization.h"
-#include "gui/tab_view_vdlda.h"
-#include "gui/tool_bar_menus.h"
-#include "gui/viewer_controller.h"
-#include "gui/tab_page.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/wait_frm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
+#include "gui/compare/word_distance_window.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/main_menu_bar.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/shell/settings_commands.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/shell/tool_bar_menus.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/shell/tab_page.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/shell/wait_frm.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/top_words_window.h"
 #include "models/lda_corpus_fixture.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -78,21 +79,14 @@ struct Effect {
 
 const QString kUnwritten = QStringLiteral("(unwritten)");
 
-class ToolbarReach : public ::testing::Test {
+class ToolbarReach : public TMainWindowFixture {
 protected:
   void SetUp() override {
     // Under a scaled run the scale factor must have reached the screen.
     if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
       ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), std::atof(scale));
     }
-    frm = std::make_unique<TMainFrm>();
-    // The result windows, as the program makes them at start.
-    docsTopic = std::make_unique<TDocsTopicDistrFrm>();
-    form3 = std::make_unique<TForm3>();
-    form4 = std::make_unique<TForm4>();
-    form5 = std::make_unique<TForm5>();
-    avgDist = std::make_unique<TAvgDistFrm>();
-    form1 = std::make_unique<TForm1>();
+    OpenMainWindow(false);
     ResultSortCommands()->SetSorterProgram(std::string(VARDEX_BIN_DIR) + "/fastcpusort");
     // An HDP snapshot (empty files), so that its topic overview command is
     // enabled too (and fails its own way).
@@ -100,9 +94,8 @@ protected:
       fs::create_directories(fs::path(dir.file(f)).parent_path());
       std::ofstream(dir.file(f)).put('\0');
     }
-    frm->HdpTab()->hdpOutFolderDe->setText(QString::fromStdString(dir.file("hdp")));
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    SetField("hdpOutFolderDe", dir.file("hdp"));
+    ShowAndActivate();
     menus = MainMenuBar(*frm);
     ASSERT_NE(menus, nullptr);
   }
@@ -115,9 +108,9 @@ protected:
     test::WriteLdaCorpus(corpus);
     ASSERT_TRUE(tabs->LoadLDAData(QString::fromStdString(corpus), true));
     TGibbsLdaPage* gibbs = GibbsLdaPage(*frm);
-    gibbs->KEd->setText("4");
-    gibbs->nitersEd->setText("10");
-    gibbs->savestepEd->setText("0");
+    SetField("KEd", "4");
+    SetField("nitersEd", "10");
+    SetField("savestepEd", "0");
     frm->findChild<QLineEdit*>(QStringLiteral("bartm_topics"))->setText("4");
     frm->findChild<QLineEdit*>(QStringLiteral("bartm_iter"))->setText("5");
     gibbs->Run_ButtonClick();
@@ -135,13 +128,7 @@ protected:
         if (auto* stop = frm->findChild<QToolButton*>(QString::fromLatin1(name))) stop->click();
       (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
     }
-    form1.reset();
-    avgDist.reset();
-    form5.reset();
-    form4.reset();
-    form3.reset();
-    docsTopic.reset();
-    frm.reset();
+    TMainWindowFixture::TearDown();
   }
 
   std::vector<TTabPage*> PagesWithToolBars() const {
@@ -331,13 +318,6 @@ protected:
   }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
-  std::unique_ptr<TDocsTopicDistrFrm> docsTopic;
-  std::unique_ptr<TForm3> form3;
-  std::unique_ptr<TForm4> form4;
-  std::unique_ptr<TForm5> form5;
-  std::unique_ptr<TAvgDistFrm> avgDist;
-  std::unique_ptr<TForm1> form1;
   TMainMenuBar* menus = nullptr;
 };
 
@@ -540,9 +520,8 @@ TEST_F(ToolbarReach, RunAndStopKeysDriveTheCurrentTabsModel) {
   const std::string corpus = dir.file("run.vdlda");
   test::WriteLdaCorpus(corpus);
   ASSERT_TRUE(tabs->LoadLDAData(QString::fromStdString(corpus), true));
-  TGibbsLdaPage* gibbs = GibbsLdaPage(*frm);
-  gibbs->nitersEd->setText("100000000");
-  gibbs->savestepEd->setText("0");
+  SetField("nitersEd", "100000000");
+  SetField("savestepEd", "0");
   frm->findChild<QLineEdit*>(QStringLiteral("bartm_iter"))->setText("100000000");
   frm->findChild<QLineEdit*>(QStringLiteral("bartm_step"))->setText("0");
   frm->activateWindow();

@@ -21,19 +21,21 @@
 #include <numeric>
 
 #include "analysis/topic_labels.h"
-#include "gui/gibbs_lda_page.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/tab_bigartm.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_hdp.h"
-#include "gui/topic_label_tooltips.h"
-#include "gui/topic_overview_commands.h"
-#include "gui/topic_overview_frm.h"
-#include "gui/topic_overview_views.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/result_windows/topic_label_tooltips.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/topic_overview/relevance_bars_view.h"
+#include "gui/topic_overview/topic_map_view.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "render/topic_map_painter.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -41,13 +43,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TopicOverviewTest : public ::testing::Test {
+class TopicOverviewTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     tabs = ModelTabs(*frm);
     page = GibbsLdaPage(*frm);
     ASSERT_NE(tabs, nullptr);
@@ -68,10 +68,8 @@ protected:
       (void)QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 20000);
     }
     delete TopicOverviewFrm();
-    frm.reset();
+    TMainWindowFixture::TearDown();
     TopicOverviewDialogs() = saved;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w)) delete w;
   }
   // Loads the fixture corpus (4 topics) and runs Gibbs LDA to the end.
   void RunLda() {
@@ -79,9 +77,9 @@ protected:
     test::WriteLdaCorpus(corpus);
     tabs->dialogs().openCorpus = [this](QWidget*) { return QString::fromStdString(corpus); };
     QTest::mouseClick(frm->findChild<QToolButton*>(QStringLiteral("sSpeedButton9")), Qt::LeftButton);
-    page->KEd->setText("4");
-    page->nitersEd->setText("60");
-    page->savestepEd->setText("0");
+    Find<QLineEdit>("KEd")->setText("4");
+    Find<QLineEdit>("nitersEd")->setText("60");
+    Find<QLineEdit>("savestepEd")->setText("0");
     QTest::mouseClick(frm->findChild<QToolButton*>(QStringLiteral("Run_Button")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !frm->EngineRunning(); }, 30000));
     ASSERT_TRUE(fs::exists(dir.file("c_phi.bin")));
@@ -97,7 +95,6 @@ protected:
   }
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   TModelTabs* tabs = nullptr;
   TGibbsLdaPage* page = nullptr;
   std::string corpus;
@@ -138,22 +135,22 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
   ASSERT_EQ(w->Model().K, 4);
   EXPECT_NEAR(std::accumulate(w->Model().shares.begin(), w->Model().shares.end(), 0.0), 1.0, 1e-9);
-  EXPECT_EQ(w->TopicsGrid->rowCount(), 4);
-  EXPECT_EQ(w->MapView->Data().size(), 4);
+  EXPECT_EQ(FindChild<QTableWidget>(w, "TopicsGrid")->rowCount(), 4);
+  EXPECT_EQ(FindChild<TTopicMapView>(w, "MapView")->Data().size(), 4);
   EXPECT_EQ(w->SelectedTopic(), 0);
-  EXPECT_EQ(w->BarsView->Data().size(), 30);
-  EXPECT_TRUE(w->SourceLbl->text().contains(QStringLiteral("4 topics")));
+  EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().size(), 30);
+  EXPECT_TRUE(FindChild<QLabel>(w, "SourceLbl")->text().contains(QStringLiteral("4 topics")));
 
   // The slider: lambda in hundredths; the bars are ranked anew.
-  EXPECT_EQ(w->LambdaSlider->value(), 60);
-  w->LambdaSlider->setFocus();
-  QTest::keyClick(w->LambdaSlider, Qt::Key_Home);  // all the way to lambda = 0
+  EXPECT_EQ(FindChild<QSlider>(w, "LambdaSlider")->value(), 60);
+  FindChild<QSlider>(w, "LambdaSlider")->setFocus();
+  QTest::keyClick(FindChild<QSlider>(w, "LambdaSlider"), Qt::Key_Home);  // all the way to lambda = 0
   EXPECT_EQ(w->Lambda(), 0.0);
-  EXPECT_EQ(w->LambdaLbl->text(), QStringLiteral("\u03bb = 0.00"));
-  for (int i = 0; i < 3; ++i) QTest::keyClick(w->LambdaSlider, Qt::Key_PageUp);
+  EXPECT_EQ(FindChild<QLabel>(w, "LambdaLbl")->text(), QStringLiteral("\u03bb = 0.00"));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(FindChild<QSlider>(w, "LambdaSlider"), Qt::Key_PageUp);
   EXPECT_DOUBLE_EQ(w->Lambda(), 0.3);
   {
-    const RelevanceBarsData& bars = w->BarsView->Data();
+    const RelevanceBarsData& bars = FindChild<TRelevanceBarsView>(w, "BarsView")->Data();
     ASSERT_EQ(bars.size(), 30);
     for (int i = 0; i < bars.size(); ++i) {
       const double r = 0.3 * std::log(bars.pwk[static_cast<size_t>(i)]) +
@@ -162,54 +159,54 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
       if (i > 0) EXPECT_GE(bars.relevance[static_cast<size_t>(i - 1)], bars.relevance[static_cast<size_t>(i)]);
     }
     EXPECT_TRUE(bars.title.contains(QStringLiteral("0.30"))) << bars.title.toStdString();
-    EXPECT_TRUE(w->TopicsGrid->horizontalHeaderItem(3)->text().contains(QStringLiteral("0.30")));
+    EXPECT_TRUE(FindChild<QTableWidget>(w, "TopicsGrid")->horizontalHeaderItem(3)->text().contains(QStringLiteral("0.30")));
   }
 
   // A click on a circle selects its topic, in the list and the bars too.
-  const int target = w->MapView->TopicAt(w->MapView->CenterOf(2));
+  const int target = FindChild<TTopicMapView>(w, "MapView")->TopicAt(FindChild<TTopicMapView>(w, "MapView")->CenterOf(2));
   ASSERT_GE(target, 0);
-  QTest::mouseClick(w->MapView, Qt::LeftButton, {}, w->MapView->CenterOf(2));
+  QTest::mouseClick(FindChild<TTopicMapView>(w, "MapView"), Qt::LeftButton, {}, FindChild<TTopicMapView>(w, "MapView")->CenterOf(2));
   EXPECT_EQ(w->SelectedTopic(), target);
-  EXPECT_EQ(w->MapView->Selected(), target);
-  EXPECT_EQ(w->TopicsGrid->currentRow(), target);
-  EXPECT_TRUE(w->BarsView->Data().title.startsWith(QStringLiteral("Topic %1").arg(target + 1)));
+  EXPECT_EQ(FindChild<TTopicMapView>(w, "MapView")->Selected(), target);
+  EXPECT_EQ(FindChild<QTableWidget>(w, "TopicsGrid")->currentRow(), target);
+  EXPECT_TRUE(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().title.startsWith(QStringLiteral("Topic %1").arg(target + 1)));
   // The bars of topic k are its own words (the fixture's words "t<k>w<i>"
   // of one generated topic come first).
-  const QString first = w->BarsView->Data().words[0];
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(w->BarsView->Data().words[static_cast<size_t>(i)].left(2), first.left(2));
+  const QString first = FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words[0];
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words[static_cast<size_t>(i)].left(2), first.left(2));
   EXPECT_TRUE(w->TopicToolTip(target).contains(first)) << w->TopicToolTip(target).toStdString();
   // Selecting in the list moves the map's highlight.
   const int other = (target + 1) % 4;
-  w->TopicsGrid->setCurrentCell(other, 0);
+  FindChild<QTableWidget>(w, "TopicsGrid")->setCurrentCell(other, 0);
   EXPECT_EQ(w->SelectedTopic(), other);
-  EXPECT_EQ(w->MapView->Selected(), other);
+  EXPECT_EQ(FindChild<TTopicMapView>(w, "MapView")->Selected(), other);
 
   // A label typed for the selected topic is stored beside Phi at once, shown
   // on the map and in the list, and in the sorted windows' header tips.
-  w->LabelEd->setFocus();
-  w->LabelEd->setText(QStringLiteral("Спорт"));  // typed (key clicks carry Latin-1 only)
-  QTest::keyClick(w->LabelEd, Qt::Key_Return);
+  FindChild<QLineEdit>(w, "LabelEd")->setFocus();
+  FindChild<QLineEdit>(w, "LabelEd")->setText(QStringLiteral("Спорт"));  // typed (key clicks carry Latin-1 only)
+  QTest::keyClick(FindChild<QLineEdit>(w, "LabelEd"), Qt::Key_Return);
   const std::vector<std::string> labels = ReadTopicLabelsFor(dir.file("c_phi.bin"), 4);
   EXPECT_EQ(labels[static_cast<size_t>(other)], "Спорт");
-  EXPECT_EQ(w->TopicsGrid->item(other, 2)->text(), QStringLiteral("Спорт"));
-  EXPECT_EQ(w->MapView->Data().labels[static_cast<size_t>(other)], QStringLiteral("Спорт"));
+  EXPECT_EQ(FindChild<QTableWidget>(w, "TopicsGrid")->item(other, 2)->text(), QStringLiteral("Спорт"));
+  EXPECT_EQ(FindChild<TTopicMapView>(w, "MapView")->Data().labels[static_cast<size_t>(other)], QStringLiteral("Спорт"));
   EXPECT_EQ(TopicHeaderToolTip(other), QStringLiteral("Topic %1: Спорт").arg(other + 1));
   EXPECT_TRUE(TopicHeaderToolTip(target).isEmpty());
   // ... and edited in the list.
-  w->TopicsGrid->item(target, 2)->setText(QStringLiteral("Space"));
+  FindChild<QTableWidget>(w, "TopicsGrid")->item(target, 2)->setText(QStringLiteral("Space"));
   EXPECT_EQ(ReadTopicLabelsFor(dir.file("c_phi.bin"), 4)[static_cast<size_t>(target)], "Space");
 
   // The exports, through their buttons with the save dialog answered.
   QString next;
   TopicOverviewDialogs().save = [&next](QWidget*, const QString&, const QString&, const QString&) { return next; };
   next = QString::fromStdString(dir.file("map.png"));
-  QTest::mouseClick(w->SaveMapBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(w, "SaveMapBtn"), Qt::LeftButton);
   next = QString::fromStdString(dir.file("bars.png"));
-  QTest::mouseClick(w->SaveBarsBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(w, "SaveBarsBtn"), Qt::LeftButton);
   next = QString::fromStdString(dir.file("relevance.csv"));
-  QTest::mouseClick(w->ExportCsvBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(w, "ExportCsvBtn"), Qt::LeftButton);
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
-  EXPECT_TRUE(w->StatusLbl->text().startsWith(QStringLiteral("Wrote ") + next)) << w->StatusLbl->text().toStdString();
+  EXPECT_TRUE(FindChild<QLabel>(w, "StatusLbl")->text().startsWith(QStringLiteral("Wrote ") + next)) << FindChild<QLabel>(w, "StatusLbl")->text().toStdString();
   EXPECT_FALSE(QImage(QString::fromStdString(dir.file("map.png"))).isNull());
   EXPECT_FALSE(QImage(QString::fromStdString(dir.file("bars.png"))).isNull());
   const std::string csv = test::ReadFile(dir.file("relevance.csv"));
@@ -218,18 +215,18 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
   EXPECT_NE(csv.find(",\"Спорт\",1,"), std::string::npos);
   // A cancelled dialog writes nothing and says nothing.
   next.clear();
-  const QString before = w->StatusLbl->text();
-  QTest::mouseClick(w->SaveMapBtn, Qt::LeftButton);
-  EXPECT_EQ(w->StatusLbl->text(), before);
+  const QString before = FindChild<QLabel>(w, "StatusLbl")->text();
+  QTest::mouseClick(FindChild<QPushButton>(w, "SaveMapBtn"), Qt::LeftButton);
+  EXPECT_EQ(FindChild<QLabel>(w, "StatusLbl")->text(), before);
 
   // A label that cannot be stored is reported and not kept.
   fs::remove(dir.file("c_phi_labels.txt"));
   fs::create_directory(dir.file("c_phi_labels.txt"));
-  w->TopicsGrid->item(0, 2)->setText(QStringLiteral("Lost"));
+  FindChild<QTableWidget>(w, "TopicsGrid")->item(0, 2)->setText(QStringLiteral("Lost"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The labels could not be saved"))) << messages[0].toStdString();
-  EXPECT_NE(w->TopicsGrid->item(0, 2)->text(), QStringLiteral("Lost"));  // the stored label again
-  EXPECT_TRUE(w->StatusLbl->text().startsWith(QStringLiteral("The labels could not be saved")));
+  EXPECT_NE(FindChild<QTableWidget>(w, "TopicsGrid")->item(0, 2)->text(), QStringLiteral("Lost"));  // the stored label again
+  EXPECT_TRUE(FindChild<QLabel>(w, "StatusLbl")->text().startsWith(QStringLiteral("The labels could not be saved")));
 }
 
 TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
@@ -237,8 +234,8 @@ TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
   const fs::path out = dir.path() / "hdp";
   fs::create_directories(out);
   THdpTab* tab = frm->HdpTab();
-  tab->hdpInFileFne->setText(QString::fromStdString(dir.file("in.ldac")));
-  tab->hdpOutFolderDe->setText(QString::fromStdString(out.string()));
+  FindIn<QLineEdit>(tab, "hdpInFileFne")->setText(QString::fromStdString(dir.file("in.ldac")));
+  FindIn<QLineEdit>(tab, "hdpOutFolderDe")->setText(QString::fromStdString(out.string()));
   c->UpdateButtons();
   EXPECT_FALSE(c->HdpButton()->isEnabled());  // no snapshot yet
   test::WriteFile(out / "final.info", "eta: 0.500000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\nsize_vocab: 4\r\nnum_topics: 2\r\n");
@@ -253,7 +250,7 @@ TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
   ASSERT_EQ(w->Model().K, 2);
   EXPECT_DOUBLE_EQ(w->Model().shares[0], 0.7);
-  EXPECT_EQ(w->BarsView->Data().words.front(), QStringLiteral("cat"));
+  EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words.front(), QStringLiteral("cat"));
   // Labels of an HDP run live beside its final snapshot.
   EXPECT_TRUE(w->SetLabel(1, QStringLiteral("Houses")));
   EXPECT_EQ(test::ReadFile(out / "final_labels.txt"), "\nHouses\n");

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "gui/topic_overview_commands.h"
-#include "gui/topic_overview_frm.h"
-#include "gui/topic_overview_views.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/topic_overview/relevance_bars_view.h"
+#include "gui/topic_overview/topic_map_view.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex {
 
@@ -26,15 +28,19 @@ inline void WalkTopicOverviewOfTheRun(int topics) {
   ASSERT_EQ(w->Model().K, topics);
   // lambda 1 ranks a topic's words by probability, 0 by lift over the corpus:
   // on real texts the two lists differ.
-  w->LambdaSlider->setValue(100);
+  auto* slider = FindChild<QSlider>(w, "LambdaSlider");
+  auto* bars = FindChild<TRelevanceBarsView>(w, "BarsView");
+  auto* map = FindChild<TTopicMapView>(w, "MapView");
+  ASSERT_TRUE(slider && bars && map);
+  slider->setValue(100);
   EXPECT_EQ(w->Lambda(), 1.0);
-  const auto byProbability = w->BarsView->Data().words;
-  w->LambdaSlider->setValue(0);
+  const auto byProbability = bars->Data().words;
+  slider->setValue(0);
   EXPECT_EQ(w->Lambda(), 0.0);
-  EXPECT_NE(w->BarsView->Data().words, byProbability);
-  const int k = w->MapView->TopicAt(w->MapView->CenterOf(topics - 1));
+  EXPECT_NE(bars->Data().words, byProbability);
+  const int k = map->TopicAt(map->CenterOf(topics - 1));
   ASSERT_GE(k, 0);
-  QTest::mouseClick(w->MapView, Qt::LeftButton, {}, w->MapView->CenterOf(topics - 1));
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->CenterOf(topics - 1));
   EXPECT_EQ(w->SelectedTopic(), k);
   w->close();
 }

@@ -18,20 +18,19 @@
 #include <memory>
 
 #include "corpus_tools/corpus_fixture.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/viewer_controller.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/viewer_controller.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
 
-class ViewerNavigation : public ::testing::Test {
+class ViewerNavigation : public TMainWindowFixture {
 protected:
   void SetUp() override {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     frm->MainPageControl()->setCurrentIndex(1);
     viewer = Viewer();
     ASSERT_NE(viewer, nullptr);
@@ -41,20 +40,19 @@ protected:
     test::WriteCorpus(corpus, docs, {"alpha", "beta"});
     ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
   }
-  int First() const { return viewer->vbfGridScroll->value(); }
-  QString Cell(int r, int c) const { return viewer->vbfGrid->item(r, c)->text(); }
+  int First() const { return Find<QScrollBar>("vbfGridScroll")->value(); }
+  QString Cell(int r, int c) const { return Find<QTableWidget>("vbfGrid")->item(r, c)->text(); }
   void Wheel(int angle) {
-    QWidget* vp = viewer->vbfGrid->viewport();
+    QWidget* vp = Find<QTableWidget>("vbfGrid")->viewport();
     const QPointF pos(vp->width() / 2.0, vp->height() / 2.0);
     QWheelEvent e(pos, vp->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &e);
   }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(viewer->vbfGrid, key, mods); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Find<QTableWidget>("vbfGrid"), key, mods); }
 
   test::TempDir dir;
   std::string corpus = dir.file("nav.vdlda");
-  std::unique_ptr<TMainFrm> frm;
   TViewerController* viewer = nullptr;
 };
 
@@ -75,14 +73,14 @@ TEST_F(ViewerNavigation, WheelAndKeysScrollTheNineRows) {
 
   Key(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(First(), 0);
-  EXPECT_EQ(viewer->vbfGrid->currentRow(), 0);
+  EXPECT_EQ(Find<QTableWidget>("vbfGrid")->currentRow(), 0);
   Key(Qt::Key_PageDown);
   EXPECT_EQ(First(), 9);
   Key(Qt::Key_PageUp);
   EXPECT_EQ(First(), 0);
   // Down moves the current row to the last one, then the rows themselves.
   for (int i = 0; i < 8; ++i) Key(Qt::Key_Down);
-  EXPECT_EQ(viewer->vbfGrid->currentRow(), 8);
+  EXPECT_EQ(Find<QTableWidget>("vbfGrid")->currentRow(), 8);
   EXPECT_EQ(First(), 0);
   Key(Qt::Key_Down);
   EXPECT_EQ(First(), 1);
@@ -95,15 +93,15 @@ TEST_F(ViewerNavigation, WheelAndKeysScrollTheNineRows) {
 }
 
 TEST_F(ViewerNavigation, CellsShowTheirWholeText) {
-  QTableWidgetItem* item = viewer->vbfGrid->item(1, 1);
+  QTableWidgetItem* item = Find<QTableWidget>("vbfGrid")->item(1, 1);
   EXPECT_TRUE(item->toolTip().contains(QStringLiteral("xxxxxxxx")));
   EXPECT_TRUE(item->toolTip().contains(QStringLiteral("double-click")));  // longer than a tool tip shows
-  EXPECT_TRUE(viewer->vbfGrid->item(0, 1)->toolTip().contains(QStringLiteral("original text 0")));
+  EXPECT_TRUE(Find<QTableWidget>("vbfGrid")->item(0, 1)->toolTip().contains(QStringLiteral("original text 0")));
 
-  const QRect cell = viewer->vbfGrid->visualItemRect(item);
+  const QRect cell = Find<QTableWidget>("vbfGrid")->visualItemRect(item);
   // A double-click is a press followed by the double-click event on the same cell.
-  QTest::mousePress(viewer->vbfGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-  QTest::mouseDClick(viewer->vbfGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QTest::mousePress(Find<QTableWidget>("vbfGrid")->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QTest::mouseDClick(Find<QTableWidget>("vbfGrid")->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   auto* window = frm->findChild<QDialog*>(QStringLiteral("vbfCellTextFrm"));
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
@@ -117,25 +115,24 @@ TEST_F(ViewerNavigation, CellsShowTheirWholeText) {
 }
 
 TEST_F(ViewerNavigation, StatusCountsTheDocumentsUntilTheTabIsLeft) {
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: file is loaded"));
-  EXPECT_EQ(viewer->vbfDocCountPanel->text(), QStringLiteral("Documents: 30"));
-  EXPECT_EQ(viewer->vbfDocCountPanel->objectName(), QStringLiteral("vbfStatusBarPanel2"));
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: file is loaded"));
+  EXPECT_EQ(Label("vbfStatusBarPanel2"), QStringLiteral("Documents: 30"));  // the count's panel
   QTabBar* bar = frm->MainPageControl()->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
   ASSERT_FALSE(viewer->IsOpen());
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status:"));
-  EXPECT_TRUE(viewer->vbfDocCountPanel->text().isEmpty());
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status:"));
+  EXPECT_TRUE(Label("vbfStatusBarPanel2").isEmpty());
   // With no corpus shown, the wheel has nothing to move and a filter says why.
   Wheel(-120);
   EXPECT_EQ(First(), 0);
   EXPECT_FALSE(viewer->ExcludeShortDocs());
-  EXPECT_TRUE(viewer->StatusBar->PanelText(0).startsWith(QStringLiteral("Status: Exclude short docs needs")));
+  EXPECT_TRUE(Label("vbfStatusBarPanel0").startsWith(QStringLiteral("Status: Exclude short docs needs")));
 }
 
 TEST_F(ViewerNavigation, AnLdaCExportBecomesTheHdpInputAndSaysWhatItWrote) {
   const QString ldac = QString::fromStdString(dir.file("nav.ldac"));
   ASSERT_TRUE(viewer->ExportToLdaC(ldac));
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: 30 lines written to nav.ldac, words to nav.lex"));
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: 30 lines written to nav.ldac, words to nav.lex"));
   EXPECT_EQ(frm->findChild<QLineEdit*>(QStringLiteral("hdpInFileFne"))->text(), ldac);
 }
 

@@ -13,14 +13,15 @@
 #include <memory>
 
 #include "corpus_tools/meta_corpus_fixture.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/tab_view_vdlda.h"
-#include "gui/viewer_controller.h"
-#include "gui/viewer_repair_pages.h"
-#include "gui/viewer_table_exports.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/viewer/repair_pages.h"
+#include "gui/viewer/table_exports.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -29,13 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::Meta;
 
-class ViewerRepairExport : public ::testing::Test {
+class ViewerRepairExport : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     viewer = Viewer();
     repair = RepairPages(*frm);
     exports = TableExports(*frm);
@@ -56,19 +55,13 @@ protected:
                                     {"two", {"w", "w"}, Meta({{0, "good"}, {3, "x"}})}},
                                    {"w"}});
   }
-  void TearDown() override { SetSystemFormatSettings(FormatSettingsForLocale("en_US")); }
-  template <class W> W* Find(const char* name) {
-    W* w = frm->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Click(const char* name) {
-    if (auto* b = Find<QAbstractButton>(name)) QTest::mouseClick(b, Qt::LeftButton);
+  void TearDown() override {
+    TMainWindowFixture::TearDown();
+    SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
   }
 
   test::TempDir dir;
   std::string corpus = dir.file("v.vdlda");
-  std::unique_ptr<TMainFrm> frm;
   TViewerController* viewer = nullptr;
   TRepairPages* repair = nullptr;
   TTableExports* exports = nullptr;
@@ -111,7 +104,7 @@ TEST_F(ViewerRepairExport, WithoutACorpusNothingIsAskedOrWritten) {
   Click("buton_non_lem_csv");
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_FALSE(fs::exists(dir.file("out.vdlda")));
-  EXPECT_TRUE(viewer->StatusBar->PanelText(0).startsWith(QStringLiteral("Status: ")));
+  EXPECT_TRUE(Label("vbfStatusBarPanel0").startsWith(QStringLiteral("Status: ")));
 }
 
 TEST_F(ViewerRepairExport, RepairButtonsWriteCorrectedCopies) {
@@ -130,13 +123,13 @@ TEST_F(ViewerRepairExport, RepairButtonsWriteCorrectedCopies) {
     ASSERT_TRUE(out.GetOrigDocument(0, orig, meta));
     EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 3), "15.03.2015");
   }
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: 2 of 2 documents saved to dates.vdlda"));
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: 2 of 2 documents saved to dates.vdlda"));
 
   test::WriteFile(dir.file("bad.txt"), "spam\r\n");
   nextFile = QString::fromStdString(dir.file("bad.txt"));
   Click("tdrLoadBadIdsBtn");
-  EXPECT_EQ(repair->tdrBadIDsMm->toPlainText(), QStringLiteral("spam"));
-  repair->tdrBadIDsFieldCb->setCurrentIndex(0);
+  EXPECT_EQ(Find<QPlainTextEdit>("tdrBadIDsMm")->toPlainText(), QStringLiteral("spam"));
+  Find<QComboBox>("tdrBadIDsFieldCb")->setCurrentIndex(0);
   nextFile = QString::fromStdString(dir.file("clean.vdlda"));
   Click("tdrRemoveBadStartBtn");
   {
@@ -167,8 +160,8 @@ TEST_F(ViewerRepairExport, RepairButtonsWriteCorrectedCopies) {
 
 TEST_F(ViewerRepairExport, ToolbarExportsWriteTheirTables) {
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
-  viewer->vbfWordsMm->setPlainText(QStringLiteral("W\nnone\n"));
-  viewer->filtColumnCb->setCurrentIndex(3);
+  Find<QPlainTextEdit>("vbfWordsMm")->setPlainText(QStringLiteral("W\nnone\n"));
+  Find<QComboBox>("filtColumnCb")->setCurrentIndex(3);
   nextFile = QString::fromStdString(dir.file("report.csv"));
   Click("button_lem_doc_csv");
   EXPECT_TRUE(fs::exists(dir.file("report.csv.csv")));
@@ -191,7 +184,7 @@ TEST_F(ViewerRepairExport, ToolbarExportsWriteTheirTables) {
   EXPECT_EQ(asked[0], QStringLiteral("Save lematized documents to csv file| (*.csv)|"));
   EXPECT_EQ(asked[4], QStringLiteral("Save matrix data for classifications|Orange files (*.csv)|scv"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: 2 lines saved to plain.csv"));
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: 2 lines saved to plain.csv"));
 }
 
 }  // namespace

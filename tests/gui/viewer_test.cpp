@@ -11,20 +11,19 @@
 #include <memory>
 
 #include "corpus_tools/corpus_fixture.h"
-#include "gui/main_frm.h"
-#include "gui/tab_status_bar.h"
-#include "gui/viewer_controller.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/viewer_controller.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
 namespace {
 
-class ViewerTab : public ::testing::Test {
+class ViewerTab : public TMainWindowFixture {
 protected:
   void SetUp() override {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
+    OpenMainWindow();
     frm->MainPageControl()->setCurrentIndex(1);
     viewer = Viewer();
     ASSERT_NE(viewer, nullptr);
@@ -34,25 +33,23 @@ protected:
                       "author" + std::to_string(i)});
     test::WriteCorpus(corpus, docs, {"alpha", "beta"});
   }
-  QString Cell(int r, int c) { return viewer->vbfGrid->item(r, c)->text(); }
-  template <class W> W* Find(const char* name) { return frm->findChild<W*>(QString::fromLatin1(name)); }
+  QString Cell(int r, int c) { return Find<QTableWidget>("vbfGrid")->item(r, c)->text(); }
 
   test::TempDir dir;
   std::string corpus = dir.file("view.vdlda");
-  std::unique_ptr<TMainFrm> frm;
   TViewerController* viewer = nullptr;
 };
 
 TEST_F(ViewerTab, OpensScrollsAndShowsRows) {
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
-  EXPECT_EQ(viewer->vbfGridScroll->maximum(), 3);  // 12 documents - 9
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: file is loaded"));
-  EXPECT_EQ(viewer->StatusBar->PanelText(1), QStringLiteral("File name: view.vdlda"));
+  EXPECT_EQ(Find<QScrollBar>("vbfGridScroll")->maximum(), 3);  // 12 documents - 9
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: file is loaded"));
+  EXPECT_EQ(Label("vbfStatusBarPanel1"), QStringLiteral("File name: view.vdlda"));
   EXPECT_EQ(Cell(1, 0), QStringLiteral("1"));
   EXPECT_EQ(Cell(1, 1), QStringLiteral("orig 1"));
   EXPECT_EQ(Cell(1, 2), QStringLiteral("alpha beta beta "));
   EXPECT_EQ(Cell(1, 3), QStringLiteral("author1"));
-  viewer->vbfGridScroll->setValue(3);
+  Find<QScrollBar>("vbfGridScroll")->setValue(3);
   EXPECT_EQ(Cell(8, 0), QStringLiteral("11"));
   EXPECT_EQ(Cell(8, 1), QStringLiteral("orig 11"));
 }
@@ -71,11 +68,11 @@ TEST_F(ViewerTab, LeavingTheTabEmptiesTheGridButExportsStillWork) {
 
 TEST_F(ViewerTab, FilterButtonsWriteReducedCopies) {
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
-  viewer->vbfWordsThresEd->setText(QStringLiteral("2"));
+  Find<QLineEdit>("vbfWordsThresEd")->setText(QStringLiteral("2"));
   QTest::mouseClick(Find<QPushButton>("vbfSaveNonEmptyBtn"), Qt::LeftButton);
   TBinaryDoc we(dir.file("view_we.vdlda"), false);
   EXPECT_EQ(we.GetDocumentCount(), 8);  // every document with 3 words
-  viewer->vbfWordsMm->setPlainText(QStringLiteral("ALPHA"));
+  Find<QPlainTextEdit>("vbfWordsMm")->setPlainText(QStringLiteral("ALPHA"));
   QTest::mouseClick(Find<QPushButton>("sBitBtn3"), Qt::LeftButton);
   TBinaryDoc ww(dir.file("view_ww.vdlda"), false);
   EXPECT_EQ(ww.GetDocumentCount(), 8);
@@ -84,7 +81,7 @@ TEST_F(ViewerTab, FilterButtonsWriteReducedCopies) {
 
 TEST_F(ViewerTab, BadThresholdWarnsAndWritesNothing) {
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
-  viewer->vbfWordsThresEd->setText(QStringLiteral("x"));
+  Find<QLineEdit>("vbfWordsThresEd")->setText(QStringLiteral("x"));
   EXPECT_FALSE(viewer->ExportToLdaC(QString::fromStdString(dir.file("bad.ldac"))));
   EXPECT_EQ(viewer->LastMessage(), QStringLiteral("Error on export."));
   EXPECT_FALSE(std::filesystem::exists(dir.file("bad.ldac")));

@@ -14,11 +14,12 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/vocab_groups.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/lemmatization/vocab_groups.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -32,12 +33,12 @@ void MakeCorpus(const std::string& fn, const std::vector<std::string>& lem) {
     ASSERT_TRUE(doc.AddDocuments(static_cast<int>(i), "o", lem[i], nullptr, 0));
 }
 
-class VocabGroupsTest : public ::testing::Test {
+class VocabGroupsTest : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    SetWorkDirOverride(dir.path());
-    frm = std::make_unique<TMainFrm>();
+    UseWorkDir(dir.path());
+    OpenMainWindow(false);
     groups = VocabGroups(*frm);
     ASSERT_NE(groups, nullptr);
     auto& d = groups->dialogs();
@@ -51,17 +52,6 @@ protected:
     d.save = d.open;
     d.fmOpenDlg = [this](QWidget*) { return nextFiles; };
   }
-  void TearDown() override {
-    frm.reset();
-    SetWorkDirOverride({});
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frm->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
   bool WaitIdle() {
     return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 20000);
   }
@@ -72,7 +62,6 @@ protected:
     QString title, text;
   };
   TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
   TVocabGroups* groups = nullptr;
   std::vector<Msg> messages;
   QStringList titles;

@@ -6,7 +6,10 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/wait_frm.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
+#include "gui/shell/wait_frm.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex {
 namespace {
@@ -33,10 +36,10 @@ TEST_F(WaitFrmTest, OpenShowsTextGaugeAndDisablesTheOwner) {
   EXPECT_TRUE(frm->isVisible());
   EXPECT_FALSE(frm->isModal());
   EXPECT_EQ(frm->windowTitle(), "Vardex");
-  EXPECT_EQ(frm->Label1->text(), "\nFiltering...");
-  EXPECT_TRUE(frm->StopBtn->isHidden());
-  EXPECT_EQ(frm->StopBtn->text(), QString::fromUtf8("Прервать"));
-  EXPECT_EQ(frm->PBar->maximum(), 100);
+  EXPECT_EQ(FindChild<QLabel>(frm, "Label1")->text(), "\nFiltering...");
+  EXPECT_TRUE(FindChild<QPushButton>(frm, "StopBtn")->isHidden());
+  EXPECT_EQ(FindChild<QPushButton>(frm, "StopBtn")->text(), QString::fromUtf8("Прервать"));
+  EXPECT_EQ(FindChild<QProgressBar>(frm, "PBar")->maximum(), 100);
   EXPECT_FALSE(owner_->isEnabled());
   EXPECT_FALSE(frm->bTerm);
   EXPECT_FALSE(frm->bIntClose);
@@ -46,7 +49,7 @@ TEST_F(WaitFrmTest, OpenShowsTextGaugeAndDisablesTheOwner) {
   progress.SetMaximum(400);
   progress.SetPosition(100);
   progress.Pump();
-  EXPECT_EQ(frm->PBar->text(), "25%");
+  EXPECT_EQ(FindChild<QProgressBar>(frm, "PBar")->text(), "25%");
 
   CloseWaitDialog();
   EXPECT_EQ(WaitFrm(), nullptr);
@@ -67,9 +70,9 @@ TEST_F(WaitFrmTest, StopButtonSetsTermAndDisablesItself) {
   frm->ShowStopButton();
   WaitDialogProgress progress;
   EXPECT_FALSE(progress.StopRequested());
-  QTest::mouseClick(frm->StopBtn, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(frm, "StopBtn"), Qt::LeftButton);
   EXPECT_TRUE(frm->bTerm);
-  EXPECT_FALSE(frm->StopBtn->isEnabled());
+  EXPECT_FALSE(FindChild<QPushButton>(frm, "StopBtn")->isEnabled());
   EXPECT_TRUE(progress.StopRequested());
 }
 
@@ -79,9 +82,9 @@ TEST_F(WaitFrmTest, LargeAmountsAreScaledToTheGauge) {
   const long long big = 10'000'000'000LL;
   progress.SetMaximum(big);
   progress.SetPosition(big / 2);
-  EXPECT_EQ(WaitFrm()->PBar->text(), "50%");
+  EXPECT_EQ(FindChild<QProgressBar>(WaitFrm(), "PBar")->text(), "50%");
   progress.SetPosition(big);
-  EXPECT_EQ(WaitFrm()->PBar->text(), "100%");
+  EXPECT_EQ(FindChild<QProgressBar>(WaitFrm(), "PBar")->text(), "100%");
 }
 
 TEST_F(WaitFrmTest, OneDialogAtATimeAndTheScopeClosesOnEveryPath) {
@@ -113,7 +116,7 @@ TEST_F(WaitFrmTest, DefaultOwnerIsTheMainWindow) {
 
 #include <QFileDialog>
 
-#include "gui/save_dialog1.h"
+#include "gui/widgets/save_dialog1.h"
 
 namespace vardex {
 namespace {
@@ -136,8 +139,8 @@ TEST(SaveDialog1, DefaultExtensionFollowsTheSelectedFilter) {
 
 #include <QLabel>
 
-#include "gui/tab_page.h"
-#include "gui/tab_status_bar.h"
+#include "gui/shell/tab_page.h"
+#include "gui/shell/tab_status_bar.h"
 
 namespace vardex {
 namespace {

@@ -20,16 +20,18 @@
 #include <string>
 
 #include "models/artm_dicts.h"
-#include "gui/artm_dicts_page.h"
-#include "gui/bigartm_page.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/tab_bigartm.h"
-#include "gui/ratio_chart.h"
-#include "gui/viewer_controller.h"
-#include "gui/word_topic_frm.h"
+#include "gui/viewer/artm_dicts_page.h"
+#include "gui/topic_models/bigartm_page.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/widgets/ratio_chart.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/result_windows/word_topic_window.h"
 #include "models/model_files.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex::test {
 
@@ -51,15 +53,11 @@ inline void WalkThroughArtm(TMainFrm& frm, const std::string& clean, const std::
   TArtmDictsPage* dicts = ArtmDictsPage();
   ASSERT_NE(viewer, nullptr);
   ASSERT_NE(dicts, nullptr);
-  QWidget* viewerPage = nullptr;
-  for (int i = 0; i < frm.MainPageControl()->count(); ++i)
-    if (frm.MainPageControl()->widget(i)->isAncestorOf(viewer->vbfGrid)) viewerPage = frm.MainPageControl()->widget(i);
-  ASSERT_NE(viewerPage, nullptr);
-  show(viewerPage);
+  show(frm.ViewVdldaTab());
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(clean)));
-  dicts->dbaFieldsListLb->item(0)->setCheckState(Qt::Checked);
-  dicts->dbaFieldsListLb->item(1)->setCheckState(Qt::Checked);
-  dicts->dbaDateTimeFieldCb->setCurrentIndex(1);  // "Field 1"
+  FindChild<QListWidget>(dicts, "dbaFieldsListLb")->item(0)->setCheckState(Qt::Checked);
+  FindChild<QListWidget>(dicts, "dbaFieldsListLb")->item(1)->setCheckState(Qt::Checked);
+  FindChild<QComboBox>(dicts, "dbaDateTimeFieldCb")->setCurrentIndex(1);  // "Field 1"
   ASSERT_TRUE(dicts->SaveDictionaries(QString::fromStdString(dictFile))) << dicts->LastMessage().toStdString();
   DwDictFile d;
   ASSERT_EQ(ReadDwDictFile(dictFile, d), DwDictReadStatus::Ok);
@@ -79,31 +77,30 @@ inline void WalkThroughArtm(TMainFrm& frm, const std::string& clean, const std::
   QTest::mouseClick(frm.findChild<QToolButton*>(QStringLiteral("sSpeedButton2")), Qt::LeftButton);
   EXPECT_EQ(label("sStatusBar4Panel0"), QStringLiteral("Status: Documents as bag of words are loaded"));
   QTest::mouseClick(frm.findChild<QToolButton*>(QStringLiteral("bartm_worddictsfneBtn")), Qt::LeftButton);
-  artm->bartm_topics->setText(QStringLiteral("10"));
-  artm->bartm_iter->setText(QStringLiteral("40"));
-  artm->bartm_step->setText(QStringLiteral("10"));
-  QTest::mouseClick(artm->bigartm_Run_Button, Qt::LeftButton);
+  FindChild<QLineEdit>(&frm, "bartm_topics")->setText(QStringLiteral("10"));
+  FindChild<QLineEdit>(&frm, "bartm_iter")->setText(QStringLiteral("40"));
+  FindChild<QLineEdit>(&frm, "bartm_step")->setText(QStringLiteral("10"));
+  QTest::mouseClick(FindChild<QToolButton>(&frm, "bigartm_Run_Button"), Qt::LeftButton);
   EXPECT_EQ(label("sStatusBar4Panel0"), QStringLiteral("Status: Calculating in progress..."));
   ASSERT_TRUE(QTest::qWaitFor([&frm] { return !frm.EngineRunning(); }, 60000));
   EXPECT_TRUE(label("sStatusBar4Panel0").startsWith(QStringLiteral("Status: Calculation completed (")))
       << label("sStatusBar4Panel0").toStdString();
-  EXPECT_EQ(artm->bigartm_Chart->Count(1), 4);  // Theta at iterations 10, 20, 30 and 40
+  EXPECT_EQ(FindChild<TRatioChart>(&frm, "bigartm_Chart")->Count(1), 4);  // Theta at iterations 10, 20, 30 and 40
 
   // --- the regions' extra Phi from the menu of "Topic - Word distribution"
   // (in the words - topics window, which the program creates at start).
-  std::unique_ptr<TForm3> form3;
-  if (!Form3) form3 = std::make_unique<TForm3>();
+  ASSERT_NE(frm.ResultWindows(), nullptr);
+  TWordTopicWindow* phiWindow = &frm.ResultWindows()->WordTopic();
   QAction* regions = nullptr;
-  for (QAction* a : artm->bartmExtraPhiPm->actions())
+  for (QAction* a : FindChild<QMenu>(&frm, "bartmExtraPhiPm")->actions())
     if (a->text() == QStringLiteral("Field 2")) regions = a;
   ASSERT_NE(regions, nullptr);
   regions->trigger();
-  ASSERT_NE(Form3, nullptr);
-  EXPECT_TRUE(Form3->isVisible());
-  EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Words - Topics Distributions - Field 2"));
-  EXPECT_EQ(Form3->fgDataGrid->DataFileName(), ExtraPhiName(frm.m_TmpFilePhiName, 2));
-  EXPECT_EQ(Form3->fgDataGrid->ColCount(), 11);
-  Form3->hide();
+  EXPECT_TRUE(phiWindow->isVisible());
+  EXPECT_EQ(phiWindow->windowTitle(), QStringLiteral("Words - Topics Distributions - Field 2"));
+  EXPECT_EQ(FindChild<TFastGrid>(phiWindow, "fgDataGrid")->DataFileName(), ExtraPhiName(frm.m_TmpFilePhiName, 2));
+  EXPECT_EQ(FindChild<TFastGrid>(phiWindow, "fgDataGrid")->ColCount(), 11);
+  phiWindow->hide();
 }
 
 }  // namespace vardex::test

@@ -14,12 +14,14 @@
 #include <deque>
 #include <memory>
 
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/result_window_support.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_kl_distance.h"
-#include "gui/word_topic_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -34,24 +36,22 @@ void ExportPhi(TMainFrm& frm, const fs::path& csv) {
   // The idle-time rules enable the result commands once the run has ended.
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->isEnabled(); }, 5000));
   view->click();
-  ASSERT_NE(Form3, nullptr);
-  ASSERT_TRUE(Form3->isVisible());
-  ASSERT_GT(Form3->fgDataGrid->ShownRowCount(), 0);
-  Form3->words_number_export_edit_no_sort->setText(QStringLiteral("1000000"));
+  ASSERT_NE(frm.ResultWindows(), nullptr);
+  TWordTopicWindow* phiWindow = &frm.ResultWindows()->WordTopic();
+  ASSERT_TRUE(phiWindow->isVisible());
+  ASSERT_GT(FindChild<TFastGrid>(phiWindow, "fgDataGrid")->ShownRowCount(), 0);
+  FindChild<QLineEdit>(phiWindow, "words_number_export_edit_no_sort")->setText(QStringLiteral("1000000"));
   const TResultDialogs saved = ResultDialogs();
   ResultDialogs().save = [&](QWidget*) { return QString::fromStdString(csv.string()); };
-  Form3->SaveToExcelBtn->click();
+  FindChild<QPushButton>(phiWindow, "SaveToExcelBtn")->click();
   ResultDialogs() = saved;
-  Form3->hide();
-  ASSERT_TRUE(fs::exists(csv)) << Form3->StatusLbl->text().toStdString();
+  phiWindow->hide();
+  ASSERT_TRUE(fs::exists(csv)) << phiWindow->StatusText().toStdString();
 }
 
 }  // namespace
 
 void WalkThroughCompareTwoRuns(TMainFrm& frm, const fs::path& dir) {
-  // The raw topic-word window, created at program start as the program does.
-  std::unique_ptr<TForm3> form3;
-  if (!Form3) form3 = std::make_unique<TForm3>();
   const fs::path run1 = dir / "runs" / "run1.csv", run2 = dir / "runs" / "run2.csv";
   fs::create_directories(dir / "runs");
   ASSERT_NO_FATAL_FAILURE(ExportPhi(frm, run1));
@@ -87,29 +87,29 @@ void WalkThroughCompareTwoRuns(TMainFrm& frm, const fs::path& dir) {
   KlDistanceDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
     messages.push_back(text);
   };
-  QTest::mouseClick(tab->button_first_cluster, Qt::LeftButton);
-  QTest::mouseClick(tab->button_second_cluster, Qt::LeftButton);
-  QTest::mouseClick(tab->Button_run_distance, Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(tab, "button_first_cluster"), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(tab, "button_second_cluster"), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(tab, "Button_run_distance"), Qt::LeftButton);
   KlDistanceDialogs() = saved;
   ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
   EXPECT_TRUE(fs::exists(dir / "runs" / "joint_dic.bin"));
-  EXPECT_EQ(tab->FastGrid_sol1->GetHeaderText(11), "Topic 10");
-  EXPECT_EQ(tab->FastGrid_joint_Dic->ShownRowCount(), tab->FastGrid_sol1->ShownRowCount());
+  EXPECT_EQ(FindChild<TFastGrid>(tab, "FastGrid_sol1")->GetHeaderText(11), "Topic 10");
+  EXPECT_EQ(FindChild<TFastGrid>(tab, "FastGrid_joint_Dic")->ShownRowCount(), FindChild<TFastGrid>(tab, "FastGrid_sol1")->ShownRowCount());
   // N = max(11, 9): rows 9 and 10 (no such topics in the second run) keep
   // 1E+10 as distance and get large negative similarities.
-  ASSERT_EQ(tab->KLB_matrix->columnCount(), 11);
-  ASSERT_EQ(tab->KLB_matrix->rowCount(), 11);
-  EXPECT_EQ(tab->KLB_matrix->item(0, 10)->text(), QStringLiteral("Topic 10"));
-  EXPECT_TRUE(tab->KLB_matrix->item(10, 1)->text().startsWith(QLatin1Char('-')))
-      << tab->KLB_matrix->item(10, 1)->text().toStdString();
+  ASSERT_EQ(FindChild<QTableWidget>(tab, "KLB_matrix")->columnCount(), 11);
+  ASSERT_EQ(FindChild<QTableWidget>(tab, "KLB_matrix")->rowCount(), 11);
+  EXPECT_EQ(FindChild<QTableWidget>(tab, "KLB_matrix")->item(0, 10)->text(), QStringLiteral("Topic 10"));
+  EXPECT_TRUE(FindChild<QTableWidget>(tab, "KLB_matrix")->item(10, 1)->text().startsWith(QLatin1Char('-')))
+      << FindChild<QTableWidget>(tab, "KLB_matrix")->item(10, 1)->text().toStdString();
   // The most distant computed pair has similarity 0.
   bool zero = false;
   for (int c = 1; c < 11; ++c)
-    for (int r = 1; r < 9; ++r) zero = zero || tab->KLB_matrix->item(r, c)->text() == QStringLiteral("0.000");
+    for (int r = 1; r < 9; ++r) zero = zero || FindChild<QTableWidget>(tab, "KLB_matrix")->item(r, c)->text() == QStringLiteral("0.000");
   EXPECT_TRUE(zero);
   // A best match for each of the 10 topics, 8 pairs one to one.
-  EXPECT_EQ(tab->topic_Memo->toPlainText().split(QLatin1Char('\n')).size(), 10);
-  EXPECT_EQ(tab->matching_Memo->toPlainText().split(QLatin1Char('\n')).size(), 8);
+  EXPECT_EQ(FindChild<QPlainTextEdit>(tab, "topic_Memo")->toPlainText().split(QLatin1Char('\n')).size(), 10);
+  EXPECT_EQ(FindChild<QPlainTextEdit>(tab, "matching_Memo")->toPlainText().split(QLatin1Char('\n')).size(), 8);
 }
 
 }  // namespace vardex

@@ -30,26 +30,28 @@
 
 #include "pipeline/pipeline.h"
 #include "corpus/binary_doc.h"
-#include "gui/main_frm.h"
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/model_tabs.h"
-#include "gui/result_sort_commands.h"
-#include "gui/result_window_support.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
-#include "gui/ratio_chart.h"
-#include "gui/gibbs_lda_page.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_lemmatization.h"
-#include "gui/tab_status_bar.h"
-#include "gui/viewer_controller.h"
-#include "gui/viewer_repair_pages.h"
-#include "gui/viewer_table_exports.h"
-#include "gui/vocab_groups.h"
+#include "gui/shell/main_frm.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/widgets/ratio_chart.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/viewer/repair_pages.h"
+#include "gui/viewer/table_exports.h"
+#include "gui/lemmatization/vocab_groups.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
@@ -60,6 +62,7 @@
 #include "results/result_fixtures.h"
 #include "map_export_walk.h"
 #include "sentiment_walkthrough.h"
+#include "support/main_window_fixture.h"
 #include "test_support.h"
 #include "walkthrough_compare.h"
 #include "topic_overview_walk.h"
@@ -70,48 +73,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WalkThrough : public ::testing::Test {
+class WalkThrough : public TMainWindowFixture {
 protected:
   void SetUp() override {
     SetSystemFormatSettings(FormatSettingsForLocale("en_US"));
-    SetWorkDirOverride(dir.path());
-    SetAnalyserDir(VARDEX_BIN_DIR);
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
-  }
-  void TearDown() override {
-    frm.reset();
-    SetAnalyserDir({});
-    SetWorkDirOverride({});
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w)) delete w;
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frm->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void SetField(const char* name, const std::string& value) {
-    if (auto* e = Find<QLineEdit>(name)) e->setText(QString::fromStdString(value));
-  }
-  void Click(const char* name) {
-    if (auto* b = Find<QPushButton>(name)) QTest::mouseClick(b, Qt::LeftButton);
-  }
-  QString Label(const char* name) {
-    auto* l = Find<QLabel>(name);
-    return l ? l->text() : QString();
+    UseWorkDir(dir.path());
+    UseAnalyserDir(VARDEX_BIN_DIR);
+    OpenMainWindow();
   }
   bool WaitPrepIdle() { return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 60000); }
-  void ShowPage(QWidget* page) {
-    ASSERT_NE(page, nullptr);
-    const int index = frm->MainPageControl()->indexOf(page);
-    ASSERT_GE(index, 0);
-    frm->MainPageControl()->setCurrentIndex(index);
-    QApplication::processEvents();
-    ASSERT_EQ(frm->MainPageControl()->currentIndex(), index);
-  }
   static int CountLines(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     int n = 0;
@@ -122,7 +92,6 @@ protected:
   void WalkResultWindows();
 
   test::TempDir dir;
-  std::unique_ptr<TMainFrm> frm;
 };
 
 // The model's results in the four result windows, after the Gibbs LDA run of
@@ -139,11 +108,9 @@ void WalkThrough::WalkResultWindows() {
   ResultDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
     shown.push_back(title + ": " + text);
   };
-  auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
-  auto form3 = std::make_unique<TForm3>();
-  auto form4 = std::make_unique<TForm4>();
-  auto form5 = std::make_unique<TForm5>();
-  auto form1 = std::make_unique<TForm1>();
+  TDocTopicWindow* docsTopic = &Windows().DocTopic();
+  TTopDocumentsWindow* form4 = &Windows().TopDocuments();
+  TTopWordsWindow* form5 = &Windows().TopWords();
   TResultSortCommands* commands = ResultSortCommands();
   ASSERT_NE(commands, nullptr);
   commands->SetSorterProgram(VARDEX_BIN_DIR "/fastcpusort");
@@ -163,9 +130,9 @@ void WalkThrough::WalkResultWindows() {
   // The window opens once the finished sort's file is read, a moment later.
   ASSERT_TRUE(QTest::qWaitFor([&] { return form5->isVisible(); }, 10000));
   EXPECT_TRUE(frm->m_PhiSortValid);
-  ASSERT_EQ(form5->fgDataGrid->ColCount(), 10);
-  EXPECT_EQ(form5->fgDataGrid->ShownRowCount(), words);
-  const std::string topWord = form5->fgDataGrid->GetDataVisible(0, 0);
+  ASSERT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->ColCount(), 10);
+  EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->ShownRowCount(), words);
+  const std::string topWord = FindIn<TFastGrid>(form5, "fgDataGrid")->GetDataVisible(0, 0);
   EXPECT_NE(topWord.find(':'), std::string::npos) << topWord;
 
   // The most probable documents, and the text of the focused one.
@@ -173,10 +140,10 @@ void WalkThrough::WalkResultWindows() {
   ASSERT_TRUE(sorted());
   ASSERT_TRUE(QTest::qWaitFor([&] { return form4->isVisible(); }, 10000));
   EXPECT_TRUE(frm->m_ThetaSortValid);
-  ASSERT_EQ(form4->fgDataGrid->ColCount(), 10);
-  ASSERT_EQ(form4->fgDataGrid->ShownRowCount(), 100);
-  form4->fgDataGrid->SetFocusedCell(2, 0);
-  const std::string cell = form4->fgDataGrid->GetDataVisible(2, 0);
+  ASSERT_EQ(FindIn<TFastGrid>(form4, "fgDataGrid")->ColCount(), 10);
+  ASSERT_EQ(FindIn<TFastGrid>(form4, "fgDataGrid")->ShownRowCount(), 100);
+  FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(2, 0);
+  const std::string cell = FindIn<TFastGrid>(form4, "fgDataGrid")->GetDataVisible(2, 0);
   const int doc = std::atoi(cell.c_str());
   ASSERT_TRUE(doc >= 1 && doc <= 100) << cell;
   std::string orig, meta;
@@ -185,30 +152,30 @@ void WalkThrough::WalkResultWindows() {
     ASSERT_TRUE(corpusDoc.GetOrigDocument(doc - 1, orig, meta));
   }
   ASSERT_FALSE(orig.empty());
-  EXPECT_EQ(form4->OrigTextMemo->toPlainText().toStdString(), Cp1251ToUtf8(orig));
+  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText().toStdString(), Cp1251ToUtf8(orig));
 
   // The raw Theta: row 2 (document 2) hidden by its button.
   QTest::mouseClick(Find<QToolButton>("TD_view_But"), Qt::LeftButton);
   ASSERT_TRUE(docsTopic->isVisible());
-  TFastGrid* grid = docsTopic->fgDocsTopicDist;
+  TFastGrid* grid = FindIn<TFastGrid>(docsTopic, "fgDocsTopicDist");
   ASSERT_EQ(grid->ShownRowCount(), 101);  // the heading row and the documents
   grid->SetFocusedCell(0, 2);
   const std::string hiddenId = grid->GetDataVisible(0, 2);
-  EXPECT_FALSE(docsTopic->OrigTextMemo->toPlainText().isEmpty());
-  QTest::mouseClick(docsTopic->button_hide_row, Qt::LeftButton);
+  EXPECT_FALSE(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText().isEmpty());
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_hide_row"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 100);
   EXPECT_NE(grid->GetDataVisible(0, 2), hiddenId);
 
   // Two exports: the sorted documents' numbers and probabilities, and the
   // raw Theta as shown (without the hidden document).
   saveAnswer = QString::fromStdString(dir.file("sorted_docs.csv"));
-  QTest::mouseClick(form4->button_matrix_XLS, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QPushButton>(form4, "button_matrix_XLS"), Qt::LeftButton);
   auto rows = test::ParseCsv(test::ReadFile(saveAnswer.toStdString()));
   ASSERT_EQ(rows.size(), 101u);  // header and 100 rows
   for (const auto& row : rows) ASSERT_EQ(row.size(), 20u);
   EXPECT_EQ(rows[1][4], std::to_string(doc));
   saveAnswer = QString::fromStdString(dir.file("documents_topics.csv"));
-  QTest::mouseClick(docsTopic->sSpeedButton5, Qt::LeftButton);
+  QTest::mouseClick(FindIn<QToolButton>(docsTopic, "sSpeedButton5"), Qt::LeftButton);
   rows = test::ParseCsv(test::ReadFile(saveAnswer.toStdString()));
   ASSERT_GT(rows.size(), 90u);
   for (const auto& row : rows) {
@@ -286,13 +253,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   // open and save dialogs make).
   TViewerController* viewer = Viewer();
   ASSERT_NE(viewer, nullptr);
-  QWidget* viewerPage = nullptr;
-  for (int i = 0; i < frm->MainPageControl()->count(); ++i)
-    if (frm->MainPageControl()->widget(i)->isAncestorOf(viewer->vbfGrid)) viewerPage = frm->MainPageControl()->widget(i);
-  ShowPage(viewerPage);
+  ShowPage(frm->ViewVdldaTab());
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(clean)));
-  EXPECT_EQ(viewer->StatusBar->PanelText(0), QStringLiteral("Status: file is loaded"));
-  EXPECT_EQ(viewer->StatusBar->PanelText(1), QStringLiteral("File name: sample_clean.vdlda"));
+  EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: file is loaded"));
+  EXPECT_EQ(Label("vbfStatusBarPanel1"), QStringLiteral("File name: sample_clean.vdlda"));
   ASSERT_TRUE(viewer->ExportToLdaC(QString::fromStdString(ldac)));
   EXPECT_EQ(CountLines(ldac), 100);
 
@@ -347,11 +311,11 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   // named by the word list the LDA-C export wrote beside its file.
   {
     auto* tab = frm->HdpTab();
-    EXPECT_TRUE(tab->hdpSweepPanel->text().startsWith(QStringLiteral("Sweep 20 of 20: ")));
-    EXPECT_TRUE(tab->hdpTopicsGb->isVisibleTo(tab));
+    EXPECT_TRUE(FindIn<QLabel>(tab, "hdpSBarPanel2")->text().startsWith(QStringLiteral("Sweep 20 of 20: ")));
+    EXPECT_TRUE(FindIn<QGroupBox>(tab, "hdpTopicsGb")->isVisibleTo(tab));
     EXPECT_TRUE(fs::exists(dir.file("sample.lex")));
-    EXPECT_TRUE(tab->hdpTopicsLb->text().contains(QStringLiteral("sample.lex")));
-    EXPECT_GT(tab->hdpTopicsGrid->rowCount(), 0);
+    EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")->text().contains(QStringLiteral("sample.lex")));
+    EXPECT_GT(FindIn<QTableWidget>(tab, "hdpTopicsGrid")->rowCount(), 0);
   }
 
   // --- the Gibbs LDA tab: the cleaned corpus loaded into the model data (the
@@ -399,8 +363,8 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   EXPECT_EQ(theta.ColCount(), 33);
   EXPECT_EQ(theta.RowCount(), 101);
 
-  // --- the result windows, created as the program creates them at start-up,
-  // their sorts run by the build's sorter and their save dialogs answered.
+  // --- the result windows of the main window, their sorts run by the
+  // build's sorter and their save dialogs answered.
   WalkResultWindows();
   if (HasFatalFailure()) return;
 

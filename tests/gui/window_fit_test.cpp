@@ -11,9 +11,10 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/main_frm.h"
-#include "gui/tab_page.h"
-#include "gui/window_fit.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/tab_page.h"
+#include "gui/widgets/window_fit.h"
+#include "support/main_window_fixture.h"
 
 namespace vardex {
 namespace {
@@ -32,13 +33,9 @@ TEST(WindowFit, FirstSizeWithinTheAvailableArea) {
   for (const Case& c : cases) EXPECT_EQ(FirstWindowSize(c.available), c.expected) << c.available.width();
 }
 
-class WindowOnScreen : public ::testing::Test {
+class WindowOnScreen : public TMainWindowFixture {
 protected:
-  void SetUp() override {
-    frm = std::make_unique<TMainFrm>();
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return frm->FirstActivationDone(); }, 5000));
-  }
+  void SetUp() override { OpenMainWindow(); }
   // Every page keeps its status bar and bottom row inside the window.
   void ExpectEveryTabFits() {
     QTabWidget* pages = frm->MainPageControl();
@@ -60,7 +57,6 @@ protected:
     }
     pages->setCurrentIndex(0);
   }
-  std::unique_ptr<TMainFrm> frm;
 };
 
 TEST_F(WindowOnScreen, OpensWithinTheScreenAndEveryTabFits) {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/timeline_chart.h"
+#include "gui/widgets/timeline_chart.h"
 #include "results/timeline_png.h"
 
 int main(int argc, char** argv) {

@@ -11,7 +11,6 @@
 // --fit-screen, the first size the program gives it on the screen it runs on
 // (a 1024 x 768 screen in scripts/screenshots.sh's second pass).
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,38 +21,40 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QThread>
+#include <QCheckBox>
 #include <QToolButton>
+#include <QThread>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "crc32lib.h"
-#include "gui/docs_topic_distr_frm.h"
-#include "gui/documents_frm.h"
-#include "gui/fast_grid.h"
-#include "gui/main_frm.h"
-#include "gui/model_tabs.h"
-#include "gui/result_sort_commands.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/tab_hdp.h"
-#include "gui/tab_kl_distance.h"
-#include "gui/tab_lemmatization.h"
-#include "gui/topic_chart_frm.h"
-#include "gui/viewer_controller.h"
-#include "gui/vocab_groups.h"
-#include "gui/word_topic_frm.h"
-#include "gui/words_frm.h"
-#include "pipeline/pipeline.h"
 #include "platform/log.h"
+#include "pipeline/pipeline.h"
+#include "crc32lib.h"
+#include "results/result_sorter.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/lemmatization/vocab_groups.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
-#include "results/result_sorter.h"
 #include "sentiment_shots.h"
 #include "topic_overview_shots.h"
 
@@ -156,12 +157,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vardex"));
     auto frm = std::make_unique<TMainFrm>();
     g_frm = frm.get();
-    // The result windows, created after the main window as the program does.
-    auto docsTopic = std::make_unique<TDocsTopicDistrFrm>();
-    auto form3 = std::make_unique<TForm3>();
-    auto form4 = std::make_unique<TForm4>();
-    auto form5 = std::make_unique<TForm5>();
-    auto form1 = std::make_unique<TForm1>();
+    TResultWindows& windows = *frm->ResultWindows();
     if (!fitScreen) frm->resize(1280, 860);
     frm->show();
     if (!WaitFor([&] { return frm->FirstActivationDone(); }, 10000)) std::fprintf(stderr, "no first activation\n");
@@ -223,10 +219,7 @@ int main(int argc, char** argv) {
 
     // The viewer: the cleaned corpus, exported as LDA-C.
     if (TViewerController* viewer = Viewer()) {
-      QWidget* viewerPage = nullptr;
-      for (int i = 0; i < pages->count(); ++i)
-        if (pages->widget(i)->isAncestorOf(viewer->vbfGrid)) viewerPage = pages->widget(i);
-      ShowPage(viewerPage);
+      ShowPage(frm->ViewVdldaTab());
       if (!viewer->OpenCorpus(QString::fromStdString(clean))) failed("viewer");
       if (!viewer->ExportToLdaC(QString::fromStdString(ldac))) failed("LDA-C export");
       Shoot(outDir, pages->tabText(pages->currentIndex()));
@@ -291,9 +284,10 @@ int main(int argc, char** argv) {
         QWidget* window;
         bool sorts;
       };
-      for (const Window& w :
-           {Window{"TD_view_But", docsTopic.get(), false}, Window{"TW_view_But", form3.get(), false},
-            Window{"Word_Button", form5.get(), true}, Window{"DocTopicsSort_Button", form4.get(), true}}) {
+      for (const Window& w : {Window{"TD_view_But", &windows.DocTopic(), false},
+                              Window{"TW_view_But", &windows.WordTopic(), false},
+                              Window{"Word_Button", &windows.TopWords(), true},
+                              Window{"DocTopicsSort_Button", &windows.TopDocuments(), true}}) {
         if (commands == nullptr) break;
         if (auto* b = Find<QToolButton>(w.command)) b->click();
         if (w.sorts && !sortDone()) failed(w.command);
@@ -306,8 +300,9 @@ int main(int argc, char** argv) {
       }
       if (commands == nullptr) failed("result commands missing");
       // The text of the most probable document of the first topic.
-      form4->fgDataGrid->SetFocusedCell(0, 0);
-      Shoot(outDir, form4->windowTitle() + QStringLiteral(" text"), form4.get());
+      TTopDocumentsWindow& documents = windows.TopDocuments();
+      if (auto* grid = documents.findChild<TFastGrid*>(QStringLiteral("fgDataGrid"))) grid->SetFocusedCell(0, 0);
+      Shoot(outDir, documents.windowTitle() + QStringLiteral(" text"), &documents);
       // The topic overview of the same model, in both map placements.
       ShootTopicOverview(outDir, g_shot, Settle);
       model->dialogs().openCorpus = nullptr;
@@ -345,9 +340,9 @@ int main(int argc, char** argv) {
         KlDistanceDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
           Status(title.toUtf8().constData(), text);
         };
-        kl->button_first_cluster->click();
-        kl->button_second_cluster->click();
-        kl->Button_run_distance->click();
+        Click("button_first_cluster");
+        Click("button_second_cluster");
+        Click("Button_run_distance");
         KlDistanceDialogs() = saved;
         Shoot(outDir, pages->tabText(pages->currentIndex()));
       } else {
@@ -359,16 +354,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < pages->count(); ++i) {
       QWidget* page = pages->widget(i);
       if (page == frm->LemmatizationTab() || page == frm->HdpTab() || page == frm->GibbsLdaTab() ||
-          page == frm->KlDistanceTab() || (Viewer() && page->isAncestorOf(Viewer()->vbfGrid)))
+          page == frm->KlDistanceTab() || (Viewer() && page == frm->ViewVdldaTab()))
         continue;
       pages->setCurrentIndex(i);
       Shoot(outDir, pages->tabText(i));
     }
-    form1.reset();
-    form5.reset();
-    form4.reset();
-    form3.reset();
-    docsTopic.reset();
     frm.reset();
   }
   CloseLog();

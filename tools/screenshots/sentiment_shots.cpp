@@ -19,14 +19,15 @@
 #include <fstream>
 #include <memory>
 
-#include "gui/documents_frm.h"
-#include "gui/graph_frm.h"
-#include "gui/main_frm.h"
-#include "gui/result_sort_commands.h"
-#include "gui/result_window_support.h"
-#include "gui/sent_dict_group.h"
-#include "gui/tab_gibbs_lda.h"
-#include "gui/words_frm.h"
+#include "gui/lemmatization/sent_dict_group.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
 #include "platform/format_settings.h"
 
 namespace vardex {
@@ -61,6 +62,22 @@ bool WritePositiveWords(const std::filesystem::path& list, const std::filesystem
   return static_cast<bool>(o);
 }
 
+// A control of a window by its objectName.
+template <class W>
+W* Child(QObject* root, const char* name) {
+  W* w = root->findChild<W*>(QString::fromLatin1(name));
+  if (!w) std::fprintf(stderr, "no control %s\n", name);
+  return w;
+}
+
+void SetText(QObject* root, const char* name, const QString& text) {
+  if (auto* e = Child<QLineEdit>(root, name)) e->setText(text);
+}
+
+void ClickIn(QObject* root, const char* name) {
+  if (auto* b = Child<QPushButton>(root, name)) b->click();
+}
+
 }  // namespace
 
 bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentimentList, const std::filesystem::path& work,
@@ -68,8 +85,9 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
   auto report = [](const char* what, const QString& text) {
     std::fprintf(stderr, "%s: %s\n", what, text.toUtf8().constData());
   };
-  std::unique_ptr<TForm4> form4(Form4 ? nullptr : new TForm4);
-  std::unique_ptr<TForm5> form5(Form5 ? nullptr : new TForm5);
+  if (!frm.ResultWindows()) return false;
+  TTopWordsWindow& words = frm.ResultWindows()->TopWords();
+  TTopDocumentsWindow& documents = frm.ResultWindows()->TopDocuments();
   const TResultDialogs saved = ResultDialogs();
   const std::filesystem::path positive = work / "positive_words.txt";
   ResultDialogs().open = [&](QWidget*, const QString&) { return QString::fromStdString(positive.string()); };
@@ -83,10 +101,10 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
   group->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
     report("Sentiment dictionary", title + QStringLiteral(": ") + text);
   };
-  group->csbdInpFileFe->setText(QString::fromStdString(sentimentList.string()));
-  group->csbdOutFileFe->setText(QString::fromStdString((work / "sentiment_ru.bin").string()));
-  group->csbdInpLang->setCurrentIndex(0);
-  group->csbdRunBtn->click();
+  SetText(group, "csbdInpFileFe", QString::fromStdString(sentimentList.string()));
+  SetText(group, "csbdOutFileFe", QString::fromStdString((work / "sentiment_ru.bin").string()));
+  if (auto* lang = Child<QComboBox>(group, "csbdInpLang")) lang->setCurrentIndex(0);
+  ClickIn(group, "csbdRunBtn");
   ok = WaitUntil([&] { return !frm.m_StemmingBusy; }, 60000) && ok;
 
   auto sort = [&](const char* button) {
@@ -95,18 +113,18 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
   };
   // The sorted words with their values, coloured by the positive words.
   ok = sort("Word_Button") && ok;
-  Form5->resize(1100, 640);
-  Form5->sBitBtn3->click();
+  words.resize(1100, 640);
+  ClickIn(&words, "sBitBtn3");
   ok = WritePositiveWords(sentimentList, positive) && ok;
-  Form5->words_number_export_edit->setText(QStringLiteral("200"));
-  Form5->sBitBtn4->click();
-  ok = shoot(Form5, QStringLiteral("Words with high probability - sentiment and colours")) && ok;
+  SetText(&words, "words_number_export_edit", QStringLiteral("200"));
+  ClickIn(&words, "sBitBtn4");
+  ok = shoot(&words, QStringLiteral("Words with high probability - sentiment and colours")) && ok;
 
   // The sorted documents with their scores and the topics' summary.
   ok = sort("DocTopicsSort_Button") && ok;
-  Form4->resize(1100, 720);
-  Form4->SentAnalysisBtn->click();
-  ok = shoot(Form4, QStringLiteral("Documents with high probability - sentiment")) && ok;
+  documents.resize(1100, 720);
+  ClickIn(&documents, "SentAnalysisBtn");
+  ok = shoot(&documents, QStringLiteral("Documents with high probability - sentiment")) && ok;
 
   // A month timeline of topic 1 over the sample's day-first dates.
   FormatSettings user = SystemFormatSettings();
@@ -114,12 +132,12 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
   user.dateSeparator = '.';
   user.shortDateFormat = "dd.MM.yyyy";
   SetSystemFormatSettings(user);
-  Form4->sBitBtn1->click();
-  if (auto* graph = qobject_cast<TGraphFrm*>(Form4->m_GraphFrm.data())) {
-    graph->TimePeriodCb->setCurrentIndex(1);
-    graph->DateFieldCb->setCurrentIndex(1);
-    graph->sBitBtn1->click();
-    report("Timeline", graph->StatusLbl->text());
+  ClickIn(&documents, "sBitBtn1");
+  if (TTimelineWindow* graph = documents.TimelineWindow()) {
+    if (auto* period = Child<QComboBox>(graph, "TimePeriodCb")) period->setCurrentIndex(1);
+    if (auto* field = Child<QComboBox>(graph, "DateFieldCb")) field->setCurrentIndex(1);
+    ClickIn(graph, "sBitBtn1");
+    report("Timeline", graph->StatusText());
     ok = shoot(graph, QStringLiteral("Documents - group by date")) && ok;
     graph->close();
   } else {

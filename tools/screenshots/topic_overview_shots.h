@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "gui/topic_overview_commands.h"
-#include "gui/topic_overview_frm.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/topic_overview/topic_overview_frm.h"
 
 namespace vardex {
 

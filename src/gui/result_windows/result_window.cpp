@@ -1,0 +1,191 @@
+#include "gui/result_windows/result_window.h"
+
+#include <sys/stat.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "corpus/binary_doc.h"
+#include "gui/result_windows/fast_grid_result_view.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
+#include "gui/shell/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "platform/codepage.h"
+#include "platform/format_settings.h"
+#include "platform/log.h"
+#include "results/result_export.h"
+
+namespace vardex {
+namespace {
+
+const QString kNoOrigText = QStringLiteral("(No original text available)");
+
+// The original text of document docid (0-based) of the current corpus;
+// nothing when it cannot be read.
+std::optional<QString> OrigText(int docid) {
+  TMainFrm* frm = MainFrm();
+  if (!frm || frm->m_CurrLDABinFile.empty() || docid < 0) return std::nullopt;
+  // The corpus reader is kept while its file stays the same, so that moving
+  // through a grid does not read the corpus index again for every row.
+  static std::mutex lock;
+  static std::unique_ptr<TBinaryDoc> reader;
+  static std::string readerFile;
+  static struct timespec readerTime {};
+  static off_t readerSize = 0;
+  std::lock_guard guard(lock);
+  const std::string& file = frm->m_CurrLDABinFile;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    reader.reset();
+    return std::nullopt;
+  }
+  if (!reader || readerFile != file || st.st_size != readerSize || st.st_mtim.tv_sec != readerTime.tv_sec ||
+      st.st_mtim.tv_nsec != readerTime.tv_nsec) {
+    reader.reset();
+    try {
+      reader = std::make_unique<TBinaryDoc>(file, false);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    readerFile = file;
+    readerTime = st.st_mtim;
+    readerSize = st.st_size;
+  }
+  std::string orig, meta;
+  if (!reader->GetOrigDocument(docid, orig, meta)) return std::nullopt;
+  return QString::fromStdString(Cp1251ToUtf8(orig));
+}
+
+}  // namespace
+
+TResultWindow::TResultWindow(const char* objectName, const QString& caption, int width, int height, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(caption);
+  resize(width, height);
+}
+
+QString TResultWindow::StatusText() const { return m_status ? m_status->text() : QString(); }
+
+TFastGrid* TResultWindow::MakeGrid(const char* name) {
+  auto* grid = new TFastGrid(this);
+  grid->setObjectName(QString::fromLatin1(name));
+  return grid;
+}
+
+QLabel* TResultWindow::MakeStatusLabel() {
+  m_status = new QLabel(this);
+  m_status->setObjectName(QStringLiteral("StatusLbl"));
+  return m_status;
+}
+
+QLineEdit* TResultWindow::MakeEdit(const char* name, const QString& text, QWidget* parent) {
+  auto* e = new QLineEdit(text, parent ? parent : this);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setMinimumWidth(60);
+  e->setMaximumWidth(120);
+  return e;
+}
+
+QWidget* TResultWindow::LabeledEdit(const QString& label, QLineEdit* edit) {
+  auto* w = new QWidget(this);
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* l = new QLabel(label, w);
+  l->setBuddy(edit);
+  row->addWidget(l);
+  row->addWidget(edit);
+  return w;
+}
+
+QPlainTextEdit* TResultWindow::MakeOrigTextMemo() {
+  auto* memo = new QPlainTextEdit(this);
+  memo->setObjectName(QStringLiteral("OrigTextMemo"));
+  memo->setReadOnly(true);
+  return memo;
+}
+
+QString TResultWindow::RegionalNumber(const char* withComma) {
+  QString s = QString::fromLatin1(withComma);
+  s.replace(QLatin1Char(','), QLatin1Char(SystemFormatSettings().decimalSeparator));
+  return s;
+}
+
+void TResultWindow::SetStatus(const QString& text) {
+  if (m_status) m_status->setText(text);
+}
+
+void TResultWindow::Message(QMessageBox::Icon icon, const QString& title, const QString& text) {
+  ResultDialogs().message(this, icon, title, text);
+}
+
+bool TResultWindow::ReadInt(QLineEdit* edit, int& value) {
+  if (TryParseInt(edit->text().toStdString(), value)) return true;
+  Message(QMessageBox::Critical, QStringLiteral("Error"),
+          QString::fromStdString(NotAnIntegerText(edit->text().toStdString())));
+  return false;
+}
+
+bool TResultWindow::ReadDouble(QLineEdit* edit, double& value) {
+  if (TryParseDouble(edit->text().toStdString(), value)) return true;
+  Message(QMessageBox::Critical, QStringLiteral("Error"),
+          QStringLiteral("'") + edit->text() + QStringLiteral("' is not a valid floating point value"));
+  return false;
+}
+
+bool TResultWindow::ReadExportRows(TFastGrid* grid, QLineEdit* countEdit, int& n, bool zeroToo, int minShown,
+                                   const QString& nothing) {
+  const int shown = grid->ShownRowCount();
+  if (shown < minShown) {
+    SetStatus(nothing);
+    return false;
+  }
+  if (!ReadInt(countEdit, n)) return false;
+  if (n > shown || (zeroToo && n == 0)) {
+    n = shown - 1;
+    countEdit->setText(QString::number(n));
+  }
+  return true;
+}
+
+QString TResultWindow::AskExportFile() { return ResultDialogs().save(this); }
+
+bool TResultWindow::ExportShown(TFastGrid* grid, const QString& fileName, const std::string& corpus, int rows,
+                                ExportLayout layout, double bound) {
+  const std::string file = fileName.toUtf8().toStdString();
+  ExportResult r;
+  {
+    WaitDialogScope wait(QStringLiteral("\r\nSaving data to csv file..."));
+    WaitDialogProgress progress;
+    TFastGridResultView view(*grid);
+    r = ExportToExcel72(view, file, corpus, rows, layout, bound, &progress);
+  }
+  if (!r.ok) {
+    const bool own = layout == ExportLayout::Nothing;
+    Message(own ? QMessageBox::Information : QMessageBox::Critical, own ? QStringLiteral("Vardex") : QStringLiteral("Error"),
+            QString::fromStdString(r.error));
+    if (!own) WriteLog("Export to " + file + " failed: " + r.error);
+    return false;
+  }
+  const QString done = QStringLiteral("Saved %1 rows to %2").arg(r.rowsWritten).arg(fileName);
+  SetStatus(done);
+  WriteLog(done.toStdString());
+  return true;
+}
+
+void TResultWindow::ShowOrigText(QPlainTextEdit* memo, int docid) {
+  const std::optional<QString> text = OrigText(docid);
+  memo->setPlainText(text ? *text : kNoOrigText);
+}
+
+std::string TResultWindow::CurrentCorpus() { return MainFrm() ? MainFrm()->m_CurrLDABinFile : std::string(); }
+
+}  // namespace vardex

@@ -1,0 +1,143 @@
+#include "gui/result_windows/sorted_result_window.h"
+
+#include <QCloseEvent>
+#include <filesystem>
+
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/result_windows/topic_label_tooltips.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
+#include "gui/shell/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "platform/log.h"
+#include "results/result_grid.h"
+
+namespace vardex {
+
+TSortedResultWindow::TSortedResultWindow(const char* objectName, const char* caption, int width, int height,
+                                         int columnWidth, QWidget* parent)
+    : TResultWindow(objectName, QString::fromLatin1(caption), width, height, parent), m_columnWidth(columnWidth) {
+  fgDataGrid = MakeGrid("fgDataGrid");
+}
+
+TSortedResultWindow::~TSortedResultWindow() { delete m_GraphFrm.data(); }
+
+bool TSortedResultWindow::BindFile(const std::string& fileName) {
+  const bool ok = fgDataGrid->SetDataFile(fileName);
+  InstallTopicLabelToolTips(fgDataGrid);  // column headers name their topics
+  const auto headers = SortedHeaderTexts(fgDataGrid->ColCount());
+  for (size_t c = 0; c < headers.size(); ++c) {
+    fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+    fgDataGrid->setColumnWidth(static_cast<int>(c), m_columnWidth);  // "label:probability" cells
+  }
+  return ok;
+}
+
+bool TSortedResultWindow::ShowSorted(const std::string& fileName) {
+  const bool ok = BindFile(fileName);
+  m_sortedFile = fileName;
+  show();
+  raise();
+  return ok;
+}
+
+void TSortedResultWindow::ReleaseFile() { fgDataGrid->SetDataFile({}); }
+
+void TSortedResultWindow::ResetForSort() {
+  fgDataGrid->SetDataFile({});
+  m_bSentOK = false;
+}
+
+std::string TSortedResultWindow::SortedFile() const {
+  return m_sortedFile.empty() ? fgDataGrid->DataFileName() : m_sortedFile;
+}
+
+TTimelineWindow* TSortedResultWindow::TimelineWindow() const { return qobject_cast<TTimelineWindow*>(m_GraphFrm.data()); }
+
+void TSortedResultWindow::closeEvent(QCloseEvent* e) {
+  delete m_GraphFrm.data();
+  m_GraphFrm = nullptr;
+  QWidget::closeEvent(e);
+}
+
+bool TSortedResultWindow::RunSentimentCommand(const QString& nothingToScore, const char* what,
+                                              const SentimentPass& pass) {
+  if (m_bSentOK) {
+    Message(QMessageBox::Information, QStringLiteral("Info"), QString::fromLatin1(kSentimentAlreadyDoneText));
+    return false;
+  }
+  // The main window's sentiment dictionary, when its file exists.
+  TMainFrm* frm = MainFrm();
+  const std::string dict = frm ? frm->SentDicFileName() : std::string();
+  std::error_code ec;
+  if (dict.empty() || !std::filesystem::is_regular_file(dict, ec)) {
+    Message(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromLatin1(kSentimentNoDictionaryText));
+    return false;
+  }
+  const std::string file = SortedFile();
+  if (file.empty()) {
+    SetStatus(nothingToScore);
+    return false;
+  }
+  SentimentPassResult r;
+  {
+    WaitDialogScope wait(QStringLiteral("\r\nSentiment analysis in progress..."));
+    WaitDialogProgress progress;
+    fgDataGrid->SetDataFile(std::string());
+    TSentimentDictionary d;
+    if (d.Load(dict, r.error)) r = pass(file, d, progress);
+    BindFile(file);
+  }
+  if (r.alreadyDone) {
+    Message(QMessageBox::Information, QStringLiteral("Info"), QString::fromLatin1(kSentimentAlreadyDoneText));
+    m_bSentOK = true;
+    return true;
+  }
+  if (!r.ok) {
+    WriteLog("Sentiment analysis of " + file + " failed: " + r.error);
+    SetStatus(QString::fromStdString(r.error));
+    Message(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromLatin1(kSentimentErrorText));
+    return false;
+  }
+  QString text = QStringLiteral("Sentiment added to %1 cells of %2 topics (%3 %4)")
+                     .arg(r.cells)
+                     .arg(r.columns)
+                     .arg(r.matched)
+                     .arg(QString::fromLatin1(what));
+  if (r.cut > 0) text += QStringLiteral("; %1 cells were cut to their width").arg(r.cut);
+  SetStatus(text);
+  WriteLog(text.toStdString() + " in " + file);
+  m_bSentOK = true;
+  return true;
+}
+
+TTimelineWindow* TSortedResultWindow::OpenTimelineWindow() {
+  auto* g = TimelineWindow();
+  if (!g) {
+    g = new TTimelineWindow(this);
+    m_GraphFrm = g;
+  }
+  return g;
+}
+
+void TSortedResultWindow::ShowTimelineWindow(TTimelineWindow* g) {
+  if (g->isVisible()) g->FormShow();
+  g->show();
+  g->raise();
+  g->activateWindow();
+}
+
+void TSortedResultWindow::ShowTopicDistribution(const QString& title) {
+  TMainFrm* frm = MainFrm();
+  TResultWindows* windows = frm ? frm->ResultWindows() : nullptr;
+  TTopicChartWindow* chart = windows ? &windows->TopicChart() : nullptr;
+  if (chart) chart->ClearSeries();
+  if (chart) chart->setWindowTitle(title);
+  ExportShown(fgDataGrid, {}, {}, 0, ExportLayout::Nothing, 0);
+  if (chart) chart->show();
+}
+
+}  // namespace vardex

@@ -1,8 +1,0 @@
-#include "gui/tab_bigartm.h"
-
-namespace vardex {
-
-TBigArtmTab::TBigArtmTab(QWidget* parent)
-    : TTabPage(QStringLiteral("tabBigArtm"), QString::fromUtf8(kCaption), parent) {}
-
-}  // namespace vardex

@@ -1,8 +1,0 @@
-#include "gui/tab_lemmatization.h"
-
-namespace vardex {
-
-TLemmatizationTab::TLemmatizationTab(QWidget* parent)
-    : TTabPage(QStringLiteral("tabLemmatization"), QString::fromUtf8(kCaption), parent) {}
-
-}  // namespace vardex

@@ -1,0 +1,99 @@
+// The "Topic overview" window: the whole model at once, beside the result
+// windows. Left, the topic map (circles placed by the Jensen-Shannon
+// distances of the topics, area = share of the tokens; hover shows a topic's
+// top words, a click selects it) above the list of topics with their labels;
+// right, the most relevant words of the selected topic as bars, with the
+// relevance weight lambda on a slider, and the label of the selected topic.
+// Labels are saved beside the model's topic file as soon as they are edited.
+// The map and the bars export as PNG, the relevance table as CSV.
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/topic_overview.h"
+#include "gui/topic_overview/topic_overview_dialogs.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QTimer;
+
+namespace vardex {
+
+class TTopicMapView;
+class TRelevanceBarsView;
+
+class TTopicOverviewFrm : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr const char* kCaption = "Topic overview";
+  explicit TTopicOverviewFrm(QWidget* parent = nullptr);
+  ~TTopicOverviewFrm() override;
+
+  // Shows a model and its overview; the labels are read from beside its
+  // topic file. The first topic is selected.
+  void SetModel(TopicModel model, TopicOverview overview);
+  const TopicModel& Model() const { return m_model; }
+  const TopicOverview& Overview() const { return m_overview; }
+  const std::vector<std::string>& Labels() const { return m_labels; }
+
+  int SelectedTopic() const { return m_selected; }
+  void SelectTopic(int k);
+  double Lambda() const { return m_lambda; }
+  // Moves the slider (0..1 in steps of 0.01) and ranks the words anew.
+  void SetLambda(double lambda);
+  // Places the topics anew (the combo box "Map:").
+  void SetLayout(TopicMapLayout layout);
+  // Names topic k (from 0) and saves the labels file; false (with the reason
+  // shown) when it cannot be written.
+  bool SetLabel(int k, const QString& label);
+
+  void SaveMapBtnClick();
+  void SaveBarsBtnClick();
+  void ExportCsvBtnClick();
+
+  // The hover text of a topic on the map.
+  QString TopicToolTip(int k) const;
+
+private:
+  QLabel* SourceLbl = nullptr;            // what the model is, and a note on stale labels
+  QComboBox* LayoutCb = nullptr;          // "Classical MDS", "Metric MDS"
+  TTopicMapView* MapView = nullptr;
+  QTableWidget* TopicsGrid = nullptr;     // Topic, Share, Label (editable), Top words
+  QSlider* LambdaSlider = nullptr;        // 0..100: lambda in hundredths
+  QLabel* LambdaLbl = nullptr;
+  QLineEdit* LabelEd = nullptr;           // label of the selected topic
+  TRelevanceBarsView* BarsView = nullptr;
+  QPushButton* SaveMapBtn = nullptr;      // "Save map as PNG..."
+  QPushButton* SaveBarsBtn = nullptr;     // "Save bars as PNG..."
+  QPushButton* ExportCsvBtn = nullptr;    // "Export relevance table..."
+  QLabel* StatusLbl = nullptr;
+
+  void ApplyLambda();
+  void RefreshBars();
+  void RefreshTopWords();
+  void FillTopicsGrid();
+  void ShowStatus(const QString& text, bool error = false);
+  void ShowMap();
+
+  TopicModel m_model;
+  TopicOverview m_overview;
+  std::vector<std::string> m_labels;
+  std::string m_labelsFile;
+  int m_selected = -1;
+  double m_lambda = kDefaultRelevanceLambda;
+  bool m_filling = false;
+  QTimer* m_lambdaTimer = nullptr;  // follows a dragged slider without ranking at every pixel
+};
+
+// The one window, created on first use and alive until the program ends
+// (nullptr before).
+TTopicOverviewFrm* TopicOverviewFrm();
+TTopicOverviewFrm* EnsureTopicOverviewFrm();
+
+}  // namespace vardex
