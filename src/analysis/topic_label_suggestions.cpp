@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "prep/collocations.h"
-
 namespace vardex {
 
 namespace {
@@ -40,35 +38,40 @@ std::string TopicWordDisplay(const TopicModel& m, const TopicLabelSources& sourc
   return s;
 }
 
-std::vector<TopicLabelSuggestion> SuggestTopicLabels(const TopicModel& m, const std::vector<double>& wordProb,
-                                                     double lambda, const TopicLabelSources& sources) {
-  std::vector<TopicLabelSuggestion> out(static_cast<size_t>(std::max(m.K, 0)));
-  std::vector<std::vector<RankedWord>> ranked(out.size());
+TopicLabelSuggester::TopicLabelSuggester(const TopicModel& m, const std::vector<double>& wordProb, double lambda,
+                                         TopicLabelSources sources)
+    : m_sources(std::move(sources)) {
   std::vector<char> candidate(static_cast<size_t>(std::max(m.V, 0)), 0);
   for (int k = 0; k < m.K; ++k) {
-    ranked[static_cast<size_t>(k)] = TopWordsByRelevance(m, wordProb, k, lambda, kLabelPairRank);
-    for (const RankedWord& r : ranked[static_cast<size_t>(k)]) candidate[static_cast<size_t>(r.word)] = 1;
+    for (const RankedWord& r : TopWordsByRelevance(m, wordProb, k, lambda, kLabelPairRank))
+      candidate[static_cast<size_t>(r.word)] = 1;
+    for (const RankedWord& r : TopWordsByRelevance(m, wordProb, k, 1.0, kLabelPairCandidates))
+      candidate[static_cast<size_t>(r.word)] = 1;
   }
-  // Adjacent pairs of the words some topic ranks high; the others count as
-  // one word apart, so that the tables stay small.
-  TPairCounter pairs;
-  if (!sources.documents.empty()) {
-    std::vector<uint32_t> ids;
-    for (const auto& doc : sources.documents) {
-      ids.resize(doc.size());
-      for (size_t i = 0; i < doc.size(); ++i) {
-        const int32_t w = doc[i];
-        ids[i] = w >= 0 && w < m.V && candidate[static_cast<size_t>(w)] ? static_cast<uint32_t>(w) : kOther;
-      }
-      pairs.Add(ids.data(), ids.size());
+  // Adjacent pairs of the candidates; any other word counts as one word
+  // apart, so that the tables stay small.
+  std::vector<uint32_t> ids;
+  for (const auto& doc : m_sources.documents) {
+    ids.resize(doc.size());
+    for (size_t i = 0; i < doc.size(); ++i) {
+      const int32_t w = doc[i];
+      ids[i] = w >= 0 && w < m.V && candidate[static_cast<size_t>(w)] ? static_cast<uint32_t>(w) : kOther;
     }
+    m_pairs.Add(ids.data(), ids.size());
   }
+  std::vector<std::vector<int32_t>>().swap(m_sources.documents);
+}
+
+std::vector<TopicLabelSuggestion> TopicLabelSuggester::Suggest(const TopicModel& m, const std::vector<double>& wordProb,
+                                                               double lambda) const {
+  std::vector<TopicLabelSuggestion> out(static_cast<size_t>(std::max(m.K, 0)));
+  const TopicLabelSources& sources = m_sources;
   auto isCollocation = [&](int w) {
     return static_cast<size_t>(w) < sources.collocation.size() ? sources.collocation[static_cast<size_t>(w)] != 0
                                                                : IsCollocationWord(m.words[static_cast<size_t>(w)]);
   };
   for (int k = 0; k < m.K; ++k) {
-    const auto& top = ranked[static_cast<size_t>(k)];
+    const std::vector<RankedWord> top = TopWordsByRelevance(m, wordProb, k, lambda, kLabelPairRank);
     TopicLabelSuggestion& s = out[static_cast<size_t>(k)];
     if (top.empty()) continue;
     for (size_t i = 0; i < top.size() && i < static_cast<size_t>(kLabelCollocationRank); ++i) {
@@ -81,10 +84,10 @@ std::vector<TopicLabelSuggestion> SuggestTopicLabels(const TopicModel& m, const 
     for (const RankedWord& a : top)
       for (const RankedWord& b : top) {
         if (a.word == b.word) continue;
-        const long long c = pairs.PairCount(static_cast<uint32_t>(a.word), static_cast<uint32_t>(b.word));
+        const long long c = m_pairs.PairCount(static_cast<uint32_t>(a.word), static_cast<uint32_t>(b.word));
         if (c < kLabelPairMinCount) continue;
-        const double npmi = PairNpmi(c, pairs.Count(static_cast<uint32_t>(a.word)),
-                                     pairs.Count(static_cast<uint32_t>(b.word)), pairs.Tokens());
+        const double npmi = PairNpmi(c, m_pairs.Count(static_cast<uint32_t>(a.word)),
+                                     m_pairs.Count(static_cast<uint32_t>(b.word)), m_pairs.Tokens());
         if (npmi < kLabelPairNpmi) continue;
         const double score = (a.relevance + b.relevance) / 2;
         if (score > best) {
@@ -100,6 +103,11 @@ std::vector<TopicLabelSuggestion> SuggestTopicLabels(const TopicModel& m, const 
     if (top.size() > 1) s.label += ", " + TopicWordDisplay(m, sources, top[1].word);
   }
   return out;
+}
+
+std::vector<TopicLabelSuggestion> SuggestTopicLabels(const TopicModel& m, const std::vector<double>& wordProb,
+                                                     double lambda, const TopicLabelSources& sources) {
+  return TopicLabelSuggester(m, wordProb, lambda, sources).Suggest(m, wordProb, lambda);
 }
 
 }  // namespace vardex

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/topic_overview.h"
+#include "prep/collocations.h"
 
 namespace vardex {
 
@@ -26,6 +27,7 @@ inline constexpr int kLabelPairMinCount = 3;
 inline constexpr double kLabelPairNpmi = 0.3;
 inline constexpr int kLabelCollocationRank = 10;
 inline constexpr int kLabelPairRank = 30;
+inline constexpr int kLabelPairCandidates = 200;  // words by probability per topic whose pairs are counted
 
 struct TopicLabelSources {
   // The corpus as the model's word indices in text order (for word pairs;
@@ -48,7 +50,26 @@ struct TopicLabelSuggestion {
 // "collocation", "word pair", "words" or "" (for listings).
 const char* TopicLabelKindName(TopicLabelSuggestion::Kind kind);
 
-// One suggestion per topic.
+// Suggestions at any lambda for one model: the pairs of its corpus are
+// counted once, for the words some topic ranks among its 200 most probable
+// or its 30 most relevant at the lambda given here (a word outside them
+// forms no pair).
+class TopicLabelSuggester {
+public:
+  TopicLabelSuggester() = default;
+  TopicLabelSuggester(const TopicModel& m, const std::vector<double>& wordProb, double lambda,
+                      TopicLabelSources sources);
+  // One suggestion per topic of m (the model it was made for).
+  std::vector<TopicLabelSuggestion> Suggest(const TopicModel& m, const std::vector<double>& wordProb,
+                                            double lambda) const;
+  bool HasDocuments() const { return m_pairs.Tokens() > 0; }
+
+private:
+  TopicLabelSources m_sources;  // without the documents once counted
+  TPairCounter m_pairs;
+};
+
+// One suggestion per topic (a suggester made and asked once).
 std::vector<TopicLabelSuggestion> SuggestTopicLabels(const TopicModel& m, const std::vector<double>& wordProb,
                                                      double lambda, const TopicLabelSources& sources);
 

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -11,15 +11,15 @@
 #include <future>
 
 #include "analysis/topic_model_files.h"
-#include "platform/log.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/hdp/hdp_tab.h"
-#include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/shell/main_frm.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_overview/topic_overview_frm.h"
 #include "models/hdp_results.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {
@@ -44,17 +44,25 @@ struct Built {
   std::string error;
   TopicModel model;
   TopicOverview overview;
+  TopicLabelSuggester suggester;
+  std::string suggestionNote;  // what the label suggestions lacked
 };
 
 // Loads and computes on a worker thread while the wait dialog is shown and
-// the GUI keeps painting.
-Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load) {
+// the GUI keeps painting. The label suggestions read the word pairs of
+// `corpus` (empty: the model's own when it can be found).
+Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load, std::string corpus = {}) {
   WaitDialogScope wait(QStringLiteral("\r\nBuilding the topic overview..."));
   if (TWaitFrm* f = WaitFrm()) f->SetBusy();  // no percentage to show
-  auto job = std::async(std::launch::async, [load = std::move(load)] {
+  auto job = std::async(std::launch::async, [load = std::move(load), corpus] {
     Built b;
     if (!load(b.model, b.error)) return b;
     b.overview = BuildTopicOverview(b.model);
+    TopicLabelSources sources;
+    std::string error;
+    // Without the corpus the suggestions come from the words alone.
+    if (!LoadTopicLabelSources(b.model, corpus, sources, b.suggestionNote, error)) b.suggestionNote = error;
+    b.suggester = TopicLabelSuggester(b.model, b.overview.wordProb, kDefaultRelevanceLambda, std::move(sources));
     b.ok = true;
     return b;
   });
@@ -66,14 +74,14 @@ Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load)
 bool Show(Built built) {
   if (!built.ok) {
     WriteLog("Topic overview: " + built.error);
-    TopicOverviewDialogs().error(MainFrm(), QStringLiteral("Error"),
-                                 QStringLiteral("The topic overview cannot be built: %1")
-                                     .arg(QString::fromStdString(built.error)));
+    TopicOverviewDialogs().error(
+        MainFrm(), QStringLiteral("Error"),
+        QStringLiteral("The topic overview cannot be built: %1").arg(QString::fromStdString(built.error)));
     return false;
   }
   WriteLog("Topic overview: " + built.model.description);
   TTopicOverviewFrm* w = EnsureTopicOverviewFrm();
-  w->SetModel(std::move(built.model), std::move(built.overview));
+  w->SetModel(std::move(built.model), std::move(built.overview), std::move(built.suggester), built.suggestionNote);
   w->show();
   w->raise();
   w->activateWindow();
@@ -141,9 +149,11 @@ bool TTopicOverviewCommands::OpenModelOverview() {
     return false;
   }
   const std::string phi = m_frm.m_TmpFilePhiName, theta = m_frm.m_TmpFileThetaName, corpus = m_frm.m_CurrLDABinFile;
-  return Show(BuildBehindWaitDialog([phi, theta, corpus](TopicModel& m, std::string& error) {
-    return LoadLdaTopicModel(phi, theta, corpus, m, error);
-  }));
+  return Show(BuildBehindWaitDialog(
+      [phi, theta, corpus](TopicModel& m, std::string& error) {
+        return LoadLdaTopicModel(phi, theta, corpus, m, error);
+      },
+      corpus));
 }
 
 bool TTopicOverviewCommands::OpenHdpOverview() {
@@ -156,9 +166,8 @@ bool TTopicOverviewCommands::OpenHdpOverview() {
   const THdpTab* tab = m_frm.HdpTab();
   const std::string input = tab ? tab->InFile().trimmed().toStdString() : std::string();
   const std::string wordList = input.empty() ? std::string() : HdpWordListFor(input);
-  return Show(BuildBehindWaitDialog([folder, wordList](TopicModel& m, std::string& error) {
-    return LoadHdpTopicModel(folder, wordList, m, error);
-  }));
+  return Show(BuildBehindWaitDialog(
+      [folder, wordList](TopicModel& m, std::string& error) { return LoadHdpTopicModel(folder, wordList, m, error); }));
 }
 
 }  // namespace vardex
