@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/log.h"
 #include "crc32lib.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/numeric_locale.h"
 #include "gui/shell/splash_screen.h"
+#include "platform/log.h"
 
 int main(int argc, char** argv) {
   // 1. Checksum library and log, before any window exists.

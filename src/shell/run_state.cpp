@@ -4,7 +4,9 @@ namespace vardex {
 
 ControlStates ComputeControlStates(const RunState& s) {
   ControlStates c;
-  c.mergeEnabled = s.mergeFilesLineCount >= 1 && s.mergeOutFileGiven;
+  // A running merge keeps its button off: the merge pumps events, and the
+  // idle rules would otherwise offer a second merge while the first one runs.
+  c.mergeEnabled = !s.merging && s.mergeFilesLineCount >= 1 && s.mergeOutFileGiven;
   c.multTopicsEnabled = s.multTopicsChecked;
   c.bartmMultTopicsEnabled = s.bartmMultTopicsChecked;
   c.idleEngineControlsEnabled = !s.engineRunning;

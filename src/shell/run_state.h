@@ -15,6 +15,7 @@ struct RunState {
   bool stemmingBusy = false;      // a preparation step runs (m_StemmingBusy)
   int gmtStarted = 0;             // a multi-topic sweep is in progress (m_gmtStarted)
   bool viewerCorpusOpen = false;  // a corpus is open in the viewer tab (m_vbfbindoc set)
+  bool merging = false;           // a merge of step 2.5 runs
 
   int mergeFilesLineCount = 0;          // lines in fmFilesMemo
   bool mergeOutFileGiven = false;       // fmOutfileFe holds a file name

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "models/artm_dicts.h"
 #include "corpus_tools/corpus_fixture.h"
-#include "gui/viewer/artm_dicts_page.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
+#include "gui/viewer/artm_dicts_page.h"
 #include "gui/viewer/viewer_controller.h"
+#include "models/artm_dicts.h"
 #include "prep/lemmatizer.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"

@@ -13,10 +13,10 @@
 
 #include "corpus/binary_doc.h"
 #include "gui/compare/word_distance_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
 #include "gui/result_windows/result_dialogs.h"
+#include "gui/shell/main_frm.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "results/result_fixtures.h"

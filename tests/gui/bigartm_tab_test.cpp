@@ -19,15 +19,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/topic_models/bigartm_page.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/widgets/ratio_chart.h"
 #include "gui/result_windows/result_sort_commands.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/result_windows/word_topic_window.h"
 #include "gui/result_windows/top_words_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/bigartm_page.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/ratio_chart.h"
 #include "models/artm_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "support/main_window_fixture.h"

@@ -98,8 +98,8 @@ TEST_F(CloseWhileRunning, AnsweringNoLetsTheStepFinish) {
 TEST_F(CloseWhileRunning, AStepThatDoesNotEndInTimeHasItsOutputCleanedUp) {
   bool stopped = false, cleaned = false;
   frm->RunningJobs().SetStopTimeoutMs(200);
-  const int job = frm->RegisterRunningJob(QStringLiteral("Stubborn step"), [&] { stopped = true; },
-                                          [&] { cleaned = true; });
+  const int job = frm->RegisterRunningJob(
+      QStringLiteral("Stubborn step"), [&] { stopped = true; }, [&] { cleaned = true; });
   frm->close();
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(frm->isVisible());  // still waiting for the step
@@ -114,8 +114,8 @@ TEST_F(CloseWhileRunning, AStepThatDoesNotEndInTimeHasItsOutputCleanedUp) {
   int id = 0;
   bool cleaned2 = false;
   second->RunningJobs().SetCloseQuestion([](QWidget*, const QStringList&) { return true; });
-  id = second->RegisterRunningJob(QStringLiteral("Polite step"), [&] { second->RunningJobEnded(id); },
-                                  [&] { cleaned2 = true; });
+  id = second->RegisterRunningJob(
+      QStringLiteral("Polite step"), [&] { second->RunningJobEnded(id); }, [&] { cleaned2 = true; });
   second->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !second->isVisible(); }, 5000));
   EXPECT_FALSE(cleaned2);

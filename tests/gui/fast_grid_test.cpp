@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "corpus/fg_stream_data.h"
 #include "gui/widgets/fast_grid.h"
@@ -90,7 +90,7 @@ TEST_F(FastGridTest, HiddenRowsAndNumbering) {
   EXPECT_EQ(grid.RowCount(), 9);
   EXPECT_EQ(grid.GetData(0, 0), "w0");  // data rows taken directly
   EXPECT_EQ(grid.GetData(0, 9), "");    // beyond the reduced row count
-  grid.HideRow(42);                    // outside the list: ignored
+  grid.HideRow(42);                     // outside the list: ignored
   grid.HideRow(-1);
   EXPECT_EQ(grid.RowCount(), 9);
   grid.HideRow(8);

@@ -87,8 +87,8 @@ TEST_F(FixTopicsFrmTest, FirstOpeningBuildsTheTableAndShowsRowsOneToTen) {
 
 TEST_F(FixTopicsFrmTest, EditsReachTheTableWhenTheViewScrolls) {
   Open(25);
-  Type(2, 3, "1");   // "Topic 2" of the third visible row
-  Type(4, 2, "x");   // not a number: the stored value stays
+  Type(2, 3, "1");  // "Topic 2" of the third visible row
+  Type(4, 2, "x");  // not a number: the stored value stays
   dlg->ScrollBy(1);
   EXPECT_EQ(Stored(2, 2), 1);
   EXPECT_EQ(Stored(1, 4), 0);
@@ -135,7 +135,8 @@ TEST_F(FixTopicsFrmTest, ExportImportResetAndAFaultyImport) {
   dlg->dialogs().save = [this](QWidget*) { return QString::fromStdString(dir.file("fix.csv")); };
   QTest::mouseClick(FindChild<QPushButton>(dlg.get(), "ExportBtn"), Qt::LeftButton);
   const std::string before = test::ReadFile(table);
-  EXPECT_NE(test::ReadFile(dir.file("fix.csv")).find("\"word1\";\"2\";\"0\";\"0\";\"0\";\"0\";\r\n"), std::string::npos);
+  EXPECT_NE(test::ReadFile(dir.file("fix.csv")).find("\"word1\";\"2\";\"0\";\"0\";\"0\";\"0\";\r\n"),
+            std::string::npos);
 
   // A reset answered with No changes nothing; Yes zeroes the table.
   dlg->dialogs().question = [](QWidget*, const QString& title, const QString& text) {

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QAreaSeries>
-#include <QTimer>
-#include <QValueAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -20,22 +18,24 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 #include <filesystem>
 #include <memory>
 
 #include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/topic_models/gibbs_lda_page.h"
 #include "gui/result_windows/top_words_window.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/topic_models/quality_chart.h"
-#include "gui/widgets/ratio_chart.h"
 #include "gui/shell/running_jobs.h"
 #include "gui/shell/tab_status_bar.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_models/quality_chart.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/ratio_chart.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "platform/opencl_devices.h"
@@ -95,10 +95,10 @@ TEST_F(GibbsLdaTabTest, ControlsWithTheirCaptionsAndDefaults) {
   const struct {
     const char* name;
     const char* text;
-  } edits[] = {{"nitersEd", "100"},       {"savestepEd", "10"},      {"KEd", "40"},
-               {"alphaEd", "0,5"},        {"betaEd", "0,1"},         {"MultTopicsEndEd", "200"},
-               {"alphaToEd", "0,5"},      {"betaToEd", "0,1"},       {"MultTopicsStepEd", "10"},
-               {"alphaStepEd", "0,1"},    {"betaStepEd", "0,1"},     {"MultTopicsOutFileEd", ""}};
+  } edits[] = {{"nitersEd", "100"},    {"savestepEd", "10"},  {"KEd", "40"},
+               {"alphaEd", "0,5"},     {"betaEd", "0,1"},     {"MultTopicsEndEd", "200"},
+               {"alphaToEd", "0,5"},   {"betaToEd", "0,1"},   {"MultTopicsStepEd", "10"},
+               {"alphaStepEd", "0,1"}, {"betaStepEd", "0,1"}, {"MultTopicsOutFileEd", ""}};
   for (const auto& e : edits)
     if (auto* w = Find<QLineEdit>(e.name)) {
       EXPECT_EQ(w->text(), QString::fromLatin1(e.text)) << e.name;
@@ -211,7 +211,8 @@ TEST_F(GibbsLdaTabTest, RunWithASaveStepChartsWritesFilesAndReports) {
   ASSERT_TRUE(WaitIdle());
   frm->ApplyIdleRules();
   EXPECT_TRUE(Find<QToolButton>("Run_Button")->isEnabled());
-  EXPECT_TRUE(Text("sStatusBar2Panel0").startsWith("Status: Calculation completed (")) << Text("sStatusBar2Panel0").toStdString();
+  EXPECT_TRUE(Text("sStatusBar2Panel0").startsWith("Status: Calculation completed ("))
+      << Text("sStatusBar2Panel0").toStdString();
   EXPECT_EQ(Text("sStatusBar4Panel0"), Text("sStatusBar2Panel0"));
   ASSERT_EQ(page->Chart()->Count(1), 5);
   ASSERT_EQ(page->Chart()->Count(2), 5);

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "gui/shell/numeric_locale.h"
 #include "models/gibbs_engine_binding.h"
 #include "test_support.h"
-#include "gui/shell/numeric_locale.h"
 
 int main(int argc, char** argv) {
   // Also during test discovery, which runs without the test environment.

@@ -3,18 +3,18 @@
 // topics of the final snapshot when it ends.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QGroupBox>
 #include <filesystem>
 #include <memory>
 
-#include "gui/shell/main_frm.h"
 #include "gui/hdp/hdp_tab.h"
+#include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "hdp/kestrel.h"
 #include "support/main_window_fixture.h"
@@ -56,7 +56,8 @@ TEST_F(HdpResultsView, ACorpusFileGivenAsInputIsRefusedBeforeAnythingIsWritten) 
   EXPECT_FALSE(frm->m_hdpRun);
   EXPECT_EQ(Status(), QStringLiteral("Status: Calculations were not started"));
   ASSERT_NE(MessageBox(), nullptr);
-  EXPECT_TRUE(MessageBox()->text().startsWith(QStringLiteral("Cannot use ") + FindIn<QLineEdit>(tab, "hdpInFileFne")->text()));
+  EXPECT_TRUE(
+      MessageBox()->text().startsWith(QStringLiteral("Cannot use ") + FindIn<QLineEdit>(tab, "hdpInFileFne")->text()));
   EXPECT_TRUE(MessageBox()->text().contains(QStringLiteral("not an LDA-C file"))) << MessageBox()->text().toStdString();
   EXPECT_TRUE(fs::is_empty(dir.path() / "out"));  // no train.log, no snapshot
   EXPECT_FALSE(FindIn<QGroupBox>(tab, "hdpTopicsGb")->isVisible());
@@ -79,8 +80,8 @@ TEST_F(HdpResultsView, TheTopicsOfTheFinalSnapshotAreShownAfterARun) {
   std::string ldac;
   for (int d = 0; d < 60; ++d) {
     const int base = 1 + 3 * (d % 3);
-    ldac += "3 " + std::to_string(base) + ":4 " + std::to_string(base + 1) + ":3 " + std::to_string(base + 2) +
-            ":2 \r\n";
+    ldac +=
+        "3 " + std::to_string(base) + ":4 " + std::to_string(base + 1) + ":3 " + std::to_string(base + 2) + ":2 \r\n";
   }
   test::WriteFile(dir.path() / "themes.ldac", ldac);
   test::WriteFile(dir.path() / "themes.lex", "cat\r\ndog\r\nmouse\r\nrain\r\nsnow\r\nwind\r\nred\r\ngreen\r\nblue\r\n");
@@ -102,7 +103,9 @@ TEST_F(HdpResultsView, TheTopicsOfTheFinalSnapshotAreShownAfterARun) {
   const size_t at = info.find("num_topics: ");
   ASSERT_NE(at, std::string::npos);
   const int topics = std::stoi(info.substr(at + 12));
-  EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")->text().startsWith(QStringLiteral("Number of topics: ") + QString::number(topics)))
+  EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")
+                  ->text()
+                  .startsWith(QStringLiteral("Number of topics: ") + QString::number(topics)))
       << FindIn<QLabel>(tab, "hdpTopicsLb")->text().toStdString();
   EXPECT_TRUE(FindIn<QLabel>(tab, "hdpTopicsLb")->text().contains(QStringLiteral("themes.lex")));
   ASSERT_EQ(FindIn<QTableWidget>(tab, "hdpTopicsGrid")->rowCount(), topics);
@@ -110,7 +113,8 @@ TEST_F(HdpResultsView, TheTopicsOfTheFinalSnapshotAreShownAfterARun) {
   QStringList allWords;
   for (int r = 0; r < topics; ++r) {
     tokens += FindIn<QTableWidget>(tab, "hdpTopicsGrid")->item(r, 1)->text().toLongLong();
-    const QStringList words = FindIn<QTableWidget>(tab, "hdpTopicsGrid")->item(r, 2)->text().split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    const QStringList words =
+        FindIn<QTableWidget>(tab, "hdpTopicsGrid")->item(r, 2)->text().split(QStringLiteral(", "), Qt::SkipEmptyParts);
     EXPECT_LE(words.size(), 10);
     allWords << words;
   }

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/shell/main_frm.h"
 #include "gui/hdp/hdp_tab.h"
+#include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "hdp/kestrel.h"
 #include "platform/format_settings.h"
@@ -72,11 +72,16 @@ TEST_F(HdpTabTest, ControlsCaptionsAndDefaults) {
   };
   // Tests run with VARDEX_LOCALE=en_US: the real defaults carry a point.
   const Field fields[] = {
-      {"hdpMaxIterEd", "100", "Max number of iterations:"}, {"hdpMaxTimeEd", "-1", "Max time (sec):"},
-      {"hdpSaveLagEd", "5", "Save step:"},                  {"hdpEtaEd", "0.01", "Eta:"},
-      {"hdpGammaEd", "1.0", "Gamma:"},                      {"hdpAlphaEd", "1.0", "Alpha:"},
-      {"hdpGammaAEd", "1.0", "Gamma A:"},                   {"hdpGammaBEd", "1.0", "Gamma B:"},
-      {"hdpAlphaAEd", "1.0", "Alpha A:"},                   {"hdpAlphaBEd", "1.0", "Alpha B:"},
+      {"hdpMaxIterEd", "100", "Max number of iterations:"},
+      {"hdpMaxTimeEd", "-1", "Max time (sec):"},
+      {"hdpSaveLagEd", "5", "Save step:"},
+      {"hdpEtaEd", "0.01", "Eta:"},
+      {"hdpGammaEd", "1.0", "Gamma:"},
+      {"hdpAlphaEd", "1.0", "Alpha:"},
+      {"hdpGammaAEd", "1.0", "Gamma A:"},
+      {"hdpGammaBEd", "1.0", "Gamma B:"},
+      {"hdpAlphaAEd", "1.0", "Alpha A:"},
+      {"hdpAlphaBEd", "1.0", "Alpha B:"},
   };
   TMainFrm fresh;
   for (const Field& f : fields) {
@@ -172,7 +177,8 @@ TEST_F(HdpTabTest, ZeroIterationsRunEndToEnd) {
   tab_->hdpStartBtnClick();
   ASSERT_TRUE(frm->m_hdpRun);
   EXPECT_EQ(Status(), "Status: Calculating in progress...");
-  EXPECT_EQ(FindIn<TTabStatusBar>(tab_, "hdpSBar")->PanelText(1), "File name: " + FindIn<QLineEdit>(tab_, "hdpInFileFne")->text());
+  EXPECT_EQ(FindIn<TTabStatusBar>(tab_, "hdpSBar")->PanelText(1),
+            "File name: " + FindIn<QLineEdit>(tab_, "hdpInFileFne")->text());
   EXPECT_EQ(FindIn<QProgressBar>(tab_, "hdpPBar")->maximum(), 0);  // indeterminate
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(Status(), "Status: Calculations completed");
@@ -195,7 +201,9 @@ TEST_F(HdpTabTest, ProgressBarFollowsTheSnapshots) {
     const intptr_t r = tab_->OnHDPCalc(w, l);
     if (l == 0) {
       seen.push_back(static_cast<int>(w));
-      if (w == 100) fractionAt100 = double(FindIn<QProgressBar>(tab_, "hdpPBar")->value()) / FindIn<QProgressBar>(tab_, "hdpPBar")->maximum();
+      if (w == 100)
+        fractionAt100 =
+            double(FindIn<QProgressBar>(tab_, "hdpPBar")->value()) / FindIn<QProgressBar>(tab_, "hdpPBar")->maximum();
     }
     return r;
   });

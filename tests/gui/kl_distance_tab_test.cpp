@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
 #include "gui/compare/kl_distance_tab.h"
+#include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
 #include "support/main_window_fixture.h"
@@ -87,9 +87,12 @@ protected:
 
 TEST_F(KlDistanceTab, ControlsAsSpecified) {
   EXPECT_EQ(FindIn<QPushButton>(tab, "button_first_cluster")->toolTip(), QStringLiteral("Load firts cluster solution"));
-  EXPECT_EQ(FindIn<QPushButton>(tab, "button_second_cluster")->toolTip(), QStringLiteral("Load second cluster solution"));
-  EXPECT_EQ(FindIn<QPushButton>(tab, "Button_run_distance")->toolTip(), QStringLiteral("Calculation Kullback Leibler Distance"));
-  EXPECT_EQ(FindIn<QPushButton>(tab, "Words_compar_Button")->toolTip(), QStringLiteral("Saving matrix KLB distance to csv file"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "button_second_cluster")->toolTip(),
+            QStringLiteral("Load second cluster solution"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "Button_run_distance")->toolTip(),
+            QStringLiteral("Calculation Kullback Leibler Distance"));
+  EXPECT_EQ(FindIn<QPushButton>(tab, "Words_compar_Button")->toolTip(),
+            QStringLiteral("Saving matrix KLB distance to csv file"));
   EXPECT_EQ(FindIn<QPushButton>(tab, "sSpeedButton1")->toolTip(), QStringLiteral("save topic to topic into txt file"));
   EXPECT_EQ(FindIn<QPushButton>(tab, "sBitBtn1")->text(), QStringLiteral("Export to CSV..."));
   EXPECT_EQ(FindIn<QSpinBox>(tab, "JaccardDepthEd")->value(), 100);

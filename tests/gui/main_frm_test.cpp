@@ -65,8 +65,11 @@ TEST_F(MainFrmTest, SixTabsCaptionedInOrder) {
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->objectName(), "MainPageControl");
   EXPECT_EQ(frm->findChild<QTabWidget*>("MainPageControl"), pages);
-  const char* captions[] = {"Lematization (Russian language)", "View of VDLDA file", "Gibbs LDA sampling",
-                            "BigARTM", "Hierarchical Dirichlet Process",
+  const char* captions[] = {"Lematization (Russian language)",
+                            "View of VDLDA file",
+                            "Gibbs LDA sampling",
+                            "BigARTM",
+                            "Hierarchical Dirichlet Process",
                             "Kullback-Leibler Distance, Jaccard index"};
   ASSERT_EQ(pages->count(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(pages->tabText(i), QString::fromUtf8(captions[i])) << i;
@@ -120,9 +123,9 @@ TEST_F(MainFrmTest, EveryPartIsBuiltOnceForItsOwnWindow) {
   TMainFrm other;
   for (TMainFrm* frm : {frm.get(), &other}) {
     const TMainWindowParts& p = frm->Parts();
-    const QObject* parts[] = {p.step1,     p.vocab,      p.sentDict,   p.viewer,        p.artmDicts,
-                              p.repair,    p.tableExports, p.modelTabs, p.gibbsLda,     p.resultSort,
-                              p.topicOverview, p.bigArtm, p.settings,   p.menuBar};
+    const QObject* parts[] = {p.step1,         p.vocab,        p.sentDict,  p.viewer,   p.artmDicts,
+                              p.repair,        p.tableExports, p.modelTabs, p.gibbsLda, p.resultSort,
+                              p.topicOverview, p.bigArtm,      p.settings,  p.menuBar};
     for (const QObject* part : parts) {
       ASSERT_NE(part, nullptr);
       // Each part once: no other object of its class in the window.
@@ -220,7 +223,7 @@ TEST_F(MainFrmTest, IdleRulesReachTheRealControls) {
   EXPECT_TRUE(windowLb->isHidden());
   EXPECT_FALSE(run->testAttribute(Qt::WA_ForceDisabled));
   EXPECT_FALSE(frm->MainPageControl()->isEnabled());  // the whole tab control
-  EXPECT_FALSE(run->isEnabled());                       // ... and all it holds
+  EXPECT_FALSE(run->isEnabled());                     // ... and all it holds
 
   // The idle hook applies the rules by itself.
   frm->m_StemmingBusy = false;

@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/result_windows/doc_topic_window.h"
-#include "gui/shell/main_frm.h"
 #include "gui/result_windows/dbf_file_edit.h"
+#include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/qqis_dialogs.h"
 #include "gui/result_windows/qqis_frm.h"
 #include "gui/result_windows/result_windows.h"
+#include "gui/shell/main_frm.h"
 #include "results/dbf_table.h"
 #include "results/map_export.h"
 #include "results/map_preview.h"
@@ -49,12 +49,14 @@ inline void WalkMapExport(TMainFrm& frm, const std::filesystem::path& workDir) {
   QQISDialogs().message = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) { messages << text; };
   QQISDialogs().exec = [&](TQQISFrm& dlg) {
     if (dlg.PreviewShown()) {
-      pictureShown = !FindChild<QLabel>(&dlg, "MapPreviewLbl")->pixmap().isNull() && FindChild<QPushButton>(&dlg, "SavePictureBtn")->isVisibleTo(&dlg);
+      pictureShown = !FindChild<QLabel>(&dlg, "MapPreviewLbl")->pixmap().isNull() &&
+                     FindChild<QPushButton>(&dlg, "SavePictureBtn")->isVisibleTo(&dlg);
       return int(QDialog::Rejected);
     }
     FindChild<QComboBox>(&dlg, "RegionFieldCb")->setCurrentIndex(1);  // Field 2: the region
     FindChild<TDbfFileEdit>(&dlg, "DBFFileName")->setText(QString::fromStdString((mapDir / "regions.dbf").string()));
-    FindChild<TDbfFileEdit>(&dlg, "RegMatchFileName")->setText(QString::fromStdString((mapDir / "regions_match.dbf").string()));
+    FindChild<TDbfFileEdit>(&dlg, "RegMatchFileName")
+        ->setText(QString::fromStdString((mapDir / "regions_match.dbf").string()));
     return int(QDialog::Accepted);
   };
   QTest::mouseClick(FindChild<QToolButton>(window, "button_QQIS"), Qt::LeftButton);
@@ -76,9 +78,11 @@ inline void WalkMapExport(TMainFrm& frm, const std::filesystem::path& workDir) {
   // The picture colours the ten regions and leaves the eleventh grey.
   MapPreview preview;
   std::string error;
-  ASSERT_TRUE(LoadMapPreview((mapDir / "regions.dbf").string(), kMapNameField, kMapValueField, preview, error)) << error;
+  ASSERT_TRUE(LoadMapPreview((mapDir / "regions.dbf").string(), kMapNameField, kMapValueField, preview, error))
+      << error;
   int coloured = 0;
-  for (const MapPreviewRegion& r : preview.regions) coloured += !(MapScaleColor(r, preview.maxValue) == kMapNoValueColor);
+  for (const MapPreviewRegion& r : preview.regions)
+    coloured += !(MapScaleColor(r, preview.maxValue) == kMapNoValueColor);
   EXPECT_EQ(coloured, 10);
 }
 

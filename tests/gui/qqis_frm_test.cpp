@@ -110,7 +110,8 @@ protected:
 
 TEST_F(QQISExport, DialogFieldsAndDefaults) {
   EXPECT_EQ(FindChild<QToolButton>(window.get(), "button_QQIS")->text(), QStringLiteral("QQIS"));
-  EXPECT_EQ(FindChild<QToolButton>(window.get(), "button_QQIS")->toolTip(), QStringLiteral("Topic - map visualisation"));
+  EXPECT_EQ(FindChild<QToolButton>(window.get(), "button_QQIS")->toolTip(),
+            QStringLiteral("Topic - map visualisation"));
   EXPECT_TRUE(FindChild<QToolButton>(window.get(), "button_QQIS")->isEnabled());
   TQQISFrm dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Export to QQIS..."));
@@ -121,11 +122,12 @@ TEST_F(QQISExport, DialogFieldsAndDefaults) {
   EXPECT_EQ(FindChild<QPushButton>(&dlg, "CancelBtn")->text(), QStringLiteral("Cancel"));
   auto* form = dlg.findChild<QFormLayout*>();
   ASSERT_NE(form, nullptr);
-  const std::pair<QWidget*, const char*> labels[] = {{FindChild<QLineEdit>(&dlg, "TopicIdEd"), "Topic:"},
-                                                     {FindChild<QLineEdit>(&dlg, "DocCountEd"), "Documents:"},
-                                                     {FindChild<QComboBox>(&dlg, "RegionFieldCb"), "Field with regions:"},
-                                                     {FindChild<TDbfFileEdit>(&dlg, "DBFFileName"), "DBF File Name:"},
-                                                     {FindChild<TDbfFileEdit>(&dlg, "RegMatchFileName"), "Regions Matching File:"}};
+  const std::pair<QWidget*, const char*> labels[] = {
+      {FindChild<QLineEdit>(&dlg, "TopicIdEd"), "Topic:"},
+      {FindChild<QLineEdit>(&dlg, "DocCountEd"), "Documents:"},
+      {FindChild<QComboBox>(&dlg, "RegionFieldCb"), "Field with regions:"},
+      {FindChild<TDbfFileEdit>(&dlg, "DBFFileName"), "DBF File Name:"},
+      {FindChild<TDbfFileEdit>(&dlg, "RegMatchFileName"), "Regions Matching File:"}};
   for (const auto& [field, text] : labels) {
     auto* label = qobject_cast<QLabel*>(form->labelForField(field));
     ASSERT_NE(label, nullptr) << text;
@@ -143,7 +145,8 @@ TEST_F(QQISExport, ExportsTheTopicAndShowsTheMessage) {
   AnswerExport(QStringLiteral("2"), QStringLiteral("100"));
   auto fill = answer;
   answer = [&](TQQISFrm& dlg) {
-    for (int i = 0; i < FindChild<QComboBox>(&dlg, "RegionFieldCb")->count(); ++i) fields << FindChild<QComboBox>(&dlg, "RegionFieldCb")->itemText(i);
+    for (int i = 0; i < FindChild<QComboBox>(&dlg, "RegionFieldCb")->count(); ++i)
+      fields << FindChild<QComboBox>(&dlg, "RegionFieldCb")->itemText(i);
     selected = FindChild<QComboBox>(&dlg, "RegionFieldCb")->currentIndex();
     return fill(dlg);
   };
@@ -156,7 +159,9 @@ TEST_F(QQISExport, ExportsTheTopicAndShowsTheMessage) {
   EXPECT_EQ(messages[0].text, QStringLiteral("Regions ident: 2. Regions count: 2"));
   EXPECT_EQ(messages[0].title, QStringLiteral("Vardex"));
   EXPECT_EQ(Values(), (std::vector<std::string>{"   12.50", "  200.00", "    0.00"}));
-  EXPECT_TRUE(FindChild<QLabel>(window.get(), "StatusLbl")->text().startsWith(QStringLiteral("Regions ident: 2. Regions count: 2")));
+  EXPECT_TRUE(FindChild<QLabel>(window.get(), "StatusLbl")
+                  ->text()
+                  .startsWith(QStringLiteral("Regions ident: 2. Regions count: 2")));
   EXPECT_EQ(execs, 1);  // no shapefile: no picture
 }
 
@@ -174,7 +179,8 @@ TEST_F(QQISExport, ShowsAndSavesThePictureWhenAShapefileLiesBeside) {
     EXPECT_FALSE(FindChild<QLabel>(&dlg, "MapPreviewLbl")->pixmap().isNull());
     shown = dlg.PreviewImage();
     QTest::mouseClick(FindChild<QPushButton>(&dlg, "SavePictureBtn"), Qt::LeftButton);
-    EXPECT_TRUE(FindChild<QLabel>(&dlg, "PreviewStatusLbl")->text().startsWith(QStringLiteral("Saved the picture to ")));
+    EXPECT_TRUE(
+        FindChild<QLabel>(&dlg, "PreviewStatusLbl")->text().startsWith(QStringLiteral("Saved the picture to ")));
     return int(QDialog::Rejected);
   };
   QTest::mouseClick(FindChild<QToolButton>(window.get(), "button_QQIS"), Qt::LeftButton);

@@ -19,20 +19,20 @@
 #include "corpus/binary_doc.h"
 #include "corpus_tools/corpus_fixture.h"
 #include "gui/result_windows/doc_topic_window.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/file_name_edit.h"
 #include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/result_windows.h"
-#include "gui/result_windows/topic_chart_window.h"
-#include "gui/shell/wait_frm.h"
-#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
 #include "gui/result_windows/top_words_window.h"
-#include "results/result_sorter.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "results/result_fixtures.h"
+#include "results/result_sorter.h"
 #include "support/main_window_fixture.h"
 
 namespace vardex {
@@ -67,7 +67,8 @@ protected:
 
     // A corpus of 12 documents and its model results beside it.
     std::vector<test::FixtureDoc> docs;
-    for (int i = 0; i < 12; ++i) docs.push_back({"original text " + std::to_string(i), {"alpha"}, "nick" + std::to_string(i)});
+    for (int i = 0; i < 12; ++i)
+      docs.push_back({"original text " + std::to_string(i), {"alpha"}, "nick" + std::to_string(i)});
     test::WriteCorpus(corpus, docs, {"alpha"});
     std::vector<test::ThetaDoc> theta;
     for (int i = 0; i < 12; ++i) {
@@ -142,7 +143,8 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   EXPECT_TRUE(FindIn<QLabel>(WaitFrm(), "Label1")->text().contains(QStringLiteral("Sorting...")));
   EXPECT_TRUE(FindIn<QPushButton>(WaitFrm(), "StopBtn")->isHidden());
   std::vector<int> gauge;  // the wait dialog's gauge follows the sorter
-  QObject::connect(FindIn<QProgressBar>(WaitFrm(), "PBar"), &QProgressBar::valueChanged, [&gauge](int v) { gauge.push_back(v); });
+  QObject::connect(FindIn<QProgressBar>(WaitFrm(), "PBar"), &QProgressBar::valueChanged,
+                   [&gauge](int v) { gauge.push_back(v); });
   commands->Word_ButtonClick();  // ignored while the first runs
   EXPECT_EQ(commands->m_ResultSorter(), first);
   ASSERT_TRUE(WaitSorted());
@@ -224,7 +226,8 @@ TEST_F(ResultWindows, CountRuleAndCellsWithoutDocumentNumber) {
   FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(0, 2);
   EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 2"));
   FindIn<TFastGrid>(form4, "fgDataGrid")->SetFocusedCell(0, 3);
-  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(), QStringLiteral("(No original text available)"));
+  EXPECT_EQ(FindIn<QPlainTextEdit>(form4, "OrigTextMemo")->toPlainText(),
+            QStringLiteral("(No original text available)"));
 }
 
 TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
@@ -248,7 +251,7 @@ TEST_F(ResultWindows, HiddenWordDocumentExportAndTopicDistribution) {
   form4->AvgDistBtnClick();
   ASSERT_NE(WaitFrm(), nullptr);
   EXPECT_TRUE(FindIn<QPushButton>(WaitFrm(), "StopBtn")->isEnabled());  // the worker can be stopped
-  form4->AvgDistBtnClick();  // one export at a time
+  form4->AvgDistBtnClick();                                             // one export at a time
   EXPECT_EQ(saveAsked, 1);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form4->WordsDocsExportRunning(); }, 20000));
   EXPECT_EQ(WaitFrm(), nullptr);
@@ -278,14 +281,16 @@ TEST_F(ResultWindows, DocumentsTopicsWindowTextsHidingAndThreshold) {
   grid->SetFocusedCell(0, 3);
   EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 2"));
   grid->SetFocusedCell(0, 0);  // the heading row holds no document
-  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(), QStringLiteral("(No original text available)"));
+  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(),
+            QStringLiteral("(No original text available)"));
   QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_hide_row"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 13);  // row 0 is never hidden
   grid->SetFocusedCell(0, 2);
   QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_hide_row"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 12);
   EXPECT_EQ(grid->GetDataVisible(0, 2), "3");
-  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(), QStringLiteral("original text 2"));  // refreshed
+  EXPECT_EQ(FindIn<QPlainTextEdit>(docsTopic, "OrigTextMemo")->toPlainText(),
+            QStringLiteral("original text 2"));  // refreshed
   // A row goes when every topic is below the threshold (0.5): only document 5.
   QTest::mouseClick(FindIn<QToolButton>(docsTopic, "button_threshold"), Qt::LeftButton);
   EXPECT_EQ(grid->ShownRowCount(), 11);

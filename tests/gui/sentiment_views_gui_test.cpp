@@ -20,17 +20,17 @@
 #include <memory>
 
 #include "corpus_tools/meta_corpus_fixture.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/result_windows/timeline_window.h"
-#include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_sort_commands.h"
-#include "gui/result_windows/result_dialogs.h"
-#include "gui/result_windows/result_windows.h"
-#include "gui/lemmatization/sent_dict_group.h"
 #include "gui/lemmatization/lemm_status_bar.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/lemmatization/sent_dict_group.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/result_windows/top_documents_window.h"
 #include "gui/result_windows/top_words_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "prep/lemmatizer.h"
 #include "results/result_fixtures.h"
@@ -78,8 +78,9 @@ protected:
     test::WriteMetaCorpus(corpus, spec);
     std::vector<test::ThetaDoc> theta = {{{0.7f, 0.3f}}, {{0.6f, 0.4f}}, {{0.2f, 0.8f}}, {{0.9f, 0.1f}}};
     ASSERT_TRUE(test::WriteTheta(dir.file("c_theta.bin"), theta));
-    ASSERT_TRUE(test::WritePhi(dir.file("c_phi.bin"), spec.vocabulary,
-                               {{0.3f, 0.15f}, {0.25f, 0.1f}, {0.15f, 0.25f}, {0.1f, 0.3f}, {0.2f, 0.2f}, {0.05f, 0.05f}}));
+    ASSERT_TRUE(
+        test::WritePhi(dir.file("c_phi.bin"), spec.vocabulary,
+                       {{0.3f, 0.15f}, {0.25f, 0.1f}, {0.15f, 0.25f}, {0.1f, 0.3f}, {0.2f, 0.2f}, {0.05f, 0.05f}}));
     frm->m_CurrLDABinFile = corpus;
     frm->m_TmpFilePhiName = dir.file("c_phi.bin");
     frm->m_TmpFileThetaName = dir.file("c_theta.bin");

@@ -16,16 +16,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/result_windows/timeline_window.h"
-#include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_sort_commands.h"
-#include "gui/result_windows/result_dialogs.h"
-#include "gui/result_windows/result_windows.h"
 #include "gui/lemmatization/sent_dict_group.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/timeline_window.h"
+#include "gui/result_windows/top_documents_window.h"
 #include "gui/result_windows/top_words_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "results/sentiment_views.h"
 #include "support/main_window_fixture.h"
@@ -53,7 +53,8 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
   group->dialogs().message = [&](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
     shown.push_back(title + ": " + text);
   };
-  FindChild<QLineEdit>(group, "csbdInpFileFe")->setText(QString::fromStdString(std::string(VARDEX_TEST_DATA_DIR) + "/sentiment/ru.csv"));
+  FindChild<QLineEdit>(group, "csbdInpFileFe")
+      ->setText(QString::fromStdString(std::string(VARDEX_TEST_DATA_DIR) + "/sentiment/ru.csv"));
   FindChild<QLineEdit>(group, "csbdOutFileFe")->setText(QString::fromStdString(dictFile));
   FindChild<QComboBox>(group, "csbdInpLang")->setCurrentIndex(0);  // "Russian (UTF)", as the sample was lemmatized
   QTest::mouseClick(FindChild<QPushButton>(group, "csbdRunBtn"), Qt::LeftButton);

@@ -14,8 +14,8 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
-#include "gui/shell/main_frm.h"
 #include "gui/lemmatization/step1_group.h"
+#include "gui/shell/main_frm.h"
 #include "platform/codepage.h"
 #include "prep/lemmatizer.h"
 #include "support/main_window_fixture.h"
@@ -47,7 +47,9 @@ protected:
   }
   QString Panel(int i) { return Label(i == 0 ? "sStatusBar1Panel0" : "sStatusBar1Panel1"); }
   void Doc(const std::string& name, const std::string& text) { test::WriteFile(dir_.path() / "docs" / name, text); }
-  bool WaitIdle() { return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 30000); }
+  bool WaitIdle() {
+    return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 30000);
+  }
   QMessageBox* MessageBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("st1MessageBox") && w->isVisible()) return qobject_cast<QMessageBox*>(w);

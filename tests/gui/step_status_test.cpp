@@ -19,13 +19,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "shell/last_folder.h"
 #include "corpus/binary_doc.h"
-#include "gui/shell/main_frm.h"
 #include "gui/lemmatization/vocab_groups.h"
+#include "gui/shell/main_frm.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "shell/last_folder.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
 
@@ -64,7 +64,8 @@ protected:
   }
   int Entries() const {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir.path())) n += e.path().filename() != "bin" && e.path().filename() != "docs";
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      n += e.path().filename() != "bin" && e.path().filename() != "docs";
     return n;
   }
 
@@ -79,8 +80,8 @@ TEST_F(StepStatus, Step1RefusesAMissingFolderBeforeWritingAnything) {
   Find<QPushButton>("Run_html_Button")->click();
   EXPECT_FALSE(frm->m_StemmingBusy);
   EXPECT_EQ(Entries(), 0);  // no result file, no temporary file
-  EXPECT_EQ(Step1Message(), QString::fromStdString("Cannot import " + dir.file("no-such-folder") +
-                                                    ": the folder does not exist."));
+  EXPECT_EQ(Step1Message(),
+            QString::fromStdString("Cannot import " + dir.file("no-such-folder") + ": the folder does not exist."));
   EXPECT_EQ(Status(), QStringLiteral("Status: Lematization was not started"));
 }
 

@@ -28,26 +28,26 @@
 #include <memory>
 
 #include "gui/compare/word_distance_window.h"
-#include "gui/result_windows/doc_topic_window.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/shell/main_frm.h"
-#include "gui/shell/main_menu_bar.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/result_windows/result_sort_commands.h"
-#include "gui/shell/settings_commands.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/topic_models/gibbs_lda_page.h"
-#include "gui/topic_models/bigartm_tab.h"
 #include "gui/hdp/hdp_tab.h"
 #include "gui/lemmatization/lemmatization_tab.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/shell/tool_bar_menus.h"
-#include "gui/viewer/viewer_controller.h"
-#include "gui/shell/tab_page.h"
-#include "gui/result_windows/topic_chart_window.h"
-#include "gui/shell/wait_frm.h"
-#include "gui/result_windows/word_topic_window.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/top_documents_window.h"
 #include "gui/result_windows/top_words_window.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/shell/main_menu_bar.h"
+#include "gui/shell/settings_commands.h"
+#include "gui/shell/tab_page.h"
+#include "gui/shell/tool_bar_menus.h"
+#include "gui/shell/wait_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
 #include "models/lda_corpus_fixture.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
@@ -71,8 +71,8 @@ struct Effect {
   }
   bool Empty() const { return dialogs.isEmpty() && windows.isEmpty() && status.isEmpty() && !waitDialog; }
   std::string Describe() const {
-    return ("dialogs [" + dialogs.join(", ") + "] windows [" + windows.join(", ") + "] status [" +
-            status.join(", ") + "]" + (waitDialog ? " behind the wait dialog" : ""))
+    return ("dialogs [" + dialogs.join(", ") + "] windows [" + windows.join(", ") + "] status [" + status.join(", ") +
+            "]" + (waitDialog ? " behind the wait dialog" : ""))
         .toStdString();
   }
 };
@@ -535,7 +535,8 @@ TEST_F(ToolbarReach, RunAndStopKeysDriveTheCurrentTabsModel) {
   };
   const Case cases[] = {
       {frm->GibbsLdaTab(), frm->BigArtmTab(), "stop_Button", "sStatusBar2Panel0", QKeySequence(Qt::SHIFT | Qt::Key_F5)},
-      {frm->GibbsLdaTab(), frm->BigArtmTab(), "stop_Button", "sStatusBar2Panel0", QKeySequence(Qt::CTRL | Qt::Key_Period)},
+      {frm->GibbsLdaTab(), frm->BigArtmTab(), "stop_Button", "sStatusBar2Panel0",
+       QKeySequence(Qt::CTRL | Qt::Key_Period)},
       {frm->GibbsLdaTab(), frm->BigArtmTab(), "stop_Button", "sStatusBar2Panel0", QKeySequence()},
       {frm->BigArtmTab(), frm->GibbsLdaTab(), "bigartm_Stop_Button", "sStatusBar4Panel0",
        QKeySequence(Qt::SHIFT | Qt::Key_F5)},

@@ -23,17 +23,17 @@
 #include <numeric>
 
 #include "analysis/topic_labels.h"
-#include "gui/topic_models/gibbs_lda_page.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/hdp/hdp_tab.h"
 #include "gui/result_windows/topic_label_tooltips.h"
-#include "gui/topic_overview/topic_overview_commands.h"
-#include "gui/topic_overview/topic_overview_frm.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
 #include "gui/topic_overview/relevance_bars_view.h"
 #include "gui/topic_overview/topic_map_view.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/topic_overview/topic_overview_frm.h"
 #include "models/lda_corpus_fixture.h"
 #include "platform/format_settings.h"
 #include "render/topic_map_painter.h"
@@ -161,21 +161,28 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
       if (i > 0) EXPECT_GE(bars.relevance[static_cast<size_t>(i - 1)], bars.relevance[static_cast<size_t>(i)]);
     }
     EXPECT_TRUE(bars.title.contains(QStringLiteral("0.30"))) << bars.title.toStdString();
-    EXPECT_TRUE(FindChild<QTableWidget>(w, "TopicsGrid")->horizontalHeaderItem(4)->text().contains(QStringLiteral("0.30")));
+    EXPECT_TRUE(
+        FindChild<QTableWidget>(w, "TopicsGrid")->horizontalHeaderItem(4)->text().contains(QStringLiteral("0.30")));
   }
 
   // A click on a circle selects its topic, in the list and the bars too.
-  const int target = FindChild<TTopicMapView>(w, "MapView")->TopicAt(FindChild<TTopicMapView>(w, "MapView")->CenterOf(2));
+  const int target =
+      FindChild<TTopicMapView>(w, "MapView")->TopicAt(FindChild<TTopicMapView>(w, "MapView")->CenterOf(2));
   ASSERT_GE(target, 0);
-  QTest::mouseClick(FindChild<TTopicMapView>(w, "MapView"), Qt::LeftButton, {}, FindChild<TTopicMapView>(w, "MapView")->CenterOf(2));
+  QTest::mouseClick(FindChild<TTopicMapView>(w, "MapView"), Qt::LeftButton, {},
+                    FindChild<TTopicMapView>(w, "MapView")->CenterOf(2));
   EXPECT_EQ(w->SelectedTopic(), target);
   EXPECT_EQ(FindChild<TTopicMapView>(w, "MapView")->Selected(), target);
   EXPECT_EQ(FindChild<QTableWidget>(w, "TopicsGrid")->currentRow(), target);
-  EXPECT_TRUE(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().title.startsWith(QStringLiteral("Topic %1").arg(target + 1)));
+  EXPECT_TRUE(FindChild<TRelevanceBarsView>(w, "BarsView")
+                  ->Data()
+                  .title.startsWith(QStringLiteral("Topic %1").arg(target + 1)));
   // The bars of topic k are its own words (the fixture's words "t<k>w<i>"
   // of one generated topic come first).
   const QString first = FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words[0];
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words[static_cast<size_t>(i)].left(2), first.left(2));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words[static_cast<size_t>(i)].left(2),
+              first.left(2));
   EXPECT_TRUE(w->TopicToolTip(target).contains(first)) << w->TopicToolTip(target).toStdString();
   // Selecting in the list moves the map's highlight.
   const int other = (target + 1) % 4;
@@ -208,7 +215,8 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
   next = QString::fromStdString(dir.file("relevance.csv"));
   QTest::mouseClick(FindChild<QPushButton>(w, "ExportCsvBtn"), Qt::LeftButton);
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
-  EXPECT_TRUE(FindChild<QLabel>(w, "StatusLbl")->text().startsWith(QStringLiteral("Wrote ") + next)) << FindChild<QLabel>(w, "StatusLbl")->text().toStdString();
+  EXPECT_TRUE(FindChild<QLabel>(w, "StatusLbl")->text().startsWith(QStringLiteral("Wrote ") + next))
+      << FindChild<QLabel>(w, "StatusLbl")->text().toStdString();
   EXPECT_FALSE(QImage(QString::fromStdString(dir.file("map.png"))).isNull());
   EXPECT_FALSE(QImage(QString::fromStdString(dir.file("bars.png"))).isNull());
   const std::string csv = test::ReadFile(dir.file("relevance.csv"));
@@ -226,8 +234,10 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
   fs::create_directory(dir.file("c_phi_labels.txt"));
   FindChild<QTableWidget>(w, "TopicsGrid")->item(0, 2)->setText(QStringLiteral("Lost"));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The labels could not be saved"))) << messages[0].toStdString();
-  EXPECT_NE(FindChild<QTableWidget>(w, "TopicsGrid")->item(0, 2)->text(), QStringLiteral("Lost"));  // the stored label again
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The labels could not be saved")))
+      << messages[0].toStdString();
+  EXPECT_NE(FindChild<QTableWidget>(w, "TopicsGrid")->item(0, 2)->text(),
+            QStringLiteral("Lost"));  // the stored label again
   EXPECT_TRUE(FindChild<QLabel>(w, "StatusLbl")->text().startsWith(QStringLiteral("The labels could not be saved")));
 }
 
@@ -240,7 +250,8 @@ TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
   FindIn<QLineEdit>(tab, "hdpOutFolderDe")->setText(QString::fromStdString(out.string()));
   c->UpdateButtons();
   EXPECT_FALSE(c->HdpButton()->isEnabled());  // no snapshot yet
-  test::WriteFile(out / "final.info", "eta: 0.500000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\nsize_vocab: 4\r\nnum_topics: 2\r\n");
+  test::WriteFile(out / "final.info",
+                  "eta: 0.500000\r\ngamma: 1.000000\r\nalpha: 1.000000\r\nsize_vocab: 4\r\nnum_topics: 2\r\n");
   test::WriteFile(out / "final.counts", "7\r\n3\r\n");
   test::WriteFile(out / "final.topics", "1 4 2 0\r\n0 0 0 3\r\n");
   test::WriteFile(dir.path() / "in.lex", "cat\r\ndog\r\nhouse\r\n");
@@ -261,7 +272,8 @@ TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
   test::WriteFile(out / "final.topics", "1 4 2\r\n0 0 0 3\r\n");
   EXPECT_FALSE(c->OpenHdpOverview());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The topic overview cannot be built: "))) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: The topic overview cannot be built: ")))
+      << messages[0].toStdString();
   EXPECT_EQ(w->Model().K, 2);
 }
 
@@ -277,8 +289,8 @@ TEST(TopicMapPainter, CircleAreasFollowTheSharesAndClicksFindTheSmallestCircle) 
   EXPECT_NEAR(g.Center(1).x() - g.Center(0).x(), 2 * (g.Center(0).y() - g.Center(2).y()), 1e-6);
   EXPECT_DOUBLE_EQ(g.Center(0).y(), g.Center(1).y());
   for (int k = 0; k < 4; ++k) {
-    EXPECT_TRUE(g.PlotRect().contains(QRectF(g.Center(k) - QPointF(g.Radius(k), g.Radius(k)),
-                                             QSizeF(2 * g.Radius(k), 2 * g.Radius(k)))))
+    EXPECT_TRUE(g.PlotRect().contains(
+        QRectF(g.Center(k) - QPointF(g.Radius(k), g.Radius(k)), QSizeF(2 * g.Radius(k), 2 * g.Radius(k)))))
         << k;
   }
   // Topics 3 and 4 overlap: the smaller one (drawn on top) is hit.

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "gui/topic_overview/topic_overview_commands.h"
-#include "gui/topic_overview/topic_overview_frm.h"
 #include "gui/topic_overview/relevance_bars_view.h"
 #include "gui/topic_overview/topic_map_view.h"
+#include "gui/topic_overview/topic_overview_commands.h"
+#include "gui/topic_overview/topic_overview_frm.h"
 #include "support/main_window_fixture.h"
 
 namespace vardex {

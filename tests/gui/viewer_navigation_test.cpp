@@ -49,7 +49,9 @@ protected:
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &e);
   }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Find<QTableWidget>("vbfGrid"), key, mods); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(Find<QTableWidget>("vbfGrid"), key, mods);
+  }
 
   test::TempDir dir;
   std::string corpus = dir.file("nav.vdlda");

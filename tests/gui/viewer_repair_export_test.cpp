@@ -15,10 +15,10 @@
 #include "corpus_tools/meta_corpus_fixture.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/viewer/viewer_controller.h"
 #include "gui/viewer/repair_pages.h"
 #include "gui/viewer/table_exports.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "support/main_window_fixture.h"
@@ -51,9 +51,10 @@ protected:
         messages.push_back(title + ": " + text);
       };
     }
-    test::WriteMetaCorpus(corpus, {{{"a \"b\";\tc", {"w"}, Meta({{0, "spam1"}, {3, "2015-03-15 12:00:00"}, {6, Utf8ToCp1251("Москва")}})},
-                                    {"two", {"w", "w"}, Meta({{0, "good"}, {3, "x"}})}},
-                                   {"w"}});
+    test::WriteMetaCorpus(
+        corpus, {{{"a \"b\";\tc", {"w"}, Meta({{0, "spam1"}, {3, "2015-03-15 12:00:00"}, {6, Utf8ToCp1251("Москва")}})},
+                  {"two", {"w", "w"}, Meta({{0, "good"}, {3, "x"}})}},
+                 {"w"}});
   }
   void TearDown() override {
     TMainWindowFixture::TearDown();
@@ -146,7 +147,8 @@ TEST_F(ViewerRepairExport, RepairButtonsWriteCorrectedCopies) {
     TBinaryDoc out(dir.file("ms.vdlda"), false);
     std::string orig, meta;
     ASSERT_TRUE(out.GetOrigDocument(0, orig, meta));
-    EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 7), GetMetaField(meta.data(), static_cast<int>(meta.size()), 6));
+    EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 7),
+              GetMetaField(meta.data(), static_cast<int>(meta.size()), 6));
   }
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
@@ -154,7 +156,8 @@ TEST_F(ViewerRepairExport, RepairButtonsWriteCorrectedCopies) {
   nextFile = QString::fromStdString(corpus);
   Click("tdrRepairMetaBtn");
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Warning: Error on saving LDA file: "))) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Warning: Error on saving LDA file: ")))
+      << messages[0].toStdString();
   EXPECT_TRUE(viewer->IsOpen());
 }
 
@@ -172,7 +175,10 @@ TEST_F(ViewerRepairExport, ToolbarExportsWriteTheirTables) {
   nextFile = QString::fromStdString(dir.file("m.tab"));
   Click("sSpeedButton13");
   const std::string matrix = test::ReadFile(dir.file("m.tab"));
-  EXPECT_EQ(matrix.substr(0, matrix.find('\r')), "myclass\toriginal data\tW\tnone\tMeta1\tMeta2\tMeta3\tMeta4\tMeta5\tMeta6\tMeta7\tMeta8\tMeta9\tMeta10\tMeta11\tMeta12\tMeta13\tMeta14\tMeta15\tMeta16\tMeta17\tMeta18\tMeta19\tMeta20");
+  EXPECT_EQ(matrix.substr(0, matrix.find('\r')),
+            "myclass\toriginal "
+            "data\tW\tnone\tMeta1\tMeta2\tMeta3\tMeta4\tMeta5\tMeta6\tMeta7\tMeta8\tMeta9\tMeta10\tMeta11\tMeta12\tMeta"
+            "13\tMeta14\tMeta15\tMeta16\tMeta17\tMeta18\tMeta19\tMeta20");
   EXPECT_NE(matrix.find("\r\nx\ttwo\t2\t0\t"), std::string::npos);
   nextFile = QString::fromStdString(dir.file("orig.csv"));
   Click("buton_non_lem_csv");

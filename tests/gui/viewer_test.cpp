@@ -29,7 +29,8 @@ protected:
     ASSERT_NE(viewer, nullptr);
     std::vector<test::FixtureDoc> docs;
     for (int i = 0; i < 12; ++i)
-      docs.push_back({"orig " + std::to_string(i), i % 3 == 0 ? std::vector<std::string>{} : std::vector<std::string>{"alpha", "beta", "beta"},
+      docs.push_back({"orig " + std::to_string(i),
+                      i % 3 == 0 ? std::vector<std::string>{} : std::vector<std::string>{"alpha", "beta", "beta"},
                       "author" + std::to_string(i)});
     test::WriteCorpus(corpus, docs, {"alpha", "beta"});
   }

@@ -14,9 +14,9 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
 #include "gui/lemmatization/vocab_groups.h"
+#include "gui/shell/main_frm.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "support/main_window_fixture.h"
@@ -29,8 +29,7 @@ using test::TempDir;
 
 void MakeCorpus(const std::string& fn, const std::vector<std::string>& lem) {
   TBinaryDoc doc(fn, true);
-  for (size_t i = 0; i < lem.size(); ++i)
-    ASSERT_TRUE(doc.AddDocuments(static_cast<int>(i), "o", lem[i], nullptr, 0));
+  for (size_t i = 0; i < lem.size(); ++i) ASSERT_TRUE(doc.AddDocuments(static_cast<int>(i), "o", lem[i], nullptr, 0));
 }
 
 class VocabGroupsTest : public TMainWindowFixture {
@@ -211,8 +210,7 @@ TEST_F(VocabGroupsTest, MergeGroup) {
   test::WriteFile(csv, "\"t\";\"l\";\"author\"\r\n");
   nextFiles = {QString::fromStdString(corpus), QString::fromStdString(csv)};
   Click("fmAddFilesBtn");
-  EXPECT_EQ(Find<QPlainTextEdit>("fmFilesMemo")->toPlainText(),
-            QString::fromStdString(corpus + "\n" + csv));
+  EXPECT_EQ(Find<QPlainTextEdit>("fmFilesMemo")->toPlainText(), QString::fromStdString(corpus + "\n" + csv));
   frm->ApplyIdleRules();
   EXPECT_FALSE(Find<QPushButton>("fmMergeBtn")->isEnabled());  // no result name yet
   const std::string out = dir.file("m.vdlda");

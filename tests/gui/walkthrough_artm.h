@@ -19,17 +19,17 @@
 #include <memory>
 #include <string>
 
-#include "models/artm_dicts.h"
-#include "gui/viewer/artm_dicts_page.h"
-#include "gui/topic_models/bigartm_page.h"
-#include "gui/widgets/fast_grid.h"
+#include "gui/result_windows/word_topic_window.h"
 #include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
+#include "gui/topic_models/bigartm_page.h"
 #include "gui/topic_models/bigartm_tab.h"
-#include "gui/widgets/ratio_chart.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/viewer/artm_dicts_page.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_controller.h"
-#include "gui/result_windows/word_topic_window.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/ratio_chart.h"
+#include "models/artm_dicts.h"
 #include "models/model_files.h"
 #include "support/main_window_fixture.h"
 

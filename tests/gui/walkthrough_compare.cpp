@@ -14,13 +14,13 @@
 #include <deque>
 #include <memory>
 
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
+#include "gui/compare/kl_distance_tab.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/result_windows/result_windows.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/compare/kl_distance_tab.h"
 #include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/widgets/fast_grid.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
 
@@ -94,7 +94,8 @@ void WalkThroughCompareTwoRuns(TMainFrm& frm, const fs::path& dir) {
   ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
   EXPECT_TRUE(fs::exists(dir / "runs" / "joint_dic.bin"));
   EXPECT_EQ(FindChild<TFastGrid>(tab, "FastGrid_sol1")->GetHeaderText(11), "Topic 10");
-  EXPECT_EQ(FindChild<TFastGrid>(tab, "FastGrid_joint_Dic")->ShownRowCount(), FindChild<TFastGrid>(tab, "FastGrid_sol1")->ShownRowCount());
+  EXPECT_EQ(FindChild<TFastGrid>(tab, "FastGrid_joint_Dic")->ShownRowCount(),
+            FindChild<TFastGrid>(tab, "FastGrid_sol1")->ShownRowCount());
   // N = max(11, 9): rows 9 and 10 (no such topics in the second run) keep
   // 1E+10 as distance and get large negative similarities.
   ASSERT_EQ(FindChild<QTableWidget>(tab, "KLB_matrix")->columnCount(), 11);
@@ -105,7 +106,8 @@ void WalkThroughCompareTwoRuns(TMainFrm& frm, const fs::path& dir) {
   // The most distant computed pair has similarity 0.
   bool zero = false;
   for (int c = 1; c < 11; ++c)
-    for (int r = 1; r < 9; ++r) zero = zero || FindChild<QTableWidget>(tab, "KLB_matrix")->item(r, c)->text() == QStringLiteral("0.000");
+    for (int r = 1; r < 9; ++r)
+      zero = zero || FindChild<QTableWidget>(tab, "KLB_matrix")->item(r, c)->text() == QStringLiteral("0.000");
   EXPECT_TRUE(zero);
   // A best match for each of the 10 topics, 8 pairs one to one.
   EXPECT_EQ(FindChild<QPlainTextEdit>(tab, "topic_Memo")->toPlainText().split(QLatin1Char('\n')).size(), 10);

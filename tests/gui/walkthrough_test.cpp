@@ -14,13 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QGroupBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -28,45 +28,45 @@
 #include <fstream>
 #include <memory>
 
-#include "pipeline/pipeline.h"
 #include "corpus/binary_doc.h"
-#include "gui/shell/main_frm.h"
-#include "gui/result_windows/doc_topic_window.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/result_windows/result_sort_commands.h"
-#include "gui/result_windows/result_dialogs.h"
-#include "gui/result_windows/result_windows.h"
-#include "gui/result_windows/topic_chart_window.h"
-#include "gui/result_windows/word_topic_window.h"
-#include "gui/result_windows/top_words_window.h"
-#include "gui/widgets/ratio_chart.h"
-#include "gui/topic_models/gibbs_lda_page.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
+#include "corpus/fg_stream_data.h"
 #include "gui/hdp/hdp_tab.h"
 #include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/lemmatization/vocab_groups.h"
+#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/result_dialogs.h"
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/result_windows/topic_chart_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/viewer/viewer_controller.h"
+#include "gui/topic_models/gibbs_lda_page.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
 #include "gui/viewer/repair_pages.h"
 #include "gui/viewer/table_exports.h"
-#include "gui/lemmatization/vocab_groups.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/ratio_chart.h"
+#include "map_export_walk.h"
+#include "pipeline/pipeline.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
-#include "results/result_sorter.h"
-#include "corpus/fg_stream_data.h"
 #include "results/result_fixtures.h"
-#include "map_export_walk.h"
+#include "results/result_sorter.h"
 #include "sentiment_walkthrough.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
-#include "walkthrough_compare.h"
 #include "topic_overview_walk.h"
 #include "walkthrough_artm.h"
+#include "walkthrough_compare.h"
 
 namespace vardex {
 namespace {
@@ -81,7 +81,9 @@ protected:
     UseAnalyserDir(VARDEX_BIN_DIR);
     OpenMainWindow();
   }
-  bool WaitPrepIdle() { return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 60000); }
+  bool WaitPrepIdle() {
+    return QTest::qWaitFor([this] { return !frm->m_StemmingBusy; }, 60000);
+  }
   static int CountLines(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     int n = 0;
@@ -115,7 +117,9 @@ void WalkThrough::WalkResultWindows() {
   ASSERT_NE(commands, nullptr);
   commands->SetSorterProgram(VARDEX_BIN_DIR "/fastcpusort");
   const int words = static_cast<int>(frm->m_ModelWordMap.size());
-  auto sorted = [commands] { return QTest::qWaitFor([commands] { return commands->m_ResultSorter() == nullptr; }, 60000); };
+  auto sorted = [commands] {
+    return QTest::qWaitFor([commands] { return commands->m_ResultSorter() == nullptr; }, 60000);
+  };
 
   // The most probable words: every word of the model in each topic column.
   // A window wide enough for the whole tool bar of the tab (narrower, the
@@ -272,9 +276,7 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
     repair->dialogs().save = [repaired](QWidget*, const QString&, const QStringList&, const QString&) {
       return repaired;
     };
-    tables->dialogs().save = [table](QWidget*, const QString&, const QStringList&, const QString&) {
-      return table;
-    };
+    tables->dialogs().save = [table](QWidget*, const QString&, const QStringList&, const QString&) { return table; };
     Click("tdrRepairDTBtn");
     EXPECT_TRUE(repair->LastMessage().isEmpty()) << repair->LastMessage().toStdString();
     {
@@ -299,8 +301,8 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   SetField("hdpSaveLagEd", "10");
   Click("hdpStartBtn");
   EXPECT_TRUE(frm->m_hdpRun);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Label("hdpSBarPanel0") == QStringLiteral("Status: Calculations completed"); },
-                              60000))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return Label("hdpSBarPanel0") == QStringLiteral("Status: Calculations completed"); }, 60000))
       << Label("hdpSBarPanel0").toStdString();
   EXPECT_TRUE(QTest::qWaitFor([this] { return !frm->m_hdpRun; }, 5000));
   EXPECT_EQ(CountLines(hdpOut + "/train.log"), 21);  // header + 20 sweeps
@@ -332,8 +334,8 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   QTest::mouseClick(Find<QToolButton>("sSpeedButton9"), Qt::LeftButton);
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
   EXPECT_EQ(Label("Label_nuber_doc"), QStringLiteral("Number of documents: 100"));
-  EXPECT_EQ(Label("Label_nuber_uniwords"), QStringLiteral("Number of words in documents: ") +
-                                               QString::number(frm->m_ModelWordMap.size()));
+  EXPECT_EQ(Label("Label_nuber_uniwords"),
+            QStringLiteral("Number of words in documents: ") + QString::number(frm->m_ModelWordMap.size()));
   EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Documents as bag of words are loaded"));
   EXPECT_EQ(Label("sStatusBar2Panel1"), QStringLiteral("File name: sample_clean.vdlda"));
   SetField("KEd", "10");

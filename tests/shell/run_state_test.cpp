@@ -121,6 +121,13 @@ TEST(RunStateRules, ControlStatesFollowTheFlags) {
        {{"fmMergeBtn", true}}},
       {"merge: files without output", With([](RunState& s) { s.mergeFilesLineCount = 3; }), {{"fmMergeBtn", false}}},
       {"merge: output without files", With([](RunState& s) { s.mergeOutFileGiven = true; }), {{"fmMergeBtn", false}}},
+      {"merge: running",
+       With([](RunState& s) {
+         s.mergeFilesLineCount = 1;
+         s.mergeOutFileGiven = true;
+         s.merging = true;
+       }),
+       {{"fmMergeBtn", false}}},
       {"Gibbs sweep checked",
        With([](RunState& s) { s.multTopicsChecked = true; }),
        {{"MultTopicsEndEd", true},

@@ -11,6 +11,7 @@
 // --fit-screen, the first size the program gives it on the screen it runs on
 // (a 1024 x 768 screen in scripts/screenshots.sh's second pass).
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,40 +22,39 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QCheckBox>
-#include <QToolButton>
 #include <QThread>
+#include <QToolButton>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/log.h"
-#include "pipeline/pipeline.h"
 #include "crc32lib.h"
-#include "results/result_sorter.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
+#include "gui/lemmatization/vocab_groups.h"
+#include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/result_windows.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/hdp/hdp_tab.h"
-#include "gui/compare/kl_distance_tab.h"
-#include "gui/lemmatization/lemmatization_tab.h"
-#include "gui/result_windows/doc_topic_window.h"
+#include "gui/result_windows/top_documents_window.h"
 #include "gui/result_windows/top_words_window.h"
 #include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_controller.h"
-#include "gui/lemmatization/vocab_groups.h"
+#include "gui/widgets/fast_grid.h"
+#include "pipeline/pipeline.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 #include "sentiment_shots.h"
 #include "topic_overview_shots.h"
 
@@ -284,10 +284,10 @@ int main(int argc, char** argv) {
         QWidget* window;
         bool sorts;
       };
-      for (const Window& w : {Window{"TD_view_But", &windows.DocTopic(), false},
-                              Window{"TW_view_But", &windows.WordTopic(), false},
-                              Window{"Word_Button", &windows.TopWords(), true},
-                              Window{"DocTopicsSort_Button", &windows.TopDocuments(), true}}) {
+      for (const Window& w :
+           {Window{"TD_view_But", &windows.DocTopic(), false}, Window{"TW_view_But", &windows.WordTopic(), false},
+            Window{"Word_Button", &windows.TopWords(), true},
+            Window{"DocTopicsSort_Button", &windows.TopDocuments(), true}}) {
         if (commands == nullptr) break;
         if (auto* b = Find<QToolButton>(w.command)) b->click();
         if (w.sorts && !sortDone()) failed(w.command);

@@ -14,14 +14,14 @@
 #include <filesystem>
 
 #include "analysis/solution_jaccard.h"
-#include "platform/log.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/widgets/file_dialogs.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/file_dialogs.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {
@@ -63,8 +63,8 @@ TKlDistanceTab::TKlDistanceTab(QWidget* parent)
   Words_compar_Button = MakeButton("Words_compar_Button", "Saving matrix KLB distance to csv file", content);
   sSpeedButton1 = MakeButton("sSpeedButton1", "save topic to topic into txt file", content);
   auto* buttons = new QVBoxLayout;
-  for (QPushButton* b : {button_first_cluster, button_second_cluster, Button_run_distance, Words_compar_Button,
-                         sSpeedButton1})
+  for (QPushButton* b :
+       {button_first_cluster, button_second_cluster, Button_run_distance, Words_compar_Button, sSpeedButton1})
     buttons->addWidget(b);
   buttons->addStretch(1);
   auto* top = new QHBoxLayout;
@@ -195,8 +195,7 @@ void TKlDistanceTab::Button_run_distanceClick() {
   }
   FastGrid_joint_Dic->SetDataFile({});
   KlbRunOptions options;
-  options.jointDicFile =
-      (std::filesystem::path(m_cluster[0].dataFile).parent_path() / kJointDicFileName).string();
+  options.jointDicFile = (std::filesystem::path(m_cluster[0].dataFile).parent_path() / kJointDicFileName).string();
   options.jaccardDepth = JaccardDepthEd->value();
   options.threads = 0;
   KlbRunResult r;
@@ -245,7 +244,8 @@ TKlbMatrix TKlDistanceTab::ShownMatrix() const {
   m.cells.assign(static_cast<size_t>(m.N) * m.N, std::string());
   for (int col = 0; col < m.N; ++col)
     for (int row = 0; row < m.N && row < KLB_matrix->rowCount(); ++row)
-      if (const QTableWidgetItem* item = KLB_matrix->item(row, col)) m.Cell(col, row) = Utf8ToCp1251(Path(item->text()));
+      if (const QTableWidgetItem* item = KLB_matrix->item(row, col))
+        m.Cell(col, row) = Utf8ToCp1251(Path(item->text()));
   return m;
 }
 
@@ -262,7 +262,8 @@ void TKlDistanceTab::Words_compar_ButtonClick() {
     Status(QStringLiteral("Nothing to save: run the distance calculation first."));
     return;
   }
-  const QString chosen = KlDistanceDialogs().save(this, QStringLiteral("Save data to CSV"), QStringLiteral(" (*.csv)"), {});
+  const QString chosen =
+      KlDistanceDialogs().save(this, QStringLiteral("Save data to CSV"), QStringLiteral(" (*.csv)"), {});
   if (chosen.isEmpty()) return;
   const std::string file = Path(chosen) + ".csv";
   std::string error;
@@ -274,7 +275,8 @@ void TKlDistanceTab::Words_compar_ButtonClick() {
 }
 
 void TKlDistanceTab::sSpeedButton1Click() {
-  const QString chosen = KlDistanceDialogs().save(this, QStringLiteral("Save data to txt"), QStringLiteral(" (*.txt)"), {});
+  const QString chosen =
+      KlDistanceDialogs().save(this, QStringLiteral("Save data to txt"), QStringLiteral(" (*.txt)"), {});
   if (chosen.isEmpty()) return;
   const std::string file = Path(chosen) + ".txt";
   std::string error;
@@ -291,8 +293,8 @@ void TKlDistanceTab::sBitBtn1Click() {
     Status(QStringLiteral("The topic match list is empty: run the distance calculation first."));
     return;
   }
-  QString chosen = KlDistanceDialogs().save(this, QStringLiteral("Export to CSV..."), QStringLiteral("MS Excel files (csv) (*.csv)"),
-                                            QStringLiteral("csv"));
+  QString chosen = KlDistanceDialogs().save(this, QStringLiteral("Export to CSV..."),
+                                            QStringLiteral("MS Excel files (csv) (*.csv)"), QStringLiteral("csv"));
   if (chosen.isEmpty()) return;
   JaccardExportResult r;
   {
@@ -311,8 +313,9 @@ void TKlDistanceTab::matching_ExportBtnClick() {
     Status(QStringLiteral("No one-to-one matching yet: run the distance calculation first."));
     return;
   }
-  const QString chosen = KlDistanceDialogs().save(this, QStringLiteral("Save one-to-one matching"),
-                                                  QStringLiteral("MS Excel files (csv) (*.csv)"), QStringLiteral("csv"));
+  const QString chosen =
+      KlDistanceDialogs().save(this, QStringLiteral("Save one-to-one matching"),
+                               QStringLiteral("MS Excel files (csv) (*.csv)"), QStringLiteral("csv"));
   if (chosen.isEmpty()) return;
   std::string error;
   if (!ExportOneToOne(m_oneToOne, Path(chosen), error)) {

@@ -59,9 +59,9 @@ private:
   QPushButton* Button_run_distance = nullptr;
   QPushButton* Words_compar_Button = nullptr;
   QPushButton* sSpeedButton1 = nullptr;
-  QPushButton* sBitBtn1 = nullptr;                 // "Export to CSV..." (Jaccard)
-  QPlainTextEdit* matching_Memo = nullptr;         // the one-to-one matching of the last run
-  QPushButton* matching_ExportBtn = nullptr;       // "Export matching..."
+  QPushButton* sBitBtn1 = nullptr;            // "Export to CSV..." (Jaccard)
+  QPlainTextEdit* matching_Memo = nullptr;    // the one-to-one matching of the last run
+  QPushButton* matching_ExportBtn = nullptr;  // "Export matching..."
   TTabStatusBar* klStatusBar = nullptr;
 
   void Status(const QString& text);

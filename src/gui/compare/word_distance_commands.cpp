@@ -4,15 +4,15 @@
 #include <filesystem>
 
 #include "analysis/word_distances.h"
-#include "platform/log.h"
 #include "gui/compare/word_distance_window.h"
+#include "gui/result_windows/result_dialogs.h"
 #include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
-#include "gui/result_windows/result_dialogs.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace vardex {

@@ -11,9 +11,9 @@
 #include <filesystem>
 
 #include "analysis/word_distances.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/shell/main_frm.h"
 #include "gui/compare/word_distance_commands.h"
+#include "gui/shell/main_frm.h"
+#include "gui/widgets/fast_grid.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 
@@ -133,17 +133,18 @@ void TWordDistanceWindow::HideBtnClick() {
   } else if (TMainFrm* frm = MainFrm()) {
     outcome = CalcAverageDist(*frm, W, t, D, w, error, &documents);
     failed = outcome == TAvgDistOutcome::Failed;
-    if (failed) SetStatus(QString::fromStdString(error));
+    if (failed)
+      SetStatus(QString::fromStdString(error));
     else if (outcome == TAvgDistOutcome::NotSorted)
       SetStatus(QStringLiteral(
           "Nothing calculated: sort the words and the documents of the model first (\"Sorted word - topic "
           "distribution\" and \"Sorted document - topic  distribution\")."));
     else
       SetStatus(QStringLiteral("Distances between %1 words of topic %2 over %3 documents (window %4)")
-                             .arg(W)
-                             .arg(t)
-                             .arg(documents)
-                             .arg(w));
+                    .arg(W)
+                    .arg(t)
+                    .arg(documents)
+                    .arg(w));
   }
   BindResults();
   if (failed) Message(QMessageBox::Warning, QStringLiteral("Error"), kCalcError);

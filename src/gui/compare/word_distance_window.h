@@ -36,14 +36,14 @@ protected:
 private:
   void Export(TFastGrid* grid);
 
-  QLineEdit* WordsNumEd = nullptr;   // "Number of words to interest:", "100"
-  QLineEdit* TopicsNumEd = nullptr;  // "Topic to interest:", "1"
-  QLineEdit* DocsNumEd = nullptr;    // "Number of documents:", "10"
-  QLineEdit* MaxDistEd = nullptr;    // "Maximum distance allowed:", "10"
-  QPushButton* HideBtn = nullptr;         // "Calculate distance"
-  QPushButton* SaveToExcelBtn = nullptr;  // "Matrix to Excel..."
-  QPushButton* WordsDocs2EBtn = nullptr;  // "Vectors to Excel..."
-  QPushButton* button_network = nullptr;  // "Matrix to network" (only says that no network export exists)
+  QLineEdit* WordsNumEd = nullptr;          // "Number of words to interest:", "100"
+  QLineEdit* TopicsNumEd = nullptr;         // "Topic to interest:", "1"
+  QLineEdit* DocsNumEd = nullptr;           // "Number of documents:", "10"
+  QLineEdit* MaxDistEd = nullptr;           // "Maximum distance allowed:", "10"
+  QPushButton* HideBtn = nullptr;           // "Calculate distance"
+  QPushButton* SaveToExcelBtn = nullptr;    // "Matrix to Excel..."
+  QPushButton* WordsDocs2EBtn = nullptr;    // "Vectors to Excel..."
+  QPushButton* button_network = nullptr;    // "Matrix to network" (only says that no network export exists)
   TFastGrid* WordsDistFg = nullptr;         // the matrix
   TFastGrid* WordsDocsAvgDistFg = nullptr;  // word, probability, average distance
   QLabel* StatusLbl = nullptr;

@@ -1,35 +1,35 @@
 #include "gui/hdp/hdp_tab.h"
 
+#include <unistd.h>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QTableWidget>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
-#include <unistd.h>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
-#include "shell/last_folder.h"
-#include "gui/widgets/file_dialogs.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
+#include "gui/widgets/file_dialogs.h"
 #include "hdp/kestrel.h"
 #include "models/hdp_results.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/notify.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 namespace {
@@ -172,7 +172,8 @@ void THdpTab::SetRunning(bool on) {
 }
 
 void THdpTab::BrowseInFile() {
-  const QString f = AskOpenFile(this, QString(), hdpInFileFne->text(), {QStringLiteral("Files of LDA-C format (*.ldac)")});
+  const QString f =
+      AskOpenFile(this, QString(), hdpInFileFne->text(), {QStringLiteral("Files of LDA-C format (*.ldac)")});
   if (!f.isEmpty()) hdpInFileFne->setText(f);
 }
 
@@ -182,8 +183,8 @@ void THdpTab::BrowseOutFolder() {
 }
 
 void THdpTab::ShowMessage(const QString& title, const QString& text, bool error) {
-  auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok,
-                              window());
+  auto* box =
+      new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok, window());
   box->setObjectName(QStringLiteral("hdpMessageBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -207,8 +208,8 @@ void THdpTab::hdpStartBtnClick() {
 
   auto intOf = [this](QLineEdit* e, int& v) {
     if (TryParseInt(e->text().toStdString(), v)) return true;
-    ShowMessage(QStringLiteral("Vardex"), QStringLiteral("'") + e->text() + QStringLiteral("' is not a valid integer value"),
-                true);
+    ShowMessage(QStringLiteral("Vardex"),
+                QStringLiteral("'") + e->text() + QStringLiteral("' is not a valid integer value"), true);
     return false;
   };
   auto realOf = [this](QLineEdit* e, double& v) {
@@ -260,8 +261,7 @@ void THdpTab::hdpStartBtnClick() {
   }
   const QFileInfo outInfo(hdpOutFolderDe->text());
   if (outFolder.empty() || !outInfo.isDir()) {
-    ShowMessage(QStringLiteral("Warning"), QStringLiteral("The folder for result output files does not exist."),
-                false);
+    ShowMessage(QStringLiteral("Warning"), QStringLiteral("The folder for result output files does not exist."), false);
     return;
   }
   if (::access(outFolder.c_str(), W_OK | X_OK) != 0) {
@@ -272,8 +272,8 @@ void THdpTab::hdpStartBtnClick() {
 
   const VdNotifyTarget* target = m_frm ? m_frm->NotifyTarget() : nullptr;
   m_runStart = QDateTime::currentDateTime();
-  const int32_t rc = hdpStartInference(inPath.c_str(), outFolder.c_str(), maxIter, maxTime, saveStep, eta, gamma,
-                                       alpha, gammaA, gammaB, alphaA, alphaB, sampleHyper, target);
+  const int32_t rc = hdpStartInference(inPath.c_str(), outFolder.c_str(), maxIter, maxTime, saveStep, eta, gamma, alpha,
+                                       gammaA, gammaB, alphaA, alphaB, sampleHyper, target);
   if (rc != 0) {
     hdpSBar->SetPanelText(0, QStringLiteral("Status: The HDP library did not start the calculations"));
     return;
@@ -295,8 +295,7 @@ void THdpTab::hdpStartBtnClick() {
     const std::string folder = outFolder;
     const auto started = m_runStart;
     m_job = m_frm->RegisterRunningJob(
-        QStringLiteral("HDP calculations on ") + QFileInfo(hdpInFileFne->text()).fileName(),
-        [] { hdpStopInference(); },
+        QStringLiteral("HDP calculations on ") + QFileInfo(hdpInFileFne->text()).fileName(), [] { hdpStopInference(); },
         [folder, started] {
           hdpStopInference();
           hdpFreeInference();
@@ -341,8 +340,8 @@ bool THdpTab::ShowTopics() {
   const HdpTopicSummary summary = LoadHdpFinalTopics(folder, wordList, kTopicWords);
   if (!summary.ok) return false;
   QString label = QStringLiteral("Number of topics: ") + QString::number(summary.topics.size());
-  label += summary.namedByWordList ? QStringLiteral(" (words from ") + QFileInfo(QString::fromStdString(wordList)).fileName() +
-                                         QStringLiteral(")")
+  label += summary.namedByWordList ? QStringLiteral(" (words from ") +
+                                         QFileInfo(QString::fromStdString(wordList)).fileName() + QStringLiteral(")")
                                    : QStringLiteral(" (no word list beside the input file: words are shown by number)");
   hdpTopicsLb->setText(label);
   hdpTopicsGrid->setRowCount(static_cast<int>(summary.topics.size()));

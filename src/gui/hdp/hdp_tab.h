@@ -69,10 +69,10 @@ private:
   QPushButton* hdpStopBtn = nullptr;
   TTabStatusBar* hdpSBar = nullptr;
   QProgressBar* hdpPBar = nullptr;
-  QLabel* hdpSweepPanel = nullptr;       // last sweep of train.log: sweep, topics, likelihood
-  QGroupBox* hdpTopicsGb = nullptr;      // topics of the final snapshot, after a run
-  QLabel* hdpTopicsLb = nullptr;         // "Number of topics: K ..."
-  QTableWidget* hdpTopicsGrid = nullptr; // topic, tokens, most frequent words
+  QLabel* hdpSweepPanel = nullptr;        // last sweep of train.log: sweep, topics, likelihood
+  QGroupBox* hdpTopicsGb = nullptr;       // topics of the final snapshot, after a run
+  QLabel* hdpTopicsLb = nullptr;          // "Number of topics: K ..."
+  QTableWidget* hdpTopicsGrid = nullptr;  // topic, tokens, most frequent words
 
   static void RemoveFinalSnapshot(const std::string& folder, const QDateTime& since);
   bool IsRunning() const;

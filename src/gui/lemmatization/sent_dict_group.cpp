@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "gui/widgets/file_dialogs.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/lemm_status_bar.h"
-#include "gui/widgets/named.h"
+#include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/file_row.h"
+#include "gui/widgets/named.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
 
@@ -50,10 +50,11 @@ TSentDictGroup::TSentDictGroup(TMainFrm& frm) : QGroupBox(QString::fromLatin1(kT
   auto* inLb = new QLabel(QStringLiteral("Input file:"));
   inLb->setBuddy(csbdInpFileFe);
   lay->addWidget(inLb, 0, 0);
-  lay->addWidget(FileRow(csbdInpFileFe, this, [this] {
-                   const QString f = m_dialogs.open(this, csbdInpFileFe->text());
-                   if (!f.isEmpty()) csbdInpFileFe->setText(f);
-                 }),
+  lay->addWidget(FileRow(csbdInpFileFe, this,
+                         [this] {
+                           const QString f = m_dialogs.open(this, csbdInpFileFe->text());
+                           if (!f.isEmpty()) csbdInpFileFe->setText(f);
+                         }),
                  0, 1);
   auto* langLb = new QLabel(QStringLiteral("Lang:"));
   langLb->setBuddy(csbdInpLang);
@@ -62,10 +63,11 @@ TSentDictGroup::TSentDictGroup(TMainFrm& frm) : QGroupBox(QString::fromLatin1(kT
   auto* outLb = new QLabel(QStringLiteral("Result file:"));
   outLb->setBuddy(csbdOutFileFe);
   lay->addWidget(outLb, 1, 0);
-  lay->addWidget(FileRow(csbdOutFileFe, this, [this] {
-                   QString f = m_dialogs.save(this, csbdOutFileFe->text());
-                   if (!f.isEmpty()) csbdOutFileFe->setText(f);
-                 }),
+  lay->addWidget(FileRow(csbdOutFileFe, this,
+                         [this] {
+                           QString f = m_dialogs.save(this, csbdOutFileFe->text());
+                           if (!f.isEmpty()) csbdOutFileFe->setText(f);
+                         }),
                  1, 1);
   lay->addWidget(csbdRunBtn, 1, 3);
   lay->setColumnStretch(1, 1);
@@ -104,8 +106,9 @@ void TSentDictGroup::csbdRunBtnClick() {
   };
   m_worker = worker;
   const std::string outName = out.toUtf8().toStdString();
-  m_job = m_frm.RegisterRunningJob(QStringLiteral("Sentiment dictionary ") + QFileInfo(out).fileName(),
-                                   [worker] { worker->Cancel(); }, [outName] { RemoveTemporarySiblings(outName); });
+  m_job = m_frm.RegisterRunningJob(
+      QStringLiteral("Sentiment dictionary ") + QFileInfo(out).fileName(), [worker] { worker->Cancel(); },
+      [outName] { RemoveTemporarySiblings(outName); });
   m_frm.m_StemmingBusy = true;
   TLemmStatusBar sb = LemmatizationStatusBar(m_frm);
   if (sb.gauge) {

@@ -15,12 +15,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/log.h"
-#include "gui/widgets/file_dialogs.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/lemm_status_bar.h"
+#include "gui/widgets/file_dialogs.h"
 #include "platform/format_settings.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/import.h"
 #include "prep/import_source.h"
@@ -145,8 +145,8 @@ void TStep1Group::BrowseFolder() {
 
 void TStep1Group::BrowseResult() {
   // The dialog asks before an existing file is overwritten.
-  QString f = AskSaveFile(this, QString(), Filename_HTML->text(), {QString::fromLatin1(kVdldaFilter)},
-                          QStringLiteral("vdlda"));
+  QString f =
+      AskSaveFile(this, QString(), Filename_HTML->text(), {QString::fromLatin1(kVdldaFilter)}, QStringLiteral("vdlda"));
   if (!f.isEmpty()) Filename_HTML->setText(f);
 }
 
@@ -156,8 +156,8 @@ void TStep1Group::BrowseTrash() {
 }
 
 void TStep1Group::ShowMessage(const QString& title, const QString& text, bool error) {
-  auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok,
-                              window());
+  auto* box =
+      new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok, window());
   box->setObjectName(QStringLiteral("st1MessageBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -227,8 +227,8 @@ void TStep1Group::Run_html_ButtonClick() {
 
   std::string source = sourceName;
   if (!folder.isEmpty() && source.back() != '/') source += '/';
-  m_worker = TImportWorker::Create(source, stem_param_Edit->text().toStdString(), trash,
-                                             code_page->currentIndex(), stem_enginecb->currentIndex());
+  m_worker = TImportWorker::Create(source, stem_param_Edit->text().toStdString(), trash, code_page->currentIndex(),
+                                   stem_enginecb->currentIndex());
   auto alive = m_alive;
   m_worker->Synchronize = [alive](const std::function<void()>& fn) {
     if (!alive->load()) return;
@@ -317,8 +317,8 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
   if (!closed) {
     setPanel(sb.panel0, QStringLiteral("Status: Lematization failed (") + elapsed + QStringLiteral(")"));
     setPanel(sb.panel1, QStringLiteral("File name:  "));
-    ShowMessage(QStringLiteral("Error"),
-                QStringLiteral("Cannot write file ") + QString::fromStdString(m_resultFile), true);
+    ShowMessage(QStringLiteral("Error"), QStringLiteral("Cannot write file ") + QString::fromStdString(m_resultFile),
+                true);
     return;
   }
   setPanel(sb.panel0, QStringLiteral("Status: Lematization is finished (") + elapsed + QStringLiteral(")"));

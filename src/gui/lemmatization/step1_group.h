@@ -63,8 +63,8 @@ private:
   QComboBox* code_page = nullptr;
   QPushButton* Run_html_Button = nullptr;
 
-  std::shared_ptr<TImportWorker> m_worker;  // DelTagMystemAnsiThread
-  std::unique_ptr<TImportCorpusWriter> m_writer;      // AnsiBinaryDoc
+  std::shared_ptr<TImportWorker> m_worker;        // DelTagMystemAnsiThread
+  std::unique_ptr<TImportCorpusWriter> m_writer;  // AnsiBinaryDoc
   std::string m_resultFile;
   int m_lastWritten = 0;
   int m_job = 0;  // the step's entry among the main window's running steps

@@ -17,12 +17,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "shell/last_folder.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/widgets/file_dialogs.h"
+#include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
-#include "gui/lemmatization/lemm_status_bar.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/named.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
@@ -30,6 +29,7 @@
 #include "prep/merge.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
+#include "shell/last_folder.h"
 
 namespace vardex {
 namespace {
@@ -75,7 +75,8 @@ QString DefaultSave(QWidget* parent, const QString& title, const QStringList& fi
 // program's close) ends the merge at its next step.
 class GaugeProgress final : public IProgress {
 public:
-  GaugeProgress(QProgressBar* gauge, std::shared_ptr<std::atomic<bool>> stop) : m_gauge(gauge), m_stop(std::move(stop)) {}
+  GaugeProgress(QProgressBar* gauge, std::shared_ptr<std::atomic<bool>> stop)
+      : m_gauge(gauge), m_stop(std::move(stop)) {}
   bool StopRequested() const override { return m_stop && m_stop->load(); }
   void SetMaximum(long long maximum) override {
     m_shift = 0;
@@ -145,8 +146,7 @@ void TVocabGroups::SetGauge(int value, int maximum) {
 }
 
 QString TVocabGroups::Elapsed() const {
-  const double secs =
-      std::chrono::duration<double>(std::chrono::system_clock::now() - m_frm.m_LemmStartTime).count();
+  const double secs = std::chrono::duration<double>(std::chrono::system_clock::now() - m_frm.m_LemmStartTime).count();
   return QString::fromStdString(FormatElapsed(secs));
 }
 
@@ -269,7 +269,8 @@ QGroupBox* TVocabGroups::BuildStep3Group() {
   Button_stop_word_clear = Named(new QPushButton(QStringLiteral("Clear stop words list")), "Button_stop_word_clear");
   Stop_words_Load_Button =
       Named(new QPushButton(QStringLiteral("Load stop words list from txt file")), "Stop_words_Load_Button");
-  Stop_words_save_Button = Named(new QPushButton(QStringLiteral("Save stop words list to txt")), "Stop_words_save_Button");
+  Stop_words_save_Button =
+      Named(new QPushButton(QStringLiteral("Save stop words list to txt")), "Stop_words_save_Button");
   lay->addWidget(Button_stop_word_clear, 1, 1);
   lay->addWidget(Stop_words_Load_Button, 2, 1);
   lay->addWidget(Stop_words_save_Button, 3, 1);
@@ -306,12 +307,12 @@ void TVocabGroups::fmAddFilesBtnClick() {
 void TVocabGroups::fmMergeBtnClick() {
   fmMergeBtn->setEnabled(false);
   // The merge lets the GUI process events; a second click meanwhile is ignored.
-  if (m_merging) return;
-  m_merging = true;
+  if (m_frm.m_merging) return;
+  m_frm.m_merging = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
-  } reset{m_merging};
+  } reset{m_frm.m_merging};
   TLemmStatusBar sb = LemmatizationStatusBar(m_frm);
   SetGauge(0);
   std::vector<std::string> files;
@@ -341,8 +342,8 @@ void TVocabGroups::fmMergeBtnClick() {
   // at its next step and nothing of it is left.
   auto stop = std::make_shared<std::atomic<bool>>(false);
   const int job = m_frm.RegisterRunningJob(
-      QStringLiteral("Merging into ") + QFileInfo(QString::fromStdString(out)).fileName(), [stop] { stop->store(true); },
-      [out] { RemoveTemporarySiblings(out); });
+      QStringLiteral("Merging into ") + QFileInfo(QString::fromStdString(out)).fileName(),
+      [stop] { stop->store(true); }, [out] { RemoveTemporarySiblings(out); });
   GaugeProgress progress(sb.gauge, stop);
   TMergeReport report;
   std::string error;
@@ -381,7 +382,7 @@ void TVocabGroups::Run_clear_ButtonClick() {
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   SetGauge(0, 100);
   auto stage = std::make_shared<TVocabularyBuilder>(Filename_extraction->text().toStdString(),
-                                         Filename_extraction_out->text().toStdString(), 0);
+                                                    Filename_extraction_out->text().toStdString(), 0);
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t exitcode) {
     if (!alive->load()) return;
@@ -401,8 +402,8 @@ void TVocabGroups::Run_clear_ButtonClick() {
         // Still running at the deadline: the copy the run works on (a
         // temporary file beside the result, or beside the input processed in
         // place) goes; the result and the input stay as they were.
-        const bool copy = !out.empty() && QString::fromStdString(out).compare(QString::fromStdString(in),
-                                                                              Qt::CaseInsensitive) != 0;
+        const bool copy =
+            !out.empty() && QString::fromStdString(out).compare(QString::fromStdString(in), Qt::CaseInsensitive) != 0;
         std::error_code ec;
         RemoveTemporarySiblings(copy && !std::filesystem::equivalent(in, out, ec) ? out : in);
       });
@@ -437,7 +438,8 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   if (!WriteFreqCalcFile(grid, stage->WordMap(), &total)) {
     SetStatus(0, QStringLiteral("Status: Freq calculation failed"));
     m_frm.ApplyIdleRules();
-    Message(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Cannot write file ") + QString::fromStdString(grid));
+    Message(QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("Cannot write file ") + QString::fromStdString(grid));
     return;
   }
   dic_string_grid->SetDataFile(grid);
@@ -536,8 +538,8 @@ std::vector<std::string> TVocabGroups::StopWordLines() const {
 }
 
 void TVocabGroups::Stop_words_Load_ButtonClick() {
-  const QString fn =
-      m_dialogs.open(Parent(), QStringLiteral("Load list of stop words from file"), kStopListFilter, QStringLiteral("txt"));
+  const QString fn = m_dialogs.open(Parent(), QStringLiteral("Load list of stop words from file"), kStopListFilter,
+                                    QStringLiteral("txt"));
   if (fn.isEmpty()) return;
   std::vector<std::string> lines;
   if (!LoadWordList(fn.toStdString(), lines)) {
@@ -554,8 +556,8 @@ void TVocabGroups::Stop_words_Load_ButtonClick() {
 }
 
 void TVocabGroups::Stop_words_save_ButtonClick() {
-  const QString fn =
-      m_dialogs.save(Parent(), QStringLiteral("Save list of stop words to file"), kStopListFilter, QStringLiteral("txt"));
+  const QString fn = m_dialogs.save(Parent(), QStringLiteral("Save list of stop words to file"), kStopListFilter,
+                                    QStringLiteral("txt"));
   if (fn.isEmpty()) return;
   if (!SaveWordList(fn.toStdString(), StopWordLines()))
     Message(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Cannot write file ") + fn);
@@ -576,7 +578,7 @@ void TVocabGroups::Stage3_RunBtnClick() {
   SetGauge(0, 100);
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   auto stage = std::make_shared<TStopWordsRemover>(Stage3_InFileNameEd->text().toStdString(),
-                                         Stage3_OutFileNameEd->text().toStdString(), StopWordLines(), 0);
+                                                   Stage3_OutFileNameEd->text().toStdString(), StopWordLines(), 0);
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t) {
     if (!alive->load()) return;

@@ -49,8 +49,10 @@ public:
   // filters; an empty result means the dialog was cancelled.
   struct Dialogs {
     std::function<QStringList(QWidget* parent)> fmOpenDlg;  // "Merging files", several files
-    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)> open;
-    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)> save;
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)>
+        open;
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters, const QString& suffix)>
+        save;
     std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)> message;
   };
   Dialogs& dialogs() { return m_dialogs; }
@@ -133,7 +135,6 @@ private:
   QLineEdit* Stage3_OutFileNameEd = nullptr;
   QPushButton* Stage3_RunBtn = nullptr;
 
-  bool m_merging = false;
   std::shared_ptr<TVocabularyBuilder> m_stage2;
   std::shared_ptr<TStopWordsRemover> m_stage3;
   int m_stage2Job = 0, m_stage3Job = 0;  // entries among the main window's running steps

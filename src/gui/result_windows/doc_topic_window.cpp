@@ -42,9 +42,11 @@ TDocTopicWindow::TDocTopicWindow(QWidget* parent)
   StatusLbl = MakeStatusLabel();
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(LabeledEdit(QStringLiteral("Number of documents for export:"), document_number_export_edit_no_sort));
+  buttons->addWidget(
+      LabeledEdit(QStringLiteral("Number of documents for export:"), document_number_export_edit_no_sort));
   buttons->addWidget(thresholdEd);
-  for (QToolButton* b : {button_hide_row, button_threshold, button_reset_rows, buttom_exel1, sSpeedButton5, button_QQIS})
+  for (QToolButton* b :
+       {button_hide_row, button_threshold, button_reset_rows, buttom_exel1, sSpeedButton5, button_QQIS})
     buttons->addWidget(b);
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);

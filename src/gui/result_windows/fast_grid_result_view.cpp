@@ -15,7 +15,8 @@ void TFastGridResultView::GetDataVisibleRange(int col, int first, int count, std
     out.assign(static_cast<size_t>(std::max(count, 0)), std::string());
     return;
   }
-  ReadVisibleRange(m_grid.Data(), [this](int row) { return m_grid.DataRowOf(row); }, col, first, count, out);
+  ReadVisibleRange(
+      m_grid.Data(), [this](int row) { return m_grid.DataRowOf(row); }, col, first, count, out);
 }
 
 }  // namespace vardex

@@ -71,8 +71,7 @@ void RunMapExportCommand(QWidget* window, TFastGrid& grid, const std::function<v
                     QStringLiteral("No map picture: ") + QString::fromStdString(error));
     return;
   }
-  preview.title =
-      MapPreviewTitle(p.topic, r.summed, dlg.RegionFieldText().toStdString(), p.mapFile);
+  preview.title = MapPreviewTitle(p.topic, r.summed, dlg.RegionFieldText().toStdString(), p.mapFile);
   const QFileInfo map(QString::fromStdString(p.mapFile));
   const QString suggested =
       map.absoluteDir().filePath(map.completeBaseName() + QStringLiteral("_topic%1.png").arg(p.topic));

@@ -43,13 +43,13 @@ public:
   void SavePictureBtnClick();
 
 private:
-  QLineEdit* TopicIdEd = nullptr;        // "Topic:", "1"
-  QLineEdit* DocCountEd = nullptr;       // "Documents:", "100"
-  QComboBox* RegionFieldCb = nullptr;    // "Field with regions:"
-  TDbfFileEdit* DBFFileName = nullptr;   // "DBF File Name:"
+  QLineEdit* TopicIdEd = nullptr;            // "Topic:", "1"
+  QLineEdit* DocCountEd = nullptr;           // "Documents:", "100"
+  QComboBox* RegionFieldCb = nullptr;        // "Field with regions:"
+  TDbfFileEdit* DBFFileName = nullptr;       // "DBF File Name:"
   TDbfFileEdit* RegMatchFileName = nullptr;  // "Regions Matching File:"
-  QPushButton* ExportBtn = nullptr;      // "Export" (OK)
-  QPushButton* CancelBtn = nullptr;      // "Cancel"
+  QPushButton* ExportBtn = nullptr;          // "Export" (OK)
+  QPushButton* CancelBtn = nullptr;          // "Cancel"
   // The picture of the written values, shown after the export.
   QLabel* MapPreviewLbl = nullptr;
   QPushButton* SavePictureBtn = nullptr;  // "Save picture..."

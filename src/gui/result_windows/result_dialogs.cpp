@@ -18,8 +18,7 @@ QString SaveDlg(QWidget* parent) {
 }
 
 QString OpenTextFile(QWidget* parent, const QString& title) {
-  return QFileDialog::getOpenFileName(parent, title, QString(),
-                                      QStringLiteral("Text Files (*.txt);;All Files (*)"));
+  return QFileDialog::getOpenFileName(parent, title, QString(), QStringLiteral("Text Files (*.txt);;All Files (*)"));
 }
 
 void Message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {

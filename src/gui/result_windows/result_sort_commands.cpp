@@ -7,20 +7,20 @@
 #include <QSocketNotifier>
 #include <QToolButton>
 
-#include "platform/log.h"
 #include "gui/result_windows/doc_topic_window.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
 #include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/result_windows/word_topic_window.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
+#include "gui/shell/wait_frm.h"
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/shell/wait_frm.h"
-#include "gui/result_windows/word_topic_window.h"
-#include "gui/result_windows/top_words_window.h"
-#include "results/result_sorter.h"
+#include "gui/widgets/fast_grid.h"
+#include "platform/log.h"
 #include "results/result_grid.h"
+#include "results/result_sorter.h"
 
 namespace vardex {
 namespace {
@@ -42,8 +42,9 @@ TResultSortCommands::TResultSortCommands(TMainFrm& frm) : QObject(&frm), m_frm(f
     TTabPage* page;
     const char *td, *tw, *word, *docs;
   };
-  for (const Names& n : {Names{frm.GibbsLdaTab(), "TD_view_But", "TW_view_But", "Word_Button", "DocTopicsSort_Button"},
-                         Names{frm.BigArtmTab(), "sSpeedButton7", "sSpeedButton8", "sSpeedButton11", "sSpeedButton10"}}) {
+  for (const Names& n :
+       {Names{frm.GibbsLdaTab(), "TD_view_But", "TW_view_But", "Word_Button", "DocTopicsSort_Button"},
+        Names{frm.BigArtmTab(), "sSpeedButton7", "sSpeedButton8", "sSpeedButton11", "sSpeedButton10"}}) {
     QAction* td = AddCommand(n.page, n.td, "Topic - Document distribution");
     QAction* tw = AddCommand(n.page, n.tw, "Topic - Word distribution");
     QAction* word = AddCommand(n.page, n.word, "Sorted word - topic distribution");

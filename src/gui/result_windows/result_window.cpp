@@ -170,8 +170,8 @@ bool TResultWindow::ExportShown(TFastGrid* grid, const QString& fileName, const 
   }
   if (!r.ok) {
     const bool own = layout == ExportLayout::Nothing;
-    Message(own ? QMessageBox::Information : QMessageBox::Critical, own ? QStringLiteral("Vardex") : QStringLiteral("Error"),
-            QString::fromStdString(r.error));
+    Message(own ? QMessageBox::Information : QMessageBox::Critical,
+            own ? QStringLiteral("Vardex") : QStringLiteral("Error"), QString::fromStdString(r.error));
     if (!own) WriteLog("Export to " + file + " failed: " + r.error);
     return false;
   }

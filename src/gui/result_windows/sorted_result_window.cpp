@@ -55,7 +55,9 @@ std::string TSortedResultWindow::SortedFile() const {
   return m_sortedFile.empty() ? fgDataGrid->DataFileName() : m_sortedFile;
 }
 
-TTimelineWindow* TSortedResultWindow::TimelineWindow() const { return qobject_cast<TTimelineWindow*>(m_GraphFrm.data()); }
+TTimelineWindow* TSortedResultWindow::TimelineWindow() const {
+  return qobject_cast<TTimelineWindow*>(m_GraphFrm.data());
+}
 
 void TSortedResultWindow::closeEvent(QCloseEvent* e) {
   delete m_GraphFrm.data();

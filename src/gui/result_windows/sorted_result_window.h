@@ -61,9 +61,9 @@ protected:
 
 private:
   int m_columnWidth;
-  bool m_bSentOK = false;            // the sentiment pass has run on the shown file
-  std::string m_sortedFile;          // the sorted file being shown
-  QPointer<QWidget> m_GraphFrm;      // the timeline window, created on demand
+  bool m_bSentOK = false;        // the sentiment pass has run on the shown file
+  std::string m_sortedFile;      // the sorted file being shown
+  QPointer<QWidget> m_GraphFrm;  // the timeline window, created on demand
 };
 
 }  // namespace vardex

@@ -14,11 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/log.h"
 #include "gui/shell/main_frm.h"
-#include "gui/widgets/timeline_chart.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/timeline_chart.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 
 namespace vardex {
 namespace {
@@ -45,8 +45,8 @@ TTimelineWindow::TTimelineWindow(QWidget* parent)
   DocsCntLb = Named(new QLabel(QStringLiteral("Documents count:"), this), "DocsCntLb");
   DocsCntLb->setBuddy(DocsCntEd);
   TimePeriodCb = Named(new QComboBox(this), "TimePeriodCb");
-  TimePeriodCb->addItems({QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Quarter"),
-                          QStringLiteral("Year")});
+  TimePeriodCb->addItems(
+      {QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Quarter"), QStringLiteral("Year")});
   DateFieldCb = Named(new QComboBox(this), "DateFieldCb");
   DateFieldCb->addItem(QStringLiteral("None"));
   for (int k = 1; k <= 20; ++k) DateFieldCb->addItem(QStringLiteral("Field ") + QString::number(k));
@@ -78,7 +78,7 @@ TTimelineWindow::TTimelineWindow(QWidget* parent)
   TopicNumEd->setMaximumWidth(60);
   DocsCntEd->setMaximumWidth(80);
   for (QWidget* w : std::initializer_list<QWidget*>{topicLb, TopicNumEd, DocsCntLb, DocsCntEd, TimePeriodCb,
-                                                     DateFieldLb, DateFieldCb, sBitBtn1, SaveToExcelBtn, SaveChartBtn})
+                                                    DateFieldLb, DateFieldCb, sBitBtn1, SaveToExcelBtn, SaveChartBtn})
     fields->addWidget(w);
   fields->addStretch(1);
   auto* layout = new QVBoxLayout(this);

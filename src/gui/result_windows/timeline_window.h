@@ -58,13 +58,13 @@ private:
   std::string m_TmpFileThetaSortName;  // documents timeline
   std::string m_TmpFilePhiSortName;    // words timeline
 
-  QLineEdit* TopicNumEd = nullptr;   // "Topic:", "1"
-  QLabel* DocsCntLb = nullptr;       // "Documents count:" / "Words count:"
-  QLineEdit* DocsCntEd = nullptr;    // "100"
-  QComboBox* TimePeriodCb = nullptr; // "Week", "Month", "Quarter", "Year"
-  QLabel* DateFieldLb = nullptr;     // "Date field:"
-  QComboBox* DateFieldCb = nullptr;  // "None", "Field 1" .. "Field 20"
-  QPushButton* sBitBtn1 = nullptr;   // "Update graph"
+  QLineEdit* TopicNumEd = nullptr;        // "Topic:", "1"
+  QLabel* DocsCntLb = nullptr;            // "Documents count:" / "Words count:"
+  QLineEdit* DocsCntEd = nullptr;         // "100"
+  QComboBox* TimePeriodCb = nullptr;      // "Week", "Month", "Quarter", "Year"
+  QLabel* DateFieldLb = nullptr;          // "Date field:"
+  QComboBox* DateFieldCb = nullptr;       // "None", "Field 1" .. "Field 20"
+  QPushButton* sBitBtn1 = nullptr;        // "Update graph"
   QPushButton* SaveToExcelBtn = nullptr;  // hidden
   QPushButton* SaveChartBtn = nullptr;    // "Save chart..."
   QChartView* ChartView = nullptr;

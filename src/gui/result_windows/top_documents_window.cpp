@@ -3,10 +3,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -150,9 +150,9 @@ void TTopDocumentsWindow::AvgDistBtnClick() {
   const QString file = AskExportFile();
   if (file.isEmpty()) return;
   const std::string theta = SortedFile();
-  m_WordsDocsExport = std::make_unique<TWordsDocsExport>(
-      file.toUtf8().toStdString(), theta, CurrentCorpus(), topics.toUtf8().toStdString(),
-      words.toUtf8().toStdString(), n, bound);
+  m_WordsDocsExport =
+      std::make_unique<TWordsDocsExport>(file.toUtf8().toStdString(), theta, CurrentCorpus(),
+                                         topics.toUtf8().toStdString(), words.toUtf8().toStdString(), n, bound);
   QPointer<TTopDocumentsWindow> self(this);
   m_WordsDocsExport->OnProgress = [self](TWordsDocsExport*, int percent) {
     PostToGuiThread([self, percent] {
@@ -256,11 +256,11 @@ void TTopDocumentsWindow::ShowTopicSentiment() {
 
 void TTopDocumentsWindow::SentAnalysisBtnClick() {
   const std::string corpus = CurrentCorpus();
-  const bool scored = RunSentimentCommand(
-      QStringLiteral("Nothing to score: sort the documents first."), "with a score",
-      [&corpus](const std::string& file, const TSentimentDictionary& d, IProgress& p) {
-        return AddDocumentSentiment(file, d, corpus, &p);
-      });
+  const bool scored =
+      RunSentimentCommand(QStringLiteral("Nothing to score: sort the documents first."), "with a score",
+                          [&corpus](const std::string& file, const TSentimentDictionary& d, IProgress& p) {
+                            return AddDocumentSentiment(file, d, corpus, &p);
+                          });
   if (scored) ShowTopicSentiment();
 }
 

@@ -74,7 +74,7 @@ private:
   QTableWidget* TopicSentGrid = nullptr;    // topic, positive, negative, documents
   QPushButton* TopicSentSaveBtn = nullptr;  // "Topic sentiment to CSV..."
 
-  int m_PrevCol = -1, m_PrevRow = -1;  // last focused cell
+  int m_PrevCol = -1, m_PrevRow = -1;                   // last focused cell
   std::unique_ptr<TWordsDocsExport> m_WordsDocsExport;  // running export worker
   std::vector<TopicSentiment> m_topicSent;
 };

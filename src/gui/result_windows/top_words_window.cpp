@@ -81,7 +81,9 @@ void TTopWordsWindow::SaveToExcelBtnClick(QObject* sender) {
   ExportShown(fgDataGrid, file, {}, n, layout, bound);
 }
 
-void TTopWordsWindow::sBitBtn1Click() { ShowTopicDistribution(QStringLiteral("Topic distribution according to words")); }
+void TTopWordsWindow::sBitBtn1Click() {
+  ShowTopicDistribution(QStringLiteral("Topic distribution according to words"));
+}
 
 void TTopWordsWindow::sBitBtn3Click() {
   RunSentimentCommand(QStringLiteral("Nothing to score: sort the words first."), "words found in the dictionary",

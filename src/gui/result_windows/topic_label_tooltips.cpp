@@ -6,8 +6,8 @@
 #include <QToolTip>
 
 #include "analysis/topic_labels.h"
-#include "gui/widgets/fast_grid.h"
 #include "gui/shell/main_frm.h"
+#include "gui/widgets/fast_grid.h"
 
 namespace vardex {
 namespace {

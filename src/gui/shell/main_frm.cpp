@@ -1,6 +1,7 @@
 #include "gui/shell/main_frm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,19 +16,18 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QAbstractItemView>
 #include <filesystem>
 #include <thread>
 
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
 #include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_window_parts.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/shell/running_jobs.h"
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/hdp/hdp_tab.h"
-#include "gui/compare/kl_distance_tab.h"
-#include "gui/lemmatization/lemmatization_tab.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/widgets/window_fit.h"
 #include "platform/event.h"
@@ -88,8 +88,8 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainFrm"));
   setWindowTitle(QStringLiteral("Vardex"));
   m_jobs = new TRunningJobs(this);
-  m_bridge = new TNotifyBridge(
-      [this](uint32_t msg, uintptr_t w, intptr_t l) { return DispatchMessage(msg, w, l); }, this);
+  m_bridge =
+      new TNotifyBridge([this](uint32_t msg, uintptr_t w, intptr_t l) { return DispatchMessage(msg, w, l); }, this);
   BuildPages();
   FormCreate();
   // The first size fits the screen's available area.
@@ -246,9 +246,7 @@ int TMainFrm::RegisterRunningJob(const QString& name, std::function<void()> stop
 
 void TMainFrm::RunningJobEnded(int id) { m_jobs->Ended(id); }
 
-void TMainFrm::RegisterMessageHandler(uint32_t msg, MessageHandler handler) {
-  m_handlers[msg] = std::move(handler);
-}
+void TMainFrm::RegisterMessageHandler(uint32_t msg, MessageHandler handler) { m_handlers[msg] = std::move(handler); }
 
 intptr_t TMainFrm::DispatchMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   auto it = m_handlers.find(msg);
@@ -275,6 +273,7 @@ RunState TMainFrm::CurrentRunState() const {
   s.engineRunning = m_hLDAThread != nullptr;
   s.hdpRun = m_hdpRun;
   s.stemmingBusy = m_StemmingBusy;
+  s.merging = m_merging;
   s.gmtStarted = m_gmtStarted;
   s.viewerCorpusOpen = m_vbfOpen;
   if (QWidget* w = FindControl("fmFilesMemo")) s.mergeFilesLineCount = ControlLineCount(w);
@@ -346,8 +345,8 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* e) {
         const bool ctrl = ke->modifiers() & Qt::ControlModifier;
         if (ctrl && (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_PageUp || k == Qt::Key_PageDown)) {
           attempt = true;
-        } else if (watched == bar && (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up ||
-                                      k == Qt::Key_Down || k == Qt::Key_Home || k == Qt::Key_End)) {
+        } else if (watched == bar && (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                                      k == Qt::Key_Home || k == Qt::Key_End)) {
           attempt = true;
         }
         break;

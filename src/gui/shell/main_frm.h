@@ -101,14 +101,15 @@ public:
   bool FirstActivationDone() const { return !m_bFirstActivated; }
 
   // ---- Shared state (file names are UTF-8) ----
-  std::string m_ConfDir;           // settings folder
-  std::string m_ConfFile;          // local.conf in it
-  std::string m_TmpFixTopicsFile;  // islda.bin in it
+  std::string m_ConfDir;                   // settings folder
+  std::string m_ConfFile;                  // local.conf in it
+  std::string m_TmpFixTopicsFile;          // islda.bin in it
   std::vector<std::string> m_FileHistory;  // most recent first
   int m_FileHistoryMax = 10;
   bool m_bFirstActivated = true;
 
-  bool m_StemmingBusy = false;             // a preparation step runs
+  bool m_StemmingBusy = false;  // a preparation step runs
+  bool m_merging = false;       // a merge of step 2.5 runs
   std::chrono::system_clock::time_point m_LemmStartTime{};
   std::vector<std::string> stop_words;
 
@@ -116,10 +117,10 @@ public:
   const std::string& SentDicFileName() const { return m_SentDicFileName; }
   std::vector<std::string> m_OpenCLDevList;
 
-  bool m_vbfOpen = false;    // a corpus is open in the viewer tab
-  int m_datecol = -1;        // metadata column with the document dates
+  bool m_vbfOpen = false;  // a corpus is open in the viewer tab
+  int m_datecol = -1;      // metadata column with the document dates
   int CurrLDADateCol() const { return m_datecol; }
-  bool m_hdpRun = false;     // an HDP run is active
+  bool m_hdpRun = false;  // an HDP run is active
 
 protected:
   bool event(QEvent* e) override;

@@ -12,17 +12,17 @@
 #include <tuple>
 #include <utility>
 
-#include "shell/run_state.h"
+#include "gui/compare/kl_distance_tab.h"
+#include "gui/hdp/hdp_tab.h"
+#include "gui/lemmatization/lemmatization_tab.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/settings_commands.h"
+#include "gui/shell/tab_page.h"
+#include "gui/shell/tool_bar_menus.h"
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/hdp/hdp_tab.h"
-#include "gui/compare/kl_distance_tab.h"
-#include "gui/lemmatization/lemmatization_tab.h"
-#include "gui/shell/tab_page.h"
 #include "gui/viewer/view_vdlda_tab.h"
-#include "gui/shell/tool_bar_menus.h"
+#include "shell/run_state.h"
 
 namespace vardex {
 namespace {
@@ -124,9 +124,12 @@ void TMainMenuBar::BuildPageMenus() {
     const char* name;
     const char* title;
   };
-  const Title titles[] = {{"menuLemmatization", "&Lematization"}, {"menuViewer", "&Viewer"},
-                          {"menuGibbsLda", "&Gibbs LDA"},          {"menuBigArtm", "&BigARTM"},
-                          {"menuHdp", "&HDP"},                     {"menuKlDistance", "&KL distance"}};
+  const Title titles[] = {{"menuLemmatization", "&Lematization"},
+                          {"menuViewer", "&Viewer"},
+                          {"menuGibbsLda", "&Gibbs LDA"},
+                          {"menuBigArtm", "&BigARTM"},
+                          {"menuHdp", "&HDP"},
+                          {"menuKlDistance", "&KL distance"}};
   for (size_t i = 0; i < m_pages.size(); ++i) {
     Page& p = m_pages[i];
     if (!p.page->HasToolBar()) continue;
@@ -167,7 +170,8 @@ QWidget* TMainMenuBar::PageButton(const Page* p, const char* name) const {
 
 QAction* TMainMenuBar::ModelTabCommand(const char* gibbs, const char* bigartm) const {
   const bool onBigArtm = m_frm.MainPageControl()->currentWidget() == m_frm.BigArtmTab();
-  auto* b = qobject_cast<QToolButton*>(onBigArtm ? Control(m_frm.BigArtmTab(), bigartm) : Control(m_frm.GibbsLdaTab(), gibbs));
+  auto* b = qobject_cast<QToolButton*>(onBigArtm ? Control(m_frm.BigArtmTab(), bigartm)
+                                                 : Control(m_frm.GibbsLdaTab(), gibbs));
   return b ? b->defaultAction() : nullptr;
 }
 

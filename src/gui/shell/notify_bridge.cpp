@@ -41,7 +41,8 @@ intptr_t TNotifyBridge::Send(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 
 void TNotifyBridge::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   QMetaObject::invokeMethod(
-      this, [this, msg, wParam, lParam] {
+      this,
+      [this, msg, wParam, lParam] {
         if (m_dispatch) m_dispatch(msg, wParam, lParam);
       },
       Qt::QueuedConnection);
@@ -62,7 +63,8 @@ void RunInGuiThread(const std::function<void()>& fn) {
     fn();
     return;
   }
-  QMetaObject::invokeMethod(app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
 }
 
 void PostToGuiThread(std::function<void()> fn) {

@@ -10,14 +10,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/topic_models/model_tabs.h"
+#include "gui/widgets/file_dialogs.h"
 #include "shell/file_history.h"
 #include "shell/project_file.h"
 #include "shell/settings_file.h"
-#include "gui/widgets/file_dialogs.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 
 namespace vardex {
 namespace {

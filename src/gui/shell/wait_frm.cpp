@@ -125,8 +125,8 @@ TWaitFrm* OpenWaitDialog(const QString& text, int maximum, QWidget* owner) {
   frm->SetMaximum(maximum);
   frm->adjustSize();
   // Centred on the owner, else on the screen.
-  QRect area = owner ? owner->frameGeometry()
-                     : (frm->screen() ? frm->screen()->availableGeometry() : QRect(0, 0, 800, 600));
+  QRect area =
+      owner ? owner->frameGeometry() : (frm->screen() ? frm->screen()->availableGeometry() : QRect(0, 0, 800, 600));
   frm->move(area.center() - frm->rect().center());
   frm->show();
   QCoreApplication::processEvents();

@@ -28,8 +28,8 @@ public:
   explicit TWaitFrm(QWidget* owner);
   ~TWaitFrm() override;
 
-  bool bTerm = false;               // the stop button was pressed
-  bool bIntClose = false;           // the program itself lets the dialog close
+  bool bTerm = false;      // the stop button was pressed
+  bool bIntClose = false;  // the program itself lets the dialog close
 
   QWidget* Owner() const { return m_owner; }
   // The text below a line break (Label1).
@@ -53,8 +53,8 @@ protected:
 
 private:
   QLabel* Label1 = nullptr;
-  QProgressBar* PBar = nullptr;     // shows the percentage of its maximum, "%" suffix
-  QPushButton* StopBtn = nullptr;   // "Прервать"
+  QProgressBar* PBar = nullptr;    // shows the percentage of its maximum, "%" suffix
+  QPushButton* StopBtn = nullptr;  // "Прервать"
 
   void StopBtnClick();
   QPointer<QWidget> m_owner;

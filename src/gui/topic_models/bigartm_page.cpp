@@ -13,17 +13,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "gui/result_windows/result_sort_commands.h"
+#include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/top_words_window.h"
+#include "gui/result_windows/word_topic_window.h"
+#include "gui/shell/main_frm.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/model_tabs.h"
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/result_windows/result_windows.h"
-#include "gui/shell/main_frm.h"
-#include "gui/topic_models/model_tabs.h"
-#include "gui/widgets/ratio_chart.h"
-#include "gui/result_windows/result_sort_commands.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/result_windows/word_topic_window.h"
-#include "gui/result_windows/top_words_window.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/ratio_chart.h"
 #include "models/gibbs_lda_controller.h"
 #include "platform/codepage.h"
 #include "results/result_grid.h"
@@ -96,7 +96,8 @@ TBigArtmPage::TBigArtmPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_f
   // Their titles as submenus of the tab's menus.
   bartmExtraPhiPm->setTitle(QStringLiteral("Extra Phi matrices"));
   bartmExtraPhiSortPm->setTitle(QStringLiteral("Sorted extra Phi matrices"));
-  for (auto [name, menu] : {std::pair{"sSpeedButton8", bartmExtraPhiPm}, std::pair{"sSpeedButton11", bartmExtraPhiSortPm}}) {
+  for (auto [name, menu] :
+       {std::pair{"sSpeedButton8", bartmExtraPhiPm}, std::pair{"sSpeedButton11", bartmExtraPhiSortPm}}) {
     if (auto* b = tab->findChild<QToolButton*>(QString::fromLatin1(name))) {
       b->setMenu(menu);
       b->setPopupMode(QToolButton::MenuButtonPopup);

@@ -46,8 +46,12 @@ TFixTopicsFrm::TFixTopicsFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Topic Fixing"));
   m_FirstActvated = true;
   m_ScrollPrevPos = -1;
-  m_dialogs.open = [](QWidget* p) { return FileDialog(p, QStringLiteral("Load topic fixing data..."), false, "OpenDlg"); };
-  m_dialogs.save = [](QWidget* p) { return FileDialog(p, QStringLiteral("Export topic fixing data..."), true, "SaveDlg"); };
+  m_dialogs.open = [](QWidget* p) {
+    return FileDialog(p, QStringLiteral("Load topic fixing data..."), false, "OpenDlg");
+  };
+  m_dialogs.save = [](QWidget* p) {
+    return FileDialog(p, QStringLiteral("Export topic fixing data..."), true, "SaveDlg");
+  };
   m_dialogs.question = [](QWidget* p, const QString& title, const QString& text) {
     return QMessageBox::question(p, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
@@ -285,9 +289,9 @@ void TFixTopicsFrm::ExportBtnClick() {
 
 void TFixTopicsFrm::ResetAllDataBtnClick() {
   VertSbChange();
-  const bool yes = m_dialogs.question &&
-                   m_dialogs.question(this, QStringLiteral("Warning"),
-                                      QStringLiteral("Are you sure you want to reset all topic fixing data?"));
+  const bool yes =
+      m_dialogs.question && m_dialogs.question(this, QStringLiteral("Warning"),
+                                               QStringLiteral("Are you sure you want to reset all topic fixing data?"));
   if (!yes) return;
   CreateEmptyTable();
   OpenTable();

@@ -17,15 +17,15 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "gui/widgets/file_dialogs.h"
-#include "gui/topic_models/fix_topics_frm.h"
 #include "gui/shell/main_frm.h"
+#include "gui/topic_models/fix_topics_frm.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/topic_models/quality_chart.h"
+#include "gui/widgets/file_dialogs.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/ratio_chart.h"
 #include "gui/widgets/save_dialog1.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
-#include "gui/widgets/named.h"
 #include "platform/opencl_devices.h"
 
 namespace vardex {
@@ -37,8 +37,8 @@ QLineEdit* Edit(const char* name, const std::string& text) {
   return e;
 }
 
-QString SaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& suffix,
-                 const char* name, const QString& fieldText = {}) {
+QString SaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& suffix, const char* name,
+                 const QString& fieldText = {}) {
   QFileDialog dlg(parent, title);
   dlg.setObjectName(QString::fromLatin1(name));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -56,8 +56,8 @@ TGibbsLdaPage* GibbsLdaPage(TMainFrm& frm) { return frm.Parts().gibbsLda; }
 TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m_frm(frm), m_tabs(tabs) {
   setObjectName(QStringLiteral("gibbsLdaPage"));
   m_dialogs.saveChart = [](QWidget* parent) {
-    std::unique_ptr<QFileDialog> dlg(CreateSaveDialog1(parent, QStringLiteral("Save chart data (along Y axis)"),
-                                                      {QStringLiteral(" (*.txt)")}));
+    std::unique_ptr<QFileDialog> dlg(
+        CreateSaveDialog1(parent, QStringLiteral("Save chart data (along Y axis)"), {QStringLiteral(" (*.txt)")}));
     dlg->setDefaultSuffix(QStringLiteral("txt"));
     const QStringList files = RunFileDialog(*dlg);
     return files.isEmpty() ? QString() : files.first();
@@ -93,7 +93,8 @@ TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m
   // The frame's thread field now lives in gldaCalcParamsGb.
   if (QWidget* row = tab->findChild<QWidget*>(QStringLiteral("OMPThreadsRow"))) row->hide();
 
-  m_controller = std::make_unique<TGibbsLdaController>(tabs.Handlers(), GibbsEngine(), [this] { return ReadControls(); });
+  m_controller =
+      std::make_unique<TGibbsLdaController>(tabs.Handlers(), GibbsEngine(), [this] { return ReadControls(); });
   m_controller->SetFixTopicsFile(frm.m_TmpFixTopicsFile);
   tabs.Handlers().SetSweepRestart(1, [this] { return m_controller->Run_ButtonClick(); });
   tabs.SetRatioChart(kGibbsLdaChart, Perplexity_chart);
@@ -213,8 +214,7 @@ QWidget* TGibbsLdaPage::BuildCalcParams() {
   lay->addWidget(oclDevListLb, 3, 0);
   lay->addWidget(oclDevListCb, 3, 1, 1, 2);
   // Beside the tab's fixed alpha: off unless asked for.
-  gldaOptimizeAlphaCb =
-      Named(new QCheckBox(QStringLiteral("Optimise asymmetric alpha every")), "gldaOptimizeAlphaCb");
+  gldaOptimizeAlphaCb = Named(new QCheckBox(QStringLiteral("Optimise asymmetric alpha every")), "gldaOptimizeAlphaCb");
   gldaOptimizeAlphaCb->setToolTip(
       QStringLiteral("From iteration 10 on, every given number of iterations, the engine re-estimates one alpha per "
                      "topic from the topic counts of the documents (Minka's fixed point), starting from the Alpha "
@@ -327,9 +327,9 @@ void TGibbsLdaPage::OnLoadTimerTimer() {
   const int status = GibbsEngine().Status();
   if (status == kGibbsEngineBound) return;
   // Not modal: the program goes on while the warning shows.
-  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
-                              QString::fromStdString(TGibbsEngineBinding::LoadWarningText(status)), QMessageBox::Ok,
-                              &m_frm);
+  auto* box =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
+                      QString::fromStdString(TGibbsEngineBinding::LoadWarningText(status)), QMessageBox::Ok, &m_frm);
   box->setObjectName(QStringLiteral("OnLoadTimerWarning"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();

@@ -41,9 +41,9 @@ public:
 
   // Save dialogs, replaceable (tests); an empty result means cancelled.
   struct Dialogs {
-    std::function<QString(QWidget* parent)> saveChart;    // sSaveDialog1 "Save chart data (along Y axis)"
-    std::function<QString(QWidget* parent)> saveQuality;  // the quality report (CSV)
-    std::function<QString(QWidget* parent)> templateFile; // MultTopicsOutFileFe's save dialog
+    std::function<QString(QWidget* parent)> saveChart;     // sSaveDialog1 "Save chart data (along Y axis)"
+    std::function<QString(QWidget* parent)> saveQuality;   // the quality report (CSV)
+    std::function<QString(QWidget* parent)> templateFile;  // MultTopicsOutFileFe's save dialog
     // Runs the topic-fixing dialog modally on the table file.
     std::function<void(QWidget* parent, const QString& tableFile)> fixTopics;
   };
@@ -77,7 +77,7 @@ private:
   QLineEdit* MultTopicsStepEd = nullptr;
   QLineEdit* alphaStepEd = nullptr;
   QLineEdit* betaStepEd = nullptr;
-  QWidget* MultTopicsOutFileFe = nullptr;  // the field with its browse button
+  QWidget* MultTopicsOutFileFe = nullptr;    // the field with its browse button
   QLineEdit* MultTopicsOutFileEd = nullptr;  // its text
   QRadioButton* methodOMPCb = nullptr;
   QSpinBox* OMPThreadsSe = nullptr;

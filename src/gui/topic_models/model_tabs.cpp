@@ -7,25 +7,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTabWidget>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 
 #include "gui/result_windows/doc_topic_window.h"
-#include "gui/result_windows/top_documents_window.h"
-#include "gui/widgets/fast_grid.h"
-#include "gui/widgets/file_dialogs.h"
 #include "gui/result_windows/result_windows.h"
+#include "gui/result_windows/top_documents_window.h"
+#include "gui/result_windows/top_words_window.h"
 #include "gui/shell/main_frm.h"
-#include "gui/widgets/ratio_chart.h"
-#include "gui/topic_models/bigartm_tab.h"
-#include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_frm.h"
-#include "gui/result_windows/top_words_window.h"
+#include "gui/topic_models/bigartm_tab.h"
+#include "gui/topic_models/gibbs_lda_tab.h"
+#include "gui/widgets/fast_grid.h"
+#include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/ratio_chart.h"
 #include "platform/event.h"
 
 namespace vardex {
@@ -109,8 +109,8 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   m_bar4 = new TTabStatusBar(QStringLiteral("sStatusBar4"));
   frm.BigArtmTab()->SetStatusBar(m_bar4);
 
-  frm.RegisterMessageHandler(WM_LDADATAREADY,
-                             [this](uintptr_t w, intptr_t l) { return m_handlers ? m_handlers->OnLDADataReady(w, l) : 0; });
+  frm.RegisterMessageHandler(
+      WM_LDADATAREADY, [this](uintptr_t w, intptr_t l) { return m_handlers ? m_handlers->OnLDADataReady(w, l) : 0; });
   frm.RegisterMessageHandler(WM_LDACALC, [this](uintptr_t w, intptr_t) -> intptr_t {
     if (m_handlers) m_handlers->OnLDACalc(w);
     return 0;
@@ -253,9 +253,11 @@ void TModelTabs::RunStarted() {
   // complete ones (written under temporary names and renamed), so nothing
   // needs removing.
   std::shared_ptr<Event> stop = m_frm.m_hStopEvent;
-  m_job = m_frm.RegisterRunningJob(QStringLiteral("Topic model calculation"), [stop] {
-    if (stop) stop->Set();
-  }, {});
+  m_job = m_frm.RegisterRunningJob(QStringLiteral("Topic model calculation"),
+                                   [stop] {
+                                     if (stop) stop->Set();
+                                   },
+                                   {});
 }
 
 void TModelTabs::RunEnded(const TModelRunSummary& summary) {

@@ -12,8 +12,8 @@
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/widgets/file_dialogs.h"
-#include "gui/widgets/named.h"
 #include "gui/widgets/file_row.h"
+#include "gui/widgets/named.h"
 
 namespace vardex {
 
@@ -22,8 +22,8 @@ void AddSentDictField(TMainFrm& frm) {
   auto* edit = Named(new QLineEdit, "ldaSentDictFe");
   label->setBuddy(edit);
   QWidget* row = FileRow(edit, &frm, [edit, &frm] {
-    const QString f = AskOpenFile(&frm, QStringLiteral("Sentiment dict"), edit->text(),
-                                  {QStringLiteral("Binary files (*.bin)")});
+    const QString f =
+        AskOpenFile(&frm, QStringLiteral("Sentiment dict"), edit->text(), {QStringLiteral("Binary files (*.bin)")});
     if (!f.isEmpty()) edit->setText(f);  // ldaSentDictFeAfterDialog: the name follows below
   });
   // The name the sentiment views use follows the field.

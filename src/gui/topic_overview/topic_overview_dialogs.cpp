@@ -14,9 +14,9 @@ QString SaveDialog(QWidget* parent, const QString& title, const QString& filter,
 }  // namespace
 
 TTopicOverviewDialogs& TopicOverviewDialogs() {
-  static TTopicOverviewDialogs d{
-      SaveDialog,
-      [](QWidget* parent, const QString& title, const QString& text) { QMessageBox::warning(parent, title, text); }};
+  static TTopicOverviewDialogs d{SaveDialog, [](QWidget* parent, const QString& title, const QString& text) {
+                                   QMessageBox::warning(parent, title, text);
+                                 }};
   return d;
 }
 

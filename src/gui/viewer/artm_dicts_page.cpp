@@ -12,14 +12,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "models/artm_dicts.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/viewer/viewer_controller.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
+#include "models/artm_dicts.h"
 
 namespace vardex {
 namespace {
@@ -102,8 +102,8 @@ bool TArtmDictsPage::SaveDictionaries(const QString& dictFile) {
   }
   if (!r.ok) {
     m_lastMessage = QStringLiteral("Error on creating dictionary file: ") + QString::fromUtf8(r.error);
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), m_lastMessage, QMessageBox::Ok,
-                                &m_frm);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), m_lastMessage, QMessageBox::Ok, &m_frm);
     box->setObjectName(QStringLiteral("dbaWarningBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -112,8 +112,7 @@ bool TArtmDictsPage::SaveDictionaries(const QString& dictFile) {
   }
   m_lastMessage = QStringLiteral("Status: %1 dictionaries saved to %2; corpus copy %3")
                       .arg(r.dictSizes.size())
-                      .arg(QFileInfo(dictFile).fileName(),
-                           QFileInfo(QString::fromUtf8(r.corpusCopy)).fileName());
+                      .arg(QFileInfo(dictFile).fileName(), QFileInfo(QString::fromUtf8(r.corpusCopy)).fileName());
   viewer->SetStatus(m_lastMessage);
   return true;
 }

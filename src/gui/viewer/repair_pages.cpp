@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "gui/shell/main_frm.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/viewer/viewer_controller.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
 
 namespace vardex {
 namespace {
@@ -140,10 +140,9 @@ bool TRepairPages::RemoveBadIds(const QString& outFile) {
 }
 
 bool TRepairPages::RepairMetadata(const QString& outFile) {
-  return Run(QStringLiteral("Repairing metadata..."), outFile,
-             [](const std::string& src, const std::string& out, IProgress& p) {
-               return vardex::RepairMetadata(src, out, p);
-             });
+  return Run(
+      QStringLiteral("Repairing metadata..."), outFile,
+      [](const std::string& src, const std::string& out, IProgress& p) { return vardex::RepairMetadata(src, out, p); });
 }
 
 bool TRepairPages::RepairMoscowSpb(const QString& outFile) {

@@ -45,10 +45,10 @@ public:
 
 private:
   QPlainTextEdit* tdrBadIDsMm = nullptr;
-  QComboBox* tdrBadIDsFieldCb = nullptr;   // "Author", "Field 1".."Field 20"; none at start
-  QComboBox* tdrCityFieldCb = nullptr;     // "Field 1".."Field 20"; "Field 6"
-  QComboBox* tdrRegionFieldCb = nullptr;   // "Field 7"
-  QComboBox* tdrDateTimeFieldCb = nullptr; // "Field 3"
+  QComboBox* tdrBadIDsFieldCb = nullptr;    // "Author", "Field 1".."Field 20"; none at start
+  QComboBox* tdrCityFieldCb = nullptr;      // "Field 1".."Field 20"; "Field 6"
+  QComboBox* tdrRegionFieldCb = nullptr;    // "Field 7"
+  QComboBox* tdrDateTimeFieldCb = nullptr;  // "Field 3"
 
   using Repair = std::function<CorpusRepairResult(const std::string& source, const std::string& out, IProgress&)>;
   void BuildPages();

@@ -1,16 +1,16 @@
 #include "gui/viewer/table_exports.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QFileInfo>
 #include <QToolButton>
+#include <algorithm>
 
 #include "gui/shell/main_frm.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/viewer/viewer_controller.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_controller.h"
 
 namespace vardex {
 namespace {
@@ -24,9 +24,12 @@ TTableExports* TableExports(TMainFrm& frm) { return frm.Parts().tableExports; }
 
 TTableExports::TTableExports(TMainFrm& frm) : QObject(&frm), m_frm(frm), m_dialogs(ViewerToolDialogs::Standard()) {
   setObjectName(QStringLiteral("vbfTableExports"));
-  AddButton("buton_non_lem_csv", QStringLiteral("Saving original documents to csv file"), &TTableExports::buton_non_lem_csvClick);
-  AddButton("button_lem_doc_csv", QStringLiteral("Saving lemitized documents to csv file"), &TTableExports::button_lem_doc_csvClick);
-  AddButton("data_to_orange", QStringLiteral("Lematized data to Orange in tab format"), &TTableExports::data_to_orangeClick);
+  AddButton("buton_non_lem_csv", QStringLiteral("Saving original documents to csv file"),
+            &TTableExports::buton_non_lem_csvClick);
+  AddButton("button_lem_doc_csv", QStringLiteral("Saving lemitized documents to csv file"),
+            &TTableExports::button_lem_doc_csvClick);
+  AddButton("data_to_orange", QStringLiteral("Lematized data to Orange in tab format"),
+            &TTableExports::data_to_orangeClick);
   AddButton("sSpeedButton13", QStringLiteral("Matrix data (TAB)"), &TTableExports::save_doc_words_metaClick);
   AddButton("sSpeedButton15", QStringLiteral("Matrix data (csv)"), &TTableExports::sSpeedButton15Click);
 }
@@ -46,11 +49,13 @@ bool TTableExports::Export(TableExportKind kind, const QString& outFile) {
   TableExportOptions options;
   options.kind = kind;
   options.classField = viewer->ChosenField();
-  if (kind == TableExportKind::MatrixTab || kind == TableExportKind::MatrixCsv) options.wordLines = viewer->WordListLines();
+  if (kind == TableExportKind::MatrixTab || kind == TableExportKind::MatrixCsv)
+    options.wordLines = viewer->WordListLines();
   const bool lemmatized = kind == TableExportKind::Lemmatized || kind == TableExportKind::OrangeDocs;
   TableExportResult r;
   {
-    WaitDialogScope wait(lemmatized ? QStringLiteral("Saving data to csv file...") : QStringLiteral("Saving data to file..."));
+    WaitDialogScope wait(lemmatized ? QStringLiteral("Saving data to csv file...")
+                                    : QStringLiteral("Saving data to file..."));
     WaitDialogProgress progress;
     r = ExportTable(viewer->m_vbfbindocfn(), viewer->m_vbfWMArray(), outFile.toStdString(), options, progress);
   }

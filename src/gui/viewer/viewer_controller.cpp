@@ -3,38 +3,38 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QKeyEvent>
-#include <QWheelEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/corpus_viewer.h"
-#include "shell/last_folder.h"
-#include "gui/widgets/file_dialogs.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
-#include "gui/viewer/view_vdlda_tab.h"
-#include "gui/viewer/viewer_tool_dialogs.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/viewer/view_vdlda_tab.h"
+#include "gui/viewer/viewer_tool_dialogs.h"
+#include "gui/widgets/file_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "shell/last_folder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -147,7 +147,8 @@ void TViewerController::BuildControls() {
   vbfWordsMm = new QPlainTextEdit;
   vbfWordsMm->setObjectName(QStringLiteral("vbfWordsMm"));
   f->addWidget(vbfWordsMm, 1);
-  auto* loadList = Button("load_word_list_button", QStringLiteral("Load..."), QStringLiteral("Load words list from txt file"));
+  auto* loadList =
+      Button("load_word_list_button", QStringLiteral("Load..."), QStringLiteral("Load words list from txt file"));
   connect(loadList, &QPushButton::clicked, this, &TViewerController::load_word_list_buttonClick);
   f->addWidget(loadList);
   auto* colRow = new QHBoxLayout;
@@ -269,7 +270,8 @@ void TViewerController::ShowCellText(int row, int column) {
     lay->addWidget(close, 0, Qt::AlignRight);
     m_cellWindow->resize(640, 480);
   }
-  const QString header = vbfGrid->horizontalHeaderItem(column) ? vbfGrid->horizontalHeaderItem(column)->text() : QString();
+  const QString header =
+      vbfGrid->horizontalHeaderItem(column) ? vbfGrid->horizontalHeaderItem(column)->text() : QString();
   m_cellWindow->setWindowTitle(QStringLiteral("Document ") + vbfGrid->item(row, 0)->text() + QStringLiteral(" - ") +
                                header);
   m_cellWindow->findChild<QPlainTextEdit*>(QStringLiteral("vbfCellTextMm"))->setPlainText(item->text());
@@ -387,9 +389,11 @@ int TViewerController::RegisterJob(const QString& name, const std::string& outFi
                                    const std::shared_ptr<std::atomic<bool>>& stop) {
   std::vector<std::string> outs{outFile};
   if (!outFile.empty()) outs.push_back(PelluxLexName(outFile));
-  return m_frm.RegisterRunningJob(name, [stop] { stop->store(true); }, [outs] {
-    for (const auto& f : outs) RemoveTemporarySiblings(f);
-  });
+  return m_frm.RegisterRunningJob(
+      name, [stop] { stop->store(true); },
+      [outs] {
+        for (const auto& f : outs) RemoveTemporarySiblings(f);
+      });
 }
 
 bool TViewerController::FilterByWords() {
@@ -403,8 +407,8 @@ bool TViewerController::FilterByWords() {
     for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(ToCp1251(line));
   auto stop = std::make_shared<std::atomic<bool>>(false);
   const std::string out = FilteredCorpusName(m_fileName, "_ww.vdlda");
-  const int job = RegisterJob(QStringLiteral("Filter by words into ") + QFileInfo(QString::fromStdString(out)).fileName(),
-                              out, stop);
+  const int job = RegisterJob(
+      QStringLiteral("Filter by words into ") + QFileInfo(QString::fromStdString(out)).fileName(), out, stop);
   CorpusFilterResult r;
   {
     WaitDialogScope wait(QStringLiteral("Filtering..."));
@@ -429,8 +433,8 @@ bool TViewerController::ExcludeShortDocs() {
   }
   auto stop = std::make_shared<std::atomic<bool>>(false);
   const std::string out = FilteredCorpusName(m_fileName, "_we.vdlda");
-  const int job = RegisterJob(QStringLiteral("Exclude short docs into ") + QFileInfo(QString::fromStdString(out)).fileName(),
-                              out, stop);
+  const int job = RegisterJob(
+      QStringLiteral("Exclude short docs into ") + QFileInfo(QString::fromStdString(out)).fileName(), out, stop);
   CorpusFilterResult r;
   {
     WaitDialogScope wait(QStringLiteral("Excluding empty docs..."));
@@ -504,7 +508,8 @@ void TViewerController::buttn_to_view_vdldaClick() {
 }
 
 void TViewerController::load_word_list_buttonClick() {
-  QString f = AskOpenFile(&m_frm, QStringLiteral("Load list of words from file"), QString(), {QStringLiteral(" (*.txt)")});
+  QString f =
+      AskOpenFile(&m_frm, QStringLiteral("Load list of words from file"), QString(), {QStringLiteral(" (*.txt)")});
   if (!f.isEmpty()) LoadWordList(f);
 }
 

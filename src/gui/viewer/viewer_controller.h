@@ -102,7 +102,7 @@ private:
 
   TMainFrm& m_frm;
   std::unique_ptr<CorpusViewer> m_viewer;
-  std::string m_fileName;       // m_vbfbindocfn: stays set after the grid is emptied
+  std::string m_fileName;  // m_vbfbindocfn: stays set after the grid is emptied
   bool m_fileVerOk = false;
   std::vector<TWordAndFreq> m_wordMap;  // m_vbfWMArray
   QString m_lastMessage;

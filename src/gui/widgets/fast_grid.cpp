@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
 
@@ -72,7 +72,8 @@ bool TFastGrid::SetDataFile(const std::string& fileName) {
     m_RowsVisible.resize(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) m_RowsVisible[static_cast<size_t>(r)] = r;
     fHeaderText.assign(static_cast<size_t>(fColCount), std::string());
-    for (int c = 0; c < m_FileStreamData.ColCount(); ++c) fHeaderText[static_cast<size_t>(c)] = m_FileStreamData.ColumnGetCapt(c);
+    for (int c = 0; c < m_FileStreamData.ColCount(); ++c)
+      fHeaderText[static_cast<size_t>(c)] = m_FileStreamData.ColumnGetCapt(c);
   } else {
     fColCount = 1;
     fRowCount = 1;
@@ -150,9 +151,12 @@ double TFastGrid::GetDataVisibleAsDouble(int aCol, int index) const {
   const int r = DataRowOf(index);
   if (r < 0 || aCol < 0 || aCol >= fColCount) return 0;
   switch (m_FileStreamData.ColumnGetType(aCol)) {
-    case fgcFloat: return m_FileStreamData.GetDataAsFloat(aCol, r);
-    case fgcDouble: return m_FileStreamData.GetDataAsDouble(aCol, r);
-    default: return 0;
+    case fgcFloat:
+      return m_FileStreamData.GetDataAsFloat(aCol, r);
+    case fgcDouble:
+      return m_FileStreamData.GetDataAsDouble(aCol, r);
+    default:
+      return 0;
   }
 }
 
@@ -303,9 +307,7 @@ void TFastGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 int TFastGrid::TopRow() const { return std::max(0, rowAt(0)); }
 int TFastGrid::LeftCol() const { return std::max(0, columnAt(0)); }
 
-int TFastGrid::FullVisibleRowCount() const {
-  return std::max(1, viewport()->height() / std::max(1, fRowHeight));
-}
+int TFastGrid::FullVisibleRowCount() const { return std::max(1, viewport()->height() / std::max(1, fRowHeight)); }
 
 int TFastGrid::VisibleRowCount() const {
   return std::max(1, (viewport()->height() + fRowHeight - 1) / std::max(1, fRowHeight));
@@ -513,7 +515,8 @@ void AutoSizeTable(QTableWidget* grid) {
   for (int c = 0; c < grid->columnCount(); ++c) {
     int widest = 0;
     for (int r = 0; r < grid->rowCount(); ++r) {
-      if (const QTableWidgetItem* item = grid->item(r, c)) widest = std::max(widest, fm.horizontalAdvance(item->text()));
+      if (const QTableWidgetItem* item = grid->item(r, c))
+        widest = std::max(widest, fm.horizontalAdvance(item->text()));
     }
     const int w = widest + lineWidth + 5;
     if (grid->horizontalHeader()->minimumSectionSize() > w) grid->horizontalHeader()->setMinimumSectionSize(w);

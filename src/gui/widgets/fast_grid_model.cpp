@@ -14,9 +14,7 @@ int TFastGridModel::rowCount(const QModelIndex& parent) const {
   return m_grid->m_DataPresent ? static_cast<int>(m_grid->m_RowsVisible.size()) : m_grid->fRowCount;
 }
 
-int TFastGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : m_grid->fColCount;
-}
+int TFastGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid->fColCount; }
 
 QVariant TFastGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};

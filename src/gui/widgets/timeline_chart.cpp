@@ -22,10 +22,14 @@ QDate DateOfDay(int64_t day) { return QDate(1970, 1, 1).addDays(day); }
 // Days a bucket covers, for the margins of the time axis.
 int PeriodDays(TimelinePeriod p) {
   switch (p) {
-    case TimelinePeriod::Week: return 7;
-    case TimelinePeriod::Month: return 30;
-    case TimelinePeriod::Quarter: return 91;
-    case TimelinePeriod::Year: return 365;
+    case TimelinePeriod::Week:
+      return 7;
+    case TimelinePeriod::Month:
+      return 30;
+    case TimelinePeriod::Quarter:
+      return 91;
+    case TimelinePeriod::Year:
+      return 365;
   }
   return 30;
 }
