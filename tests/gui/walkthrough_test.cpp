@@ -65,6 +65,7 @@
 #include "support/main_window_fixture.h"
 #include "test_support.h"
 #include "topic_overview_walk.h"
+#include "apply_model_walk.h"
 #include "walkthrough_artm.h"
 #include "walkthrough_compare.h"
 
@@ -386,6 +387,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
 
   // --- the metadata dictionaries of the cleaned corpus feed a BigARTM run.
   test::WalkThroughArtm(*frm, clean, dir.file("sample.dwdict"));
+  if (HasFatalFailure()) return;
+
+  // --- that model applied to the corpus before the stop words.
+  test::WalkApplyModel(*frm, corpus, 10);
 }
 
 }  // namespace
