@@ -1,0 +1,74 @@
+#include "prep/joined_pairs.h"
+
+#include "corpus/word_id.h"
+
+namespace vardex {
+
+std::string TJoinedPairs::JoinedWord(std::string_view a, std::string_view b) {
+  std::string w;
+  w.reserve(a.size() + 1 + b.size());
+  w.append(a);
+  w += '_';
+  w.append(b);
+  return w;
+}
+
+void TJoinedPairs::Add(std::string_view a, std::string_view b, long long count, double npmi) {
+  Pair p;
+  p.a = WordId(a);
+  p.b = WordId(b);
+  if (m_byLemmas.count(Key(p.a, p.b))) return;
+  p.word = JoinedWord(a, b);
+  p.id = WordId(p.word);
+  p.count = count;
+  p.npmi = npmi;
+  m_byLemmas.emplace(Key(p.a, p.b), m_pairs.size());
+  m_byId.emplace(p.id, m_pairs.size());
+  m_pairs.push_back(std::move(p));
+}
+
+const TJoinedPairs::Pair* TJoinedPairs::FindById(uint32_t id) const {
+  const auto it = m_byId.find(id);
+  return it == m_byId.end() ? nullptr : &m_pairs[it->second];
+}
+
+void TJoinedPairs::Join(std::vector<uint32_t>& ids, size_t from, std::string& text, std::vector<size_t>& ends) const {
+  if (m_pairs.empty() || ids.size() < from + 2) return;
+  const size_t n = ids.size() - from;
+  std::vector<uint32_t> outIds;
+  std::string outText;
+  std::vector<size_t> outEnds;
+  outIds.reserve(n);
+  outText.reserve(text.size() + 8);
+  outEnds.reserve(n);
+  auto lemma = [&](size_t i) {
+    const size_t b = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(b, ends[i] - b);
+  };
+  bool joined = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 1 < n) {
+      const auto it = m_byLemmas.find(Key(ids[from + i], ids[from + i + 1]));
+      if (it != m_byLemmas.end()) {
+        outIds.push_back(m_pairs[it->second].id);
+        outText.append(lemma(i));
+        outText += '_';
+        outText.append(lemma(i + 1));
+        outEnds.push_back(outText.size());
+        ++i;
+        joined = true;
+        continue;
+      }
+    }
+    outIds.push_back(ids[from + i]);
+    outText.append(lemma(i));
+    outEnds.push_back(outText.size());
+  }
+  if (!joined) return;
+  ids.resize(from);
+  ids.insert(ids.end(), outIds.begin(), outIds.end());
+  text.swap(outText);
+  ends.swap(outEnds);
+}
+
+}  // namespace vardex
