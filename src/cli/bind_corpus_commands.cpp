@@ -325,6 +325,18 @@ void BindVocab(CLI::App& root) {
       ->check(CLI::NonNegativeNumber);
   cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
   cmd->add_option("--grid", opts->grid, "the word grid file (default: freq_calc.bin beside the processed corpus)");
+  cmd->add_flag("--collocations", opts->collocations.enabled,
+                "join frequent word pairs into one word (lemma_lemma), scored by normalized PMI");
+  cmd->add_option("--npmi", opts->collocations.npmi, "with --collocations: the lowest score of a joined pair")
+      ->check(CLI::Range(-1.0, 1.0))
+      ->capture_default_str();
+  cmd->add_option("--min-count", opts->collocations.minCount,
+                  "with --collocations: the fewest times the two words must follow each other")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  cmd->add_option("--pair-stopwords", opts->pairStopWords,
+                  "with --collocations: lists of words (one per line) that join no pair (repeatable)")
+      ->check(CLI::ExistingFile);
   cmd->callback([opts] { RunVocab(*opts); });
 }
 

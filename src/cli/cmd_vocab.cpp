@@ -1,13 +1,20 @@
 // vardex-cli vocab IN [--out OUT] [--threads N] [--freq-csv FILE]
+//   [--collocations [--npmi 0.5] [--min-count 20] [--pair-stopwords FILE]]
 // Step 2.2: word identifiers, frequencies, TF-IDF and the bag-of-words
 // section of a corpus; writes the word grid file "freq_calc.bin" as well,
-// beside the processed corpus unless --grid names another file.
+// beside the processed corpus unless --grid names another file. With
+// --collocations, frequent word pairs are joined into one word first.
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <unordered_set>
 
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/vocab.h"
+#include "platform/codepage.h"
+#include "platform/format_settings.h"
+#include "prep/stop_words.h"
 #include "prep/vocabulary.h"
 
 namespace vardex::cli {
@@ -19,12 +26,29 @@ void RunVocab(const VocabOptions& o) {
       !o.grid.empty() ? o.grid : (std::filesystem::absolute(corpus).parent_path() / kFreqCalcFileName).string();
   stage.SetGridFile(freqFile);
   stage.SetOnProgress(ExecutionPercentPrinter());
+  if (o.collocations.enabled) {
+    auto listed = std::make_shared<std::unordered_set<std::string>>();
+    for (const std::string& file : o.pairStopWords) {
+      std::vector<std::string> lines;
+      if (!LoadWordList(file, lines)) {
+        Fail("Cannot read the word list " + file);
+        return;
+      }
+      for (std::string w : lines) {
+        for (char& c : w) c = static_cast<char>(Cp1251ToLower(static_cast<unsigned char>(c)));
+        if (!w.empty()) listed->insert(w);
+      }
+    }
+    TLemmaFilter allowed;
+    if (!listed->empty()) allowed = [listed](std::string_view w) { return !listed->count(std::string(w)); };
+    stage.SetCollocations(o.collocations, allowed);
+  }
   if (!stage.Execute()) {
     Fail(stage.ErrorText());
     return;
   }
   long long total = 0;
-  if (!WriteFreqCalcFile(freqFile, stage.WordMap(), &total)) {
+  if (!WriteFreqCalcFile(freqFile, stage.WordMap(), &total, &stage.JoinedPairs())) {
     Fail("Cannot write file " + freqFile);
     return;
   }
@@ -36,6 +60,15 @@ void RunVocab(const VocabOptions& o) {
   std::cout << "Documents: " << stage.DocumentsWritten() << "\n";
   std::cout << "Total word number: " << total << "\n";
   std::cout << "Number of unic words: " << stage.exitcode() << "\n";
+  if (o.collocations.enabled && !stage.Reused()) {
+    // The pairs joined, the best first, as people read them.
+    const auto& pairs = stage.JoinedPairs().Pairs();
+    std::cout << "Collocations joined: " << pairs.size() << " (npmi at least " << FormatFixed(o.collocations.npmi, 2)
+              << ", met at least " << o.collocations.minCount << " times)\n";
+    for (size_t i = 0; i < pairs.size() && i < 20; ++i)
+      std::cout << "  " << Cp1251ToUtf8(pairs[i].word) << "  " << pairs[i].count << "  "
+                << FormatFixed(pairs[i].npmi, 4) << "\n";
+  }
   std::cout << "Word grid file: " << freqFile << "\n";
 }
 

@@ -18,6 +18,7 @@
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
+#include "platform/format_settings.h"
 #include "platform/paths.h"
 
 namespace vardex {
@@ -25,18 +26,22 @@ namespace fs = std::filesystem;
 
 fs::path FreqCalcFilePath() { return WorkDir() / kFreqCalcFileName; }
 
-bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap, long long* totalFreq) {
+bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap, long long* totalFreq,
+                       const TJoinedPairs* pairs) {
   long long total = 0;
   for (const auto& w : wordMap) total += w.wfFreq;
   if (totalFreq) *totalFreq = total;
   const int rows = static_cast<int>(wordMap.size());
+  const bool scores = pairs && !pairs->empty();
+  constexpr size_t kScoreWidth = 16;
   TAtomicOutput out(fileName);
   {
     TFGStreamData fg;
-    if (!fg.CreateNewDataFile(out.TempName(), 3, rows, 0)) return false;
+    if (!fg.CreateNewDataFile(out.TempName(), scores ? 4 : 3, rows, 0)) return false;
     if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
         !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
       return false;
+    if (scores && !fg.ColumnAdd(fgcText, static_cast<int>(kScoreWidth), "ColNPMI", "NPMI")) return false;
     fg.CloseDataFile();
   }
   // The cells, column by column (column-major layout): one write per column
@@ -51,9 +56,18 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     freqs[p] = wordMap[p].wfFreq;
     weights[p] = wordMap[p].wfTFIDF;
   }
+  std::string scoreCells;
+  if (scores) {
+    scoreCells.assign(n * kScoreWidth, '\0');
+    for (size_t p = 0; p < n; ++p)
+      if (const TJoinedPairs::Pair* pair = pairs->FindById(wordMap[p].wfuID)) {
+        const std::string v = FormatFixed(pair->npmi, 4);
+        std::memcpy(scoreCells.data() + p * kScoreWidth, v.data(), std::min(v.size(), kScoreWidth));
+      }
+  }
   const int fd = ::open(out.TempName().c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const off_t d = TFGStreamData::kHeaderSize + 3 * TFGStreamData::kDescriptorSize;
+  const off_t d = TFGStreamData::kHeaderSize + (scores ? 4 : 3) * TFGStreamData::kDescriptorSize;
   auto put = [&](const void* data, size_t len, off_t offs) {
     const char* c = static_cast<const char*>(data);
     while (len > 0) {
@@ -66,7 +80,8 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     return true;
   };
   bool ok = put(words.data(), words.size(), d) && put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
-            put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
+            put(weights.data(), n * 8, d + static_cast<off_t>(n * 68)) &&
+            (!scores || put(scoreCells.data(), scoreCells.size(), d + static_cast<off_t>(n * 76)));
   if (::close(fd) != 0) ok = false;
   return ok && out.Commit();
 }
@@ -246,6 +261,7 @@ bool TVocabularyBuilder::Execute() {
   m_reused = false;
   m_error.clear();
   m_wordMap.clear();
+  if (!m_fixedPairs) m_joined = TJoinedPairs();
   m_exitcode = 0;
   m_docsWritten = 0;
   m_lastPercent = -1;
@@ -311,6 +327,12 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   {
     std::error_code ec;
     fs::remove(m_gridFile.empty() ? FreqCalcFilePath() : fs::path(m_gridFile), ec);
+  }
+
+  if (m_collocations.enabled && !m_fixedPairs) {
+    std::string error;
+    if (!FindCorpusCollocations(fname, m_collocations, thrds, m_joined, error, m_allowed, &m_cancel))
+      return Fail(error == kStoppedText ? error : error + " (" + m_workName + ")");
   }
 
   const int alldocs = writer->GetDocumentCount();
@@ -384,6 +406,7 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
             lemmaEnds.push_back(lemmaBytes.size());
             bags.ids.push_back(WordId(std::string_view(lemmaBytes.data() + start, raw.size())));
           });
+          m_joined.Join(bags.ids, before, lemmaBytes, lemmaEnds);
           const uint32_t* ids = bags.ids.data() + before;
           const size_t n = bags.ids.size() - before;
           constexpr size_t kAhead = 8;
