@@ -213,6 +213,16 @@ void BindPipeline(CLI::App& root) {
                   "also place new texts (a folder of .txt files or a CSV file) in the LDA model's topics: prepared "
                   "with the same analysers, stop words and vocabulary, their Theta, topic table "
                   "(documents_topics.csv) and timelines go to <out>/apply");
+  cmd->add_flag("--collocations", o->collocations,
+                "step 2.2 joins frequent word pairs into one word (lemma_lemma), scored by normalized PMI; stop "
+                "words join none");
+  cmd->add_option("--npmi", o->collocationNpmi, "with --collocations: the lowest score of a joined pair")
+      ->check(CLI::Range(-1.0, 1.0))
+      ->capture_default_str();
+  cmd->add_option("--min-count", o->collocationMinCount,
+                  "with --collocations: the fewest times the two words must follow each other")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
   cmd->callback([o, folder, csv] {

@@ -68,6 +68,12 @@ struct PipelineOptions {
   // LDA model's topics (vardex-cli infer), and their Theta, topic table and
   // timelines written into the output folder's "apply" folder.
   std::string applyTo;
+  // Step 2.2 joins frequent word pairs into one word (prep/collocation_finder.h):
+  // pairs of lemmas met at least collocationMinCount times with an npmi of at
+  // least collocationNpmi; a stop word (of the lists step 3 removes) joins none.
+  bool collocations = false;
+  double collocationNpmi = 0.5;
+  int collocationMinCount = 20;
 };
 
 // One most probable word of a topic (UTF-8) with its probability.
@@ -91,6 +97,7 @@ struct PipelineResult {
   // Step 2.2
   long long totalWords = 0;
   int uniqueWords = 0;
+  int collocations = 0;  // word pairs joined (with collocations)
   // Step 3
   int stopWords = 0;
   long long wordsRemoved = 0;

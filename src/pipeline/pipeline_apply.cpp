@@ -72,6 +72,7 @@ bool PipelineApply(PipelineRun& run) {
   PipelineResult sub;
   PipelineRun prep(o, obs, sub);
   prep.stopWordList = run.stopWordList;
+  if (run.joinedPairs) prep.joinedPairs = run.joinedPairs;
   struct Part {
     bool (*step)(PipelineRun&);
     int first, last;

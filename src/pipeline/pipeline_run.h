@@ -12,6 +12,7 @@
 
 #include "corpus/word_and_freq.h"
 #include "pipeline/pipeline.h"
+#include "prep/joined_pairs.h"
 
 namespace vardex {
 
@@ -37,6 +38,9 @@ public:
   // The stop words removed (8-bit): set by the stop-word step, or before it
   // to remove exactly these words instead of the listed files'.
   std::optional<std::vector<std::string>> stopWordList;
+  // The word pairs step 2.2 joined (with --collocations), or, set before it,
+  // the pairs it joins instead of choosing them (new texts).
+  std::optional<TJoinedPairs> joinedPairs;
 
   // ---- Reporting ----
   // Progress of the current step, 0..100.

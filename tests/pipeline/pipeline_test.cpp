@@ -288,6 +288,72 @@ TEST(Pipeline, ApplyToPlacesNewTextsInTheModelsTopics) {
   EXPECT_FALSE(fs::exists(tmp.path() / "out2" / "corpus.vdlda"));
 }
 
+// The words of a corpus's word map (8-bit).
+std::set<std::string> WordMapWords(const fs::path& corpus) {
+  TBinaryDoc doc(corpus.string(), false);
+  std::vector<TWordAndFreq> wm(static_cast<size_t>(std::max(0, doc.GetLDAWordmapBinarySize())));
+  if (!wm.empty()) EXPECT_TRUE(doc.GetLDAWordmapBinary(wm.data(), static_cast<int>(wm.size())));
+  std::set<std::string> words;
+  for (const auto& w : wm) words.insert(GetWordText(w));
+  return words;
+}
+
+TEST(Pipeline, CollocationsAreJoinedInTheModelsCorpusAndInTheNewTexts) {
+  TempDir tmp;
+  // Each pair once among the new texts: joined because the source joined it.
+  WriteFile(tmp.path() / "new.csv",
+            "text;date\nАстрономы нашли новую чёрную дыру.;01.03.2025\nA black hole was found.;02.03.2025\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.applyTo = (tmp.path() / "new.csv").string();
+  o.collocations = true;
+  o.collocationMinCount = 2;
+  o.iters = 30;  // the topics do not matter here
+  o.stability = false;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  const std::string hole = Utf8ToCp1251("черный_дыра");
+  const std::set<std::string> model = WordMapWords(tmp.path() / "out" / "corpus_vocab.vdlda");
+  EXPECT_TRUE(model.count(hole));
+  EXPECT_TRUE(model.count("black_hole"));
+  int pairs = 0;
+  std::set<std::string> stopSet;
+  for (const char* l : {"ru", "en"}) {
+    std::vector<std::string> stop;
+    ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + l + ".txt", stop));
+    stopSet.insert(stop.begin(), stop.end());
+  }
+  for (const std::string& w : model) {
+    const size_t u = w.find('_');
+    if (u == std::string::npos) continue;
+    ++pairs;
+    EXPECT_FALSE(stopSet.count(w.substr(0, u)) || stopSet.count(w.substr(u + 1))) << Cp1251ToUtf8(w);
+  }
+  EXPECT_EQ(pairs, r.collocations);
+  const std::set<std::string> fresh = WordMapWords(tmp.path() / "out" / "apply" / "corpus_vocab.vdlda");
+  EXPECT_TRUE(fresh.count(hole));
+  EXPECT_TRUE(fresh.count("black_hole"));
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("  word pairs joined: " + std::to_string(r.collocations) +
+                        " (npmi at least 0.50, met at least 2 times): "),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("    word pairs joined: " + std::to_string(r.collocations) + " (those of the model's corpus)"),
+            std::string::npos)
+      << report;
+  // Off (the default): no pair.
+  PipelineOptions off = BaseOptions(tmp.path() / "off");
+  off.folder = o.folder;
+  off.iters = 30;
+  off.stability = false;
+  off.hdpIters = 0;
+  r = RunPipeline(off);
+  ASSERT_TRUE(r.ok) << r.error;
+  for (const std::string& w : WordMapWords(tmp.path() / "off" / "corpus_vocab.vdlda"))
+    EXPECT_EQ(w.find('_'), std::string::npos) << Cp1251ToUtf8(w);
+}
+
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   // Russian help pages whose markup holds far more Latin letters than their
   // text holds Cyrillic ones, English pages, and a binary file among them.
