@@ -6,8 +6,6 @@
 // --collocations, frequent word pairs are joined into one word first.
 #include <filesystem>
 #include <iostream>
-#include <memory>
-#include <unordered_set>
 
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
@@ -27,21 +25,16 @@ void RunVocab(const VocabOptions& o) {
   stage.SetGridFile(freqFile);
   stage.SetOnProgress(ExecutionPercentPrinter());
   if (o.collocations.enabled) {
-    auto listed = std::make_shared<std::unordered_set<std::string>>();
+    std::vector<std::string> listed;
     for (const std::string& file : o.pairStopWords) {
       std::vector<std::string> lines;
       if (!LoadWordList(file, lines)) {
         Fail("Cannot read the word list " + file);
         return;
       }
-      for (std::string w : lines) {
-        for (char& c : w) c = static_cast<char>(Cp1251ToLower(static_cast<unsigned char>(c)));
-        if (!w.empty()) listed->insert(w);
-      }
+      listed.insert(listed.end(), lines.begin(), lines.end());
     }
-    TLemmaFilter allowed;
-    if (!listed->empty()) allowed = [listed](std::string_view w) { return !listed->count(std::string(w)); };
-    stage.SetCollocations(o.collocations, allowed);
+    stage.SetCollocations(o.collocations, listed.empty() ? TLemmaFilter() : LemmaFilterExcluding(listed));
   }
   if (!stage.Execute()) {
     Fail(stage.ErrorText());

@@ -1,8 +1,6 @@
 // Step 2.2: word identifiers, frequencies, TF-IDF and bags of words, and the
 // word grid file; with collocations, frequent word pairs joined first.
 #include <algorithm>
-#include <memory>
-#include <unordered_set>
 
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
@@ -19,7 +17,6 @@ namespace {
 // The stop words of step 3 as a filter of the lemmas that may form a pair:
 // the given lists, else the bundled lists of both languages.
 bool PairFilter(PipelineRun& run, TLemmaFilter& filter) {
-  auto listed = std::make_shared<std::unordered_set<std::string>>();
   std::vector<std::string> files = run.o.stopWordFiles;
   if (files.empty() && !run.o.stopWordDir.empty())
     for (const char* l : {"ru.txt", "en.txt"}) {
@@ -33,11 +30,7 @@ bool PairFilter(PipelineRun& run, TLemmaFilter& filter) {
     if (!LoadStopWordFile(f, list)) return run.Fail("cannot read the stop-word list " + f);
     words.insert(words.end(), list.begin(), list.end());
   }
-  for (std::string w : words) {
-    for (char& c : w) c = static_cast<char>(Cp1251ToLower(static_cast<unsigned char>(c)));
-    if (!w.empty()) listed->insert(w);
-  }
-  filter = [listed](std::string_view w) { return !listed->count(std::string(w)); };
+  filter = LemmaFilterExcluding(words);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "corpus/binary_doc.h"
@@ -29,6 +30,15 @@ struct Counted {
 };
 
 }  // namespace
+
+TLemmaFilter LemmaFilterExcluding(const std::vector<std::string>& words) {
+  auto listed = std::make_shared<std::unordered_set<std::string>>();
+  for (std::string w : words) {
+    for (char& c : w) c = static_cast<char>(Cp1251ToLower(static_cast<unsigned char>(c)));
+    if (!w.empty()) listed->insert(std::move(w));
+  }
+  return [listed](std::string_view w) { return !listed->count(std::string(w)); };
+}
 
 bool FindCorpusCollocations(const std::string& corpusFile, const TCollocationSettings& settings, int threads,
                             TJoinedPairs& out, std::string& error, const TLemmaFilter& allowed,

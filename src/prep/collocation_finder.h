@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prep/collocations.h"
 #include "prep/joined_pairs.h"
@@ -28,6 +29,10 @@ struct TCollocationSettings {
 // Lemmas (8-bit, lower case) that may be part of a pair; empty: all but the
 // ones above.
 using TLemmaFilter = std::function<bool(std::string_view lemma)>;
+
+// The filter that leaves out the listed words (8-bit, any letter case; a
+// stop-word list): a lemma listed joins no pair.
+TLemmaFilter LemmaFilterExcluding(const std::vector<std::string>& words);
 
 // False, with one sentence in error, when the corpus cannot be read, or
 // kStoppedText when cancel was set. threads 0 = one per processor.

@@ -19,6 +19,7 @@
 #include "gui/topic_models/bigartm_tab.h"
 #include "gui/widgets/fast_grid.h"
 #include "models/model_files.h"
+#include "models/topic_model_info.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
+#include "apply_model_walk.h"
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
 #include "gui/hdp/hdp_tab.h"
@@ -65,7 +68,6 @@
 #include "support/main_window_fixture.h"
 #include "test_support.h"
 #include "topic_overview_walk.h"
-#include "apply_model_walk.h"
 #include "walkthrough_artm.h"
 #include "walkthrough_compare.h"
 
@@ -222,6 +224,27 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
     messages.push_back(title + ": " + text);
   };
   groups->dialogs().open = [&](QWidget*, const QString&, const QStringList&, const QString&) { return nextFile; };
+  // --- step 2.2 into a copy first, with word pairs joined: the grid lists
+  // them with their score ("черный дыра" meets twice).
+  SetField("Filename_extraction", corpus);
+  SetField("Filename_extraction_out", dir.file("sample_pairs.vdlda"));
+  Find<QCheckBox>("CollocationsCb")->setChecked(true);
+  SetField("CollocationMinCountEd", std::string("2"));
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitPrepIdle());
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  {
+    TFastGrid* grid = groups->Grid();
+    EXPECT_EQ(grid->GetHeaderText(3), "NPMI");
+    std::set<std::string> pairs;
+    for (int r = 0; r < grid->ShownRowCount(); ++r)
+      if (!grid->GetDataVisible(3, r).empty()) pairs.insert(grid->GetDataVisible(0, r));
+    EXPECT_TRUE(pairs.count(Utf8ToCp1251("черный_дыра")));
+  }
+  Find<QCheckBox>("CollocationsCb")->setChecked(false);
+  SetField("Filename_extraction_out", std::string());
+
+  // --- step 2.2 on the corpus itself, without pairs.
   SetField("Filename_extraction", corpus);
   Click("Run_clear_Button");
   ASSERT_TRUE(WaitPrepIdle());

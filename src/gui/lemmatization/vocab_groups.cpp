@@ -1,6 +1,7 @@
 #include "gui/lemmatization/vocab_groups.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -208,7 +209,30 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
                   1, 1);
   Run_clear_Button = Named(new QPushButton(QStringLiteral("Run")), "Run_clear_Button");
   Run_clear_Button->setToolTip(QStringLiteral("Run second step"));
-  left->addWidget(Run_clear_Button, 2, 1, Qt::AlignLeft);
+  // Word pairs joined into one word before the count (off by default).
+  auto* runRow = new QHBoxLayout;
+  runRow->addWidget(Run_clear_Button);
+  CollocationsCb = Named(new QCheckBox(QStringLiteral("Join word pairs (collocations)")), "CollocationsCb");
+  CollocationsCb->setToolTip(QStringLiteral(
+      "Two words that follow each other often become one word, scored by normalized PMI; stop words join none"));
+  runRow->addWidget(CollocationsCb);
+  runRow->addWidget(new QLabel(QStringLiteral("NPMI at least")));
+  CollocationNpmiEd =
+      Named(new QLineEdit(QString::fromStdString(FormatFixed(kDefaultCollocationNpmi, 1))), "CollocationNpmiEd");
+  CollocationNpmiEd->setMaximumWidth(60);
+  runRow->addWidget(CollocationNpmiEd);
+  runRow->addWidget(new QLabel(QStringLiteral("Min. count")));
+  CollocationMinCountEd = Named(new QLineEdit(QString::number(kDefaultCollocationMinCount)), "CollocationMinCountEd");
+  CollocationMinCountEd->setMaximumWidth(60);
+  runRow->addWidget(CollocationMinCountEd);
+  runRow->addStretch(1);
+  auto enableThresholds = [this](bool on) {
+    CollocationNpmiEd->setEnabled(on);
+    CollocationMinCountEd->setEnabled(on);
+  };
+  enableThresholds(false);
+  connect(CollocationsCb, &QCheckBox::toggled, this, enableThresholds);
+  left->addLayout(runRow, 2, 1);
   left->addWidget(new QLabel(QStringLiteral("List of words")), 3, 0);
   dic_string_grid = Named(new TFastGrid, "dic_string_grid");
   dic_string_grid->SetColCount(3);
@@ -378,11 +402,15 @@ void TVocabGroups::Run_clear_ButtonClick() {
     SetStatus(0, QStringLiteral("Status: Step 2.2 needs a file for clearing"));
     return;
   }
+  TCollocationSettings pairs;
+  TLemmaFilter allowed;
+  if (!CollocationSettings(pairs, allowed)) return;
   dic_string_grid->SetDataFile("");
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   SetGauge(0, 100);
   auto stage = std::make_shared<TVocabularyBuilder>(Filename_extraction->text().toStdString(),
                                                     Filename_extraction_out->text().toStdString(), 0);
+  stage->SetCollocations(pairs, allowed);
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t exitcode) {
     if (!alive->load()) return;
@@ -435,7 +463,7 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   }
   const std::string grid = FreqCalcFilePath().string();
   long long total = 0;
-  if (!WriteFreqCalcFile(grid, stage->WordMap(), &total)) {
+  if (!WriteFreqCalcFile(grid, stage->WordMap(), &total, &stage->JoinedPairs())) {
     SetStatus(0, QStringLiteral("Status: Freq calculation failed"));
     m_frm.ApplyIdleRules();
     Message(QMessageBox::Critical, QStringLiteral("Error"),
@@ -459,6 +487,41 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   m_frm.ApplyIdleRules();
   // Step 3 reads the corpus that now holds the bag-of-words.
   SetNextStepInput(&m_frm, "Stage3_InFileNameEd", QString::fromStdString(stage->WorkFileName()));
+}
+
+bool TVocabGroups::CollocationSettings(TCollocationSettings& settings, TLemmaFilter& allowed) {
+  settings = TCollocationSettings();
+  allowed = {};
+  if (!CollocationsCb->isChecked()) return true;
+  settings.enabled = true;
+  double npmi = 0;
+  bool countOk = false;
+  const int count = CollocationMinCountEd->text().trimmed().toInt(&countOk);
+  if (!TryParseDouble(CollocationNpmiEd->text().trimmed().toStdString(), npmi) || npmi < -1 || npmi > 1) {
+    Message(QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("'") + CollocationNpmiEd->text() +
+                QStringLiteral("' is not a score of word pairs (a number from -1 to 1)"));
+    return false;
+  }
+  if (!countOk || count < 1) {
+    Message(QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("'") + CollocationMinCountEd->text() +
+                QStringLiteral("' is not a count of word pairs (a whole number from 1)"));
+    return false;
+  }
+  settings.npmi = npmi;
+  settings.minCount = count;
+  // The stop words join no pair: those of step 3 and the bundled lists.
+  std::vector<std::string> words = StopWordLines();
+  for (const char* list : {"ru.txt", "en.txt"}) {
+    std::vector<std::string> lines;
+    const std::filesystem::path file = FindDataFile("stopwords") / list;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && LoadWordList(file.string(), lines))
+      words.insert(words.end(), lines.begin(), lines.end());
+  }
+  allowed = LemmaFilterExcluding(words);
+  return true;
 }
 
 void TVocabGroups::button_searchClick() {

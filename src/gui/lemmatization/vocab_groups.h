@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "prep/collocation_finder.h"
+
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -91,6 +94,9 @@ private:
   QGroupBox* BuildStep3Group();
   QWidget* FileRow(QLineEdit* edit, const QString& buttonName, bool save, const QString& title);
   bool ReadFilteredWords(std::vector<std::string>& words);
+  // The collocation settings of step 2.2; false (with a message) when a
+  // threshold does not read.
+  bool CollocationSettings(TCollocationSettings& settings, TLemmaFilter& allowed);
   void SetStatus(int panel, const QString& text);
   void SetGauge(int value, int maximum = -1);
   QString Elapsed() const;
@@ -112,6 +118,9 @@ private:
   QLineEdit* Filename_extraction = nullptr;
   QLineEdit* Filename_extraction_out = nullptr;
   QPushButton* Run_clear_Button = nullptr;
+  QCheckBox* CollocationsCb = nullptr;  // join frequent word pairs, with the two thresholds
+  QLineEdit* CollocationNpmiEd = nullptr;
+  QLineEdit* CollocationMinCountEd = nullptr;
   TFastGrid* dic_string_grid = nullptr;
   QLineEdit* search_word_edit = nullptr;
   QPushButton* button_search = nullptr;
