@@ -347,6 +347,11 @@ void BindVocab(CLI::App& root) {
   cmd->add_option("--pair-stopwords", opts->pairStopWords,
                   "with --collocations: lists of words (one per line) that join no pair (repeatable)")
       ->check(CLI::ExistingFile);
+  cmd->add_option("--pairs-of", opts->pairsOf,
+                  "join the word pairs of this corpus's vocabulary (built with --collocations) instead of choosing "
+                  "them: new texts for that corpus's model")
+      ->check(CLI::ExistingFile)
+      ->excludes("--collocations");
   cmd->callback([opts] { RunVocab(*opts); });
 }
 

@@ -1,5 +1,5 @@
 // vardex-cli vocab IN [--out OUT] [--threads N] [--freq-csv FILE]
-//   [--collocations [--npmi 0.5] [--min-count 20] [--pair-stopwords FILE]]
+//   [--collocations [--npmi 0.5] [--min-count 20] [--pair-stopwords FILE] | --pairs-of CORPUS]
 // Step 2.2: word identifiers, frequencies, TF-IDF and the bag-of-words
 // section of a corpus; writes the word grid file "freq_calc.bin" as well,
 // beside the processed corpus unless --grid names another file. With
@@ -10,6 +10,7 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/vocab.h"
+#include "corpus/binary_doc.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "prep/stop_words.h"
@@ -36,6 +37,22 @@ void RunVocab(const VocabOptions& o) {
     }
     stage.SetCollocations(o.collocations, listed.empty() ? TLemmaFilter() : LemmaFilterExcluding(listed));
   }
+  if (!o.pairsOf.empty()) {
+    std::vector<TWordAndFreq> wordMap;
+    try {
+      TBinaryDoc source(o.pairsOf, false);
+      const int n = source.GetLDAWordmapBinarySize();
+      wordMap.resize(static_cast<size_t>(std::max(n, 0)));
+      if (n <= 0 || !source.GetLDAWordmapBinary(wordMap.data(), n)) {
+        Fail("The corpus " + o.pairsOf + " has no word map (run step 2.2 on it first)");
+        return;
+      }
+    } catch (const std::exception& e) {
+      Fail(std::string("Cannot open corpus file: ") + e.what());
+      return;
+    }
+    stage.SetJoinedPairs(TJoinedPairs::FromWordMap(wordMap));
+  }
   if (!stage.Execute()) {
     Fail(stage.ErrorText());
     return;
@@ -53,6 +70,8 @@ void RunVocab(const VocabOptions& o) {
   std::cout << "Documents: " << stage.DocumentsWritten() << "\n";
   std::cout << "Total word number: " << total << "\n";
   std::cout << "Number of unic words: " << stage.exitcode() << "\n";
+  if (!o.pairsOf.empty() && !stage.Reused())
+    std::cout << "Word pairs of " << o.pairsOf << " joined: " << stage.JoinedPairs().size() << "\n";
   if (o.collocations.enabled && !stage.Reused()) {
     // The pairs joined, the best first, as people read them.
     const auto& pairs = stage.JoinedPairs().Pairs();

@@ -1,5 +1,7 @@
 #include "prep/joined_pairs.h"
 
+#include <limits>
+
 #include "corpus/word_id.h"
 
 namespace vardex {
@@ -11,6 +13,18 @@ std::string TJoinedPairs::JoinedWord(std::string_view a, std::string_view b) {
   w += '_';
   w.append(b);
   return w;
+}
+
+TJoinedPairs TJoinedPairs::FromWordMap(const std::vector<TWordAndFreq>& wordMap) {
+  TJoinedPairs out;
+  for (const TWordAndFreq& w : wordMap) {
+    const std::string word = GetWordText(w);
+    const size_t u = word.find('_');
+    if (u == std::string::npos || u == 0 || u + 1 >= word.size()) continue;
+    out.Add(std::string_view(word).substr(0, u), std::string_view(word).substr(u + 1), w.wfFreq,
+            std::numeric_limits<double>::quiet_NaN());
+  }
+  return out;
 }
 
 void TJoinedPairs::Add(std::string_view a, std::string_view b, long long count, double npmi) {
@@ -25,6 +39,19 @@ void TJoinedPairs::Add(std::string_view a, std::string_view b, long long count, 
   m_byLemmas.emplace(Key(p.a, p.b), m_pairs.size());
   m_byId.emplace(p.id, m_pairs.size());
   m_pairs.push_back(std::move(p));
+}
+
+void TJoinedPairs::KeepOnly(const std::function<bool(uint32_t id)>& keep) {
+  std::vector<Pair> pairs;
+  pairs.swap(m_pairs);
+  m_byLemmas.clear();
+  m_byId.clear();
+  for (Pair& p : pairs) {
+    if (!keep(p.id)) continue;
+    m_byLemmas.emplace(Key(p.a, p.b), m_pairs.size());
+    m_byId.emplace(p.id, m_pairs.size());
+    m_pairs.push_back(std::move(p));
+  }
 }
 
 const TJoinedPairs::Pair* TJoinedPairs::FindById(uint32_t id) const {

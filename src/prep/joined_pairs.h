@@ -5,10 +5,13 @@
 // taken over from another run (new texts prepared as a model's corpus was).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "corpus/word_and_freq.h"
 
 namespace vardex {
 
@@ -24,6 +27,10 @@ public:
   // The text of the joined word of two lemmas ("a_b").
   static std::string JoinedWord(std::string_view a, std::string_view b);
 
+  // The pairs of a word map built with collocations: every word "a_b" (its
+  // count the word's frequency, its score not known: NaN).
+  static TJoinedPairs FromWordMap(const std::vector<TWordAndFreq>& wordMap);
+
   // Adds the pair of two lemmas (8-bit, lower case); a pair already there is
   // kept as it was.
   void Add(std::string_view a, std::string_view b, long long count, double npmi);
@@ -31,6 +38,8 @@ public:
   size_t size() const { return m_pairs.size(); }
   // In the order added (the best first when chosen by the finder).
   const std::vector<Pair>& Pairs() const { return m_pairs; }
+  // Keeps the pairs whose joined word `keep` accepts (by identifier).
+  void KeepOnly(const std::function<bool(uint32_t id)>& keep);
   // The pair whose joined word has this identifier, or null.
   const Pair* FindById(uint32_t id) const;
 

@@ -60,7 +60,7 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
   if (scores) {
     scoreCells.assign(n * kScoreWidth, '\0');
     for (size_t p = 0; p < n; ++p)
-      if (const TJoinedPairs::Pair* pair = pairs->FindById(wordMap[p].wfuID)) {
+      if (const TJoinedPairs::Pair* pair = pairs->FindById(wordMap[p].wfuID); pair && std::isfinite(pair->npmi)) {
         const std::string v = FormatFixed(pair->npmi, 4);
         std::memcpy(scoreCells.data() + p * kScoreWidth, v.data(), std::min(v.size(), kScoreWidth));
       }
@@ -151,6 +151,13 @@ public:
     }
     m_slots[h] = WordHot{id, static_cast<uint32_t>(m_cold.size()), 0, 0, 0, 0};
     return m_slots[h];
+  }
+  bool Contains(uint32_t id) const {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t h = Hash(id) & mask;; h = (h + 1) & mask) {
+      if (m_slots[h].idx == 0) return false;
+      if (m_slots[h].id == id) return true;
+    }
   }
   // Asks the processor to fetch the slot where the search for id starts.
   void Prefetch(uint32_t id) const { __builtin_prefetch(&m_slots[Hash(id) & (m_slots.size() - 1)]); }
@@ -555,6 +562,9 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     if ((p & 4095) == 0) Report(static_cast<int>(std::lround(50.0 * static_cast<double>(p) / V + 50.0)), false);
   }
   if (V > 0) Report(100, false);
+  // A chosen pair that never stood in a document once the pairs before it
+  // were joined ("a b c" with a_b and b_c: b_c) is no word of the vocabulary.
+  if (!m_fixedPairs && !m_joined.empty()) m_joined.KeepOnly([&merged](uint32_t id) { return merged.Contains(id); });
   if (m_cancel.load()) {
     writer.reset();
     DropSection(fname, ldaOffs);

@@ -79,7 +79,8 @@ void ForEachLemma(std::string_view s, Fn&& fn) {
 // double), one row per entry in word-map order. totalFreq receives the sum
 // of the frequencies. False when the file cannot be written.
 // With joined pairs, a fourth column ("ColNPMI"/"NPMI", text 16) holds the
-// score of every pair (in the regional format), empty for other words.
+// score of every pair (in the regional format), empty for other words and
+// for pairs without a score.
 bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap,
                        long long* totalFreq = nullptr, const TJoinedPairs* pairs = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/word_id.h"
 #include "run_cli.h"
 #include "test_support.h"
 
@@ -35,10 +36,11 @@ TEST_F(CmdVocabCollocations, JoinsListsAndScoresThePairs) {
   const auto r = test::RunCli({"vocab", corpus, "--out", dir.file("v.vdlda"), "--grid", dir.file("g.bin"),
                                "--collocations", "--min-count", "10", "--npmi", "0.5"});
   ASSERT_EQ(r.exit_code, 0) << r.all();
-  // "red car" 30 times (npmi 1), "car of" 10 times (0.62); "the red" 20
-  // times, but "the" stands everywhere (0.25).
-  EXPECT_TRUE(Has(r.out, "Collocations joined: 2 (npmi at least 0.50, met at least 10 times)")) << r.out;
-  EXPECT_TRUE(Has(r.out, "  car_of  10  0.6199\n")) << r.out;
+  // "red car" 30 times (npmi 1) and "car of" 10 times (0.62) are chosen, but
+  // "car" of "car of" always goes to "red car" first; "the red" 20 times, but
+  // "the" stands everywhere (0.25).
+  EXPECT_TRUE(Has(r.out, "Collocations joined: 1 (npmi at least 0.50, met at least 10 times)")) << r.out;
+  EXPECT_FALSE(Has(r.out, "car_of")) << r.out;
   EXPECT_TRUE(Has(r.out, "  red_car  30  1.0000\n")) << r.out;
   EXPECT_FALSE(Has(r.out, "the_red")) << r.out;
   TFGStreamData fg;
@@ -51,13 +53,15 @@ TEST_F(CmdVocabCollocations, JoinsListsAndScoresThePairs) {
   EXPECT_EQ(fg.GetDataVisible(3, 1), "1.0000");
   fg.CloseDataFile();
 
-  // Listed words join no pair.
+  // Listed words join no pair (in any letter case): without "red car",
+  // "car of" stands.
   const std::string list = dir.file("stop.txt");
-  test::WriteFile(list, "THE\nof\n");
+  test::WriteFile(list, "RED\nthe\n");
   const auto s = test::RunCli({"vocab", corpus, "--out", dir.file("s.vdlda"), "--grid", dir.file("s.bin"),
                                "--collocations", "--min-count", "10", "--pair-stopwords", list});
   ASSERT_EQ(s.exit_code, 0) << s.all();
   EXPECT_TRUE(Has(s.out, "Collocations joined: 1 (npmi at least 0.50, met at least 10 times)")) << s.out;
+  EXPECT_TRUE(Has(s.out, "  car_of  10  0.6199\n")) << s.out;
 
   // Off: the word grid keeps its three columns and nothing is listed.
   const auto o = test::RunCli({"vocab", corpus, "--out", dir.file("o.vdlda"), "--grid", dir.file("o.bin")});
@@ -65,6 +69,39 @@ TEST_F(CmdVocabCollocations, JoinsListsAndScoresThePairs) {
   EXPECT_FALSE(Has(o.out, "Collocations")) << o.out;
   ASSERT_TRUE(fg.OpenDataFile(dir.file("o.bin"), true));
   EXPECT_EQ(fg.ColCount(), 3);
+}
+
+TEST_F(CmdVocabCollocations, NewTextsJoinThePairsOfTheModelsCorpus) {
+  ASSERT_EQ(test::RunCli({"vocab", corpus, "--out", dir.file("v.vdlda"), "--grid", dir.file("g.bin"), "--collocations",
+                          "--min-count", "10"})
+                .exit_code,
+            0);
+  // A new text with each pair once: joined although once is not 10 times.
+  const std::string fresh = dir.file("new.vdlda");
+  {
+    TBinaryDoc doc(fresh, true);
+    ASSERT_TRUE(doc.AddDocuments(0, "text", "a{a} red{red} car{car} of{of} the{the} year{year}", nullptr, 0));
+  }
+  const auto r = test::RunCli(
+      {"vocab", fresh, "--out", dir.file("nv.vdlda"), "--grid", dir.file("ng.bin"), "--pairs-of", dir.file("v.vdlda")});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_TRUE(Has(r.out, "Word pairs of " + dir.file("v.vdlda") + " joined: 1\n")) << r.out;
+  TBinaryDoc doc(dir.file("nv.vdlda"), false);
+  int id = 0, size = 0;
+  ASSERT_TRUE(doc.GetLDADocumentBinaryFirst(id, size));
+  std::vector<uint32_t> bag(static_cast<size_t>(size));
+  ASSERT_TRUE(doc.GetLDADocumentBinary(bag.data(), size));
+  EXPECT_EQ(bag, (std::vector<uint32_t>{WordId("a"), WordId("red_car"), WordId("of"), WordId("the"), WordId("year")}))
+      << "car_of is no word of the model's corpus";
+  // The grid has the column, without scores (they were made on the other corpus).
+  TFGStreamData fg;
+  ASSERT_TRUE(fg.OpenDataFile(dir.file("ng.bin"), true));
+  ASSERT_EQ(fg.ColCount(), 4);
+  for (int row = 0; row < fg.RowCount(); ++row) EXPECT_EQ(fg.GetDataVisible(3, row), "");
+  // A corpus without a word map has no pairs to give.
+  const auto bad = test::RunCli({"vocab", fresh, "--out", dir.file("b.vdlda"), "--pairs-of", corpus});
+  EXPECT_NE(bad.exit_code, 0);
+  EXPECT_TRUE(Has(bad.all(), "has no word map")) << bad.all();
 }
 
 TEST_F(CmdVocabCollocations, BadThresholdsAndListsAreRefused) {

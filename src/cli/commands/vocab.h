@@ -13,6 +13,7 @@ struct VocabOptions {
   int threads = 0;
   TCollocationSettings collocations;
   std::vector<std::string> pairStopWords;  // lists of words that join no pair
+  std::string pairsOf;                     // join the pairs of this corpus's word map instead
 };
 
 void RunVocab(const VocabOptions& o);
