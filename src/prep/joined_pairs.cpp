@@ -59,20 +59,26 @@ const TJoinedPairs::Pair* TJoinedPairs::FindById(uint32_t id) const {
   return it == m_byId.end() ? nullptr : &m_pairs[it->second];
 }
 
-void TJoinedPairs::Join(std::vector<uint32_t>& ids, size_t from, std::string& text, std::vector<size_t>& ends) const {
+void TJoinedPairs::Join(std::vector<uint32_t>& ids, size_t from, std::string& text, std::vector<size_t>& ends,
+                        std::vector<std::string>* forms) const {
   if (m_pairs.empty() || ids.size() < from + 2) return;
   const size_t n = ids.size() - from;
+  // Most documents hold no pair: they are left as they are.
+  bool any = false;
+  for (size_t i = 0; i + 1 < n && !any; ++i) any = m_byLemmas.count(Key(ids[from + i], ids[from + i + 1])) != 0;
+  if (!any) return;
   std::vector<uint32_t> outIds;
   std::string outText;
   std::vector<size_t> outEnds;
   outIds.reserve(n);
   outText.reserve(text.size() + 8);
   outEnds.reserve(n);
+  std::vector<std::string> outForms;
+  if (forms) outForms.reserve(n);
   auto lemma = [&](size_t i) {
     const size_t b = i == 0 ? 0 : ends[i - 1];
     return std::string_view(text).substr(b, ends[i] - b);
   };
-  bool joined = false;
   for (size_t i = 0; i < n; ++i) {
     if (i + 1 < n) {
       const auto it = m_byLemmas.find(Key(ids[from + i], ids[from + i + 1]));
@@ -82,20 +88,25 @@ void TJoinedPairs::Join(std::vector<uint32_t>& ids, size_t from, std::string& te
         outText += '_';
         outText.append(lemma(i + 1));
         outEnds.push_back(outText.size());
+        if (forms) {
+          const std::string& fa = (*forms)[i];
+          const std::string& fb = (*forms)[i + 1];
+          outForms.push_back(fa.empty() || fb.empty() ? std::string() : fa + " " + fb);
+        }
         ++i;
-        joined = true;
         continue;
       }
     }
     outIds.push_back(ids[from + i]);
     outText.append(lemma(i));
     outEnds.push_back(outText.size());
+    if (forms) outForms.push_back(std::move((*forms)[i]));
   }
-  if (!joined) return;
   ids.resize(from);
   ids.insert(ids.end(), outIds.begin(), outIds.end());
   text.swap(outText);
   ends.swap(outEnds);
+  if (forms) forms->swap(outForms);
 }
 
 }  // namespace vardex

@@ -47,7 +47,12 @@ public:
   // with the pairs a b and b c gives "a_b c"): ids[from ...] are the
   // document's identifiers, `text` its lemmas one after another and ends[i]
   // the end in `text` of the lemma of ids[from + i]. All three are rewritten.
-  void Join(std::vector<uint32_t>& ids, size_t from, std::string& text, std::vector<size_t>& ends) const;
+  // `forms` (optional): the written form of each of the document's lemmas
+  // (forms[i] for ids[from + i]), rewritten too; a joined pair is written as
+  // its two forms with a space between ("государственной думы"), or not at
+  // all when one of them is unknown (empty).
+  void Join(std::vector<uint32_t>& ids, size_t from, std::string& text, std::vector<size_t>& ends,
+            std::vector<std::string>* forms = nullptr) const;
 
 private:
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }

@@ -118,6 +118,26 @@ TEST(JoinedPairs, JoinOneDocumentsLemmasLeftToRight) {
   }
 }
 
+TEST(JoinedPairs, TheFormsOfAJoinedPairAreItsTwoFormsWithASpace) {
+  TJoinedPairs pairs;
+  pairs.Add("state", "duma", 3, 0.9);
+  struct Case {
+    std::vector<std::string> lemmas, forms, joinedForms;
+  };
+  const std::vector<Case> cases = {
+      {{"the", "state", "duma", "met"}, {"The", "State", "Duma", "met"}, {"The", "State Duma", "met"}},
+      {{"state", "duma"}, {"state", ""}, {""}},                // one form unknown: none
+      {{"state", "met"}, {"State", "met"}, {"State", "met"}},  // nothing joined: as they were
+  };
+  for (const Case& c : cases) {
+    Lemmas l = LemmasOf(c.lemmas);
+    std::vector<std::string> forms = c.forms;
+    pairs.Join(l.ids, 0, l.text, l.ends, &forms);
+    EXPECT_EQ(forms, c.joinedForms);
+    EXPECT_EQ(forms.size(), l.ids.size());
+  }
+}
+
 class CollocationFinder : public ::testing::Test {
 protected:
   std::string Corpus(const std::vector<std::string>& lemmatized) {

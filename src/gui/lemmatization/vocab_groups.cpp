@@ -219,10 +219,12 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   runRow->addWidget(new QLabel(QStringLiteral("NPMI at least")));
   CollocationNpmiEd =
       Named(new QLineEdit(QString::fromStdString(FormatFixed(kDefaultCollocationNpmi, 1))), "CollocationNpmiEd");
+  CollocationNpmiEd->setMinimumWidth(45);
   CollocationNpmiEd->setMaximumWidth(60);
   runRow->addWidget(CollocationNpmiEd);
   runRow->addWidget(new QLabel(QStringLiteral("Min. count")));
   CollocationMinCountEd = Named(new QLineEdit(QString::number(kDefaultCollocationMinCount)), "CollocationMinCountEd");
+  CollocationMinCountEd->setMinimumWidth(45);
   CollocationMinCountEd->setMaximumWidth(60);
   runRow->addWidget(CollocationMinCountEd);
   runRow->addStretch(1);

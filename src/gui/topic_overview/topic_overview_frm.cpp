@@ -79,7 +79,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   TopicsGrid->setColumnWidth(kColTopic, 50);
   TopicsGrid->setColumnWidth(kColShare, 60);
   TopicsGrid->setColumnWidth(kColLabel, 160);
-  TopicsGrid->setColumnWidth(kColSuggested, 160);
+  TopicsGrid->setColumnWidth(kColSuggested, 190);
 
   LambdaSlider = new QSlider(Qt::Horizontal, this);
   LambdaSlider->setObjectName(QStringLiteral("LambdaSlider"));
@@ -407,7 +407,7 @@ void TTopicOverviewFrm::RefreshSuggestions() {
   {
     QSignalBlocker block(TopicsGrid);
     TopicsGrid->horizontalHeaderItem(kColSuggested)
-        ->setText(QStringLiteral("Suggested label (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
+        ->setText(QStringLiteral("Suggestion (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
     for (int k = 0; k < m_model.K; ++k)
       if (QTableWidgetItem* item = TopicsGrid->item(k, kColSuggested)) {
         const TopicLabelSuggestion& s = Suggestion(k);
