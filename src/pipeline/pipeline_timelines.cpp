@@ -9,6 +9,7 @@
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
 #include "platform/format_settings.h"
+#include "results/document_dates.h"
 #include "results/timeline.h"
 #include "results/timeline_png.h"
 
@@ -19,17 +20,11 @@ namespace {
 
 constexpr int kTimelineDocuments = 100;
 
-// The metadata field and date format of the documents' dates: the user's
-// short date format first, then the day-first and ISO forms; the first field
-// (1..20) in which a date of the scanned documents reads. False when none.
+// The metadata field and date format of the documents' dates (the common
+// forms of results/document_dates.h, tried in order): the first field (1..20)
+// in which a date of the scanned documents reads. False when none.
 bool FindDates(TimelineRequest rq, FormatSettings& format, int& field) {
-  // Only the date part changes: the probabilities keep the user's separator.
-  std::vector<FormatSettings> formats(3, SystemFormatSettings());
-  formats[1].dateSeparator = '.';
-  formats[1].shortDateFormat = "dd.MM.yyyy";
-  formats[2].dateSeparator = '-';
-  formats[2].shortDateFormat = "yyyy-MM-dd";
-  for (const FormatSettings& f : formats)
+  for (const FormatSettings& f : CommonDateFormats())
     for (int k = 1; k <= 20; ++k) {
       rq.dateField = k;
       if (BuildTimeline(rq, f).dated > 0) {

@@ -71,7 +71,9 @@ Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load,
   return job.get();
 }
 
-bool Show(Built built) {
+// theta, corpus: the Theta file and corpus of the model (empty for HDP),
+// for the window "Topics by period and field".
+bool Show(Built built, const std::string& theta = {}, const std::string& corpus = {}) {
   if (!built.ok) {
     WriteLog("Topic overview: " + built.error);
     TopicOverviewDialogs().error(
@@ -82,6 +84,7 @@ bool Show(Built built) {
   WriteLog("Topic overview: " + built.model.description);
   TTopicOverviewFrm* w = EnsureTopicOverviewFrm();
   w->SetModel(std::move(built.model), std::move(built.overview), std::move(built.suggester), built.suggestionNote);
+  w->SetThetaSource(theta, corpus);
   w->show();
   w->raise();
   w->activateWindow();
@@ -150,10 +153,11 @@ bool TTopicOverviewCommands::OpenModelOverview() {
   }
   const std::string phi = m_frm.m_TmpFilePhiName, theta = m_frm.m_TmpFileThetaName, corpus = m_frm.m_CurrLDABinFile;
   return Show(BuildBehindWaitDialog(
-      [phi, theta, corpus](TopicModel& m, std::string& error) {
-        return LoadLdaTopicModel(phi, theta, corpus, m, error);
-      },
-      corpus));
+                  [phi, theta, corpus](TopicModel& m, std::string& error) {
+                    return LoadLdaTopicModel(phi, theta, corpus, m, error);
+                  },
+                  corpus),
+              theta, corpus);
 }
 
 bool TTopicOverviewCommands::OpenHdpOverview() {

@@ -9,7 +9,8 @@
 // field and the list until the topic is named; "Accept suggestion" names it
 // so. Labels are saved beside the model's topic file as soon as they are
 // edited or accepted, never before. The map and the bars export as PNG, the
-// relevance table as CSV.
+// relevance table as CSV. For a model with a Theta file, "Topics by period
+// and field..." opens that window on it.
 #pragma once
 #include <QWidget>
 #include <functional>
@@ -50,6 +51,8 @@ public:
   const TopicModel& Model() const { return m_model; }
   const TopicOverview& Overview() const { return m_overview; }
   const std::vector<std::string>& Labels() const { return m_labels; }
+  // The Theta file and corpus of the model shown (empty: none, as for HDP).
+  void SetThetaSource(std::string theta, std::string corpus);
 
   int SelectedTopic() const { return m_selected; }
   void SelectTopic(int k);
@@ -76,6 +79,7 @@ public:
   void SaveMapBtnClick();
   void SaveBarsBtnClick();
   void ExportCsvBtnClick();
+  void CrosstabBtnClick();
 
   // The hover text of a topic on the map.
   QString TopicToolTip(int k) const;
@@ -95,6 +99,7 @@ private:
   QPushButton* SaveMapBtn = nullptr;    // "Save map as PNG..."
   QPushButton* SaveBarsBtn = nullptr;   // "Save bars as PNG..."
   QPushButton* ExportCsvBtn = nullptr;  // "Export relevance table..."
+  QPushButton* CrosstabBtn = nullptr;   // "Topics by period and field..."
   QLabel* StatusLbl = nullptr;
 
   void ApplyLambda();
@@ -111,6 +116,7 @@ private:
   TopicOverview m_overview;
   std::vector<std::string> m_labels;
   std::string m_labelsFile;
+  std::string m_theta, m_corpus;  // the model's Theta file and corpus, when it has them
   int m_selected = -1;
   double m_lambda = kDefaultRelevanceLambda;
   Ranking m_ranking = Ranking::Relevance;
