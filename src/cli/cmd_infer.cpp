@@ -59,6 +59,13 @@ void RunInfer(const InferArgs& a) {
     std::cout << "\n";
   }
   std::cout << "Documents without a word of the model: " << r.documentsWithoutWords << "\n";
+  if (r.modelPairWords > 0) {
+    std::cout << "Word pairs of the model: " << r.modelPairWords << ", " << r.pairTokens
+              << " tokens of them in the corpus\n";
+    if (r.pairTokens == 0)
+      std::cerr << "Note: the corpus holds none of the model's word pairs; prepare it with vardex-cli vocab --pairs-of "
+                   "(the model's corpus) so that they are not lost\n";
+  }
   std::cout << "Theta file: " << r.thetaFile << "\n";
 }
 

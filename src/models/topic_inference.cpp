@@ -322,6 +322,17 @@ TInferenceResult InferTopics(const std::string& phiFile, const std::string& corp
   r.wordsSkipped = corpus.wordsSkipped;
   r.documentsWithoutWords = corpus.documentsWithoutWords;
   r.mostSkipped = corpus.mostSkipped;
+  {
+    std::vector<char> pair(phi.words.size(), 0);
+    for (size_t w = 0; w < phi.words.size(); ++w) {
+      const size_t u = phi.words[w].find('_');
+      pair[w] = u != std::string::npos && u > 0 && u + 1 < phi.words[w].size();
+      r.modelPairWords += pair[w];
+    }
+    if (r.modelPairWords > 0)
+      for (const auto& d : docs)
+        for (const int32_t w : d) r.pairTokens += pair[static_cast<size_t>(w)];
+  }
 
   r.iterations = std::max(1, options.iterations);
   r.burnIn = info.engine == TModelEngine::Gibbs

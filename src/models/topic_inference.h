@@ -60,6 +60,11 @@ struct TInferenceResult {
   int documentsWithoutWords = 0;  // documents with no word the model knows: their Theta is the prior
   std::vector<std::pair<std::string, long long>> mostSkipped;  // the most frequent skipped words (UTF-8), up to 10
   std::vector<double> alpha;                                   // the prior used (Gibbs; 1 or K values)
+  // Words of the model that are joined word pairs ("a_b"), and the tokens of
+  // the corpus that are one of them (none: the corpus was prepared without
+  // the model's pairs, vocab --pairs-of).
+  int modelPairWords = 0;
+  long long pairTokens = 0;
   int iterations = 0, burnIn = 0;
 };
 

@@ -104,6 +104,42 @@ TEST_F(CmdVocabCollocations, NewTextsJoinThePairsOfTheModelsCorpus) {
   EXPECT_TRUE(Has(bad.all(), "has no word map")) << bad.all();
 }
 
+TEST_F(CmdVocabCollocations, InferSaysWhenTheNewTextsLackTheModelsPairs) {
+  const std::string model = dir.file("v.vdlda");
+  ASSERT_EQ(test::RunCli(
+                {"vocab", corpus, "--out", model, "--grid", dir.file("g.bin"), "--collocations", "--min-count", "10"})
+                .exit_code,
+            0);
+  const auto lda = test::RunCli({"lda", model, "--topics", "2", "--iters", "20", "--savestep", "0", "--threads", "1"});
+  ASSERT_EQ(lda.exit_code, 0) << lda.all();
+  const std::string phi = dir.file("v_phi.bin");
+  const std::string fresh = dir.file("new.vdlda");
+  {
+    TBinaryDoc doc(fresh, true);
+    ASSERT_TRUE(
+        doc.AddDocuments(0, "text", "the{the} red{red} car{car} of{of} the{the} red{red} car{car}", nullptr, 0));
+  }
+  struct Case {
+    std::vector<std::string> prep;
+    std::string pairs;
+    bool note;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Word pairs of the model: 1, 0 tokens of them in the corpus\n", true},
+      {{"--pairs-of", model}, "Word pairs of the model: 1, 2 tokens of them in the corpus\n", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string prepared = dir.file("p" + std::to_string(++n) + ".vdlda");
+    std::vector<std::string> args = {"vocab", fresh, "--out", prepared, "--grid", dir.file("pg.bin")};
+    args.insert(args.end(), c.prep.begin(), c.prep.end());
+    ASSERT_EQ(test::RunCli(args).exit_code, 0) << test::JoinArgs(args);
+    const auto r = test::RunCli({"infer", phi, prepared, "--out", dir.file("t" + std::to_string(n) + ".bin")});
+    ASSERT_EQ(r.exit_code, 0) << r.all();
+    EXPECT_TRUE(Has(r.out, c.pairs)) << r.out;
+    EXPECT_EQ(Has(r.err, "Note: the corpus holds none of the model's word pairs"), c.note) << r.err;
+  }
+}
+
 TEST_F(CmdVocabCollocations, BadThresholdsAndListsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--npmi", "1.5"}, {"--min-count", "0"}, {"--pair-stopwords", "missing.txt"}};
