@@ -227,6 +227,11 @@ bool TApplyModelCommands::Apply(const QString& corpusName) {
                      .arg(skipped, 0, 'f', 1)
                      .arg(r.documentsWithoutWords)
                      .arg(Q(names.theta), Q(names.phi));
+  if (r.modelPairWords > 0 && r.pairTokens == 0)
+    text += QStringLiteral(
+                "\n\nThe model joins %1 word pairs into one word, and the corpus holds none of them: prepare it "
+                "with the model corpus's pairs (vardex-cli vocab --pairs-of) so that they are not lost.")
+                .arg(r.modelPairWords);
   Message(QMessageBox::Information, QStringLiteral("Vardex"), text);
   return true;
 }
