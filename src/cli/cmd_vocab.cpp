@@ -10,7 +10,6 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/vocab.h"
-#include "corpus/binary_doc.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "prep/stop_words.h"
@@ -38,20 +37,13 @@ void RunVocab(const VocabOptions& o) {
     stage.SetCollocations(o.collocations, listed.empty() ? TLemmaFilter() : LemmaFilterExcluding(listed));
   }
   if (!o.pairsOf.empty()) {
-    std::vector<TWordAndFreq> wordMap;
-    try {
-      TBinaryDoc source(o.pairsOf, false);
-      const int n = source.GetLDAWordmapBinarySize();
-      wordMap.resize(static_cast<size_t>(std::max(n, 0)));
-      if (n <= 0 || !source.GetLDAWordmapBinary(wordMap.data(), n)) {
-        Fail("The corpus " + o.pairsOf + " has no word map (run step 2.2 on it first)");
-        return;
-      }
-    } catch (const std::exception& e) {
-      Fail(std::string("Cannot open corpus file: ") + e.what());
+    TJoinedPairs pairs;
+    std::string error;
+    if (!TJoinedPairs::ReadFromCorpus(o.pairsOf, pairs, error)) {
+      Fail(error);
       return;
     }
-    stage.SetJoinedPairs(TJoinedPairs::FromWordMap(wordMap));
+    stage.SetJoinedPairs(std::move(pairs));
   }
   if (!stage.Execute()) {
     Fail(stage.ErrorText());

@@ -1,7 +1,10 @@
 #include "prep/joined_pairs.h"
 
+#include <algorithm>
+#include <exception>
 #include <limits>
 
+#include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
 
 namespace vardex {
@@ -25,6 +28,24 @@ TJoinedPairs TJoinedPairs::FromWordMap(const std::vector<TWordAndFreq>& wordMap)
             std::numeric_limits<double>::quiet_NaN());
   }
   return out;
+}
+
+bool TJoinedPairs::ReadFromCorpus(const std::string& corpusFile, TJoinedPairs& out, std::string& error) {
+  std::vector<TWordAndFreq> wordMap;
+  try {
+    TBinaryDoc source(corpusFile, false);
+    const int n = source.GetLDAWordmapBinarySize();
+    wordMap.resize(static_cast<size_t>(std::max(n, 0)));
+    if (n <= 0 || !source.GetLDAWordmapBinary(wordMap.data(), n)) {
+      error = "The corpus " + corpusFile + " has no word map (run step 2.2 on it first)";
+      return false;
+    }
+  } catch (const std::exception& e) {
+    error = std::string("Cannot open corpus file: ") + e.what();
+    return false;
+  }
+  out = FromWordMap(wordMap);
+  return true;
 }
 
 void TJoinedPairs::Add(std::string_view a, std::string_view b, long long count, double npmi) {

@@ -30,6 +30,9 @@ public:
   // The pairs of a word map built with collocations: every word "a_b" (its
   // count the word's frequency, its score not known: NaN).
   static TJoinedPairs FromWordMap(const std::vector<TWordAndFreq>& wordMap);
+  // The same from the word map of a corpus file; false, with one sentence in
+  // error, when it cannot be read or has no word map.
+  static bool ReadFromCorpus(const std::string& corpusFile, TJoinedPairs& out, std::string& error);
 
   // Adds the pair of two lemmas (8-bit, lower case); a pair already there is
   // kept as it was.

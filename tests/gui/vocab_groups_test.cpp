@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
@@ -292,6 +293,28 @@ TEST_F(VocabGroupsTest, Step2JoinsWordPairsWhenAskedAndListsTheirScores) {
   EXPECT_EQ(score["red"], "");
   EXPECT_FALSE(score["red_car"].empty());
   EXPECT_EQ(Find<QLabel>("unic_word_number")->text(), QStringLiteral("Number of unic words: 4"));
+
+  // New texts join the pairs of that corpus as they are (once is not twice),
+  // with the box off; a corpus without a word map is refused before the run.
+  const std::string fresh = dir.file("n.vdlda");
+  MakeCorpus(fresh, {"a{a} red{red} car{car}"});
+  on->setChecked(false);
+  auto* of = Find<QLineEdit>("CollocationsOfEd");
+  of->setText(QString::fromStdString(fresh));
+  Find<QLineEdit>("Filename_extraction")->setText(QString::fromStdString(fresh));
+  Find<QLineEdit>("Filename_extraction_out")->setText(QString::fromStdString(dir.file("nv.vdlda")));
+  Click("Run_clear_Button");
+  EXPECT_FALSE(frm->m_StemmingBusy);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("has no word map"))) << messages[0].text.toStdString();
+  messages.clear();
+  of->setText(QString::fromStdString(dir.file("v.vdlda")));
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(messages.empty());
+  std::set<std::string> words;
+  for (int r = 0; r < grid->ShownRowCount(); ++r) words.insert(grid->GetDataVisible(0, r));
+  EXPECT_EQ(words, (std::set<std::string>{"a", "red_car"}));
 }
 
 }  // namespace

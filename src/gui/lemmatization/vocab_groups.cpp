@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "gui/lemmatization/lemm_status_bar.h"
@@ -235,11 +236,20 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   enableThresholds(false);
   connect(CollocationsCb, &QCheckBox::toggled, this, enableThresholds);
   left->addLayout(runRow, 2, 1);
-  left->addWidget(new QLabel(QStringLiteral("List of words")), 3, 0);
+  // New texts for a model: the pairs of the model's corpus, joined as they are.
+  left->addWidget(new QLabel(QStringLiteral("Word pairs of (optional):")), 3, 0);
+  CollocationsOfEd = Named(new QLineEdit, "CollocationsOfEd");
+  CollocationsOfEd->setToolTip(
+      QStringLiteral("A corpus whose vocabulary joined word pairs: the same pairs are joined here instead of choosing "
+                     "them (new texts for that corpus's model)"));
+  left->addWidget(
+      FileRow(CollocationsOfEd, QStringLiteral("CollocationsOfBtn"), false, QStringLiteral("Word pairs of (optional)")),
+      3, 1);
+  left->addWidget(new QLabel(QStringLiteral("List of words")), 4, 0);
   dic_string_grid = Named(new TFastGrid, "dic_string_grid");
   dic_string_grid->SetColCount(3);
   dic_string_grid->setMinimumHeight(180);
-  left->addWidget(dic_string_grid, 4, 0, 1, 2);
+  left->addWidget(dic_string_grid, 5, 0, 1, 2);
   auto* searchRow = new QHBoxLayout;
   searchRow->addWidget(new QLabel(QStringLiteral("Search in list of words:")));
   search_word_edit = Named(new QLineEdit(QStringLiteral("no")), "search_word_edit");
@@ -249,7 +259,7 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   button_dictionary_to_CSV = Named(new QPushButton(QStringLiteral("Save to CSV...")), "button_dictionary_to_CSV");
   button_dictionary_to_CSV->setToolTip(QStringLiteral("Saving freq matrix to csv file"));
   searchRow->addWidget(button_dictionary_to_CSV);
-  left->addLayout(searchRow, 5, 0, 1, 2);
+  left->addLayout(searchRow, 6, 0, 1, 2);
 
   auto* dist = Named(new QGroupBox(QString::fromLatin1(kDistTitle)), "DistributionGb");
   auto* dl = new QGridLayout(dist);
@@ -407,12 +417,22 @@ void TVocabGroups::Run_clear_ButtonClick() {
   TCollocationSettings pairs;
   TLemmaFilter allowed;
   if (!CollocationSettings(pairs, allowed)) return;
+  std::optional<TJoinedPairs> taken;
+  if (!CollocationsOfEd->text().trimmed().isEmpty()) {
+    taken.emplace();
+    std::string error;
+    if (!TJoinedPairs::ReadFromCorpus(CollocationsOfEd->text().trimmed().toStdString(), *taken, error)) {
+      Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
+      return;
+    }
+  }
   dic_string_grid->SetDataFile("");
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   SetGauge(0, 100);
   auto stage = std::make_shared<TVocabularyBuilder>(Filename_extraction->text().toStdString(),
                                                     Filename_extraction_out->text().toStdString(), 0);
   stage->SetCollocations(pairs, allowed);
+  if (taken) stage->SetJoinedPairs(std::move(*taken));
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t exitcode) {
     if (!alive->load()) return;

@@ -121,6 +121,7 @@ private:
   QCheckBox* CollocationsCb = nullptr;  // join frequent word pairs, with the two thresholds
   QLineEdit* CollocationNpmiEd = nullptr;
   QLineEdit* CollocationMinCountEd = nullptr;
+  QLineEdit* CollocationsOfEd = nullptr;  // a corpus whose pairs are joined as they are
   TFastGrid* dic_string_grid = nullptr;
   QLineEdit* search_word_edit = nullptr;
   QPushButton* button_search = nullptr;

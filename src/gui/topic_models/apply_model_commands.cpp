@@ -230,7 +230,7 @@ bool TApplyModelCommands::Apply(const QString& corpusName) {
   if (r.modelPairWords > 0 && r.pairTokens == 0)
     text += QStringLiteral(
                 "\n\nThe model joins %1 word pairs into one word, and the corpus holds none of them: prepare it "
-                "with the model corpus's pairs (vardex-cli vocab --pairs-of) so that they are not lost.")
+                "in step 2.2 with \"Word pairs of\" set to the model's corpus so that they are not lost.")
                 .arg(r.modelPairWords);
   Message(QMessageBox::Information, QStringLiteral("Vardex"), text);
   return true;
