@@ -213,17 +213,18 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   // Word pairs joined into one word before the count (off by default).
   auto* runRow = new QHBoxLayout;
   runRow->addWidget(Run_clear_Button);
-  CollocationsCb = Named(new QCheckBox(QStringLiteral("Join word pairs (collocations)")), "CollocationsCb");
+  CollocationsCb = Named(new QCheckBox(QStringLiteral("Join word pairs")), "CollocationsCb");
   CollocationsCb->setToolTip(QStringLiteral(
-      "Two words that follow each other often become one word, scored by normalized PMI; stop words join none"));
+      "Collocations: two words that follow each other often become one word, scored by normalized PMI (NPMI) and "
+      "counted; stop words join none"));
   runRow->addWidget(CollocationsCb);
-  runRow->addWidget(new QLabel(QStringLiteral("NPMI at least")));
+  runRow->addWidget(new QLabel(QStringLiteral("NPMI \u2265")));
   CollocationNpmiEd =
       Named(new QLineEdit(QString::fromStdString(FormatFixed(kDefaultCollocationNpmi, 1))), "CollocationNpmiEd");
   CollocationNpmiEd->setMinimumWidth(45);
   CollocationNpmiEd->setMaximumWidth(60);
   runRow->addWidget(CollocationNpmiEd);
-  runRow->addWidget(new QLabel(QStringLiteral("Min. count")));
+  runRow->addWidget(new QLabel(QStringLiteral("count \u2265")));
   CollocationMinCountEd = Named(new QLineEdit(QString::number(kDefaultCollocationMinCount)), "CollocationMinCountEd");
   CollocationMinCountEd->setMinimumWidth(45);
   CollocationMinCountEd->setMaximumWidth(60);
