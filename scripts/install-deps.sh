@@ -22,7 +22,7 @@ packages=(
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-gensim python3-sklearn python3-numpy manpages time
-             manpages-ru debian-faq-ru developers-reference-ru fortunes-ru)
+             manpages-ru debian-faq-ru developers-reference-ru fortunes-ru wamerican)
 fi
 
 # The suite runs commands under the Russian and the US locale as well as C.UTF-8.

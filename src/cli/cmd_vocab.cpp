@@ -65,13 +65,14 @@ void RunVocab(const VocabOptions& o) {
   if (!o.pairsOf.empty() && !stage.Reused())
     std::cout << "Word pairs of " << o.pairsOf << " joined: " << stage.JoinedPairs().size() << "\n";
   if (o.collocations.enabled && !stage.Reused()) {
-    // The pairs joined, the best first, as people read them.
+    // The pairs joined, the best first: word, count, score, as people read it.
     const auto& pairs = stage.JoinedPairs().Pairs();
     std::cout << "Collocations joined: " << pairs.size() << " (npmi at least " << FormatFixed(o.collocations.npmi, 2)
               << ", met at least " << o.collocations.minCount << " times)\n";
     for (size_t i = 0; i < pairs.size() && i < 20; ++i)
       std::cout << "  " << Cp1251ToUtf8(pairs[i].word) << "  " << pairs[i].count << "  "
-                << FormatFixed(pairs[i].npmi, 4) << "\n";
+                << FormatFixed(pairs[i].npmi, 4) << "  " << Cp1251ToUtf8(stage.WordForms().Shown(pairs[i].word))
+                << "\n";
   }
   std::cout << "Word grid file: " << freqFile << "\n";
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corpus/word_and_freq.h"
+#include "corpus/word_forms.h"
 #include "pipeline/pipeline.h"
 #include "prep/joined_pairs.h"
 
@@ -26,8 +27,7 @@ public:
 
   // ---- What the steps leave for the ones after them ----
   bool utf = true;                              // the sources are UTF-8
-  std::string lang;                             // "ru", "en" or "mixed"
-  bool bothLanguages = false;                   // the texts hold both languages (whatever --lang says)
+  std::string lang;                             // "ru", "en" or "auto"
   std::vector<std::filesystem::path> txtFiles;  // the folder's ".txt" files, in name order
   std::filesystem::path corpus;                 // step 1: texts, lemmas, metadata
   std::filesystem::path vocab;                  // step 2.2: with word map and bags of words
@@ -41,6 +41,12 @@ public:
   // The word pairs step 2.2 joined (with --collocations), or, set before it,
   // the pairs it joins instead of choosing them (new texts).
   std::optional<TJoinedPairs> joinedPairs;
+  TWordForms forms;  // the words of `clean` as people read them
+
+  // The languages the texts hold, for the stop-word and sentiment lists (a
+  // corpus of both gets both).
+  bool HasRussian() const { return lang == "ru" || r.russianWords > 0 || (lang != "en" && r.englishWords == 0); }
+  bool HasEnglish() const { return lang == "en" || r.englishWords > 0; }
 
   // ---- Reporting ----
   // Progress of the current step, 0..100.

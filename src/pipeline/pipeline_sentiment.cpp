@@ -33,8 +33,8 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   const fs::path dir = FindDataFile("sentiment");
   if (dir.empty()) return run.Fail("the sentiment word lists (data/sentiment) are not found");
   std::vector<std::pair<std::string, int>> lists;
-  if (run.lang != "en" || run.bothLanguages) lists.emplace_back("ru.csv", kSentLangRussianUtf);
-  if (run.lang == "en" || run.lang == "mixed" || run.bothLanguages) lists.emplace_back("en.csv", kSentLangEnglishUtf);
+  if (run.HasRussian()) lists.emplace_back("ru.csv", kSentLangRussianUtf);
+  if (run.HasEnglish()) lists.emplace_back("en.csv", kSentLangEnglishUtf);
   std::vector<TSentDictEntry> all;
   std::string names;
   for (const auto& [name, option] : lists) {

@@ -9,7 +9,6 @@
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
 #include "platform/format_settings.h"
-#include "results/document_dates.h"
 #include "results/timeline.h"
 #include "results/timeline_png.h"
 
@@ -20,19 +19,17 @@ namespace {
 
 constexpr int kTimelineDocuments = 100;
 
-// The metadata field and date format of the documents' dates (the common
-// forms of results/document_dates.h, tried in order): the first field (1..20)
-// in which a date of the scanned documents reads. False when none.
-bool FindDates(TimelineRequest rq, FormatSettings& format, int& field) {
-  for (const FormatSettings& f : CommonDateFormats())
-    for (int k = 1; k <= 20; ++k) {
-      rq.dateField = k;
-      if (BuildTimeline(rq, f).dated > 0) {
-        format = f;
-        field = k;
-        return true;
-      }
+// The metadata field of the documents' dates: the first field (1..20) in
+// which a date of the scanned documents reads (in any common form). False
+// when none.
+bool FindDates(TimelineRequest rq, int& field) {
+  for (int k = 1; k <= 20; ++k) {
+    rq.dateField = k;
+    if (BuildTimeline(rq).dated > 0) {
+      field = k;
+      return true;
     }
+  }
   return false;
 }
 
@@ -53,22 +50,20 @@ bool PipelineTimelines(PipelineRun& run, const fs::path& thetaSort, const fs::pa
   rq.corpus = corpus.string();
   rq.count = kTimelineDocuments;
   rq.period = TimelinePeriod::Month;
-  FormatSettings format;
   int field = 0;
-  if (!FindDates(rq, format, field)) {
+  if (!FindDates(rq, field)) {
     run.Report(heading + ": no document of the topics' " + std::to_string(kTimelineDocuments) +
                " most probable ones carries a date in its metadata; no timeline drawn");
     return true;
   }
   rq.dateField = field;
-  run.Report(heading + ": documents by month of the date in metadata field " + std::to_string(field) + " (" +
-             format.shortDateFormat + "), the " + std::to_string(kTimelineDocuments) +
-             " most probable documents of each topic");
+  run.Report(heading + ": documents by month of the date in metadata field " + std::to_string(field) + ", the " +
+             std::to_string(kTimelineDocuments) + " most probable documents of each topic");
   bool pictures = true;
   std::string error;
   for (int k = 0; k < topics; ++k) {
     rq.topic = k + 1;
-    const TimelineResult tl = BuildTimeline(rq, format);
+    const TimelineResult tl = BuildTimeline(rq);
     if (!tl.ok) return run.Fail(tl.error);
     const std::string stem = "timeline_topic_" + std::to_string(rq.topic);
     const fs::path csv = folder / (stem + ".csv");

@@ -76,7 +76,8 @@ bool PipelineVocabulary(PipelineRun& run) {
                       : " (npmi at least " + FormatFixed(pairs.npmi, 2) + ", met at least " +
                             std::to_string(pairs.minCount) + " times)";
     for (size_t i = 0; i < list.size() && i < 10; ++i) {
-      std::string shown = Cp1251ToUtf8(list[i].word);
+      // As people read it: the pair as its words are most often written.
+      std::string shown = Cp1251ToUtf8(stage.WordForms().Shown(list[i].word));
       std::replace(shown.begin(), shown.end(), '_', ' ');
       line += (i == 0 ? ": " : ", ") + shown;
     }

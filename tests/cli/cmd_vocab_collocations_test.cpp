@@ -41,7 +41,7 @@ TEST_F(CmdVocabCollocations, JoinsListsAndScoresThePairs) {
   // "the" stands everywhere (0.25).
   EXPECT_TRUE(Has(r.out, "Collocations joined: 1 (npmi at least 0.50, met at least 10 times)")) << r.out;
   EXPECT_FALSE(Has(r.out, "car_of")) << r.out;
-  EXPECT_TRUE(Has(r.out, "  red_car  30  1.0000\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "  red_car  30  1.0000  red car\n")) << r.out;
   EXPECT_FALSE(Has(r.out, "the_red")) << r.out;
   TFGStreamData fg;
   ASSERT_TRUE(fg.OpenDataFile(dir.file("g.bin"), true));
@@ -61,7 +61,7 @@ TEST_F(CmdVocabCollocations, JoinsListsAndScoresThePairs) {
                                "--collocations", "--min-count", "10", "--pair-stopwords", list});
   ASSERT_EQ(s.exit_code, 0) << s.all();
   EXPECT_TRUE(Has(s.out, "Collocations joined: 1 (npmi at least 0.50, met at least 10 times)")) << s.out;
-  EXPECT_TRUE(Has(s.out, "  car_of  10  0.6199\n")) << s.out;
+  EXPECT_TRUE(Has(s.out, "  car_of  10  0.6199  car of\n")) << s.out;
 
   // Off: the word grid keeps its three columns and nothing is listed.
   const auto o = test::RunCli({"vocab", corpus, "--out", dir.file("o.vdlda"), "--grid", dir.file("o.bin")});

@@ -7,7 +7,7 @@ namespace vardex::cli {
 
 struct ImportOptions {
   std::string folder, csv, out, trash, params, analyserDir, log;
-  std::string lang = "ru", codepage = "utf";
+  std::string lang = "auto", codepage = "utf";
   bool paramsGiven = false;  // --params was given (an empty value too): no default parameters
   int slots = 0;
   double timeLimit = 0;
