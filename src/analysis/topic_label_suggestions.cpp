@@ -26,7 +26,9 @@ const char* TopicLabelKindName(TopicLabelSuggestion::Kind kind) {
 }
 
 bool IsCollocationWord(const std::string& word) {
-  const size_t u = word.find('_');
+  // As stored ("a_b"), or as shown (the written form of a pair holds a space;
+  // a single word's never does).
+  const size_t u = word.find_first_of("_ ");
   return u != std::string::npos && u > 0 && u + 1 < word.size();
 }
 

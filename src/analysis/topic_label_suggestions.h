@@ -76,7 +76,8 @@ std::vector<TopicLabelSuggestion> SuggestTopicLabels(const TopicModel& m, const 
 // The text shown for word w (display text, else the word with "_" as space).
 std::string TopicWordDisplay(const TopicModel& m, const TopicLabelSources& sources, int w);
 
-// A word of a joined pair as the vocabulary step writes it ("a_b").
+// A word of a joined pair as the vocabulary step writes it ("a_b"), or as
+// it is shown ("state duma").
 bool IsCollocationWord(const std::string& word);
 
 }  // namespace vardex

@@ -64,6 +64,8 @@ TEST(TopicLabelSuggestions, WithoutDocumentsOrWords) {
   m.phi[16] = m.phi[17] = m.phi[18] = m.phi[19] = m.phi[20] = m.phi[21] = m.phi[22] = m.phi[23] = 0;
   EXPECT_EQ(SuggestTopicLabels(m, OverallWordProbabilities(m), 1.0, {})[2].kind, TopicLabelSuggestion::Kind::None);
   EXPECT_TRUE(IsCollocationWord("a_b"));
+  EXPECT_TRUE(IsCollocationWord("state duma"));  // a pair as its words are written
+  EXPECT_FALSE(IsCollocationWord("duma "));
   EXPECT_FALSE(IsCollocationWord("_ab"));
   EXPECT_FALSE(IsCollocationWord("ab"));
 }
