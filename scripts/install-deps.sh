@@ -21,7 +21,7 @@ packages=(
   locales
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(python3-gensim python3-sklearn python3-numpy manpages time
+  packages+=(python3-gensim python3-sklearn python3-numpy manpages python3.11-doc perl-doc time
              manpages-ru debian-faq-ru developers-reference-ru fortunes-ru wamerican)
 fi
 
