@@ -348,6 +348,8 @@ TEST(Pipeline, ApplyToPlacesNewTextsInTheModelsTopics) {
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
   o.applyTo = (tmp.path() / "new.csv").string();
+  o.alpha = 0.1;  // short texts: each on few topics, so that a text's own topic is clear
+  o.beta = 0.1;
   o.stability = false;
   o.hdpIters = 0;
   PipelineResult r = RunPipeline(o);
