@@ -19,6 +19,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   ocl-icd-libopencl1 pocl-opencl-icd
   locales
+  openmpi-bin libopenmpi-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-gensim python3-sklearn python3-numpy manpages python3.11-doc perl-doc time

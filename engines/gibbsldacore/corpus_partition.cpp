@@ -28,6 +28,50 @@ int ChooseBlocks(int64_t tokens, int docsWithTokens, int wordsWithTokens, int re
   return std::max(p, 1);
 }
 
+void OrderDocumentTokens(uint32_t* first, uint32_t* last, uint32_t base, int V) {
+  if (V <= 0) return;
+  const uint32_t v = static_cast<uint32_t>(V);
+  std::sort(first, last, [&](uint32_t a, uint32_t b) { return (a + v - base) % v < (b + v - base) % v; });
+}
+
+void AssignWordBlocks(const std::vector<int64_t>& freqOrig, int P, CorpusPartition& c) {
+  const int V = static_cast<int>(freqOrig.size());
+  // Word blocks: most frequent words first, each to the block with the fewest
+  // tokens so far (the lower block on a tie); words without tokens last.
+  std::vector<uint32_t> order(V);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return freqOrig[a] > freqOrig[b]; });
+  std::vector<int> blockOfOrig(V, P - 1);
+  std::vector<int64_t> blockWords(P, 0);
+  {
+    using Load = std::pair<int64_t, int>;  // (tokens, block)
+    std::priority_queue<Load, std::vector<Load>, std::greater<Load>> heap;
+    for (int j = 0; j < P; ++j) heap.emplace(0, j);
+    for (uint32_t w : order) {
+      if (freqOrig[w] == 0) break;
+      auto [load, j] = heap.top();
+      heap.pop();
+      blockOfOrig[w] = j;
+      heap.emplace(load + freqOrig[w], j);
+    }
+  }
+  for (int w = 0; w < V; ++w) ++blockWords[blockOfOrig[w]];
+  c.wordBegin.assign(P + 1, 0);
+  for (int j = 0; j < P; ++j) c.wordBegin[j + 1] = c.wordBegin[j] + static_cast<uint32_t>(blockWords[j]);
+  c.internalOf.assign(V, 0);
+  c.originalOf.assign(V, 0);
+  c.wordFreq.assign(V, 0);
+  {
+    std::vector<uint32_t> fill(c.wordBegin.begin(), c.wordBegin.end() - 1);
+    for (uint32_t w : order) {  // within a block: most frequent first
+      const uint32_t id = fill[blockOfOrig[w]]++;
+      c.internalOf[w] = id;
+      c.originalOf[id] = w;
+      c.wordFreq[id] = freqOrig[w];
+    }
+  }
+}
+
 void BuildPartition(const int32_t* lengths, const int32_t* const* docs, int M, int V, int requested, int maxBlocks,
                     bool textOrder, CorpusPartition& out, WorkerPool& pool) {
   CorpusPartition& c = out;
@@ -105,40 +149,7 @@ void BuildPartition(const int32_t* lengths, const int32_t* const* docs, int M, i
     }
   }
 
-  // Word blocks: most frequent words first, each to the block with the fewest
-  // tokens so far (the lower block on a tie); words without tokens last.
-  std::vector<uint32_t> order(V);
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return freqOrig[a] > freqOrig[b]; });
-  std::vector<int> blockOfOrig(V, P - 1);
-  std::vector<int64_t> blockWords(P, 0);
-  {
-    using Load = std::pair<int64_t, int>;  // (tokens, block)
-    std::priority_queue<Load, std::vector<Load>, std::greater<Load>> heap;
-    for (int j = 0; j < P; ++j) heap.emplace(0, j);
-    for (uint32_t w : order) {
-      if (freqOrig[w] == 0) break;
-      auto [load, j] = heap.top();
-      heap.pop();
-      blockOfOrig[w] = j;
-      heap.emplace(load + freqOrig[w], j);
-    }
-  }
-  for (int w = 0; w < V; ++w) ++blockWords[blockOfOrig[w]];
-  c.wordBegin.assign(P + 1, 0);
-  for (int j = 0; j < P; ++j) c.wordBegin[j + 1] = c.wordBegin[j] + static_cast<uint32_t>(blockWords[j]);
-  c.internalOf.assign(V, 0);
-  c.originalOf.assign(V, 0);
-  c.wordFreq.assign(V, 0);
-  {
-    std::vector<uint32_t> fill(c.wordBegin.begin(), c.wordBegin.end() - 1);
-    for (uint32_t w : order) {  // within a block: most frequent first
-      const uint32_t id = fill[blockOfOrig[w]]++;
-      c.internalOf[w] = id;
-      c.originalOf[id] = w;
-      c.wordFreq[id] = freqOrig[w];
-    }
-  }
+  AssignWordBlocks(freqOrig, P, c);
   std::vector<uint16_t> blockOf(V);
   for (int j = 0; j < P; ++j)
     std::fill(blockOf.begin() + c.wordBegin[j], blockOf.begin() + c.wordBegin[j + 1], static_cast<uint16_t>(j));
@@ -156,11 +167,7 @@ void BuildPartition(const int32_t* lengths, const int32_t* const* docs, int M, i
           *p = c.internalOf[*p];
           ++cells[blockOf[*p]];
         }
-        if (!textOrder && V > 0)
-          std::sort(first, last, [&](uint32_t a, uint32_t b2) {
-            return (a + static_cast<uint32_t>(V) - base) % static_cast<uint32_t>(V) <
-                   (b2 + static_cast<uint32_t>(V) - base) % static_cast<uint32_t>(V);
-          });
+        if (!textOrder) OrderDocumentTokens(first, last, base, V);
       }
     }
   });

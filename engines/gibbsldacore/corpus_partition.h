@@ -50,6 +50,15 @@ struct CorpusPartition {
 // hold tokens. requested > 0 asks for that many (within the same limits).
 int ChooseBlocks(int64_t tokens, int docsWithTokens, int wordsWithTokens, int requested, int maxBlocks);
 
+// The word blocks of P from the words' frequencies (in the caller's
+// numbering): fills wordBegin, internalOf, originalOf and wordFreq.
+void AssignWordBlocks(const std::vector<int64_t>& freqOrig, int P, CorpusPartition& c);
+
+// A document's internal words in their sweep order: by word block from the
+// block whose first internal word is `base` on (wrapping round), by word
+// within a block.
+void OrderDocumentTokens(uint32_t* first, uint32_t* last, uint32_t base, int V);
+
 // Word indices outside 0 .. V-1 are dropped (they carry no topic). The work is
 // spread over the pool's threads; the result does not depend on their number.
 // Throws std::bad_alloc when memory runs out.

@@ -11,10 +11,6 @@ namespace gibbslda {
 namespace {
 
 constexpr int kMaxThreads = 64;
-constexpr int kAutoMaxBlocks = 32;                // the automatic partition's most blocks
-constexpr int64_t kWarmMinSampleTokens = 100000;  // the warm start needs a sample this large
-constexpr int kAlphaBurnIn = 10;                  // full sweeps before alpha is first re-estimated
-constexpr int64_t kKeptCountBytesPerToken = 2;    // budget of the kept document-topic rows
 
 double ProcessCpuSeconds() {
   timespec ts{};
@@ -194,19 +190,7 @@ WordBlockState Sampler::WordBlock(int j) {
 // The dense part of the word proposals, from the totals at the sweep's start.
 void Sampler::PrepareSweep() {
   if (m_model.exact) return;
-  const int K = P.K;
-  std::vector<uint32_t> topics(K);
-  std::vector<double> weights(K);
-  double mass = 0;
-  for (int k = 0; k < K; ++k) {
-    m_invTotals[k] = 1.0 / (m_nk[k] + m_Vbeta);
-    topics[k] = static_cast<uint32_t>(k);
-    weights[k] = P.beta * m_invTotals[k];
-    mass += weights[k];
-  }
-  AliasScratch scratch;
-  BuildAlias(topics.data(), weights.data(), K, mass, m_dense.data(), scratch);
-  m_model.denseMass = mass;
+  m_model.denseMass = BuildDenseProposal(m_nk.data(), P.K, P.beta, m_Vbeta, m_invTotals.data(), m_dense.data());
 }
 
 // P sub-rounds; false when a stop request ended it.
@@ -269,46 +253,17 @@ void Sampler::ReestimateAlpha() {
   m_pool->Run([&](int t) {
     AlphaHistograms& h = parts[t];
     h.topicCount.assign(K, {});
-    std::vector<int32_t> ndk(K, 0);
     for (int b; (b = next.fetch_add(kGrain)) < M;) {
-      for (int d = b; d < std::min(M, b + kGrain); ++d) {
-        const int64_t s = m_part.docStart[d], e = m_part.docStart[d + 1];
-        if (s == e) continue;
-        const size_t n = static_cast<size_t>(e - s);
-        if (h.length.size() <= n) h.length.resize(n + 1, 0);
-        ++h.length[n];
-        for (int64_t i = s; i < e; ++i) ++ndk[m_topics[i]];
-        for (int64_t i = s; i < e; ++i) {
-          const uint16_t k = m_topics[i];
-          const int32_t c = ndk[k];
-          if (c == 0) continue;
-          auto& hist = h.topicCount[k];
-          if (hist.size() <= static_cast<size_t>(c)) hist.resize(c + 1, 0);
-          ++hist[c];
-          ndk[k] = 0;
-        }
-      }
+      const int e = std::min(M, b + kGrain);
+      CountTopicHistograms(m_part.docStart.data() + b, e - b, m_topics.data() + m_part.docStart[b], K, h);
     }
   });
   // Integer sums: the same whichever worker counted which document.
   AlphaHistograms h;
   h.topicCount.assign(K, {});
-  for (const auto& part : parts) {
-    if (h.length.size() < part.length.size()) h.length.resize(part.length.size(), 0);
-    for (size_t n = 0; n < part.length.size(); ++n) h.length[n] += part.length[n];
-    for (int k = 0; k < K; ++k) {
-      auto& dst = h.topicCount[k];
-      const auto& src = part.topicCount[k];
-      if (dst.size() < src.size()) dst.resize(src.size(), 0);
-      for (size_t c = 0; c < src.size(); ++c) dst[c] += src[c];
-    }
-  }
-  m_alphaSum = OptimiseAlpha(m_alpha, h);
+  for (const auto& part : parts) AddTopicHistograms(h, part);
+  m_alphaSum = UpdateAlpha(m_alpha, h, m_alphaTable.data());
   m_asymmetric = true;
-  std::vector<uint32_t> topics(K);
-  for (int k = 0; k < K; ++k) topics[k] = static_cast<uint32_t>(k);
-  AliasScratch scratch;
-  BuildAlias(topics.data(), m_alpha.data(), K, m_alphaSum, m_alphaTable.data(), scratch);
   m_model.alphaSum = m_alphaSum;
   m_model.asymmetric = true;
 }
@@ -335,11 +290,8 @@ void Sampler::Send(int iteration, bool last) {
   m_rows.resize(std::max(M, K));
   m_pool->For(M, 256, [&](int64_t d0, int64_t d1) {
     for (int64_t d = d0; d < d1; ++d) {
-      double* row = &m_rowBuf[static_cast<size_t>(d) * K];
       const int64_t b = m_part.docStart[d], e = m_part.docStart[d + 1];
-      for (int64_t i = b; i < e; ++i) row[m_topics[i]] += 1.0;
-      const double denom = static_cast<double>(e - b) + m_alphaSum;
-      for (int k = 0; k < K; ++k) row[k] = (row[k] + m_alpha[k]) / denom;
+      ThetaRow(m_topics.data() + b, e - b, m_alpha.data(), m_alphaSum, K, &m_rowBuf[static_cast<size_t>(d) * K]);
     }
   });
   for (int d = 0; d < M; ++d) m_rows[d] = &m_rowBuf[static_cast<size_t>(d) * K];
@@ -350,7 +302,7 @@ void Sampler::Send(int iteration, bool last) {
     for (int64_t w = w0; w < w1; ++w) {
       const int32_t* g = &m_nwk[static_cast<size_t>(w) * K];
       const size_t col = m_part.originalOf[w];
-      for (int k = 0; k < K; ++k) m_rowBuf[static_cast<size_t>(k) * V + col] = (g[k] + P.beta) / (m_nk[k] + m_Vbeta);
+      for (int k = 0; k < K; ++k) m_rowBuf[static_cast<size_t>(k) * V + col] = PhiValue(g[k], P.beta, m_nk[k], m_Vbeta);
     }
   });
   for (int k = 0; k < K; ++k) m_rows[k] = &m_rowBuf[static_cast<size_t>(k) * V];
@@ -398,23 +350,16 @@ int Sampler::Run(const int32_t* lengths, const int32_t* const* docs, int nfixed,
   PlanSubRounds();
   const int64_t tokens = m_part.Tokens();
   // Warm start: the samples of its levels, if the first one is large enough.
-  std::vector<std::pair<int, int>> levels;  // (share, sweeps)
-  if (P.opt.warmStart && !P.granlda && P.opt.warmSweeps > 0 && P.opt.warmShare >= 2) {
-    levels.emplace_back(P.opt.warmShare, P.opt.warmSweeps);
-    if (P.opt.warmShare2 >= 2 && P.opt.warmShare2 < P.opt.warmShare && P.opt.warmSweeps2 > 0)
-      levels.emplace_back(P.opt.warmShare2, P.opt.warmSweeps2);
+  std::vector<std::pair<int, int>> levels = WarmLevels(P.opt.warmStart, P.opt.warmShare, P.opt.warmSweeps,
+                                                       P.opt.warmShare2, P.opt.warmSweeps2, P.granlda != 0);
+  if (!levels.empty()) {
     int64_t first = 0;
     for (int d = 0; d < P.M; d += P.opt.warmShare) first += m_part.docStart[d + 1] - m_part.docStart[d];
     if (first < kWarmMinSampleTokens) levels.clear();
   }
   if (!levels.empty()) {
-    m_entryLevel.assign(P.M, static_cast<uint8_t>(levels.size()));
-    for (int d = 0; d < P.M; ++d)
-      for (size_t l = 0; l < levels.size(); ++l)
-        if (d % levels[l].first == 0) {
-          m_entryLevel[d] = static_cast<uint8_t>(l);
-          break;
-        }
+    m_entryLevel.resize(P.M);
+    for (int d = 0; d < P.M; ++d) m_entryLevel[d] = EntryLevel(d, levels);
   }
   m_level = 0;
   m_stats = GibbsRunStats{};

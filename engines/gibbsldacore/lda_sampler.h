@@ -47,6 +47,7 @@
 #include "corpus_partition.h"
 #include "gibbsldacore.h"
 #include "sampler_support.h"
+#include "sweep_steps.h"
 #include "worker_pool.h"
 
 namespace gibbslda {
