@@ -52,7 +52,8 @@
  * takes the same data with UTF-8 strings, optional dictionary sizes, ethnonym indices
  * where -1 marks a word not in the corpus, and a thread count and seed that take
  * precedence over the command text; bigartm::RunDocuments takes the loaded model
- * documents themselves.
+ * documents themselves; bigartm::FoldIn gives the Theta of new documents with a
+ * fitted model's Phi held fixed.
  */
 #ifndef VARDEX_BIGARTMDLL_H
 #define VARDEX_BIGARTMDLL_H
@@ -99,6 +100,7 @@ typedef int32_t (*bigartmCalcFn)(const VdNotifyTarget*, vardex::Event*, const ch
                                  const char16_t* const*, int32_t, const int32_t*);
 }
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,23 @@ struct RunInput {
 // results and messages. error (may be null) receives the reason of a failure.
 BIGARTM_EXPORT int32_t Run(const VdNotifyTarget* target, vardex::Event* stop, const std::string& command, int K,
                            int niters, int savestep, const RunInput& input, std::string* error = nullptr);
+
+// Theta of new documents with the topics held fixed: from a uniform Theta,
+// `iterations` passes of the fit's document step (theta_td ~ theta_td *
+// sum_w weight n_dw phi_wt / p_dw, plus the Theta regularizers of the command
+// text, clamped at 0 and normalised). The command text is the model's (its
+// Phi settings do not apply; the words' modality weight does). phi: K rows of
+// V values p(w|t); docs[d] holds lengths[d] word indices (values outside
+// 0 .. V-1 are skipped). theta receives M rows of K. `cancel` (may be null)
+// ends the work early (BIGARTM_STOPPED); `done` (may be null) counts the
+// documents finished. Returns BIGARTM_OK, BIGARTM_BAD_ARGUMENTS,
+// BIGARTM_BAD_COMMAND or BIGARTM_OUT_OF_MEMORY with the reason in error.
+// The result does not depend on the number of threads.
+BIGARTM_EXPORT int32_t FoldIn(const std::string& command, int K, const std::vector<std::string>& dictNames,
+                              const double* phi, int32_t V, int32_t M, const int32_t* lengths,
+                              const int32_t* const* docs, int iterations, int threads, float* theta,
+                              const std::atomic<bool>* cancel = nullptr, std::atomic<long long>* done = nullptr,
+                              std::string* error = nullptr);
 
 // Run on the model data as the load leaves it: any sequence of documents with
 // `words` (contiguous int32 indices: words, then the dictionary blocks) and

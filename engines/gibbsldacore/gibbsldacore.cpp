@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "lda_sampler.h"
 
@@ -19,6 +20,7 @@ std::atomic<uint64_t> g_seed{kDefaultSeed};
 std::mutex g_mutex;  // guards the two below
 GibbsRunStats g_stats{};
 gibbslda::EngineOptions g_options;
+std::vector<double> g_alpha;  // the prior of the last matrices sent
 
 }  // namespace
 
@@ -48,11 +50,16 @@ int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int t
     std::lock_guard lock(g_mutex);
     p.opt = g_options;
     g_stats = GibbsRunStats{};
+    g_alpha.clear();
   }
   try {
     gibbslda::Sampler sampler(p, hwnd, stopEvent, [](const GibbsRunStats& s) {
       std::lock_guard lock(g_mutex);
       g_stats = s;
+    });
+    sampler.SetAlphaSink([](const std::vector<double>& a) {
+      std::lock_guard lock(g_mutex);
+      g_alpha = a;
     });
     return sampler.Run(lengths, docs, nfixed, fixed);
   } catch (const std::bad_alloc&) {
@@ -93,6 +100,14 @@ int32_t gibbsldaSetOption(const char* name, double value) {
     return 0;
   }
   return -1;
+}
+
+int32_t gibbsldaGetAlpha(double* alpha, int32_t size) {
+  std::lock_guard lock(g_mutex);
+  const int32_t n = static_cast<int32_t>(g_alpha.size());
+  if (alpha)
+    for (int32_t k = 0; k < std::min(n, size); ++k) alpha[k] = g_alpha[static_cast<size_t>(k)];
+  return n;
 }
 
 void gibbsldaGetRunStats(GibbsRunStats* stats) {

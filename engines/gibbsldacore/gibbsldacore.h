@@ -76,6 +76,11 @@
  *                               the words that hold tokens.
  *     The warm-start sweeps are not counted in niters and send nothing.
  *
+ *   int32_t gibbsldaGetAlpha(double* alpha, int32_t size)
+ *     The prior alpha_1 .. alpha_K of the matrices the last (or the running) call sent
+ *     last (asymmetric when "optimize_alpha" re-estimated it); copies at most `size`
+ *     values into `alpha` (may be null) and returns K, or 0 before anything was sent.
+ *
  *   void gibbsldaGetRunStats(GibbsRunStats* stats)
  *     Timings of the last (or the running) call: set-up, warm start and sampling
  *     time (the figures of a sweep are updated before its matrices are sent),
@@ -122,6 +127,7 @@ GIBBSLDA_EXPORT void gibbsldaVersion(uint32_t* versionMS, uint32_t* versionLS);
 GIBBSLDA_EXPORT void gibbsldaSetSeed(uint64_t seed);
 GIBBSLDA_EXPORT void gibbsldaGetRunStats(GibbsRunStats* stats);
 GIBBSLDA_EXPORT int32_t gibbsldaSetOption(const char* name, double value);
+GIBBSLDA_EXPORT int32_t gibbsldaGetAlpha(double* alpha, int32_t size);
 
 typedef int32_t (*gibbsldaCalcFn)(const VdNotifyTarget*, vardex::Event*, int, double, double, int, int, int, int, int,
                                   int, const int32_t*, const int32_t* const*, int, const GibbsFixedTopic*, int, int);
@@ -129,6 +135,7 @@ typedef void (*gibbsldaVersionFn)(uint32_t*, uint32_t*);
 typedef void (*gibbsldaSetSeedFn)(uint64_t);
 typedef void (*gibbsldaGetRunStatsFn)(GibbsRunStats*);
 typedef int32_t (*gibbsldaSetOptionFn)(const char*, double);
+typedef int32_t (*gibbsldaGetAlphaFn)(double*, int32_t);
 }
 
 static_assert(sizeof(GibbsFixedTopic) == 24, "fixed-topic records are 24 bytes");

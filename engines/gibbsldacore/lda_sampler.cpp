@@ -272,6 +272,7 @@ void Sampler::ReestimateAlpha() {
 
 void Sampler::Send(int iteration, bool last) {
   if (!m_target) return;
+  if (m_alphaSink) m_alphaSink(m_alpha);
   const int K = P.K, V = P.V, M = P.M;
   if (last) {
     // Only the topics, the word-topic counts and the totals are needed now:

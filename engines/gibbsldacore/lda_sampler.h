@@ -75,6 +75,9 @@ struct RunParams {
 class Sampler {
 public:
   using StatsSink = std::function<void(const GibbsRunStats&)>;
+  // Receives the prior of the matrices about to be sent (K values).
+  using AlphaSink = std::function<void(const std::vector<double>&)>;
+  void SetAlphaSink(AlphaSink sink) { m_alphaSink = std::move(sink); }
   Sampler(const RunParams& p, const VdNotifyTarget* target, vardex::Event* stop, StatsSink sink)
       : P(p), m_target(target), m_stop(stop), m_sink(std::move(sink)) {}
 
@@ -102,6 +105,7 @@ private:
   const VdNotifyTarget* m_target;
   vardex::Event* m_stop;
   StatsSink m_sink;
+  AlphaSink m_alphaSink;
   GibbsRunStats m_stats{};
   std::atomic<bool> m_stopped{false};
   double m_Vbeta = 0;

@@ -4,29 +4,20 @@
 #include <cmath>
 #include <filesystem>
 
+#include "analysis/topic_label_suggestions.h"
 #include "corpus/binary_doc.h"
 #include "corpus/column_file_kind.h"
 #include "corpus/fg_stream_data.h"
 #include "models/hdp_results.h"
+#include "models/model_result_files.h"
+#include "models/topic_inference.h"
+#include "models/topic_model_info.h"
 #include "platform/codepage.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The number of topic columns Col_Topic1 .. Col_TopicK present (and of type
-// single float) in a Phi or Theta file; -1 when a topic column has another
-// type.
-int CountTopicColumns(const TFGStreamData& f) {
-  int k = 0;
-  for (;;) {
-    const int col = f.GetColByName(TopicColumnName(k + 1));
-    if (col < 0) return k;
-    if (f.ColumnGetType(col) != fgcFloat) return -1;
-    ++k;
-  }
-}
 
 // Document lengths: the number of word identifiers of every bag-of-words
 // record, by its document number (documents 0 .. M-1).
@@ -76,46 +67,19 @@ bool ReadDocumentLengths(const std::string& corpusFile, int M, std::vector<doubl
 
 }  // namespace
 
-std::string TopicColumnName(int k) { return "Col_Topic" + std::to_string(k); }
-
 bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::string& error) {
+  TPhiMatrix phi;
+  if (!ReadPhiMatrix(phiFile, phi, error)) return false;
   TopicModel m;
-  TFGStreamData phi;
-  if (!OpenColumnFile(phi, phiFile, ColumnFileKind::Phi, error)) return false;
-  const int wordCol = phi.GetColByName("Col_Word");
-  const int K = CountTopicColumns(phi);
-  if (wordCol < 0 || phi.ColumnGetType(wordCol) != fgcText || K <= 0) {
-    error = phiFile + " is not a Phi file (a word column and one probability column per topic)";
-    return false;
-  }
-  m.K = K;
-  m.V = phi.RowCount();
-  if (m.V <= 0) {
-    error = "the Phi file " + phiFile + " has no words";
-    return false;
-  }
-  std::vector<std::string> words;
-  if (!phi.GetColumnAsText(wordCol, words) || words.size() != static_cast<size_t>(m.V)) {
-    error = "cannot read the words of " + phiFile;
-    return false;
-  }
-  m.words.reserve(words.size());
-  for (const std::string& w : words) m.words.push_back(Cp1251ToUtf8(w));
-  m.phi.assign(static_cast<size_t>(m.K) * m.V, 0.0);
-  std::vector<float> col(static_cast<size_t>(m.V));
-  for (int k = 0; k < K; ++k) {
-    if (!phi.GetColumnAsFloat(phi.GetColByName(TopicColumnName(k + 1)), col)) {
-      error = "cannot read topic " + std::to_string(k + 1) + " of " + phiFile;
-      return false;
-    }
-    std::span<double> row(m.phi.data() + static_cast<size_t>(k) * m.V, static_cast<size_t>(m.V));
-    std::copy(col.begin(), col.end(), row.begin());
-    NormalizeDistribution(row);  // the file holds single floats: sums drift from 1
-  }
-  m.shares = SharesFromMasses(std::vector<double>(static_cast<size_t>(K), 0.0));
+  m.K = phi.K;
+  m.V = phi.V;
+  m.words.reserve(phi.words.size());
+  for (const std::string& w : phi.words) m.words.push_back(Cp1251ToUtf8(w));
+  m.phi = std::move(phi.phi);
+  m.shares = SharesFromMasses(std::vector<double>(static_cast<size_t>(m.K), 0.0));
   m.phiFile = phiFile;
-  m.description =
-      std::to_string(K) + " topics, " + std::to_string(m.V) + " words (" + fs::path(phiFile).filename().string() + ")";
+  m.description = std::to_string(m.K) + " topics, " + std::to_string(m.V) + " words (" +
+                  fs::path(phiFile).filename().string() + ")";
   model = std::move(m);
   return true;
 }
@@ -213,6 +177,24 @@ bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFil
   m.description = std::to_string(m.K) + " topics, " + std::to_string(m.V) + " words, " + std::to_string(m.tokens) +
                   " tokens (HDP final snapshot in " + folder + ")";
   model = std::move(m);
+  return true;
+}
+
+bool LoadTopicLabelSources(const TopicModel& m, const std::string& corpusFile, TopicLabelSources& sources,
+                           std::string& note, std::string& error) {
+  sources = TopicLabelSources{};
+  note.clear();
+  const std::string corpus = !corpusFile.empty() ? corpusFile : ModelCorpusFor(m.phiFile);
+  if (corpus.empty()) {
+    note = "the corpus of " + m.phiFile + " was not found: labels from single words and collocations only";
+    return true;
+  }
+  std::vector<std::string> words8;
+  words8.reserve(m.words.size());
+  for (const std::string& w : m.words) words8.push_back(Utf8ToCp1251(w));
+  TCorpusInModelWords docs;
+  if (!ReadCorpusInModelWords(corpus, words8, docs, error)) return false;
+  sources.documents = std::move(docs.documents);
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "analysis/topic_overview.h"
 #include "corpus/word_forms.h"
+#include "models/model_result_files.h"  // TopicColumnName
 
 namespace vardex {
 
@@ -35,11 +36,17 @@ bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::strin
 bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFile, TopicModel& model,
                        std::string& error);
 
+// What the label suggestions read besides the model: the documents of its
+// corpus in the model's words (topic_label_suggestions.h). The corpus is the
+// model's own (ModelCorpusFor) unless `corpusFile` names one; without any,
+// `sources` stays without documents and the reason is in `note`. False, with
+// one sentence in error, when a named corpus cannot be read.
+struct TopicLabelSources;
+bool LoadTopicLabelSources(const TopicModel& m, const std::string& corpusFile, TopicLabelSources& sources,
+                           std::string& note, std::string& error);
+
 // The words of a model shown in the forms a corpus keeps for them (words
 // the forms do not name stay as they are).
 void ShowWordForms(TopicModel& model, const TWordForms& forms);
-
-// The Phi and Theta columns of topic k (from 1).
-std::string TopicColumnName(int k);
 
 }  // namespace vardex

@@ -9,6 +9,7 @@
 
 #include "analysis/topic_mds.h"
 #include "platform/worker_threads.h"
+#include "models/topic_exclusivity.h"
 
 namespace vardex {
 namespace {
@@ -151,6 +152,40 @@ std::vector<RankedWord> TopWordsByRelevance(const TopicModel& m, const std::vect
   std::vector<RankedWord> top;
   top.reserve(take);
   for (size_t i = 0; i < take; ++i) top.push_back(all[order[i]]);
+  return top;
+}
+
+std::vector<double> WordTopicSums(const TopicModel& m) {
+  std::vector<const double*> rows;
+  for (int k = 0; k < m.K; ++k) rows.push_back(m.Row(k));
+  return WordTopicSums(rows.data(), m.K, m.V);
+}
+
+std::vector<RankedWord> TopWordsByFrex(const TopicModel& m, const std::vector<double>& sums,
+                                       const std::vector<double>& wordProb, int k, double weight, int n,
+                                       double lambda) {
+  std::vector<RankedWord> top;
+  if (k < 0 || k >= m.K || n <= 0 || sums.size() < static_cast<size_t>(m.V) ||
+      wordProb.size() < static_cast<size_t>(m.V))
+    return top;
+  const double* row = m.Row(k);
+  const std::vector<double> frex = FrexScores(row, m.V, weight, sums);
+  std::vector<int> order;
+  for (int w = 0; w < m.V; ++w)
+    if (row[w] > 0) order.push_back(w);
+  const size_t take = std::min(order.size(), static_cast<size_t>(n));
+  std::partial_sort(order.begin(), order.begin() + static_cast<ptrdiff_t>(take), order.end(), [&](int a, int b) {
+    if (frex[static_cast<size_t>(a)] != frex[static_cast<size_t>(b)])
+      return frex[static_cast<size_t>(a)] > frex[static_cast<size_t>(b)];
+    if (row[a] != row[b]) return row[a] > row[b];
+    return a < b;
+  });
+  top.reserve(take);
+  for (size_t i = 0; i < take; ++i) {
+    const int w = order[i];
+    const double pw = wordProb[static_cast<size_t>(w)];
+    top.push_back({w, Relevance(row[w], pw, lambda), row[w], pw, frex[static_cast<size_t>(w)]});
+  }
   return top;
 }
 

@@ -18,6 +18,9 @@
 
 namespace vardex {
 
+// The relevance weight the overview starts with.
+constexpr double kDefaultRelevanceLambda = 0.6;
+
 // A topic model as the overview needs it.
 struct TopicModel {
   int K = 0;                       // topics
@@ -38,6 +41,7 @@ struct RankedWord {
   double relevance = 0;  // r(w, k) at the lambda of the ranking
   double pwk = 0;        // p(w|k)
   double pw = 0;         // p(w)
+  double frex = 0;       // FREX at the weight of the ranking (TopWordsByFrex only)
 };
 
 // How the map places the topics: classical MDS of their distances, or
@@ -86,14 +90,22 @@ double Relevance(double pwk, double pw, double lambda);
 std::vector<RankedWord> TopWordsByRelevance(const TopicModel& m, const std::vector<double>& wordProb, int k,
                                             double lambda, int n);
 
+// sum_k p(w|k) for every word, for the FREX ranking.
+std::vector<double> WordTopicSums(const TopicModel& m);
+// The n words of topic k with the highest FREX (models/topic_exclusivity.h)
+// at `weight` (the weight of exclusivity; 0.5 the default), the highest
+// first; equal scores: the more probable word in the topic first, then the
+// lower word index. `relevance` is filled at `lambda` for display.
+std::vector<RankedWord> TopWordsByFrex(const TopicModel& m, const std::vector<double>& sums,
+                                       const std::vector<double>& wordProb, int k, double weight, int n,
+                                       double lambda = kDefaultRelevanceLambda);
+
 // Distances, map coordinates and p(w) of a model.
 TopicOverview BuildTopicOverview(const TopicModel& m, int threads = 0,
                                  TopicMapLayout layout = TopicMapLayout::Classical);
 // Places the topics of an overview anew (its distances stay).
 void PlaceTopics(TopicOverview& o, TopicMapLayout layout);
 
-// The relevance weight the overview starts with.
-constexpr double kDefaultRelevanceLambda = 0.6;
 // Words in the bar chart and the relevance table of a topic.
 constexpr int kOverviewTopWords = 30;
 

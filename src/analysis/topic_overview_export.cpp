@@ -53,20 +53,28 @@ std::string CsvNumber(double v, int digits, bool significant) {
 }
 
 bool WriteTopicsCsv(const std::string& file, const TopicModel& m, const TopicOverview& o,
-                    const std::vector<std::string>& labels, double lambda, int topWords, std::string& error) {
+                    const std::vector<std::string>& labels, double lambda, int topWords, std::string& error,
+                    const std::vector<std::string>& suggested, double frexWeight) {
+  const std::vector<double> sums = WordTopicSums(m);
+  auto join = [&](const std::vector<RankedWord>& ranked) {
+    std::string words;
+    for (const RankedWord& w : ranked) {
+      if (!words.empty()) words += ' ';
+      words += m.words[static_cast<size_t>(w.word)];
+    }
+    return words;
+  };
   return WriteCsv(
       file,
       [&](std::ostream& f) {
-        f << "topic,share,x,y,label,top_words\r\n";
+        f << "topic,share,x,y,label,top_words,suggested_label,frex_words\r\n";
         for (int k = 0; k < m.K; ++k) {
-          std::string words;
-          for (const RankedWord& w : TopWordsByRelevance(m, o.wordProb, k, lambda, topWords)) {
-            if (!words.empty()) words += ' ';
-            words += m.words[static_cast<size_t>(w.word)];
-          }
+          const std::string words = join(TopWordsByRelevance(m, o.wordProb, k, lambda, topWords));
+          const std::string frex = join(TopWordsByFrex(m, sums, o.wordProb, k, frexWeight, topWords));
           const size_t i = static_cast<size_t>(k);
           f << (k + 1) << ',' << CsvNumber(m.shares[i], 6) << ',' << CsvNumber(o.x[i], 6) << ',' << CsvNumber(o.y[i], 6)
-            << ',' << CsvQuoted(LabelOf(labels, k)) << ',' << CsvQuoted(words) << "\r\n";
+            << ',' << CsvQuoted(LabelOf(labels, k)) << ',' << CsvQuoted(words) << ','
+            << CsvQuoted(LabelOf(suggested, k)) << ',' << CsvQuoted(frex) << "\r\n";
         }
       },
       error);

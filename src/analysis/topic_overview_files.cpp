@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "analysis/topic_labels.h"
+#include "analysis/topic_model_files.h"
 #include "analysis/topic_overview_export.h"
 
 namespace vardex {
@@ -32,8 +33,16 @@ bool WriteTopicOverviewFiles(const TopicModel& m, const std::string& outDir, con
   files.labels = ReadTopicLabels(labelsFile, m.K);
   files.labelsStale = TopicLabelsOlderThan(labelsFile, m.phiFile);
 
+  TopicLabelSources sources;
+  if (!LoadTopicLabelSources(m, options.labelCorpus, sources, files.suggestionNote, error)) return false;
+  files.suggestions = SuggestTopicLabels(m, files.overview.wordProb, options.lambda, sources);
+  std::vector<std::string> suggested;
+  for (const TopicLabelSuggestion& s : files.suggestions) suggested.push_back(s.label);
+
   const std::string csv = (fs::path(outDir) / "topics.csv").string();
-  if (!WriteTopicsCsv(csv, m, files.overview, files.labels, options.lambda, options.topWords, error)) return false;
+  if (!WriteTopicsCsv(csv, m, files.overview, files.labels, options.lambda, options.topWords, error, suggested,
+                      options.frexWeight))
+    return false;
   files.csvFile = csv;
   if (const TopicMapPictureWriter& draw = GetTopicMapPictureWriter()) {
     const std::string png = (fs::path(outDir) / "map.png").string();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/topic_label_suggestions.h"
 #include "analysis/topic_overview.h"
 
 namespace vardex {
@@ -29,14 +30,20 @@ struct TopicOverviewFilesOptions {
   int topWords = 10;  // words per topic in topics.csv
   int width = 1000, height = 800;
   TopicMapLayout layout = TopicMapLayout::Classical;
+  double frexWeight = 0.5;
+  // The corpus of the label suggestions' word pairs (empty: the model's own,
+  // when it can be found).
+  std::string labelCorpus;
 };
 
 struct TopicOverviewFiles {
   std::string csvFile;  // topics.csv
   std::string mapFile;  // map.png; empty when no painter is installed
   TopicOverview overview;
-  std::vector<std::string> labels;  // read from beside the model's topic file
-  bool labelsStale = false;         // the labels file is older than the topic file
+  std::vector<std::string> labels;                // read from beside the model's topic file
+  bool labelsStale = false;                       // the labels file is older than the topic file
+  std::vector<TopicLabelSuggestion> suggestions;  // one per topic
+  std::string suggestionNote;                     // why the suggestions had no word pairs ("" when they had)
 };
 
 // Computes the overview of `m` and writes the files into `outDir` (created

@@ -251,6 +251,20 @@ void BindPipeline(CLI::App& root) {
   // corpus every time.
   auto slots = std::make_shared<int>(0);
   cmd->add_option("--slots", *slots, "analysers running at once in the import (default 2)")->check(WholeNumber(1, 256));
+  cmd->add_option("--apply-to", o->applyTo,
+                  "also place new texts (a folder of .txt files or a CSV file) in the LDA model's topics: prepared "
+                  "with the same analysers, stop words and vocabulary, their Theta, topic table "
+                  "(documents_topics.csv) and timelines go to <out>/apply");
+  cmd->add_flag("--collocations", o->collocations,
+                "step 2.2 joins frequent word pairs into one word (lemma_lemma), scored by normalized PMI; stop "
+                "words join none");
+  cmd->add_option("--npmi", o->collocationNpmi, "with --collocations: the lowest score of a joined pair")
+      ->check(CLI::Range(-1.0, 1.0))
+      ->capture_default_str();
+  cmd->add_option("--min-count", o->collocationMinCount,
+                  "with --collocations: the fewest times the two words must follow each other")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
   cmd->callback([o, folder, csv, slots] {
@@ -383,6 +397,23 @@ void BindVocab(CLI::App& root) {
       ->check(WholeNumber(0, kMaxThreadsOption));
   cmd->add_option("--freq-csv", opts->freqCsv, "also export the word list as semicolon CSV");
   cmd->add_option("--grid", opts->grid, "the word grid file (default: freq_calc.bin beside the processed corpus)");
+  cmd->add_flag("--collocations", opts->collocations.enabled,
+                "join frequent word pairs into one word (lemma_lemma), scored by normalized PMI");
+  cmd->add_option("--npmi", opts->collocations.npmi, "with --collocations: the lowest score of a joined pair")
+      ->check(CLI::Range(-1.0, 1.0))
+      ->capture_default_str();
+  cmd->add_option("--min-count", opts->collocations.minCount,
+                  "with --collocations: the fewest times the two words must follow each other")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  cmd->add_option("--pair-stopwords", opts->pairStopWords,
+                  "with --collocations: lists of words (one per line) that join no pair (repeatable)")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--pairs-of", opts->pairsOf,
+                  "join the word pairs of this corpus's vocabulary (built with --collocations) instead of choosing "
+                  "them: new texts for that corpus's model")
+      ->check(CLI::ExistingFile)
+      ->excludes("--collocations");
   cmd->callback([opts] {
     TRunLock lock;
     if (OutputsAreNotInputs({opts->out, opts->freqCsv, opts->grid}, {opts->in}) &&

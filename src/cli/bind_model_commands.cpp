@@ -14,6 +14,7 @@
 #include "cli/commands/crosstab.h"
 #include "cli/commands/export_results.h"
 #include "cli/commands/hdp.h"
+#include "cli/commands/infer.h"
 #include "cli/commands/lda.h"
 #include "cli/commands/lda_engine.h"
 #include "cli/commands/map_export.h"
@@ -192,6 +193,40 @@ void BindHdp(CLI::App& root) {
   });
 }
 
+void BindInfer(CLI::App& root) {
+  auto a = std::make_shared<InferArgs>();
+  TInferenceOptions& o = a->options;
+  auto* cmd = root.add_subcommand(
+      "infer",
+      "Apply a fitted model to the documents of another corpus (prepared with the same steps): their topics with "
+      "the model's topics held fixed, as a Theta file in the layout of a run's Theta");
+  cmd->footer(
+      "The model is its Phi file and the description its run wrote beside it (<phi>_model.txt: the engine, alpha,\n"
+      "the ARTM command text). A Gibbs LDA model is applied by Gibbs sampling of each document's tokens with the\n"
+      "model's alpha (the mixtures after the burn-in averaged), an ARTM model by the engine's EM with Phi fixed.\n"
+      "Words the model does not know are skipped and counted. The same seed gives the same Theta on any number\n"
+      "of threads. Without a description (a Phi file of an older run) give the run's alpha with --alpha.");
+  cmd->add_option("MODEL_PHI", a->phi, "Phi file of the model (<corpus>_phi.bin or a sweep copy)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("CORPUS", a->corpus, "Corpus with a bag-of-words section (.vdlda)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--out", a->out, "Theta file to write (.bin)")->required();
+  cmd->add_option("--iters", o.iterations, "Gibbs sweeps per document, or EM passes of an ARTM model")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  cmd->add_option("--burn-in", o.burnIn, "Gibbs sweeps before the average (default: a fifth of --iters)")
+      ->check(CLI::Range(0, 100000));
+  cmd->add_option("--seed", o.seed, "Seed of the sampling")->capture_default_str();
+  cmd->add_option("--threads", o.threads, "Threads (0: one per processor)")
+      ->check(CLI::Range(0, 64))
+      ->capture_default_str();
+  cmd->add_option("--alpha", o.alpha, "Symmetric document-topic prior instead of the model's (Gibbs LDA)")
+      ->check(CLI::PositiveNumber);
+  cmd->callback([a] { RunInfer(*a); });
+}
+
 void BindLda(CLI::App& root) {
   auto o = std::make_shared<LdaOptions>();
   TLdaBatchOptions& b = o->batch;
@@ -235,7 +270,7 @@ void BindLda(CLI::App& root) {
   cmd->add_option("--sweep-beta", o->sweepBeta, "beta FROM:TO:STEP of the sweep");
   cmd->add_option("--template", b.templateFile, "template file name of the sweep's copies (default: IN)");
   cmd->add_option("--report", o->report,
-                  "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;perplexity;seconds); "
+                  "quality report (CSV: topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds); "
                   "holds 10 % of the documents out of training");
   cmd->add_option("--optimize-alpha", b.optimizeAlpha,
                   "re-estimate an asymmetric alpha every N sweeps from sweep 10 on, starting from --alpha "
@@ -554,6 +589,21 @@ void BindTopics(CLI::App& root) {
   cmd->add_option("--label", a->setLabels, "Names a topic: TOPIC=TEXT (repeatable); stored beside the Phi file");
   cmd->add_flag("--clear-labels", a->clear, "Removes every label first");
   cmd->add_option("--words", a->words, "Words per topic (default 10)")->check(WholeNumber(1, 1000));
+  cmd->add_flag("--frex", a->frex,
+                "Also list each topic's words by FREX (the weighted harmonic mean of their ranks by probability in "
+                "the topic and by exclusivity to it)");
+  cmd->add_option("--frex-weight", a->frexWeight, "Weight of exclusivity in FREX, 0..1 (default 0.5)")
+      ->check(CLI::Range(0.0, 1.0));
+  cmd->add_flag("--suggest-labels", a->suggest,
+                "Suggest a label for every topic: its most relevant collocation, else its most relevant pair of "
+                "words that follow each other in the corpus, else its two most relevant words");
+  cmd->add_option("--lambda", a->lambda, "Relevance weight of the suggestions, 0..1 (default 0.6)")
+      ->check(CLI::Range(0.0, 1.0));
+  cmd->add_option("--corpus", a->corpus,
+                  "Corpus of the word pairs (default: the model's own, named in its description or by its Phi file)")
+      ->check(CLI::ExistingFile);
+  cmd->add_flag("--accept-suggestions", a->acceptSuggestions,
+                "Write the suggested labels into the labels file for the topics that have none");
   cmd->callback([a] { RunTopics(*a); });
 }
 

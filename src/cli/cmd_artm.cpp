@@ -66,7 +66,8 @@ public:
       if (!t.name.empty()) std::cout << "Extra Phi (" << Cp1251ToUtf8(t.name) << "): " << t.file << "\n";
     for (const auto& c : s.copies) std::cout << "Copy: " << c << "\n";
     if (s.quality)
-      std::cout << "Quality: UMass " << Fixed(s.quality->umass, 4) << ", NPMI " << Fixed(s.quality->npmi, 4) << ", "
+      std::cout << "Quality: UMass " << Fixed(s.quality->umass, 4) << ", NPMI " << Fixed(s.quality->npmi, 4) << ", C_V "
+                << Fixed(s.quality->cv, 4) << ", exclusivity " << Fixed(s.quality->exclusivity, 4) << ", "
                 << Fixed(s.quality->seconds, 2) << " s\n";
     std::cout.flush();
   }

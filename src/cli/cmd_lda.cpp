@@ -77,6 +77,8 @@ public:
     if (s.quality) {
       const auto& q = *s.quality;
       std::cout << "Quality: UMass " << Fixed(q.umass, 4) << ", NPMI " << Fixed(q.npmi, 4);
+      if (std::isfinite(q.cv)) std::cout << ", C_V " << Fixed(q.cv, 4);
+      if (std::isfinite(q.exclusivity)) std::cout << ", exclusivity " << Fixed(q.exclusivity, 4);
       if (std::isfinite(q.perplexity)) std::cout << ", held-out perplexity " << Fixed(q.perplexity, 2);
       std::cout << ", " << Fixed(q.seconds, 2) << " s\n";
     }

@@ -42,6 +42,7 @@ void RunOverview(const OverviewArgs& a) {
   options.topWords = a.words;
   options.width = a.width;
   options.height = a.height;
+  options.labelCorpus = a.phi.empty() ? std::string() : a.corpus;
   TopicOverviewFiles files;
   if (!WriteTopicOverviewFiles(m, a.outDir, options, files, error)) return Fail(error);
   const TopicOverview& o = files.overview;
@@ -63,7 +64,10 @@ void RunOverview(const OverviewArgs& a) {
       line += m.words[static_cast<size_t>(w.word)] + " ";
     line.pop_back();
     std::cout << line << "\n";
+    const TopicLabelSuggestion& s = files.suggestions[static_cast<size_t>(k)];
+    if (!s.label.empty()) std::cout << "               suggested label: " << s.label << "\n";
   }
+  if (!files.suggestionNote.empty()) std::cerr << "Note: " << files.suggestionNote << "\n";
   std::cout << "Wrote " << files.csvFile << "\n";
   if (!files.mapFile.empty())
     std::cout << "Wrote " << files.mapFile << "\n";

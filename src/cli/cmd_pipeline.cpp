@@ -1,6 +1,7 @@
 // vardex-cli pipeline (--folder DIR | --csv FILE) --out-dir DIR [--lang ru|en|auto]
 //   [--codepage utf|ansi] [--topics K] [--iters N] [--seed N] [--threads N]
 //   [--alpha A] [--beta B] [--stopwords FILE]... [--hdp-iters N] [--top-words N]
+//   [--apply-to FOLDER|CSV] [--collocations [--npmi X] [--min-count N]]
 // The whole analysis of a folder or CSV source: import and lemmatization,
 // vocabulary, stop words, a seeded Gibbs LDA run, the LDA-C export and an HDP
 // run, every file in one output folder. Progress on standard error; the

@@ -2,11 +2,14 @@
 // probable words, and the command-line way to name them.
 //
 //   vardex-cli topics PHI.bin [--words 10] [--label 3=Sport ...] [--clear-labels]
+//       [--frex [--frex-weight 0.5]] [--suggest-labels [--lambda 0.6] [--corpus C.vdlda]
+//       [--accept-suggestions]]
 //   vardex-cli topics HDP_FOLDER [--word-list FILE.lex] ...
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "analysis/topic_label_suggestions.h"
 #include "analysis/topic_labels.h"
 #include "analysis/topic_model_files.h"
 #include "analysis/topic_overview.h"
@@ -49,19 +52,45 @@ void RunTopics(const TopicsArgs& a) {
       return Fail("--label needs TOPIC=TEXT with a topic from 1 to " + std::to_string(m.K) + ", not \"" + s + "\"");
     labels[static_cast<size_t>(k - 1)] = CleanTopicLabel(s.substr(eq + 1));
   }
-  if (a.clear || !a.setLabels.empty()) {
+  std::vector<TopicLabelSuggestion> suggestions;
+  const std::vector<double> pw = OverallWordProbabilities(m);
+  if (a.suggest || a.acceptSuggestions) {
+    TopicLabelSources sources;
+    std::string note;
+    if (!LoadTopicLabelSources(m, a.corpus, sources, note, error)) return Fail(error);
+    if (!note.empty()) std::cerr << "Note: " << note << "\n";
+    suggestions = SuggestTopicLabels(m, pw, a.lambda, sources);
+  }
+  bool accepted = false;
+  if (a.acceptSuggestions)
+    for (int k = 0; k < m.K; ++k)
+      if (labels[static_cast<size_t>(k)].empty() && !suggestions[static_cast<size_t>(k)].label.empty()) {
+        labels[static_cast<size_t>(k)] = CleanTopicLabel(suggestions[static_cast<size_t>(k)].label);
+        accepted = true;
+      }
+  if (a.clear || !a.setLabels.empty() || accepted) {
     if (!WriteTopicLabels(labelsFile, labels, error)) return Fail(error);
     std::cerr << "Labels written to " << labelsFile << "\n";
   } else if (TopicLabelsOlderThan(labelsFile, m.phiFile)) {
     std::cerr << "Note: " << labelsFile << " is older than " << m.phiFile
               << "; its labels may name the topics of an earlier run\n";
   }
-  const std::vector<double> pw = OverallWordProbabilities(m);
+  const std::vector<double> sums = a.frex ? WordTopicSums(m) : std::vector<double>();
   for (int k = 0; k < m.K; ++k) {
     std::string line = TopicTitle(k + 1, labels[static_cast<size_t>(k)]) + " --";
     for (const RankedWord& w : TopWordsByRelevance(m, pw, k, 1.0, a.words))
       line += " " + m.words[static_cast<size_t>(w.word)];
     std::cout << line << "\n";
+    if (a.frex) {
+      line = "  FREX --";
+      for (const RankedWord& w : TopWordsByFrex(m, sums, pw, k, a.frexWeight, a.words))
+        line += " " + m.words[static_cast<size_t>(w.word)];
+      std::cout << line << "\n";
+    }
+    if (a.suggest) {
+      const TopicLabelSuggestion& s = suggestions[static_cast<size_t>(k)];
+      std::cout << "  Suggested label: " << s.label << " (" << TopicLabelKindName(s.kind) << ")\n";
+    }
   }
 }
 

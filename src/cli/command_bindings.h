@@ -19,6 +19,7 @@ void BindExportResults(CLI::App& root);
 void BindExportTable(CLI::App& root);
 void BindHdp(CLI::App& root);
 void BindImport(CLI::App& root);
+void BindInfer(CLI::App& root);
 void BindLda(CLI::App& root);
 void BindLdaEngine(CLI::App& root);
 void BindManPage(CLI::App& root);

@@ -220,6 +220,20 @@ bool TBigArtmController::bigartm_Run_ButtonClick() {
   setup.K = K;
   setup.niters = niters;
   setup.quality = true;
+  setup.model.engine = TModelEngine::Artm;
+  setup.model.topics = K;
+  setup.model.iterations = niters;
+  setup.model.seed = c.seed >= 0 ? static_cast<uint64_t>(c.seed) : 0;
+  setup.model.corpus = m_st.m_CurrLDABinFile;
+  {
+    const std::string text = ArtmCommandText(c.bigartm_CommandMemo);
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = text.find("\r\n", start);
+      setup.model.command.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 2;
+    }
+  }
+  for (const std::string& name : m_dicts.bartm_dict_names) setup.model.dictNames.push_back(Cp1251ToUtf8(name));
   m_st.m_RunStartTime = TModelState::Clock::now();
   auto stop = std::make_shared<Event>(Event::Reset::Auto, false);
   m_st.m_hStopEvent = stop;

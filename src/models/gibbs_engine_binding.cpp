@@ -62,6 +62,7 @@ int TGibbsEngineBinding::Load(const std::filesystem::path& file) {
   m_seed = m_lib.Function<AnyFn>("gibbsldaSetSeed");
   m_stats = m_lib.Function<AnyFn>("gibbsldaGetRunStats");
   m_option = m_lib.Function<AnyFn>("gibbsldaSetOption");
+  m_alpha = m_lib.Function<AnyFn>("gibbsldaGetAlpha");
   m_error.clear();
   m_status = kGibbsEngineBound;
   return m_status;
@@ -72,6 +73,7 @@ void TGibbsEngineBinding::Unload() {
   m_seed = nullptr;
   m_stats = nullptr;
   m_option = nullptr;
+  m_alpha = nullptr;
   m_lib.Unload();
   m_status = kGibbsEngineUnknown;
 }
@@ -94,6 +96,15 @@ bool TGibbsEngineBinding::SetSeed(uint64_t seed) const {
 int TGibbsEngineBinding::SetOption(const char* name, double value) const {
   if (!IsBound() || !m_option) return -3;
   return As<gibbsldaSetOptionFn>(m_option)(name, value);
+}
+
+bool TGibbsEngineBinding::GetAlpha(std::vector<double>& alpha) const {
+  alpha.clear();
+  if (!IsBound() || !m_alpha) return false;
+  const int32_t n = As<gibbsldaGetAlphaFn>(m_alpha)(nullptr, 0);
+  if (n <= 0) return false;
+  alpha.resize(static_cast<size_t>(n));
+  return As<gibbsldaGetAlphaFn>(m_alpha)(alpha.data(), n) == n;
 }
 
 bool TGibbsEngineBinding::GetRunStats(RunStats& stats) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dynlib.h"
 #include "platform/event.h"
@@ -67,6 +68,10 @@ public:
   // unknown name, -2 value out of range, -3 the engine lacks this export.
   int SetOption(const char* name, double value) const;
 
+  // The prior of the matrices the engine sent last (K values; asymmetric when
+  // it re-estimated alpha); false when it sent none or lacks this export.
+  bool GetAlpha(std::vector<double>& alpha) const;
+
   // Timings of the engine's last run (when it offers them).
   struct RunStats {
     double setupSeconds = 0, samplingSeconds = 0, sendSeconds = 0;
@@ -96,6 +101,7 @@ private:
   AnyFn m_seed = nullptr;
   AnyFn m_stats = nullptr;
   AnyFn m_option = nullptr;
+  AnyFn m_alpha = nullptr;
 };
 
 // The process-wide binding the main window uses.

@@ -167,6 +167,14 @@ bool TGibbsLdaController::Run_ButtonClick() {
   // Documents are held out only when asked: a sweep's copies are then the
   // same files a single run writes.
   if (c.holdOut) setup.heldOut = SelectHeldOut(l.M, c.seed != 0 ? c.seed : kDefaultHeldOutSeed);
+  setup.model.engine = TModelEngine::Gibbs;
+  setup.model.topics = K;
+  setup.model.alpha = {alpha};
+  setup.model.beta = beta;
+  setup.model.iterations = niters;
+  setup.model.seed = c.seed;
+  setup.model.corpus = m_st.m_CurrLDABinFile;
+  setup.engineAlpha = [engine = &m_engine](std::vector<double>& a) { return engine->GetAlpha(a); };
 
   // 6 - 8.
   m_st.m_RunStartTime = TModelState::Clock::now();

@@ -60,8 +60,8 @@ TModelReadResult Failed(TModelReadResult::Status status, std::string error, std:
 
 }  // namespace
 
-TModelReadResult ReadModelData(const std::string& file, int threads, std::vector<TldaDocument>& docs,
-                               std::vector<TWordAndFreq>& wordMap, IProgress& progress) {
+TModelReadResult ReadBagOfWordsSection(const std::string& file, std::vector<TldaDocument>& docs,
+                                       std::vector<TWordAndFreq>& wordMap) {
   using S = TModelReadResult::Status;
   docs.clear();
   wordMap.clear();
@@ -92,6 +92,7 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
         return Failed(S::Damaged,
                       "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").",
                       docs, wordMap);
+      result.tokens += size;
     }
     const int W = doc.GetLDAWordmapBinarySize();
     if (W > 0) {
@@ -105,6 +106,16 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
   } catch (const std::exception& e) {
     return Failed(S::Error, e.what(), docs, wordMap);
   }
+  result.status = S::Ok;
+  return result;
+}
+
+TModelReadResult ReadModelData(const std::string& file, int threads, std::vector<TldaDocument>& docs,
+                               std::vector<TWordAndFreq>& wordMap, IProgress& progress) {
+  using S = TModelReadResult::Status;
+  TModelReadResult result = ReadBagOfWordsSection(file, docs, wordMap);
+  if (!result.ok()) return result;
+  result.tokens = 0;  // counted again by the conversion threads
 
   // Conversion: a hash from identifier to its first word-map position gives
   // the same index as a scan of the map from its start.

@@ -73,6 +73,11 @@ inline constexpr char kOldFormatMessage[] = "This file has old format; it is not
 TModelReadResult ReadModelData(const std::string& file, int threads, std::vector<TldaDocument>& docs,
                                std::vector<TWordAndFreq>& wordMap, IProgress& progress);
 
+// Only the reading part of ReadModelData: the documents keep their word
+// identifiers as stored (as int32 bit patterns); `tokens` counts them.
+TModelReadResult ReadBagOfWordsSection(const std::string& file, std::vector<TldaDocument>& docs,
+                                       std::vector<TWordAndFreq>& wordMap);
+
 // Replaces every identifier of the documents from p.s to p.e by its word-map
 // index (the share of one conversion thread).
 class WordMapIndex;

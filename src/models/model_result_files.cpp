@@ -1,12 +1,14 @@
 #include "models/model_result_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/column_file_kind.h"
 #include "corpus/meta_block.h"
 #include "models/model_files.h"
 #include "platform/format_settings.h"
@@ -16,7 +18,6 @@ namespace vardex {
 
 namespace {
 
-std::string TopicName(int k) { return "Col_Topic" + std::to_string(k); }
 std::string TopicCaption(int k) { return "Topic " + std::to_string(k); }
 
 // Opens the temporary file of a write: a copy of the previous file of the
@@ -95,6 +96,64 @@ bool TMatrixFileWriter::Commit(std::string& error) {
   return ok;
 }
 
+std::string TopicColumnName(int k) { return "Col_Topic" + std::to_string(k); }
+
+int CountTopicColumns(const TFGStreamData& f) {
+  int k = 0;
+  for (;;) {
+    const int col = f.GetColByName(TopicColumnName(k + 1));
+    if (col < 0) return k;
+    if (f.ColumnGetType(col) != fgcFloat) return -1;
+    ++k;
+  }
+}
+
+bool ReadPhiMatrix(const std::string& phiFile, TPhiMatrix& out, std::string& error) {
+  TFGStreamData phi;
+  if (!OpenColumnFile(phi, phiFile, ColumnFileKind::Phi, error)) return false;
+  const int wordCol = phi.GetColByName("Col_Word");
+  const int K = CountTopicColumns(phi);
+  if (wordCol < 0 || phi.ColumnGetType(wordCol) != fgcText || K <= 0) {
+    error = phiFile + " is not a Phi file (a word column and one probability column per topic)";
+    return false;
+  }
+  TPhiMatrix m;
+  m.K = K;
+  m.V = phi.RowCount();
+  if (m.V <= 0) {
+    error = "the Phi file " + phiFile + " has no words";
+    return false;
+  }
+  if (!phi.GetColumnAsText(wordCol, m.words) || m.words.size() != static_cast<size_t>(m.V)) {
+    error = "cannot read the words of " + phiFile;
+    return false;
+  }
+  m.phi.assign(static_cast<size_t>(m.K) * m.V, 0.0);
+  std::vector<float> col(static_cast<size_t>(m.V));
+  for (int k = 0; k < K; ++k) {
+    if (!phi.GetColumnAsFloat(phi.GetColByName(TopicColumnName(k + 1)), col)) {
+      error = "cannot read topic " + std::to_string(k + 1) + " of " + phiFile;
+      return false;
+    }
+    double* row = m.phi.data() + static_cast<size_t>(k) * m.V;
+    double sum = 0;
+    bool valid = true;
+    for (int w = 0; w < m.V; ++w) {
+      const double v = col[static_cast<size_t>(w)];
+      if (!(v >= 0) || !std::isfinite(v)) valid = false;
+      row[w] = v;
+      sum += v;
+    }
+    if (!valid || !(sum > 0) || !std::isfinite(sum)) {
+      std::fill(row, row + m.V, 0.0);
+      continue;
+    }
+    for (int w = 0; w < m.V; ++w) row[w] /= sum;
+  }
+  out = std::move(m);
+  return true;
+}
+
 bool TMatrixFileWriter::Reused(const std::string& file, int cols, int rows, const std::string& source) const {
   for (const Last& l : m_last)
     if (l.file == file && l.cols == cols && l.rows == rows && l.source == source) {
@@ -128,7 +187,7 @@ bool TMatrixFileWriter::WriteTheta(const std::string& file, const std::string& c
                     f.ColumnAdd(fgcText, 64, "Col_Nick", "Nick");
         for (int n = 1; good && n <= 20; ++n)
           good = f.ColumnAdd(fgcText, 64, "Col_Field" + std::to_string(n), "Field " + std::to_string(n));
-        for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicName(k), TopicCaption(k));
+        for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicColumnName(k), TopicCaption(k));
         return good;
       },
       cols, nrows);
@@ -189,7 +248,7 @@ bool TMatrixFileWriter::WriteTopicWords(const std::string& file, const std::func
       fg, tmp, work, reuse,
       [K](TFGStreamData& f) {
         bool good = f.ColumnAdd(fgcText, 64, "Col_Word", "Word");
-        for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicName(k), TopicCaption(k));
+        for (int k = 1; good && k <= K; ++k) good = f.ColumnAdd(fgcFloat, 4, TopicColumnName(k), TopicCaption(k));
         return good;
       },
       cols, S);

@@ -9,7 +9,8 @@
 // floats). Row 0 is a heading row whose topic cells hold the last document's
 // values; row d + 1 belongs to document d.
 // Phi (K + 1 columns, one row per word): "Word" (text 64), "Topic 1" ..
-// "Topic K" (single floats).
+// "Topic K" (single floats). ReadPhiMatrix reads it back for the programs
+// that work on a model afterwards (the overview, applying it to new texts).
 #pragma once
 #include <functional>
 #include <string>
@@ -19,6 +20,28 @@
 namespace vardex {
 
 inline constexpr int kThetaTextColumns = 23;
+
+// The Phi and Theta columns of topic k (from 1): "Col_Topic<k>".
+std::string TopicColumnName(int k);
+
+// The number of topic columns Col_Topic1 .. Col_TopicK present (all single
+// floats) in an open Phi or Theta file; -1 when one has another type.
+class TFGStreamData;
+int CountTopicColumns(const TFGStreamData& f);
+
+// A Phi file as it was written: the words (8-bit text, row order) and the
+// topics' word distributions, K rows of V, each scaled to sum 1 (the file
+// holds single floats, whose sums drift from 1; a row without mass stays 0).
+struct TPhiMatrix {
+  int K = 0, V = 0;
+  std::vector<std::string> words;
+  std::vector<double> phi;  // K x V, row-major
+  const double* Row(int k) const { return phi.data() + static_cast<size_t>(k) * V; }
+};
+// False, with one sentence in error, when the file cannot be opened, is not a
+// Phi file (a text column "Col_Word" and single-float topic columns) or has
+// no words.
+bool ReadPhiMatrix(const std::string& phiFile, TPhiMatrix& out, std::string& error);
 
 // Writes the matrix files of a run. While the run goes on, every matrix the
 // engine sends replaces a working file beside the result's name

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 
 #include "corpus/fg_stream_data.h"
 #include "models/gibbs_engine_binding.h"
 #include "models/lda_sweep.h"
 #include "models/model_files.h"
+#include "models/topic_exclusivity.h"
 #include "platform/atomic_output.h"
 #include "platform/event.h"
 #include "platform/format_settings.h"
@@ -50,6 +52,7 @@ void TModelRunHandlers::BeginRun(const TModelRunSetup& setup) {
   m_topProbs.clear();
   std::vector<float>().swap(m_phi);
   m_gotPhi = false;
+  m_exclusivity = std::nan("");
   m_thetaError.clear();
   m_phiError.clear();
   m_extraError.clear();
@@ -115,9 +118,8 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     std::string error;
     const auto& wm = m_st.m_ModelWordMap;
     if (m_writer.WriteTopicWords(
-            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows,
-            K, V, error))
-      m_phiError.clear();
+            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows, K, V, error))
+      m_phiError = WriteModelInfo(m_st.m_TmpFilePhiName) ? std::string() : m_modelInfoError;
     else
       m_phiError = error;
     const double ratio = TopicWordRatio(rows, K, V, V);
@@ -127,6 +129,13 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     m_topProbs.assign(m_topWords.size(), {});
     for (size_t k = 0; k < m_topWords.size(); ++k)
       for (int32_t w : m_topWords[k]) m_topProbs[k].push_back(rows[k][w]);
+    if (m_run.quality) {
+      std::vector<std::vector<int32_t>> top = m_topWords;
+      for (auto& t : top)
+        if (t.size() > static_cast<size_t>(kQualityTopWords)) t.resize(kQualityTopWords);
+      const std::vector<double> excl = TopicExclusivity(rows, K, top);
+      m_exclusivity = excl.empty() ? std::nan("") : std::accumulate(excl.begin(), excl.end(), 0.0) / excl.size();
+    }
     if (!m_run.heldOut.empty() && m_run.quality) {
       m_phi.resize(static_cast<size_t>(K) * static_cast<size_t>(V));
       for (int k = 0; k < K; ++k)
@@ -163,6 +172,8 @@ void TModelRunHandlers::AfterEngine(double seconds) {
   const TCoherence c = TopicCoherence(top, docs, V, trained.empty() ? nullptr : &trained);
   row.umass = c.umass;
   row.npmi = c.npmi;
+  row.cv = TopicCoherenceCv(top, docs, V, trained.empty() ? nullptr : &trained).mean;
+  row.exclusivity = m_exclusivity;
   row.perplexity = std::nan("");
   if (!m_run.heldOut.empty() && m_phi.size() == static_cast<size_t>(K) * V) {
     row.perplexity = CompletionPerplexity(m_phi.data(), K, V, m_run.alpha, docs, m_run.heldOut);
@@ -205,6 +216,19 @@ int TrainedPercent(const std::vector<char>& heldOut) {
 std::string HeldOutNote(const std::vector<char>& heldOut) {
   if (heldOut.empty() || std::count(heldOut.begin(), heldOut.end(), 1) == 0) return {};
   return " - trained on " + std::to_string(TrainedPercent(heldOut)) + "% of the documents";
+}
+
+bool TModelRunHandlers::WriteModelInfo(const std::string& phiFile) {
+  if (m_run.model.topics <= 0) return true;
+  TTopicModelInfo info = m_run.model;
+  std::vector<double> alpha;
+  if (m_run.engineAlpha && m_run.engineAlpha(alpha) && alpha.size() == static_cast<size_t>(info.topics)) {
+    // One value when the prior stayed symmetric.
+    const bool same = std::all_of(alpha.begin(), alpha.end(), [&](double a) { return a == alpha[0]; });
+    info.alpha = same ? std::vector<double>{alpha[0]} : alpha;
+  }
+  m_modelInfoError.clear();
+  return WriteTopicModelInfo(TopicModelInfoFileFor(phiFile), info, m_modelInfoError);
 }
 
 std::string TModelRunHandlers::FailureStatus(int32_t result) {
@@ -287,6 +311,16 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
       } else {
         failure = "Status: Calculation failed: cannot copy " + from + " to " + to;
         break;
+      }
+      // The copy of a Phi file gets its description too.
+      const std::string info = TopicModelInfoFileFor(from);
+      std::error_code ec;
+      if (matrix[0] == 'p' && m_run.model.topics > 0 && std::filesystem::exists(info, ec)) {
+        const std::string infoCopy = TopicModelInfoFileFor(to);
+        if (!CopyFileWhole(info, infoCopy)) {
+          failure = "Status: Calculation failed: cannot copy " + info + " to " + infoCopy;
+          break;
+        }
       }
     }
     if (!failure.empty()) {

@@ -17,6 +17,7 @@
 
 #include "models/model_result_files.h"
 #include "models/model_state.h"
+#include "models/topic_model_info.h"
 #include "models/topic_quality.h"
 #include "platform/notify.h"
 
@@ -88,6 +89,11 @@ struct TModelRunSetup {
   int niters = 0;
   std::vector<char> heldOut;  // one entry per document, 1 = not trained on; empty: all trained
   bool quality = true;        // compute the quality figures when the run completes
+  // The description written beside every Phi file the run writes
+  // (topic_model_info.h; none when model.topics is 0), and, optionally, the
+  // engine's prior at the time of the matrices (an asymmetric alpha).
+  TTopicModelInfo model;
+  std::function<bool(std::vector<double>&)> engineAlpha;
 };
 
 // The share of the documents a run trained on, in percent (100 without a
@@ -156,6 +162,9 @@ public:
 private:
   struct Worker;
   void AfterEngine(double seconds);  // worker thread
+  // The run's description beside a Phi file just written; false (reason in
+  // m_modelInfoError) when it cannot be written.
+  bool WriteModelInfo(const std::string& phiFile);
   std::string ElapsedSince(std::chrono::system_clock::time_point t) const;
 
   TModelState& m_st;
@@ -173,9 +182,11 @@ private:
   int m_topCount = kQualityTopWords;
   std::vector<float> m_phi;  // K x V, kept when the run holds documents out
   bool m_gotPhi = false;
+  double m_exclusivity = 0;                          // of the last Phi (NaN before one)
   std::string m_thetaError, m_phiError;              // the last write of each failed
   std::string m_extraError;                          // an extra Phi file that was not written
   std::string m_engineError;                         // the engine's message of a failed run
+  std::string m_modelInfoError;                      // the description beside Phi was not written
   std::optional<TTopicQualityRow> m_pendingQuality;  // set by the worker
 };
 

@@ -1,6 +1,7 @@
 #include "models/model_state.h"
 
 #include "models/model_files.h"
+#include "models/topic_model_info.h"
 
 namespace vardex {
 
@@ -32,6 +33,7 @@ TModelLoadResult LoadModelData(TModelState& st, const std::string& file, bool fr
     for (int n = 1; n <= kExtraPhiCount; ++n) stale.push_back(ExtraPhiName(st.m_TmpFilePhiName, n));
     // What a run killed before it completed left under its working names.
     for (size_t i = 0, n = stale.size(); i < n; ++i) stale.push_back(RunWorkingName(stale[i]));
+    stale.push_back(TopicModelInfoFileFor(st.m_TmpFilePhiName));
   }
   st.m_TmpFilePhiSortName = names.phiSort;
   st.m_TmpFileThetaSortName = names.thetaSort;

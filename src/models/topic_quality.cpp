@@ -107,6 +107,117 @@ TCoherence TopicCoherence(const std::vector<std::vector<int32_t>>& topWords, con
   return TCoherence{umassTopics > 0 ? umassSum / umassTopics : nan, npmiTopics > 0 ? npmiSum / npmiTopics : nan};
 }
 
+namespace {
+
+// The windows that hold a word, as sorted disjoint ranges [first, last] of
+// window numbers counted over all documents.
+using WindowRanges = std::vector<std::pair<int64_t, int64_t>>;
+
+int64_t RangeLength(const WindowRanges& r) {
+  int64_t n = 0;
+  for (const auto& [a, b] : r) n += b - a + 1;
+  return n;
+}
+
+int64_t Overlap(const WindowRanges& x, const WindowRanges& y) {
+  int64_t n = 0;
+  size_t i = 0, j = 0;
+  while (i < x.size() && j < y.size()) {
+    const int64_t lo = std::max(x[i].first, y[j].first), hi = std::min(x[i].second, y[j].second);
+    if (lo <= hi) n += hi - lo + 1;
+    if (x[i].second < y[j].second)
+      ++i;
+    else
+      ++j;
+  }
+  return n;
+}
+
+}  // namespace
+
+TCoherenceCv TopicCoherenceCv(const std::vector<std::vector<int32_t>>& topWords, const std::vector<TldaDocument>& docs,
+                              int V, const std::vector<char>* use, int window) {
+  window = std::max(window, 1);
+  std::unordered_map<int32_t, int> slot;
+  for (const auto& t : topWords)
+    for (int32_t w : t)
+      if (w >= 0 && w < V) slot.emplace(w, static_cast<int>(slot.size()));
+  std::vector<WindowRanges> ranges(slot.size());
+  int64_t windows = 0;  // windows before the current document
+  for (size_t d = 0; d < docs.size(); ++d) {
+    if (use && !(*use)[d]) continue;
+    const auto& words = docs[d].words;
+    const int64_t L = static_cast<int64_t>(words.size());
+    const int64_t count = L >= window ? L - window + 1 : 1;
+    for (int64_t p = 0; p < L; ++p) {
+      const auto it = slot.find(words[static_cast<size_t>(p)]);
+      if (it == slot.end()) continue;
+      // Windows s with s <= p <= s + window - 1 (all of them when the
+      // document is shorter than a window).
+      const int64_t first = windows + (L >= window ? std::max<int64_t>(0, p - window + 1) : 0);
+      const int64_t last = windows + (L >= window ? std::min(p, count - 1) : 0);
+      WindowRanges& r = ranges[static_cast<size_t>(it->second)];
+      if (!r.empty() && first <= r.back().second + 1)
+        r.back().second = std::max(r.back().second, last);
+      else
+        r.emplace_back(first, last);
+    }
+    windows += count;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TCoherenceCv out;
+  out.topics.assign(topWords.size(), nan);
+  if (windows == 0) {
+    out.mean = nan;
+    return out;
+  }
+  const double N = static_cast<double>(windows);
+  constexpr double kEpsilon = 1e-12;
+  double sum = 0;
+  int counted = 0;
+  for (size_t k = 0; k < topWords.size(); ++k) {
+    std::vector<const WindowRanges*> held;
+    for (int32_t w : topWords[k]) {
+      const auto it = slot.find(w);
+      if (it != slot.end() && !ranges[static_cast<size_t>(it->second)].empty())
+        held.push_back(&ranges[static_cast<size_t>(it->second)]);
+    }
+    const size_t n = held.size();
+    if (n < 2) continue;
+    std::vector<double> p(n), npmi(n * n);
+    for (size_t i = 0; i < n; ++i) p[i] = static_cast<double>(RangeLength(*held[i])) / N;
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i; j < n; ++j) {
+        const double both =
+            (i == j ? static_cast<double>(RangeLength(*held[i])) : static_cast<double>(Overlap(*held[i], *held[j]))) /
+            N;
+        const double v = std::log((both + kEpsilon) / (p[i] * p[j])) / -std::log(both + kEpsilon);
+        npmi[i * n + j] = npmi[j * n + i] = v;
+      }
+    std::vector<double> all(n, 0.0);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = 0; j < n; ++j) all[j] += npmi[i * n + j];
+    double allNorm = 0;
+    for (double v : all) allNorm += v * v;
+    allNorm = std::sqrt(allNorm);
+    double cosines = 0;
+    for (size_t i = 0; i < n; ++i) {
+      double dot = 0, norm = 0;
+      for (size_t j = 0; j < n; ++j) {
+        dot += npmi[i * n + j] * all[j];
+        norm += npmi[i * n + j] * npmi[i * n + j];
+      }
+      const double denom = std::sqrt(norm) * allNorm;
+      cosines += denom > 0 ? dot / denom : 0.0;
+    }
+    out.topics[k] = cosines / static_cast<double>(n);
+    sum += out.topics[k];
+    ++counted;
+  }
+  out.mean = counted > 0 ? sum / counted : nan;
+  return out;
+}
+
 std::vector<char> SelectHeldOut(int M, uint64_t seed) {
   std::vector<char> held(static_cast<size_t>(std::max(M, 0)), 0);
   if (M < 2) return held;
@@ -205,7 +316,8 @@ std::string Param(double v) {
 std::string QualityCsvLine(const TTopicQualityRow& row) {
   return std::to_string(row.topics) + ";" + Param(row.alpha) + ";" + Param(row.beta) + ";" +
          std::to_string(row.iterations) + ";" + Number(row.umass, 6) + ";" + Number(row.npmi, 6) + ";" +
-         Number(row.perplexity, 4) + ";" + Number(row.seconds, 3) + ";" + std::to_string(row.trainedPercent) + "%";
+         Number(row.cv, 6) + ";" + Number(row.exclusivity, 6) + ";" + Number(row.perplexity, 4) + ";" +
+         Number(row.seconds, 3) + ";" + std::to_string(row.trainedPercent) + "%";
 }
 
 bool WriteQualityReport(const std::string& file, const std::vector<TTopicQualityRow>& rows) {

@@ -12,6 +12,18 @@
 // Pairs with a word no training document holds are left out. The model's
 // figure is the mean over topics.
 //
+// C_V (Roeder, Both and Hinneburg 2015, as gensim's CoherenceModel
+// "c_v"): probabilities from boolean sliding windows of 110 tokens over the
+// training documents in text order (a document shorter than the window is one
+// window), NPMI with epsilon 1e-12,
+//   npmi(a, b) = log((P(a, b) + e) / (P(a) P(b))) / -log(P(a, b) + e),
+// and for each top word v_i the cosine between its vector (npmi(v_i, v_j))_j
+// and the sum of all top words' vectors; a topic's C_V is the mean of its
+// cosines. Words no window holds are left out of their topic.
+//
+// Exclusivity (topic_exclusivity.h): the mean exclusivity of each topic's
+// top words, then the mean over topics.
+//
 // Perplexity by document completion: the held-out documents (a fixed 10 %
 // chosen from the seed, not trained on) are split into the tokens at even
 // positions, from which the document's topic mixture is estimated with the
@@ -27,7 +39,8 @@
 namespace vardex {
 
 inline constexpr int kQualityTopWords = 10;
-inline constexpr char kQualityCsvHeader[] = "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds;trained";
+inline constexpr int kCvWindow = 110;
+inline constexpr char kQualityCsvHeader[] = "topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds;trained";
 
 struct TTopicQualityRow {
   int topics = 0;
@@ -35,6 +48,7 @@ struct TTopicQualityRow {
   int iterations = 0;
   double umass = 0, npmi = 0, perplexity = 0;  // NaN when it cannot be computed
   double seconds = 0;
+  double cv = 0, exclusivity = 0;  // NaN when it cannot be computed
   int trainedPercent = 100;  // share of the documents trained on (the rest held out for the perplexity)
 };
 
@@ -48,6 +62,15 @@ struct TCoherence {
 // `use` (optional, one entry per document) selects the training documents.
 TCoherence TopicCoherence(const std::vector<std::vector<int32_t>>& topWords, const std::vector<TldaDocument>& docs,
                           int V, const std::vector<char>* use = nullptr);
+
+// C_V of every topic (NaN for a topic with fewer than two words some window
+// holds) and their mean (NaN when no topic has one). `use` as above.
+struct TCoherenceCv {
+  std::vector<double> topics;
+  double mean = 0;
+};
+TCoherenceCv TopicCoherenceCv(const std::vector<std::vector<int32_t>>& topWords, const std::vector<TldaDocument>& docs,
+                              int V, const std::vector<char>* use = nullptr, int window = kCvWindow);
 
 // The held-out documents: round(M / 10) of them (at least 1 and at most M - 1
 // when M >= 2; none below), chosen by a shuffle seeded with `seed`. 1 = held out.

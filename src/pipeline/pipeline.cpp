@@ -29,6 +29,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
     {"Topics by period and field", PipelineCrosstab},
+    {"Applying the model to new texts", PipelineApply, PipelineApplyEnabled},
     {"Topic on a map", PipelineMapExport, PipelineMapExportEnabled},
     {"Topic stability", PipelineStability, PipelineStabilityEnabled},
     {"LDA-C export", PipelineLdacExport},

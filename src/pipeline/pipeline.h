@@ -61,6 +61,18 @@ struct PipelineOptions {
   int mapTopic = 1;
   int mapDocs = 100;
   int mapRegionField = 2;
+  // The step that applies the model to new texts (only when applyTo is set):
+  // a folder of ".txt" files or a CSV source prepared as the source was (the
+  // same analysers, stop words and vocabulary), its documents placed in the
+  // LDA model's topics (vardex-cli infer), and their Theta, topic table and
+  // timelines written into the output folder's "apply" folder.
+  std::string applyTo;
+  // Step 2.2 joins frequent word pairs into one word (prep/collocation_finder.h):
+  // pairs of lemmas met at least collocationMinCount times with an npmi of at
+  // least collocationNpmi; a stop word (of the lists step 3 removes) joins none.
+  bool collocations = false;
+  double collocationNpmi = 0.5;
+  int collocationMinCount = 20;
   // The topic table by period and field (crosstab.csv and its heat maps):
   // written when the documents are dated or crosstabField names a field (0
   // the author, 1..20; -1 none).
@@ -94,6 +106,7 @@ struct PipelineResult {
   // Step 2.2
   long long totalWords = 0;
   int uniqueWords = 0;
+  int collocations = 0;  // word pairs joined (with collocations)
   // Step 3
   int stopWords = 0;
   long long wordsRemoved = 0;
@@ -112,6 +125,9 @@ struct PipelineResult {
   std::vector<std::pair<std::string, int>> artmDictionaries;  // name, tokens
   // LDA-C
   int ldacLines = 0;
+  // Applying the model to new texts
+  int applyDocuments = 0;
+  long long applyTokens = 0, applyTokensSkipped = 0;
   // HDP
   int hdpSweeps = 0;
   int hdpTopics = 0;

@@ -47,6 +47,11 @@ bool PipelineCheckInput(PipelineRun& run) {
     std::ifstream in(run.o.csv, std::ios::binary);
     if (!in) return run.Fail("cannot read the CSV file " + run.o.csv);
   }
+  if (!run.o.applyTo.empty()) {
+    if (!fs::exists(run.o.applyTo, ec)) return run.Fail("the new texts " + run.o.applyTo + " do not exist");
+    if (fs::equivalent(run.o.applyTo, run.o.folder.empty() ? run.o.csv : run.o.folder, ec))
+      return run.Fail("the new texts " + run.o.applyTo + " are the source itself");
+  }
   if (run.o.outDir.empty()) return run.Fail("no output folder given");
   fs::create_directories(run.o.outDir, ec);
   if (ec || !fs::is_directory(run.o.outDir))

@@ -101,8 +101,12 @@ bool PipelineLda(PipelineRun& run) {
   if (obs.m_summary.quality && std::isfinite(obs.m_summary.quality->umass)) {
     FormatSettings point;
     point.decimalSeparator = '.';
-    run.Report("  Coherence of the top 10 words: UMass " + FormatFixed(obs.m_summary.quality->umass, 4, point) +
-               ", NPMI " + FormatFixed(obs.m_summary.quality->npmi, 4, point));
+    const TTopicQualityRow& q = *obs.m_summary.quality;
+    std::string line = "  Coherence of the top 10 words: UMass " + FormatFixed(q.umass, 4, point) + ", NPMI " +
+                       FormatFixed(q.npmi, 4, point);
+    if (std::isfinite(q.cv)) line += ", C_V " + FormatFixed(q.cv, 4, point);
+    if (std::isfinite(q.exclusivity)) line += "; exclusivity " + FormatFixed(q.exclusivity, 4, point);
+    run.Report(line);
   }
   return true;
 }

@@ -2,7 +2,8 @@
 // and Theta files and the cleaned corpus, written as overview/topics.csv
 // (shares, map coordinates, most relevant words), overview/map.png and
 // overview/map_metric.png (the topic map placed by classical and by metric
-// MDS, when the program can paint: analysis/topic_overview_files.h).
+// MDS, when the program can paint: analysis/topic_overview_files.h). The
+// report lists every topic's most relevant words and its suggested label.
 #include <cstdio>
 
 #include "analysis/topic_model_files.h"
@@ -22,10 +23,13 @@ bool PipelineTopicOverview(PipelineRun& run) {
   run.Progress(30);
   TopicOverviewFilesOptions options;
   options.topWords = run.o.topWords;
+  options.labelCorpus = run.clean.string();
   TopicOverviewFiles files;
   if (!WriteTopicOverviewFiles(m, run.Out("overview").string(), options, files, error)) return run.Fail(error);
   run.Progress(100);
-  run.AddFile(files.csvFile, "topic overview: share, map position and most relevant words of every LDA topic");
+  run.AddFile(files.csvFile,
+              "topic overview: share, map position, most relevant words, suggested label and FREX words of every "
+              "LDA topic");
   if (!files.mapFile.empty()) {
     run.AddFile(files.mapFile,
                 "topic map: topics placed by classical MDS of their Jensen-Shannon distances, circle "
@@ -43,13 +47,16 @@ bool PipelineTopicOverview(PipelineRun& run) {
   }
 
   run.Report("Topic overview: " + std::to_string(m.K) + " topics, " + std::to_string(m.tokens) +
-             " tokens; shares and most relevant words (lambda " + CsvNumber(options.lambda, 1) + "):");
+             " tokens; shares, most relevant words (lambda " + CsvNumber(options.lambda, 1) +
+             ") and suggested labels:");
   char buf[48];
   for (int k = 0; k < m.K; ++k) {
     std::snprintf(buf, sizeof buf, "  Topic %2d %5.1f%%:", k + 1, 100.0 * m.shares[static_cast<size_t>(k)]);
     std::string line = buf;
     for (const RankedWord& w : TopWordsByRelevance(m, files.overview.wordProb, k, options.lambda, options.topWords))
       line += " " + m.words[static_cast<size_t>(w.word)];
+    const TopicLabelSuggestion& s = files.suggestions[static_cast<size_t>(k)];
+    if (!s.label.empty()) line += "  -- suggested label: " + s.label;
     run.Report(line);
   }
   return true;

@@ -6,12 +6,14 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "corpus/word_and_freq.h"
 #include "corpus/word_forms.h"
 #include "pipeline/pipeline.h"
+#include "prep/joined_pairs.h"
 
 namespace vardex {
 
@@ -33,7 +35,13 @@ public:
   std::filesystem::path phi, theta;             // the LDA step's column data files
   std::filesystem::path ldac;                   // the LDA-C export of `clean`
   std::vector<TWordAndFreq> wordMap;            // word map of `clean`
-  TWordForms forms;                             // the words of `clean` as people read them
+  // The stop words removed (8-bit): set by the stop-word step, or before it
+  // to remove exactly these words instead of the listed files'.
+  std::optional<std::vector<std::string>> stopWordList;
+  // The word pairs step 2.2 joined (with --collocations), or, set before it,
+  // the pairs it joins instead of choosing them (new texts).
+  std::optional<TJoinedPairs> joinedPairs;
+  TWordForms forms;  // the words of `clean` as people read them
 
   // The languages the texts hold, for the stop-word and sentiment lists (a
   // corpus of both gets both).

@@ -20,7 +20,6 @@
 #include "results/result_sorter.h"
 #include "results/sentiment_modifiers.h"
 #include "results/sentiment_views.h"
-#include "results/timeline.h"
 #include "results/timeline_png.h"
 #include "results/topic_polarity.h"
 
@@ -28,8 +27,6 @@ namespace vardex {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kTimelineDocuments = 100;
 
 // Builds one dictionary from the word lists of the corpus's languages.
 bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
@@ -57,28 +54,6 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   words = static_cast<int>(all.size());
   run.AddFile(out, "sentiment dictionary of " + names);
   return true;
-}
-
-// The metadata field of the documents' dates: the first field (1..20) in
-// which a date of the scanned documents reads (in any common form). False
-// when none.
-bool FindDates(TimelineRequest rq, int& field) {
-  for (int k = 1; k <= 20; ++k) {
-    rq.dateField = k;
-    if (BuildTimeline(rq).dated > 0) {
-      field = k;
-      return true;
-    }
-  }
-  return false;
-}
-
-// "03.2024" for a day of March 2024.
-std::string MonthText(int64_t day) {
-  const DateTime d = CivilFromDays(day);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d.%04d", d.month, d.year);
-  return buf;
 }
 
 }  // namespace
@@ -147,58 +122,7 @@ bool PipelineSentiment(PipelineRun& run) {
   }
 
   // One month timeline per topic.
-  TimelineRequest rq;
-  rq.sortedFile = names.thetaSort;
-  rq.corpus = run.clean.string();
-  rq.count = kTimelineDocuments;
-  rq.period = TimelinePeriod::Month;
-  int field = 0;
-  if (!FindDates(rq, field)) {
-    run.Report("Timelines: no document of the topics' " + std::to_string(kTimelineDocuments) +
-               " most probable ones carries a date in its metadata; no timeline drawn");
-    return true;
-  }
-  rq.dateField = field;
-  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + ", the " +
-             std::to_string(kTimelineDocuments) + " most probable documents of each topic");
-  bool pictures = true;
-  for (size_t k = 0; k < topics.size(); ++k) {
-    rq.topic = static_cast<int>(k) + 1;
-    const TimelineResult tl = BuildTimeline(rq);
-    if (!tl.ok) return run.Fail(tl.error);
-    const std::string stem = "timeline_topic_" + std::to_string(rq.topic);
-    const fs::path csv = run.Out(stem + ".csv");
-    if (!WriteTimelineCsv(csv.string(), tl.buckets, error)) return run.Fail(error);
-    run.AddFile(csv, "points of the month timeline of topic " + std::to_string(rq.topic) + " (period;value)");
-    // The busiest month, as a picture's description.
-    const TimelineBucket* top = nullptr;
-    for (const TimelineBucket& b : tl.buckets)
-      if (!top || b.sum > top->sum) top = &b;
-    std::string line = "  Topic " + std::to_string(rq.topic) + ": " + std::to_string(tl.dated) +
-                       " dated documents in " + std::to_string(tl.buckets.size()) + " months";
-    if (top)
-      line += " (" + MonthText(tl.buckets.front().startDay) + " - " + MonthText(tl.buckets.back().startDay) +
-              "), the most in " + MonthText(top->startDay) + ": " + FormatFixed(top->sum, 3) + " (" +
-              std::to_string(top->entries) + " documents)";
-    if (pictures) {
-      TimelineChart chart;
-      chart.title = TimelineTitle(rq);
-      chart.emptyText = TimelineEmptyText(rq);
-      chart.period = rq.period;
-      chart.buckets = tl.buckets;
-      const fs::path png = run.Out(stem + ".png");
-      if (RenderTimelinePng(chart, png.string(), error)) {
-        run.AddFile(png, "month timeline of topic " + std::to_string(rq.topic) + " (picture)");
-      } else {
-        // The points are there; the pictures need the chart program of the GUI build.
-        run.Note("No timeline pictures: " + error);
-        pictures = false;
-      }
-    }
-    run.Report(line);
-    run.Progress(60 + static_cast<int>(40 * (k + 1) / topics.size()));
-  }
-  return true;
+  return PipelineTimelines(run, names.thetaSort, run.clean, run.o.outDir, static_cast<int>(topics.size()), 60, 100);
 }
 
 }  // namespace vardex

@@ -2,6 +2,7 @@
 // the order kPipelineSteps runs them. A new step is a new file plus one line
 // in the table of pipeline.cpp.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -39,11 +40,19 @@ bool PipelineCrosstab(PipelineRun& run);    // pipeline_crosstab.cpp
 bool PipelineStability(PipelineRun& run);   // pipeline_stability.cpp
 bool PipelineStabilityEnabled(const PipelineOptions& o);
 bool PipelineProject(PipelineRun& run);  // pipeline_project.cpp
+bool PipelineApply(PipelineRun& run);    // pipeline_apply.cpp
+bool PipelineApplyEnabled(const PipelineOptions& o);
 
 // The project file the pipeline leaves in its output folder.
 inline constexpr const char* kPipelineProjectFileName = "project.vdproj";
 
 // Helpers shared by the steps.
 bool PipelineReadWholeFile(const std::string& file, std::string& text);
+// The month timelines of the `topics` topics of a sorted Theta into `folder`
+// (pipeline_timelines.cpp), reported and recorded; progress from
+// firstPercent to lastPercent; the report's first line begins with `heading`.
+bool PipelineTimelines(PipelineRun& run, const std::filesystem::path& thetaSort, const std::filesystem::path& corpus,
+                       const std::filesystem::path& folder, int topics, int firstPercent, int lastPercent,
+                       const std::string& heading = "Timelines");
 
 }  // namespace vardex

@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 
 bool PipelineStopWords(PipelineRun& run) {
   std::vector<std::string> files = run.o.stopWordFiles;
-  if (files.empty()) {
+  if (run.stopWordList) {
+    files.clear();
+  } else if (files.empty()) {
     std::vector<std::string> langs;
     // The lists of the languages the texts hold (a corpus of both gets both).
     if (run.HasRussian()) langs.push_back("ru");
@@ -25,7 +27,7 @@ bool PipelineStopWords(PipelineRun& run) {
         run.Note("no default stop-word list " + l + ".txt found; its stop words stay in the corpus");
     }
   }
-  std::vector<std::string> words;
+  std::vector<std::string> words = run.stopWordList ? *run.stopWordList : std::vector<std::string>();
   for (const auto& f : files) {
     std::vector<std::string> list;
     if (!LoadStopWordFile(f, list)) return run.Fail("cannot read the stop-word list " + f);
@@ -34,6 +36,7 @@ bool PipelineStopWords(PipelineRun& run) {
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
   run.r.stopWords = static_cast<int>(words.size());
+  run.stopWordList = words;
   const fs::path listFile = run.Out("stopwords.txt");
   if (!SaveWordList(listFile.string(), words)) return run.Fail(WriteErrorText(listFile.string()));
   run.AddFile(listFile, "the stop words removed (8-bit text, one per line)");

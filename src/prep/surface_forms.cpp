@@ -74,7 +74,9 @@ bool IsDictionaryForm(std::string_view lemma) {
 }  // namespace
 
 void TSurfaceFormCounter::Add(uint32_t id, std::string_view lemma, std::string_view form) {
-  if (form.empty() || IsDictionaryForm(lemma)) return;
+  // A joined word pair ("государственный_дума") is no dictionary form: it is
+  // shown as its words are written ("государственная дума").
+  if (form.empty() || (IsDictionaryForm(lemma) && lemma.find('_') == std::string_view::npos)) return;
   if (form.size() > static_cast<size_t>(kWordAndFreqMaxWord)) form = form.substr(0, kWordAndFreqMaxWord);
   m_lower.resize(form.size());
   for (size_t i = 0; i < form.size(); ++i)

@@ -20,6 +20,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/output_io.h"
+#include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "platform/worker_threads.h"
 #include "prep/surface_forms.h"
@@ -29,18 +30,22 @@ namespace fs = std::filesystem;
 
 fs::path FreqCalcFilePath() { return WorkDir() / kFreqCalcFileName; }
 
-bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap, long long* totalFreq) {
+bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap, long long* totalFreq,
+                       const TJoinedPairs* pairs) {
   long long total = 0;
   for (const auto& w : wordMap) total += w.wfFreq;
   if (totalFreq) *totalFreq = total;
   const int rows = static_cast<int>(wordMap.size());
+  const bool scores = pairs && !pairs->empty();
+  constexpr size_t kScoreWidth = 16;
   TAtomicOutput out(fileName);
   {
     TFGStreamData fg;
-    if (!fg.CreateNewDataFile(out.TempName(), 3, rows, 0)) return false;
+    if (!fg.CreateNewDataFile(out.TempName(), scores ? 4 : 3, rows, 0)) return false;
     if (!fg.ColumnAdd(fgcText, 64, "ColWord", "Word") || !fg.ColumnAdd(fgcInt, 4, "ColFreq", "Freq") ||
         !fg.ColumnAdd(fgcDouble, 8, "ColTFIDF", "TF-IDF"))
       return false;
+    if (scores && !fg.ColumnAdd(fgcText, static_cast<int>(kScoreWidth), "ColNPMI", "NPMI")) return false;
     if (!fg.CloseDataFile()) return false;
   }
   // The cells, column by column (column-major layout): one write per column
@@ -55,12 +60,22 @@ bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFr
     freqs[p] = wordMap[p].wfFreq;
     weights[p] = wordMap[p].wfTFIDF;
   }
+  std::string scoreCells;
+  if (scores) {
+    scoreCells.assign(n * kScoreWidth, '\0');
+    for (size_t p = 0; p < n; ++p)
+      if (const TJoinedPairs::Pair* pair = pairs->FindById(wordMap[p].wfuID); pair && std::isfinite(pair->npmi)) {
+        const std::string v = FormatFixed(pair->npmi, 4);
+        std::memcpy(scoreCells.data() + p * kScoreWidth, v.data(), std::min(v.size(), kScoreWidth));
+      }
+  }
   const int fd = ::open(out.TempName().c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const off_t d = TFGStreamData::kHeaderSize + 3 * TFGStreamData::kDescriptorSize;
+  const off_t d = TFGStreamData::kHeaderSize + (scores ? 4 : 3) * TFGStreamData::kDescriptorSize;
   auto put = [&](const void* data, size_t len, off_t offs) { return OutPWrite(fd, data, len, offs); };
   bool ok = put(words.data(), words.size(), d) && put(freqs.data(), n * 4, d + static_cast<off_t>(n * 64)) &&
-            put(weights.data(), n * 8, d + static_cast<off_t>(n * 68));
+            put(weights.data(), n * 8, d + static_cast<off_t>(n * 68)) &&
+            (!scores || put(scoreCells.data(), scoreCells.size(), d + static_cast<off_t>(n * 76)));
   ok = OutClose(fd) && ok;
   return ok && out.Commit();
 }
@@ -130,6 +145,13 @@ public:
     }
     m_slots[h] = WordHot{id, static_cast<uint32_t>(m_cold.size()), 0, 0, 0, 0};
     return m_slots[h];
+  }
+  bool Contains(uint32_t id) const {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t h = Hash(id) & mask;; h = (h + 1) & mask) {
+      if (m_slots[h].idx == 0) return false;
+      if (m_slots[h].id == id) return true;
+    }
   }
   // Asks the processor to fetch the slot where the search for id starts.
   void Prefetch(uint32_t id) const { __builtin_prefetch(&m_slots[Hash(id) & (m_slots.size() - 1)]); }
@@ -241,6 +263,7 @@ bool TVocabularyBuilder::Execute() {
   m_reused = false;
   m_error.clear();
   m_wordMap.clear();
+  if (!m_fixedPairs) m_joined = TJoinedPairs();
   m_forms = TWordForms();
   m_exitcode = 0;
   m_docsWritten = 0;
@@ -313,6 +336,12 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     fs::remove(m_gridFile.empty() ? FreqCalcFilePath() : fs::path(m_gridFile), ec);
   }
 
+  if (m_collocations.enabled && !m_fixedPairs) {
+    std::string error;
+    if (!FindCorpusCollocations(fname, m_collocations, thrds, m_joined, error, m_allowed, &m_cancel))
+      return Fail(error == kStoppedText ? error : error + " (" + m_workName + ")");
+  }
+
   // Documents by number, up to the highest one: a number without a document
   // (an import that lost one) is skipped, the ones after it are counted.
   const int alldocs = DocumentsByNumber(*writer);
@@ -351,6 +380,8 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     TSurfaceFormCounter& forms = formCounters[static_cast<size_t>(t)];
     std::string text, lemmaBytes;
     std::vector<size_t> lemmaEnds;
+    const bool joining = !m_joined.empty();
+    std::vector<std::string> docForms;  // with pairs to join: the forms of a document's lemmas
     for (;;) {
       int k;
       {
@@ -388,8 +419,20 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
           const std::string_view lemma(lemmaBytes.data() + start, raw.size());
           const uint32_t id = WordId(lemma);
           bags.ids.push_back(id);
-          forms.Add(id, lemma, form);
+          if (joining)
+            docForms.emplace_back(form);
+          else
+            forms.Add(id, lemma, form);
         });
+        if (joining) {
+          // A joined pair is written as its two words are ("государственной думы").
+          m_joined.Join(bags.ids, before, lemmaBytes, lemmaEnds, &docForms);
+          for (size_t i = 0; i < docForms.size(); ++i) {
+            const size_t b = i == 0 ? 0 : lemmaEnds[i - 1];
+            forms.Add(bags.ids[before + i], std::string_view(lemmaBytes).substr(b, lemmaEnds[i] - b), docForms[i]);
+          }
+          docForms.clear();
+        }
         const uint32_t* ids = bags.ids.data() + before;
         const size_t n = bags.ids.size() - before;
         constexpr size_t kAhead = 8;
@@ -544,6 +587,9 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     if ((p & 4095) == 0) Report(static_cast<int>(std::lround(50.0 * static_cast<double>(p) / V + 50.0)), false);
   }
   if (V > 0) Report(100, false);
+  // A chosen pair that never stood in a document once the pairs before it
+  // were joined ("a b c" with a_b and b_c: b_c) is no word of the vocabulary.
+  if (!m_fixedPairs && !m_joined.empty()) m_joined.KeepOnly([&merged](uint32_t id) { return merged.Contains(id); });
   if (m_cancel.load()) {
     writer.reset();
     DropSection(fname, ldaOffs);

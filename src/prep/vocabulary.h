@@ -14,6 +14,9 @@
 // Beside the counts, the written form of every lemma is counted
 // (prep/surface_forms.h), and the forms people see are stored after the word
 // map (corpus/word_forms.h).
+// With collocations on, the pairs of lemmas chosen first
+// (prep/collocation_finder.h) are joined in every document before it is
+// counted: a joined pair is one word of the vocabulary ("a_b").
 // The result does not depend on the number of threads: documents are counted
 // in chunks whose positions are fixed by the document numbers, and the
 // bag-of-words records are written in document-number order.
@@ -32,6 +35,8 @@
 #include "corpus/word_forms.h"
 #include "platform/progress.h"
 #include "platform/text_trim.h"
+#include "prep/collocation_finder.h"
+#include "prep/joined_pairs.h"
 
 namespace vardex {
 
@@ -77,8 +82,11 @@ void ForEachLemma(std::string_view s, Fn&& fn) {
 // ("ColWord"/"Word" text 64, "ColFreq"/"Freq" int, "ColTFIDF"/"TF-IDF"
 // double), one row per entry in word-map order. totalFreq receives the sum
 // of the frequencies. False when the file cannot be written.
+// With joined pairs, a fourth column ("ColNPMI"/"NPMI", text 16) holds the
+// score of every pair (in the regional format), empty for other words and
+// for pairs without a score.
 bool WriteFreqCalcFile(const std::string& fileName, const std::vector<TWordAndFreq>& wordMap,
-                       long long* totalFreq = nullptr);
+                       long long* totalFreq = nullptr, const TJoinedPairs* pairs = nullptr);
 
 // Writes the word grid's file as the dictionary export does: every row as
 // "word";"freq";"tf-idf"; (display texts, no replacement, no header), CR LF.
@@ -105,6 +113,20 @@ public:
   // The word grid file that a recount makes stale and removes (default
   // FreqCalcFilePath(), the program's own; vardex-cli keeps its grid elsewhere).
   void SetGridFile(const std::string& file) { m_gridFile = file; }
+  // Joins collocations when settings.enabled: the pairs of the corpus are
+  // chosen before the count (`allowed`: the lemmas that may be part of one).
+  void SetCollocations(const TCollocationSettings& settings, TLemmaFilter allowed = {}) {
+    m_collocations = settings;
+    m_allowed = std::move(allowed);
+  }
+  // Joins these pairs instead of choosing them (new texts prepared as the
+  // corpus of a model was).
+  void SetJoinedPairs(TJoinedPairs pairs) {
+    m_joined = std::move(pairs);
+    m_fixedPairs = true;
+  }
+  // The pairs joined by the last run (none when its word map was reused).
+  const TJoinedPairs& JoinedPairs() const { return m_joined; }
   void Start();
   void Wait();
   // Runs the step; false on failure (ErrorText() tells why). A failure leaves
@@ -154,6 +176,10 @@ private:
   bool m_failed = false, m_reused = false;
   std::atomic<bool> m_cancel{false};
   std::string m_gridFile;
+  TCollocationSettings m_collocations;
+  TLemmaFilter m_allowed;
+  TJoinedPairs m_joined;
+  bool m_fixedPairs = false;
 };
 
 }  // namespace vardex

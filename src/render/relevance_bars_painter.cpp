@@ -69,6 +69,22 @@ RelevanceBarsData MakeRelevanceBarsData(const TopicModel& m, const TopicOverview
   return d;
 }
 
+RelevanceBarsData MakeFrexBarsData(const TopicModel& m, const TopicOverview& o, const std::vector<double>& sums, int k,
+                                   double weight, const std::string& label, int n) {
+  RelevanceBarsData d;
+  d.scoreName = QStringLiteral("FREX");
+  if (k < 0 || k >= m.K) return d;
+  d.title = QString::fromStdString(TopicTitle(k + 1, label)) +
+            QStringLiteral(" \u2014 top %1 words by FREX, weight of exclusivity %2").arg(n).arg(weight, 0, 'f', 2);
+  for (const RankedWord& w : TopWordsByFrex(m, sums, o.wordProb, k, weight, n)) {
+    d.words.push_back(QString::fromStdString(m.words[static_cast<size_t>(w.word)]));
+    d.pwk.push_back(w.pwk);
+    d.pw.push_back(w.pw);
+    d.relevance.push_back(w.frex);
+  }
+  return d;
+}
+
 int RelevanceBarAt(const QRectF& area, const RelevanceBarsData& data, const QPointF& p) {
   const Layout l = LayoutOf(area, data, PixelFont(QFont(), 12));
   if (data.size() == 0 || !l.rows.contains(p)) return -1;

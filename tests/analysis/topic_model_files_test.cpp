@@ -162,17 +162,18 @@ TEST(TopicOverviewExport, TopicsAndRelevanceTables) {
   TopicOverview o = BuildTopicOverview(m, 1);
   test::TempDir dir;
   std::string error;
-  ASSERT_TRUE(WriteTopicsCsv(dir.file("topics.csv"), m, o, {"Say \"hi\"", ""}, 1.0, 10, error)) << error;
+  ASSERT_TRUE(WriteTopicsCsv(dir.file("topics.csv"), m, o, {"Say \"hi\"", ""}, 1.0, 10, error, {"", "b,c, d"}))
+      << error;
   const double half = o.distances[1] / 2;  // two topics lie on the first axis, symmetric about 0
   const std::string x1 = CsvNumber(o.x[0], 6), x2 = CsvNumber(o.x[1], 6);
   EXPECT_NEAR(std::abs(o.x[0]), half, 1e-12);
   EXPECT_EQ(test::ReadFile(dir.file("topics.csv")),
-            "topic,share,x,y,label,top_words\r\n"
+            "topic,share,x,y,label,top_words,suggested_label,frex_words\r\n"
             "1,0.250000," +
                 x1 +
-                ",0.000000,\"Say \"\"hi\"\"\",\"кот b,c\"\r\n"
+                ",0.000000,\"Say \"\"hi\"\"\",\"кот b,c\",\"\",\"кот b,c\"\r\n"
                 "2,0.750000," +
-                x2 + ",0.000000,\"\",\"b,c d\"\r\n");
+                x2 + ",0.000000,\"\",\"b,c d\",\"b,c, d\",\"d b,c\"\r\n");
   // p(w) = .1875, .4375, .375: at lambda 0 topic 1 ranks кот (lift 4) before b,c.
   ASSERT_TRUE(WriteRelevanceCsv(dir.file("rel.csv"), m, o, {}, 0.0, 30, error)) << error;
   const std::string rel = test::ReadFile(dir.file("rel.csv"));

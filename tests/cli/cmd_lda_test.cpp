@@ -86,10 +86,13 @@ TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
        {"res_theta_3_a0,500_b0,100.bin", "res_phi_3_a0,500_b0,200.bin", "res_theta_4_a0,500_b0,200.bin",
         "res_phi_5_a0,500_b0,100.bin", "res_theta_5_a0,500_b0,200.bin", "res_phi_5_a0,500_b0,200.bin"})
     EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  // Every Phi copy has the description of its run beside it.
+  const std::string description = test::ReadFile(dir.file("res_phi_5_a0,500_b0,200_model.txt"));
+  EXPECT_TRUE(Has(description, "\ntopics 5\nalpha 0.5\nbeta 0.2\niterations 30\n")) << description;
   std::istringstream csv(test::ReadFile(dir.file("q.csv")));
   std::string line;
   std::getline(csv, line);
-  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds;trained");
+  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds;trained");
   int rows = 0;
   const char* expected[] = {"3;0.5;0.1;30;", "3;0.5;0.2;30;", "4;0.5;0.1;30;",
                             "4;0.5;0.2;30;", "5;0.5;0.1;30;", "5;0.5;0.2;30;"};

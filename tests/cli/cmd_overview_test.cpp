@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ TEST_F(CmdOverview, WritesTopicsCsvAndMapPngWithTheLabelsNamedByTopics) {
   EXPECT_TRUE(Has(r.all(), "[Sport] t")) << r.all();
 
   const std::string csv = test::ReadFile(outDir + "/topics.csv");
-  ASSERT_EQ(csv.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u) << csv;
+  ASSERT_EQ(csv.rfind("topic,share,x,y,label,top_words,suggested_label,frex_words\r\n", 0), 0u) << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5);
   EXPECT_TRUE(Has(csv, ",\"Sport\",\"t")) << csv;
   EXPECT_TRUE(Has(csv, ",\"Say \"\"hi\"\"\",\"t")) << csv;
@@ -89,6 +90,35 @@ TEST_F(CmdOverview, WritesTopicsCsvAndMapPngWithTheLabelsNamedByTopics) {
   ASSERT_EQ(r.exit_code, 0) << r.all();
   EXPECT_TRUE(Has(r.all(), "Topic 2 -- t")) << r.all();
   EXPECT_EQ(test::ReadFile(dir.file("c_phi_labels.txt")), "\n\n\n\n");
+}
+
+TEST_F(CmdOverview, TopicsListsFrexWordsAndSuggestsLabelsThatAreWrittenOnlyWhenAccepted) {
+  test::CliResult r = test::RunCli({"topics", phi, "--frex", "--suggest-labels", "--label", "2=Sport"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  // Every topic: its line, its FREX line of its own words, its suggestion
+  // (two of its words, side by side or as a pair).
+  std::istringstream lines(r.out);
+  std::vector<std::string> suggested;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  FREX -- t", 0) == 0) {
+      const char topic = line[11];
+      for (size_t i = 10; (i = line.find(" t", i)) != std::string::npos; ++i) EXPECT_EQ(line[i + 2], topic) << line;
+    } else if (line.rfind("  Suggested label: ", 0) == 0) {
+      const size_t kind = line.rfind(" (");
+      EXPECT_TRUE(line.substr(kind) == " (words)" || line.substr(kind) == " (word pair)") << line;
+      suggested.push_back(line.substr(19, kind - 19));
+      EXPECT_EQ(suggested.back()[0], 't') << line;
+    }
+  }
+  ASSERT_EQ(suggested.size(), 4u) << r.out;
+  EXPECT_EQ(test::ReadFile(dir.file("c_phi_labels.txt")), "\nSport\n\n\n");  // suggestions are not written
+
+  // Accepted: written for the topics without a label; Sport stays.
+  r = test::RunCli({"topics", phi, "--accept-suggestions"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_EQ(test::ReadFile(dir.file("c_phi_labels.txt")),
+            suggested[0] + "\nSport\n" + suggested[2] + "\n" + suggested[3] + "\n");
+  EXPECT_TRUE(Has(r.out, "Topic 1: " + suggested[0] + " -- t")) << r.out;
 }
 
 TEST_F(CmdOverview, RefusesInputThatDoesNotFit) {

@@ -422,11 +422,13 @@ TEST_F(GibbsLdaTabTest, SweepFillsTheQualityChartAndItsReport) {
   EXPECT_TRUE(Text("sStatusBar2Panel0").endsWith(" - trained on 90% of the documents"))
       << Text("sStatusBar2Panel0").toStdString();
   EXPECT_TRUE(fs::exists(dir.file("res_phi_5_a0.500_b0.100.bin")));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(page->QualityChart()->Series(i)->count(), 3) << i;
+  // UMass, NPMI, perplexity, C_V and exclusivity: a point per run.
+  for (int i = 0; i < TQualityChart::kSeries; ++i) EXPECT_EQ(page->QualityChart()->Series(i)->count(), 3) << i;
   page->dialogs().saveQuality = [this](QWidget*) { return QString::fromStdString(dir.file("q.csv")); };
   QTest::mouseClick(Find<QPushButton>("gldaSaveQualityBtn"), Qt::LeftButton);
   const std::string csv = test::ReadFile(dir.file("q.csv"));
-  EXPECT_EQ(csv.rfind("topics;alpha;beta;iterations;umass;npmi;perplexity;seconds;trained\n3;0.5;0.1;30;", 0), 0u)
+  EXPECT_EQ(csv.rfind("topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds;trained\n3;0.5;0.1;30;", 0),
+            0u)
       << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '%'), 3) << csv;
   EXPECT_NE(csv.find(";90%\n"), std::string::npos) << csv;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,7 +163,7 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
     }
     EXPECT_TRUE(bars.title.contains(QStringLiteral("0.30"))) << bars.title.toStdString();
     EXPECT_TRUE(
-        FindChild<QTableWidget>(w, "TopicsGrid")->horizontalHeaderItem(3)->text().contains(QStringLiteral("0.30")));
+        FindChild<QTableWidget>(w, "TopicsGrid")->horizontalHeaderItem(4)->text().contains(QStringLiteral("0.30")));
   }
 
   // A click on a circle selects its topic, in the list and the bars too.
@@ -343,6 +344,61 @@ TEST(TopicMapPainter, CircleAreasFollowTheSharesAndClicksFindTheSmallestCircle) 
   EXPECT_EQ(g.TopicAt(g.Center(0)), 0);
   EXPECT_EQ(g.TopicAt(QPointF(1, 1)), -1);
   EXPECT_EQ(g.PaintOrder(), (std::vector<int>{0, 2, 3, 1}));
+}
+
+TEST_F(TopicOverviewTest, SuggestedLabelsAreAcceptedOneByOneAndFrexRanksTheWords) {
+  RunLda();
+  TTopicOverviewFrm* w = OpenFromTheGibbsTab();
+  ASSERT_NE(w, nullptr);
+  auto* grid = FindChild<QTableWidget>(w, "TopicsGrid");
+  auto* label = FindChild<QLineEdit>(w, "LabelEd");
+  auto* accept = FindChild<QPushButton>(w, "AcceptLabelBtn");
+  const std::string labelsFile = dir.file("c_phi_labels.txt");
+  // Every topic has a suggestion: two of its own words ("t<k>w<i>"), shown in
+  // the list and, for the selected topic, in its empty label field.
+  for (int k = 0; k < 4; ++k) {
+    const std::string s = w->Suggestion(k).label;
+    ASSERT_FALSE(s.empty()) << k;
+    EXPECT_EQ(grid->item(k, 3)->text().toStdString(), s);
+    EXPECT_EQ(s.substr(0, 1), "t");
+  }
+  w->SelectTopic(2);
+  EXPECT_TRUE(label->text().isEmpty());
+  EXPECT_EQ(label->placeholderText().toStdString(), "Suggested: " + w->Suggestion(2).label);
+  // Nothing is written before a suggestion is accepted.
+  EXPECT_FALSE(fs::exists(labelsFile));
+  ASSERT_TRUE(accept->isEnabled());
+  QTest::mouseClick(accept, Qt::LeftButton);
+  EXPECT_EQ(test::ReadFile(labelsFile), "\n\n" + w->Suggestion(2).label + "\n\n");
+  EXPECT_EQ(label->text().toStdString(), w->Suggestion(2).label);
+  EXPECT_EQ(grid->item(2, 2)->text().toStdString(), w->Suggestion(2).label);
+  EXPECT_FALSE(accept->isEnabled());  // named by it already
+  // An edited label is the user's; the suggestion stays a suggestion.
+  w->SelectTopic(0);
+  label->setText(QStringLiteral("Мой"));
+  QTest::keyClick(label, Qt::Key_Return);
+  EXPECT_EQ(w->Labels()[0], "Мой");
+  EXPECT_TRUE(accept->isEnabled());
+
+  // FREX: the list's words and the bars follow, with the weight of exclusivity.
+  auto* rank = FindChild<QComboBox>(w, "RankCb");
+  auto* weight = FindChild<QDoubleSpinBox>(w, "FrexWeightSb");
+  EXPECT_FALSE(weight->isEnabled());
+  rank->setCurrentIndex(rank->findText(QStringLiteral("FREX")));
+  EXPECT_EQ(w->CurrentRanking(), TTopicOverviewFrm::Ranking::Frex);
+  EXPECT_TRUE(weight->isEnabled());
+  EXPECT_TRUE(grid->horizontalHeaderItem(4)->text().startsWith(QStringLiteral("Words by FREX (weight 0.50)")));
+  const RelevanceBarsData& bars = FindChild<TRelevanceBarsView>(w, "BarsView")->Data();
+  EXPECT_EQ(bars.scoreName, QStringLiteral("FREX"));
+  EXPECT_TRUE(bars.title.contains(QStringLiteral("by FREX"))) << bars.title.toStdString();
+  for (int i = 1; i < bars.size(); ++i)
+    EXPECT_GE(bars.relevance[static_cast<size_t>(i - 1)], bars.relevance[static_cast<size_t>(i)]);
+  weight->setValue(1.0);
+  EXPECT_DOUBLE_EQ(w->FrexWeight(), 1.0);
+  EXPECT_TRUE(grid->horizontalHeaderItem(4)->text().startsWith(QStringLiteral("Words by FREX (weight 1.00)")));
+  rank->setCurrentIndex(rank->findText(QStringLiteral("Relevance")));
+  EXPECT_FALSE(weight->isEnabled());
+  EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().scoreName, QStringLiteral("relevance"));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The walk-through's look at the topic overview of its Gibbs LDA run: the
 // window opened from the tab's toolbar button, the relevance slider moved
-// from one end to the other and a topic selected on the map.
+// from one end to the other, a topic selected on the map, its suggested
+// label accepted and its words ranked by FREX.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -42,6 +46,22 @@ inline void WalkTopicOverviewOfTheRun(int topics) {
   ASSERT_GE(k, 0);
   QTest::mouseClick(map, Qt::LeftButton, {}, map->CenterOf(topics - 1));
   EXPECT_EQ(w->SelectedTopic(), k);
+  // Its suggestion, in the label field until accepted.
+  const std::string suggestion = w->Suggestion(k).label;
+  ASSERT_FALSE(suggestion.empty());
+  auto* label = FindChild<QLineEdit>(w, "LabelEd");
+  EXPECT_EQ(label->placeholderText().toStdString(), "Suggested: " + suggestion);
+  QTest::mouseClick(FindChild<QPushButton>(w, "AcceptLabelBtn"), Qt::LeftButton);
+  EXPECT_EQ(w->Labels()[static_cast<size_t>(k)], suggestion);
+  EXPECT_EQ(label->text().toStdString(), suggestion);
+  // FREX: other words of the topic than its most probable ones.
+  slider->setValue(100);
+  const auto mostProbable = bars->Data().words;
+  auto* rank = FindChild<QComboBox>(w, "RankCb");
+  rank->setCurrentIndex(rank->findText(QStringLiteral("FREX")));
+  EXPECT_EQ(bars->Data().scoreName, QStringLiteral("FREX"));
+  EXPECT_NE(bars->Data().words, mostProbable);
+  rank->setCurrentIndex(rank->findText(QStringLiteral("Relevance")));
   w->close();
 }
 

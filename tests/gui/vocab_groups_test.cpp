@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
@@ -316,6 +318,81 @@ TEST_F(VocabGroupsTest, MergeGroup) {
   EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
   EXPECT_EQ(messages[0].text, QString::fromStdString("File " + bad + " has an invalid format."));
   EXPECT_FALSE(std::filesystem::exists(out2));
+}
+
+}  // namespace
+}  // namespace vardex
+
+namespace vardex {
+namespace {
+
+TEST_F(VocabGroupsTest, Step2JoinsWordPairsWhenAskedAndListsTheirScores) {
+  auto* on = Find<QCheckBox>("CollocationsCb");
+  auto* npmi = Find<QLineEdit>("CollocationNpmiEd");
+  auto* count = Find<QLineEdit>("CollocationMinCountEd");
+  EXPECT_FALSE(on->isChecked());
+  EXPECT_FALSE(npmi->isEnabled());
+  EXPECT_EQ(npmi->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(count->text(), QStringLiteral("20"));
+  const std::string fn = dir.file("c.vdlda");
+  MakeCorpus(fn, {"Red{red} Car{car} the{the} red{red}", "red{red} car{car}", "in{in} the{the} red{red} car{car}",
+                  "the{the} red{red}"});
+  Find<QLineEdit>("Filename_extraction")->setText(QString::fromStdString(fn));
+  Find<QLineEdit>("Filename_extraction_out")->setText(QString::fromStdString(dir.file("v.vdlda")));
+  on->setChecked(true);
+  EXPECT_TRUE(npmi->isEnabled());
+  // A threshold that does not read: nothing runs.
+  for (const auto& [n, c] : std::vector<std::pair<QString, QString>>{{"high", "2"}, {"1.5", "2"}, {"0.5", "0"}}) {
+    messages.clear();
+    npmi->setText(n);
+    count->setText(c);
+    Click("Run_clear_Button");
+    EXPECT_FALSE(frm->m_StemmingBusy);
+    ASSERT_EQ(messages.size(), 1u) << n.toStdString() << " " << c.toStdString();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Error"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("v.vdlda")));
+  // "red car" 3 times; "the red" 3 times, but "the" is a stop word.
+  messages.clear();
+  Find<QPlainTextEdit>("stop_words_memo")->setPlainText(QStringLiteral("the"));
+  npmi->setText(QStringLiteral("0.5"));
+  count->setText(QStringLiteral("2"));
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(messages.empty());
+  TFastGrid* grid = groups->Grid();
+  ASSERT_TRUE(grid->DataPresent());
+  EXPECT_EQ(grid->GetHeaderText(3), "NPMI");
+  std::map<std::string, std::string> score;
+  for (int r = 0; r < grid->ShownRowCount(); ++r) score[grid->GetDataVisible(0, r)] = grid->GetDataVisible(3, r);
+  ASSERT_TRUE(score.count("red_car"));
+  EXPECT_FALSE(score.count("car"));
+  EXPECT_FALSE(score.count("the_red"));
+  EXPECT_EQ(score["red"], "");
+  EXPECT_FALSE(score["red_car"].empty());
+  EXPECT_EQ(Find<QLabel>("unic_word_number")->text(), QStringLiteral("Number of unic words: 4"));
+
+  // New texts join the pairs of that corpus as they are (once is not twice),
+  // with the box off; a corpus without a word map is refused before the run.
+  const std::string fresh = dir.file("n.vdlda");
+  MakeCorpus(fresh, {"a{a} red{red} car{car}"});
+  on->setChecked(false);
+  auto* of = Find<QLineEdit>("CollocationsOfEd");
+  of->setText(QString::fromStdString(fresh));
+  Find<QLineEdit>("Filename_extraction")->setText(QString::fromStdString(fresh));
+  Find<QLineEdit>("Filename_extraction_out")->setText(QString::fromStdString(dir.file("nv.vdlda")));
+  Click("Run_clear_Button");
+  EXPECT_FALSE(frm->m_StemmingBusy);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("has no word map"))) << messages[0].text.toStdString();
+  messages.clear();
+  of->setText(QString::fromStdString(dir.file("v.vdlda")));
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(messages.empty());
+  std::set<std::string> words;
+  for (int r = 0; r < grid->ShownRowCount(); ++r) words.insert(grid->GetDataVisible(0, r));
+  EXPECT_EQ(words, (std::set<std::string>{"a", "red_car"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,7 +30,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
+#include "apply_model_walk.h"
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
 #include "gui/hdp/hdp_tab.h"
@@ -243,6 +246,27 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
     messages.push_back(title + ": " + text);
   };
   groups->dialogs().open = [&](QWidget*, const QString&, const QStringList&, const QString&) { return nextFile; };
+  // --- step 2.2 into a copy first, with word pairs joined: the grid lists
+  // them with their score ("черный дыра" meets twice).
+  SetField("Filename_extraction", corpus);
+  SetField("Filename_extraction_out", dir.file("sample_pairs.vdlda"));
+  Find<QCheckBox>("CollocationsCb")->setChecked(true);
+  SetField("CollocationMinCountEd", std::string("2"));
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitPrepIdle());
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  {
+    TFastGrid* grid = groups->Grid();
+    EXPECT_EQ(grid->GetHeaderText(3), "NPMI");
+    std::set<std::string> pairs;
+    for (int r = 0; r < grid->ShownRowCount(); ++r)
+      if (!grid->GetDataVisible(3, r).empty()) pairs.insert(grid->GetDataVisible(0, r));
+    EXPECT_TRUE(pairs.count(Utf8ToCp1251("черный_дыра")));
+  }
+  Find<QCheckBox>("CollocationsCb")->setChecked(false);
+  SetField("Filename_extraction_out", std::string());
+
+  // --- step 2.2 on the corpus itself, without pairs.
   SetField("Filename_extraction", corpus);
   Click("Run_clear_Button");
   ASSERT_TRUE(WaitPrepIdle());
@@ -411,6 +435,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
 
   // --- the metadata dictionaries of the cleaned corpus feed a BigARTM run.
   test::WalkThroughArtm(*frm, clean, dir.file("sample.dwdict"));
+  if (HasFatalFailure()) return;
+
+  // --- that model applied to the corpus before the stop words.
+  test::WalkApplyModel(*frm, corpus, 10);
 }
 
 }  // namespace

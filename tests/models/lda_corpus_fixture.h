@@ -33,6 +33,10 @@ struct LdaCorpusSpec {
   std::vector<uint32_t> unknownIds;
   // Word-map entries added after the topic words (text, identifier).
   std::vector<std::pair<std::string, uint32_t>> extraWords;
+  // Documents that mix topics d % topics and (d + 1) % topics, each token
+  // from the second one with a probability drawn per document (uniform in
+  // 0 .. mix); 0: every document has one topic.
+  double mix = 0;
 };
 
 // Writes the corpus; returns the number of words in its word map.
@@ -53,9 +57,14 @@ inline int WriteLdaCorpus(const std::string& path, const LdaCorpusSpec& s = {}) 
   TBinaryDoc bd(path, false);
   std::mt19937 rng(s.seed);
   std::uniform_int_distribution<int> pick(0, s.wordsPerTopic - 1);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int d = 0; d < s.documents; ++d) {
     std::vector<uint32_t> ids;
-    for (int i = 0; i < s.length; ++i) ids.push_back(WordId(TopicWord(d % s.topics, pick(rng))));
+    const double second = s.mix > 0 ? s.mix * unit(rng) : 0.0;
+    for (int i = 0; i < s.length; ++i) {
+      const int topic = second > 0 && unit(rng) < second ? (d + 1) % s.topics : d % s.topics;
+      ids.push_back(WordId(TopicWord(topic, pick(rng))));
+    }
     if (d == 3) ids.insert(ids.end(), s.unknownIds.begin(), s.unknownIds.end());
     bd.AddLDADocumentBinary(ids.data(), static_cast<int>(ids.size()), d);
   }

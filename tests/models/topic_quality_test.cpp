@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/topic_exclusivity.h"
 #include "models/topic_quality.h"
 
 namespace vardex {
@@ -80,11 +81,83 @@ TEST(FoldInTheta, FollowsTheWordsOfTheDocument) {
 }
 
 TEST(QualityReport, HeaderAndLines) {
-  TTopicQualityRow a{12, 0.5, 0.01, 1000, -1.25, 0.0625, 1234.56789, 2.5};
-  TTopicQualityRow b{4, 0.1, 0.1, 200, -0.5, std::nan(""), std::nan(""), 0.125};
+  TTopicQualityRow a{12, 0.5, 0.01, 1000, -1.25, 0.0625, 1234.56789, 2.5, 0.4375, 0.75};
+  TTopicQualityRow b{4, 0.1, 0.1, 200, -0.5, std::nan(""), std::nan(""), 0.125, std::nan(""), 0.5};
   a.trainedPercent = 90;  // 10 % held out for the perplexity
-  EXPECT_EQ(QualityCsvLine(a), "12;0.5;0.01;1000;-1.250000;0.062500;1234.5679;2.500;90%");
-  EXPECT_EQ(QualityCsvLine(b), "4;0.1;0.1;200;-0.500000;;;0.125;100%");
+  EXPECT_STREQ(kQualityCsvHeader, "topics;alpha;beta;iterations;umass;npmi;cv;exclusivity;perplexity;seconds;trained");
+  EXPECT_EQ(QualityCsvLine(a), "12;0.5;0.01;1000;-1.250000;0.062500;0.437500;0.750000;1234.5679;2.500;90%");
+  EXPECT_EQ(QualityCsvLine(b), "4;0.1;0.1;200;-0.500000;;;0.500000;;0.125;100%");
+}
+
+// NPMI as C_V takes it (epsilon 1e-12) from window counts over N windows.
+double Npmi(double both, double a, double b, double N) {
+  const double e = 1e-12;
+  return std::log((both / N + e) / ((a / N) * (b / N))) / -std::log(both / N + e);
+}
+double Cosine(const std::vector<double>& x, const std::vector<double>& y) {
+  double d = 0, nx = 0, ny = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    d += x[i] * y[i];
+    nx += x[i] * x[i];
+    ny += y[i] * y[i];
+  }
+  return d / std::sqrt(nx * ny);
+}
+
+TEST(TopicCoherenceCv, SlidingWindowCountsAndTheIndirectCosine) {
+  // Window 3. Document 0 (5 tokens): windows [0 1 2] [1 2 0] [2 0 3];
+  // document 1 (2 tokens, shorter than a window): one window [1 1];
+  // document 2 (empty): one window; document 3 is not a training document.
+  // N = 5. Word 0 is in 3 windows (twice in the second: counted once),
+  // word 1 in 3, word 2 in 3; 0 and 1 share 2, 0 and 2 share 3, 1 and 2
+  // share 2.
+  const auto docs = Docs({{0, 1, 2, 0, 3}, {1, 1}, {}, {0, 1, 2}});
+  const std::vector<char> use = {1, 1, 1, 0};
+  const TCoherenceCv cv = TopicCoherenceCv({{0, 1, 2}, {1, 4}}, docs, 5, &use, 3);
+  const double N = 5;
+  const std::vector<double> v0 = {Npmi(3, 3, 3, N), Npmi(2, 3, 3, N), Npmi(3, 3, 3, N)};
+  const std::vector<double> v1 = {Npmi(2, 3, 3, N), Npmi(3, 3, 3, N), Npmi(2, 3, 3, N)};
+  const std::vector<double> v2 = {Npmi(3, 3, 3, N), Npmi(2, 3, 3, N), Npmi(3, 3, 3, N)};
+  std::vector<double> all(3);
+  for (size_t j = 0; j < 3; ++j) all[j] = v0[j] + v1[j] + v2[j];
+  const double expected = (Cosine(v0, all) + Cosine(v1, all) + Cosine(v2, all)) / 3;
+  ASSERT_EQ(cv.topics.size(), 2u);
+  EXPECT_NEAR(cv.topics[0], expected, 1e-12);
+  // Word 4 is in no window: the second topic keeps one word and has no figure.
+  EXPECT_TRUE(std::isnan(cv.topics[1]));
+  EXPECT_NEAR(cv.mean, expected, 1e-12);
+}
+
+TEST(TopicCoherenceCv, WordsAlwaysTogetherAgreeFully) {
+  // Two words that share every window they are in: equal vectors, cosine 1.
+  const auto docs = Docs({{0, 1}, {5, 5, 5, 5}, {1, 0}});
+  const TCoherenceCv cv = TopicCoherenceCv({{0, 1}}, docs, 6, nullptr, 2);
+  EXPECT_NEAR(cv.topics[0], 1.0, 1e-12);
+  EXPECT_TRUE(std::isnan(TopicCoherenceCv({{0, 1}}, Docs({{2, 3}}), 6).mean));
+}
+
+TEST(TopicExclusivity, SharesOfTheWordsAndFrexRanks) {
+  // Word 1 is nearly topic 0's own, word 0 is more probable there but shared.
+  const std::vector<double> t0 = {0.4, 0.35, 0.25}, t1 = {0.5, 0.05, 0.45};
+  const double* rows[] = {t0.data(), t1.data()};
+  const std::vector<double> sums = WordTopicSums(rows, 2, 3);
+  EXPECT_NEAR(sums[1], 0.4, 1e-15);
+  const std::vector<double> excl = TopicExclusivity(rows, 2, {{0, 1}, {2}});
+  EXPECT_NEAR(excl[0], (0.4 / 0.9 + 0.35 / 0.4) / 2, 1e-12);
+  EXPECT_NEAR(excl[1], 0.45 / 0.7, 1e-12);
+  // Ranks of topic 0: by probability 1, 2/3, 1/3; by exclusivity 2/3, 1, 1/3.
+  std::vector<double> frex = FrexScores(t0.data(), 3, 0.5, sums);
+  EXPECT_NEAR(frex[0], 1 / (0.5 / (2.0 / 3) + 0.5 / 1), 1e-12);
+  EXPECT_NEAR(frex[1], frex[0], 1e-12);
+  EXPECT_NEAR(frex[2], 1.0 / 3, 1e-12);
+  frex = FrexScores(t0.data(), 3, 1.0, sums);  // exclusivity alone
+  EXPECT_NEAR(frex[0], 2.0 / 3, 1e-12);
+  EXPECT_NEAR(frex[1], 1.0, 1e-12);
+  frex = FrexScores(t0.data(), 3, 0.0, sums);  // probability alone
+  EXPECT_NEAR(frex[0], 1.0, 1e-12);
+  // A word the topic does not hold scores 0.
+  const std::vector<double> z = {0.0, 1.0, 0.0};
+  EXPECT_EQ(FrexScores(z.data(), 3, 0.5, sums)[0], 0.0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/fg_stream_data.h"
 #include "corpus/word_forms.h"
 #include "corpus/word_map_index.h"
 #include "platform/codepage.h"
@@ -120,7 +121,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   // The overview of the LDA run: a heading and one line per topic (this
   // program has no map painter, so there is no map.png).
   const std::string overview = test::ReadFile(out / "overview" / "topics.csv");
-  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
+  EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words,suggested_label,frex_words\r\n", 0), 0u);
   EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
   EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
@@ -305,6 +306,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
+  // The overview lists every topic's suggested label beside its words.
+  size_t suggestedLines = 0;
+  for (size_t at = 0; (at = report.find("  -- suggested label: ", at)) != std::string::npos; ++at) ++suggestedLines;
+  EXPECT_EQ(suggestedLines, 10u) << report;
   // Each topic's polarity beside its words, and a line per timeline.
   EXPECT_NE(report.find("Sentiment: "), std::string::npos);
   EXPECT_NE(report.find("  topic  polarity      low     high  coverage  documents  words\n"), std::string::npos)
@@ -312,6 +317,140 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topics by period and field: "), std::string::npos) << report;
   EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
   EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
+}
+
+// The top topic of every row of a Theta file, by the row's original text.
+std::map<std::string, int> TopTopicByText(const fs::path& theta) {
+  TFGStreamData fg;
+  EXPECT_TRUE(fg.OpenDataFile(theta.string(), true)) << theta;
+  std::map<std::string, int> top;
+  for (int row = 1; row < fg.RowCount(); ++row) {
+    int best = 0;
+    for (int k = 1; k + 23 < fg.ColCount(); ++k)
+      if (fg.GetDataAsFloat(23 + k, row) > fg.GetDataAsFloat(23 + best, row)) best = k;
+    top[fg.GetDataAsText(1, row)] = best;
+  }
+  return top;
+}
+
+TEST(Pipeline, ApplyToPlacesNewTextsInTheModelsTopics) {
+  TempDir tmp;
+  // New texts: four of the sample's own texts, a new one, and one of words
+  // the model never saw; a date in field 1 for the timelines.
+  std::string csv = "text;date\n";
+  for (const char* name : {"ru_002", "ru_006", "en_004", "en_013"})
+    csv += test::ReadFile(fs::path(VARDEX_TEST_DATA_DIR) / "sample" / (std::string(name) + ".txt")) + ";01.03.2025\n";
+  csv += "Новый телескоп увидел далёкую планету и яркую звезду на орбите.;15.04.2025\n";
+  csv += "Xqzv wqpl frnz.;20.04.2025\n";
+  // (Texts end in a line break: the CSV reader takes it as the record's end.)
+  for (size_t at = 0; (at = csv.find("\n;", at)) != std::string::npos;) csv.erase(at, 1);
+  WriteFile(tmp.path() / "new.csv", csv);
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.applyTo = (tmp.path() / "new.csv").string();
+  o.alpha = 0.1;  // short texts: each on few topics, so that a text's own topic is clear
+  o.beta = 0.1;
+  o.stability = false;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.applyDocuments, 6);
+  const fs::path out = tmp.path() / "out", apply = out / "apply";
+  for (const char* name : {"corpus_clean.vdlda", "corpus_clean_theta.bin", "documents_topics.csv",
+                           "vd_theta_sort_4.bin", "timeline_topic_1.csv", "timeline_topic_10.csv"})
+    EXPECT_TRUE(fs::exists(apply / name)) << name;
+  // The sample's own texts land in the topic the model gave them.
+  const auto trained = TopTopicByText(out / "corpus_clean_theta.bin");
+  const auto placed = TopTopicByText(apply / "corpus_clean_theta.bin");
+  int same = 0;
+  for (const auto& [text, topic] : placed) {
+    const auto it = trained.find(text);
+    if (it != trained.end()) same += it->second == topic;
+  }
+  EXPECT_EQ(same, 4);
+  // The same stop words: none of the listed words is left in the new corpus.
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("New texts: " + o.applyTo + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("    stop words listed: " + std::to_string(r.stopWords) + " "), std::string::npos) << report;
+  EXPECT_NE(report.find("  placed in the 10 topics of the model: 6 documents, "), std::string::npos) << report;
+  EXPECT_NE(report.find("New texts' timelines: documents by month"), std::string::npos) << report;
+  EXPECT_GT(r.applyTokensSkipped, 0);  // the made-up words
+  const auto table = test::ParseCsv(test::ReadFile(apply / "documents_topics.csv"));
+  EXPECT_EQ(table.size(), 7u);  // the header and six documents
+  // New texts that are not there fail before anything runs.
+  PipelineOptions missing = BaseOptions(tmp.path() / "out2");
+  missing.folder = o.folder;
+  missing.applyTo = (tmp.path() / "none").string();
+  r = RunPipeline(missing);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "the new texts " + missing.applyTo + " do not exist");
+  EXPECT_FALSE(fs::exists(tmp.path() / "out2" / "corpus.vdlda"));
+}
+
+// The words of a corpus's word map (8-bit).
+std::set<std::string> WordMapWords(const fs::path& corpus) {
+  TBinaryDoc doc(corpus.string(), false);
+  std::vector<TWordAndFreq> wm(static_cast<size_t>(std::max(0, doc.GetLDAWordmapBinarySize())));
+  if (!wm.empty()) EXPECT_TRUE(doc.GetLDAWordmapBinary(wm.data(), static_cast<int>(wm.size())));
+  std::set<std::string> words;
+  for (const auto& w : wm) words.insert(GetWordText(w));
+  return words;
+}
+
+TEST(Pipeline, CollocationsAreJoinedInTheModelsCorpusAndInTheNewTexts) {
+  TempDir tmp;
+  // Each pair once among the new texts: joined because the source joined it.
+  WriteFile(tmp.path() / "new.csv",
+            "text;date\nАстрономы нашли новую чёрную дыру.;01.03.2025\nA black hole was found.;02.03.2025\n");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.applyTo = (tmp.path() / "new.csv").string();
+  o.collocations = true;
+  o.collocationMinCount = 2;
+  o.iters = 30;  // the topics do not matter here
+  o.stability = false;
+  o.hdpIters = 0;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  const std::string hole = Utf8ToCp1251("черный_дыра");
+  const std::set<std::string> model = WordMapWords(tmp.path() / "out" / "corpus_vocab.vdlda");
+  EXPECT_TRUE(model.count(hole));
+  EXPECT_TRUE(model.count("black_hole"));
+  int pairs = 0;
+  std::set<std::string> stopSet;
+  for (const char* l : {"ru", "en"}) {
+    std::vector<std::string> stop;
+    ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + l + ".txt", stop));
+    stopSet.insert(stop.begin(), stop.end());
+  }
+  for (const std::string& w : model) {
+    const size_t u = w.find('_');
+    if (u == std::string::npos) continue;
+    ++pairs;
+    EXPECT_FALSE(stopSet.count(w.substr(0, u)) || stopSet.count(w.substr(u + 1))) << Cp1251ToUtf8(w);
+  }
+  EXPECT_EQ(pairs, r.collocations);
+  const std::set<std::string> fresh = WordMapWords(tmp.path() / "out" / "apply" / "corpus_vocab.vdlda");
+  EXPECT_TRUE(fresh.count(hole));
+  EXPECT_TRUE(fresh.count("black_hole"));
+  const std::string report = FormatPipelineReport(r, o);
+  EXPECT_NE(report.find("  word pairs joined: " + std::to_string(r.collocations) +
+                        " (npmi at least 0.50, met at least 2 times): "),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("    word pairs joined: " + std::to_string(r.collocations) + " (those of the model's corpus)"),
+            std::string::npos)
+      << report;
+  // Off (the default): no pair.
+  PipelineOptions off = BaseOptions(tmp.path() / "off");
+  off.folder = o.folder;
+  off.iters = 30;
+  off.stability = false;
+  off.hdpIters = 0;
+  r = RunPipeline(off);
+  ASSERT_TRUE(r.ok) << r.error;
+  for (const std::string& w : WordMapWords(tmp.path() / "off" / "corpus_vocab.vdlda"))
+    EXPECT_EQ(w.find('_'), std::string::npos) << Cp1251ToUtf8(w);
 }
 
 TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {

@@ -1,6 +1,7 @@
 #include "gui/lemmatization/vocab_groups.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "gui/lemmatization/lemm_status_bar.h"
@@ -213,12 +215,47 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
                   1, 1);
   Run_clear_Button = Named(new QPushButton(QStringLiteral("Run")), "Run_clear_Button");
   Run_clear_Button->setToolTip(QStringLiteral("Run second step"));
-  left->addWidget(Run_clear_Button, 2, 1, Qt::AlignLeft);
-  left->addWidget(new QLabel(QStringLiteral("List of words")), 3, 0);
+  // Word pairs joined into one word before the count (off by default).
+  auto* runRow = new QHBoxLayout;
+  runRow->addWidget(Run_clear_Button);
+  CollocationsCb = Named(new QCheckBox(QStringLiteral("Join word pairs")), "CollocationsCb");
+  CollocationsCb->setToolTip(QStringLiteral(
+      "Collocations: two words that follow each other often become one word, scored by normalized PMI (NPMI) and "
+      "counted; stop words join none"));
+  runRow->addWidget(CollocationsCb);
+  runRow->addWidget(new QLabel(QStringLiteral("NPMI \u2265")));
+  CollocationNpmiEd =
+      Named(new QLineEdit(QString::fromStdString(FormatFixed(kDefaultCollocationNpmi, 1))), "CollocationNpmiEd");
+  CollocationNpmiEd->setMinimumWidth(45);
+  CollocationNpmiEd->setMaximumWidth(60);
+  runRow->addWidget(CollocationNpmiEd);
+  runRow->addWidget(new QLabel(QStringLiteral("count \u2265")));
+  CollocationMinCountEd = Named(new QLineEdit(QString::number(kDefaultCollocationMinCount)), "CollocationMinCountEd");
+  CollocationMinCountEd->setMinimumWidth(45);
+  CollocationMinCountEd->setMaximumWidth(60);
+  runRow->addWidget(CollocationMinCountEd);
+  runRow->addStretch(1);
+  auto enableThresholds = [this](bool on) {
+    CollocationNpmiEd->setEnabled(on);
+    CollocationMinCountEd->setEnabled(on);
+  };
+  enableThresholds(false);
+  connect(CollocationsCb, &QCheckBox::toggled, this, enableThresholds);
+  left->addLayout(runRow, 2, 1);
+  // New texts for a model: the pairs of the model's corpus, joined as they are.
+  left->addWidget(new QLabel(QStringLiteral("Word pairs of (optional):")), 3, 0);
+  CollocationsOfEd = Named(new QLineEdit, "CollocationsOfEd");
+  CollocationsOfEd->setToolTip(
+      QStringLiteral("A corpus whose vocabulary joined word pairs: the same pairs are joined here instead of choosing "
+                     "them (new texts for that corpus's model)"));
+  left->addWidget(
+      FileRow(CollocationsOfEd, QStringLiteral("CollocationsOfBtn"), false, QStringLiteral("Word pairs of (optional)")),
+      3, 1);
+  left->addWidget(new QLabel(QStringLiteral("List of words")), 4, 0);
   dic_string_grid = Named(new TFastGrid, "dic_string_grid");
   dic_string_grid->SetColCount(3);
   dic_string_grid->setMinimumHeight(180);
-  left->addWidget(dic_string_grid, 4, 0, 1, 2);
+  left->addWidget(dic_string_grid, 5, 0, 1, 2);
   auto* searchRow = new QHBoxLayout;
   searchRow->addWidget(new QLabel(QStringLiteral("Search in list of words:")));
   search_word_edit = Named(new QLineEdit(QStringLiteral("no")), "search_word_edit");
@@ -228,7 +265,7 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   button_dictionary_to_CSV = Named(new QPushButton(QStringLiteral("Save to CSV...")), "button_dictionary_to_CSV");
   button_dictionary_to_CSV->setToolTip(QStringLiteral("Saving freq matrix to csv file"));
   searchRow->addWidget(button_dictionary_to_CSV);
-  left->addLayout(searchRow, 5, 0, 1, 2);
+  left->addLayout(searchRow, 6, 0, 1, 2);
 
   auto* dist = Named(new QGroupBox(QString::fromLatin1(kDistTitle)), "DistributionGb");
   auto* dl = new QGridLayout(dist);
@@ -399,6 +436,18 @@ void TVocabGroups::Run_clear_ButtonClick() {
     SetStatus(0, QStringLiteral("Status: Step 2.2 needs a file for clearing"));
     return;
   }
+  TCollocationSettings pairs;
+  TLemmaFilter allowed;
+  if (!CollocationSettings(pairs, allowed)) return;
+  std::optional<TJoinedPairs> taken;
+  if (!CollocationsOfEd->text().trimmed().isEmpty()) {
+    taken.emplace();
+    std::string error;
+    if (!TJoinedPairs::ReadFromCorpus(CollocationsOfEd->text().trimmed().toStdString(), *taken, error)) {
+      Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
+      return;
+    }
+  }
   {
     // A separate output file is replaced only when the user agrees.
     const QString out = Filename_extraction_out->text().trimmed();
@@ -415,6 +464,8 @@ void TVocabGroups::Run_clear_ButtonClick() {
   SetGauge(0, 100);
   auto stage = std::make_shared<TVocabularyBuilder>(Filename_extraction->text().toStdString(),
                                                     Filename_extraction_out->text().toStdString(), 0);
+  stage->SetCollocations(pairs, allowed);
+  if (taken) stage->SetJoinedPairs(std::move(*taken));
   auto alive = m_alive;
   stage->SetOnProgress([this, alive](int progress, bool done, uint32_t exitcode) {
     if (!alive->load()) return;
@@ -467,7 +518,7 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   }
   const std::string grid = FreqCalcFilePath().string();
   long long total = 0;
-  if (!WriteFreqCalcFile(grid, stage->WordMap(), &total)) {
+  if (!WriteFreqCalcFile(grid, stage->WordMap(), &total, &stage->JoinedPairs())) {
     SetStatus(0, QStringLiteral("Status: Freq calculation failed"));
     m_frm.ApplyIdleRules();
     Message(QMessageBox::Critical, QStringLiteral("Error"),
@@ -498,6 +549,41 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   m_frm.ApplyIdleRules();
   // Step 3 reads the corpus that now holds the bag-of-words.
   SetNextStepInput(&m_frm, "Stage3_InFileNameEd", QString::fromStdString(stage->WorkFileName()));
+}
+
+bool TVocabGroups::CollocationSettings(TCollocationSettings& settings, TLemmaFilter& allowed) {
+  settings = TCollocationSettings();
+  allowed = {};
+  if (!CollocationsCb->isChecked()) return true;
+  settings.enabled = true;
+  double npmi = 0;
+  bool countOk = false;
+  const int count = CollocationMinCountEd->text().trimmed().toInt(&countOk);
+  if (!TryParseDouble(CollocationNpmiEd->text().trimmed().toStdString(), npmi) || npmi < -1 || npmi > 1) {
+    Message(QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("'") + CollocationNpmiEd->text() +
+                QStringLiteral("' is not a score of word pairs (a number from -1 to 1)"));
+    return false;
+  }
+  if (!countOk || count < 1) {
+    Message(QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("'") + CollocationMinCountEd->text() +
+                QStringLiteral("' is not a count of word pairs (a whole number from 1)"));
+    return false;
+  }
+  settings.npmi = npmi;
+  settings.minCount = count;
+  // The stop words join no pair: those of step 3 and the bundled lists.
+  std::vector<std::string> words = StopWordLines();
+  for (const char* list : {"ru.txt", "en.txt"}) {
+    std::vector<std::string> lines;
+    const std::filesystem::path file = FindDataFile("stopwords") / list;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && LoadWordList(file.string(), lines))
+      words.insert(words.end(), lines.begin(), lines.end());
+  }
+  allowed = LemmaFilterExcluding(words);
+  return true;
 }
 
 void TVocabGroups::button_searchClick() {

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "prep/collocation_finder.h"
+
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -94,6 +97,9 @@ private:
   void ShowSelectedCount();
   QMessageBox::StandardButton AskAddOrReplace(qsizetype adding);
   void PutStopWords(const QStringList& lines, QMessageBox::StandardButton how);
+  // The collocation settings of step 2.2; false (with a message) when a
+  // threshold does not read.
+  bool CollocationSettings(TCollocationSettings& settings, TLemmaFilter& allowed);
   void SetStatus(int panel, const QString& text);
   void SetGauge(int value, int maximum = -1);
   QString Elapsed() const;
@@ -115,6 +121,10 @@ private:
   QLineEdit* Filename_extraction = nullptr;
   QLineEdit* Filename_extraction_out = nullptr;
   QPushButton* Run_clear_Button = nullptr;
+  QCheckBox* CollocationsCb = nullptr;  // join frequent word pairs, with the two thresholds
+  QLineEdit* CollocationNpmiEd = nullptr;
+  QLineEdit* CollocationMinCountEd = nullptr;
+  QLineEdit* CollocationsOfEd = nullptr;  // a corpus whose pairs are joined as they are
   TFastGrid* dic_string_grid = nullptr;
   QLineEdit* search_word_edit = nullptr;
   QPushButton* button_search = nullptr;

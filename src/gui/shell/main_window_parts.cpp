@@ -12,6 +12,7 @@
 #include "gui/shell/main_frm.h"
 #include "gui/shell/main_menu_bar.h"
 #include "gui/shell/settings_commands.h"
+#include "gui/topic_models/apply_model_commands.h"
 #include "gui/topic_models/bigartm_page.h"
 #include "gui/topic_models/gibbs_lda_page.h"
 #include "gui/topic_models/model_tabs.h"
@@ -58,9 +59,11 @@ void BuildMainWindowParts(TMainFrm& frm, TMainWindowParts& parts) {
   if (!GibbsEngine().LoadAttempted()) GibbsEngine().Load();
   parts.gibbsLda = new TGibbsLdaPage(frm, *parts.modelTabs);
   // Both tabs: the four result commands, then "Topic overview" (also on the
-  // HDP toolbar).
+  // HDP toolbar), then "Apply model to a corpus...".
   parts.resultSort = new TResultSortCommands(frm);
   parts.topicOverview = new TTopicOverviewCommands(frm);
+  // Both tabs: "Apply model to a corpus..." after the overview.
+  parts.applyModel = new TApplyModelCommands(frm);
   // Gibbs LDA: "Phi share" and "Matrix distance calculation".
   AddWordDistanceCommands(frm);
   // BigARTM: run and stop, its parameters and chart, and the extra Phi menus

@@ -9,6 +9,7 @@
 
 namespace vardex {
 
+class TApplyModelCommands;
 class TArtmDictsPage;
 class TBigArtmPage;
 class TGibbsLdaPage;
@@ -40,6 +41,7 @@ struct TMainWindowParts {
   QPointer<TGibbsLdaPage> gibbsLda;
   QPointer<TResultSortCommands> resultSort;
   QPointer<TTopicOverviewCommands> topicOverview;
+  QPointer<TApplyModelCommands> applyModel;
   QPointer<TBigArtmPage> bigArtm;
   // the whole window
   QPointer<TSettingsCommands> settings;

@@ -21,15 +21,17 @@ TQualityChart::TQualityChart(const QString& objectName, QWidget* parent) : QChar
   chart->addAxis(m_x, Qt::AlignBottom);
   chart->addAxis(m_coherence, Qt::AlignLeft);
   chart->addAxis(m_perplexity, Qt::AlignRight);
-  const char* names[3] = {"UMass", "NPMI", "Perplexity"};
-  for (int i = 0; i < 3; ++i) {
+  m_coherence->setTitleText(QStringLiteral("Coherence, exclusivity"));
+  const char* names[kSeries] = {"UMass", "NPMI", "Perplexity", "C_V", "Exclusivity"};
+  const char* objectNames[kSeries] = {"UMass", "NPMI", "Perplexity", "Cv", "Exclusivity"};
+  for (int i = 0; i < kSeries; ++i) {
     m_series[i] = new QLineSeries(chart);
     m_series[i]->setName(QString::fromLatin1(names[i]));
-    m_series[i]->setObjectName(QStringLiteral("Quality") + QString::fromLatin1(names[i]));
+    m_series[i]->setObjectName(QStringLiteral("Quality") + QString::fromLatin1(objectNames[i]));
     m_series[i]->setPointsVisible(true);
     chart->addSeries(m_series[i]);
     m_series[i]->attachAxis(m_x);
-    m_series[i]->attachAxis(i < 2 ? m_coherence : m_perplexity);
+    m_series[i]->attachAxis(i == 2 ? m_perplexity : m_coherence);
   }
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
@@ -48,11 +50,11 @@ void TQualityChart::SetRows(const std::vector<TTopicQualityRow>& rows) {
     x0 = anyX ? std::min(x0, double(r.topics)) : r.topics;
     x1 = anyX ? std::max(x1, double(r.topics)) : r.topics + 1;
     anyX = true;
-    const double values[3] = {r.umass, r.npmi, r.perplexity};
-    for (int i = 0; i < 3; ++i) {
+    const double values[kSeries] = {r.umass, r.npmi, r.perplexity, r.cv, r.exclusivity};
+    for (int i = 0; i < kSeries; ++i) {
       if (!std::isfinite(values[i])) continue;
       m_series[i]->append(r.topics, values[i]);
-      if (i < 2) {
+      if (i != 2) {
         c0 = anyC ? std::min(c0, values[i]) : values[i];
         c1 = anyC ? std::max(c1, values[i]) : values[i];
         anyC = true;

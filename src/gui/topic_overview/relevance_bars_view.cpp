@@ -26,12 +26,13 @@ QString TRelevanceBarsView::RowToolTip(int row) const {
   if (row < 0 || row >= m_data.size()) return {};
   const size_t i = static_cast<size_t>(row);
   const double lift = m_data.pw[i] > 0 ? m_data.pwk[i] / m_data.pw[i] : 0;
-  return QStringLiteral("%1\nrelevance: %2\np(w | topic): %3\np(w): %4\nlift p(w | topic) / p(w): %5")
+  return QStringLiteral("%1\n%6: %2\np(w | topic): %3\np(w): %4\nlift p(w | topic) / p(w): %5")
       .arg(m_data.words[i])
       .arg(m_data.relevance[i], 0, 'g', 4)
       .arg(m_data.pwk[i], 0, 'g', 4)
       .arg(m_data.pw[i], 0, 'g', 4)
-      .arg(lift, 0, 'g', 4);
+      .arg(lift, 0, 'g', 4)
+      .arg(m_data.scoreName);
 }
 
 void TRelevanceBarsView::paintEvent(QPaintEvent*) {

@@ -44,17 +44,25 @@ struct Built {
   std::string error;
   TopicModel model;
   TopicOverview overview;
+  TopicLabelSuggester suggester;
+  std::string suggestionNote;  // what the label suggestions lacked
 };
 
 // Loads and computes on a worker thread while the wait dialog is shown and
-// the GUI keeps painting.
-Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load) {
+// the GUI keeps painting. The label suggestions read the word pairs of
+// `corpus` (empty: the model's own when it can be found).
+Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load, std::string corpus = {}) {
   WaitDialogScope wait(QStringLiteral("\r\nBuilding the topic overview..."));
   if (TWaitFrm* f = WaitFrm()) f->SetBusy();  // no percentage to show
-  auto job = std::async(std::launch::async, [load = std::move(load)] {
+  auto job = std::async(std::launch::async, [load = std::move(load), corpus] {
     Built b;
     if (!load(b.model, b.error)) return b;
     b.overview = BuildTopicOverview(b.model);
+    TopicLabelSources sources;
+    std::string error;
+    // Without the corpus the suggestions come from the words alone.
+    if (!LoadTopicLabelSources(b.model, corpus, sources, b.suggestionNote, error)) b.suggestionNote = error;
+    b.suggester = TopicLabelSuggester(b.model, b.overview.wordProb, kDefaultRelevanceLambda, std::move(sources));
     b.ok = true;
     return b;
   });
@@ -75,7 +83,7 @@ bool Show(Built built, const std::string& theta = {}, const std::string& corpus 
   }
   WriteLog("Topic overview: " + built.model.description);
   TTopicOverviewFrm* w = EnsureTopicOverviewFrm();
-  w->SetModel(std::move(built.model), std::move(built.overview));
+  w->SetModel(std::move(built.model), std::move(built.overview), std::move(built.suggester), built.suggestionNote);
   w->SetThetaSource(theta, corpus);
   w->show();
   w->raise();
@@ -144,9 +152,11 @@ bool TTopicOverviewCommands::OpenModelOverview() {
     return false;
   }
   const std::string phi = m_frm.m_TmpFilePhiName, theta = m_frm.m_TmpFileThetaName, corpus = m_frm.m_CurrLDABinFile;
-  return Show(BuildBehindWaitDialog([phi, theta, corpus](TopicModel& m, std::string& error) {
-                return LoadLdaTopicModel(phi, theta, corpus, m, error);
-              }),
+  return Show(BuildBehindWaitDialog(
+                  [phi, theta, corpus](TopicModel& m, std::string& error) {
+                    return LoadLdaTopicModel(phi, theta, corpus, m, error);
+                  },
+                  corpus),
               theta, corpus);
 }
 

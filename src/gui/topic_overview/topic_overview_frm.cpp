@@ -1,6 +1,7 @@
 #include "gui/topic_overview/topic_overview_frm.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,7 +34,7 @@ namespace {
 
 QPointer<TTopicOverviewFrm> g_window;
 
-constexpr int kColTopic = 0, kColShare = 1, kColLabel = 2, kColWords = 3;
+constexpr int kColTopic = 0, kColShare = 1, kColLabel = 2, kColSuggested = 3, kColWords = 4;
 constexpr int kGridWords = 8;  // words per topic in the list
 
 QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent) {
@@ -67,10 +68,10 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   MapView->setObjectName(QStringLiteral("MapView"));
   MapView->ToolTipText = [this](int k) { return TopicToolTip(k); };
 
-  TopicsGrid = new QTableWidget(0, 4, this);
+  TopicsGrid = new QTableWidget(0, 5, this);
   TopicsGrid->setObjectName(QStringLiteral("TopicsGrid"));
-  TopicsGrid->setHorizontalHeaderLabels(
-      {QStringLiteral("Topic"), QStringLiteral("Share"), QStringLiteral("Label"), QStringLiteral("Top words")});
+  TopicsGrid->setHorizontalHeaderLabels({QStringLiteral("Topic"), QStringLiteral("Share"), QStringLiteral("Label"),
+                                         QStringLiteral("Suggested label"), QStringLiteral("Top words")});
   TopicsGrid->verticalHeader()->hide();
   TopicsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   TopicsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -80,6 +81,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   TopicsGrid->setColumnWidth(kColTopic, 50);
   TopicsGrid->setColumnWidth(kColShare, 60);
   TopicsGrid->setColumnWidth(kColLabel, 160);
+  TopicsGrid->setColumnWidth(kColSuggested, 190);
 
   LambdaSlider = new QSlider(Qt::Horizontal, this);
   LambdaSlider->setObjectName(QStringLiteral("LambdaSlider"));
@@ -96,6 +98,25 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   LabelEd = new QLineEdit(this);
   LabelEd->setObjectName(QStringLiteral("LabelEd"));
   LabelEd->setPlaceholderText(QStringLiteral("Name of the selected topic"));
+  AcceptLabelBtn = MakeButton("AcceptLabelBtn", QStringLiteral("Accept suggestion"), this);
+  AcceptLabelBtn->setToolTip(
+      QStringLiteral("Name the topic by its suggested label: its most relevant collocation, else the most relevant "
+                     "pair of its words that follow each other in the texts, else its two most relevant words"));
+  RankCb = new QComboBox(this);
+  RankCb->setObjectName(QStringLiteral("RankCb"));
+  RankCb->addItem(QStringLiteral("Relevance"), static_cast<int>(Ranking::Relevance));
+  RankCb->addItem(QStringLiteral("FREX"), static_cast<int>(Ranking::Frex));
+  RankCb->setToolTip(
+      QStringLiteral("Relevance: by the slider's \u03bb. FREX: the weighted harmonic mean of a word's rank in the "
+                     "topic by probability and by exclusivity (its share of the word's probability over all topics)"));
+  FrexWeightSb = new QDoubleSpinBox(this);
+  FrexWeightSb->setObjectName(QStringLiteral("FrexWeightSb"));
+  FrexWeightSb->setRange(0.0, 1.0);
+  FrexWeightSb->setSingleStep(0.05);
+  FrexWeightSb->setDecimals(2);
+  FrexWeightSb->setValue(m_frexWeight);
+  FrexWeightSb->setToolTip(
+      QStringLiteral("Weight of exclusivity in FREX (0: probability alone, 1: exclusivity alone)"));
   BarsView = new TRelevanceBarsView(this);
   BarsView->setObjectName(QStringLiteral("BarsView"));
 
@@ -131,10 +152,18 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   lambdaRow->addWidget(new QLabel(QStringLiteral("Relevance weight:"), right));
   lambdaRow->addWidget(LambdaSlider, 1);
   lambdaRow->addWidget(LambdaLbl);
+  auto* rankRow = new QHBoxLayout;
+  rankRow->addWidget(new QLabel(QStringLiteral("Rank words by:"), right));
+  rankRow->addWidget(RankCb);
+  rankRow->addWidget(new QLabel(QStringLiteral("FREX weight:"), right));
+  rankRow->addWidget(FrexWeightSb);
+  rankRow->addStretch(1);
   auto* labelRow = new QHBoxLayout;
   labelRow->addWidget(new QLabel(QStringLiteral("Label:"), right));
   labelRow->addWidget(LabelEd, 1);
+  labelRow->addWidget(AcceptLabelBtn);
   rl->addLayout(lambdaRow);
+  rl->addLayout(rankRow);
   rl->addLayout(labelRow);
   rl->addWidget(BarsView, 1);
   auto* split = new QSplitter(Qt::Horizontal, this);
@@ -167,6 +196,13 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(LayoutCb, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (!m_filling && i >= 0) SetLayout(static_cast<TopicMapLayout>(LayoutCb->itemData(i).toInt()));
   });
+  connect(RankCb, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (!m_filling && i >= 0) SetRanking(static_cast<Ranking>(RankCb->itemData(i).toInt()));
+  });
+  connect(FrexWeightSb, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+    if (!m_filling) SetFrexWeight(v);
+  });
+  connect(AcceptLabelBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::AcceptSuggestion);
   connect(MapView, &TTopicMapView::TopicClicked, this, &TTopicOverviewFrm::SelectTopic);
   connect(TopicsGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (!m_filling && row >= 0) SelectTopic(row);
@@ -184,7 +220,8 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(CrosstabBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::CrosstabBtnClick);
   for (QWidget* w :
        {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
-        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
+        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb),
+        static_cast<QWidget*>(RankCb), static_cast<QWidget*>(FrexWeightSb), static_cast<QWidget*>(AcceptLabelBtn)})
     w->setEnabled(false);
 }
 
@@ -206,13 +243,18 @@ void TTopicOverviewFrm::CrosstabBtnClick() {
   frm->ResultWindows()->Crosstab().ShowTableOf(m_theta, m_corpus, m_labels);
 }
 
-void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
+void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview, TopicLabelSuggester suggester,
+                                 const std::string& note) {
   m_model = std::move(model);
   m_overview = std::move(overview);
+  m_suggester = std::move(suggester);
+  m_wordTopicSums = WordTopicSums(m_model);
   SetThetaSource({}, {});  // the opener names the new model's Theta
   m_labelsFile = TopicLabelsFileFor(m_model.phiFile);
   m_labels = ReadTopicLabels(m_labelsFile, m_model.K);
+  m_suggestions = m_suggester.Suggest(m_model, m_overview.wordProb, m_lambda);
   QString source = QString::fromStdString(m_model.description);
+  if (!note.empty()) source += QStringLiteral("\nLabel suggestions: ") + QString::fromStdString(note) + ".";
   if (TopicLabelsOlderThan(m_labelsFile, m_model.phiFile))
     source += QStringLiteral(
         "\nThe labels were saved before the topics were last written: they may name the "
@@ -231,8 +273,10 @@ void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   const bool any = m_model.K > 0;
   for (QWidget* w :
        {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
-        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb)})
+        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb),
+        static_cast<QWidget*>(RankCb)})
     w->setEnabled(any);
+  FrexWeightSb->setEnabled(any && m_ranking == Ranking::Frex);
   m_selected = -1;
   SelectTopic(any ? 0 : -1);
   ShowStatus(QString());
@@ -278,16 +322,21 @@ void TTopicOverviewFrm::FillTopicsGrid() {
       auto* label = new QTableWidgetItem(QString::fromStdString(m_labels[static_cast<size_t>(k)]));
       label->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
       label->setToolTip(QStringLiteral("Double-click to name the topic"));
+      auto* suggested = new QTableWidgetItem;
+      suggested->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      suggested->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
       auto* words = new QTableWidgetItem;
       words->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       TopicsGrid->setItem(k, kColTopic, number);
       TopicsGrid->setItem(k, kColShare, share);
       TopicsGrid->setItem(k, kColLabel, label);
+      TopicsGrid->setItem(k, kColSuggested, suggested);
       TopicsGrid->setItem(k, kColWords, words);
     }
   }
   m_filling = false;
   RefreshTopWords();
+  RefreshSuggestions();
 }
 
 void TTopicOverviewFrm::RefreshTopWords() {
@@ -295,10 +344,11 @@ void TTopicOverviewFrm::RefreshTopWords() {
   {
     QSignalBlocker block(TopicsGrid);
     TopicsGrid->horizontalHeaderItem(kColWords)->setText(
-        QStringLiteral("Most relevant words (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
+        m_ranking == Ranking::Frex ? QStringLiteral("Words by FREX (weight %1)").arg(m_frexWeight, 0, 'f', 2)
+                                   : QStringLiteral("Most relevant words (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
     for (int k = 0; k < m_model.K; ++k) {
       QStringList words;
-      for (const RankedWord& w : TopWordsByRelevance(m_model, m_overview.wordProb, k, m_lambda, kGridWords))
+      for (const RankedWord& w : RankedWords(k, kGridWords))
         words << QString::fromStdString(m_model.words[static_cast<size_t>(w.word)]);
       if (QTableWidgetItem* item = TopicsGrid->item(k, kColWords)) item->setText(words.join(QLatin1Char(' ')));
     }
@@ -317,6 +367,7 @@ void TTopicOverviewFrm::SelectTopic(int k) {
     QSignalBlocker block(LabelEd);
     LabelEd->setText(k >= 0 ? QString::fromStdString(m_labels[static_cast<size_t>(k)]) : QString());
   }
+  ShowSuggestion();
   RefreshBars();
 }
 
@@ -332,11 +383,89 @@ void TTopicOverviewFrm::ApplyLambda() {
   m_lambda = lambda;
   RefreshBars();
   RefreshTopWords();
+  // The suggestions are the most relevant at this lambda.
+  m_suggestions = m_suggester.Suggest(m_model, m_overview.wordProb, m_lambda);
+  RefreshSuggestions();
+}
+
+std::vector<RankedWord> TTopicOverviewFrm::RankedWords(int k, int n) const {
+  if (m_ranking == Ranking::Frex)
+    return TopWordsByFrex(m_model, m_wordTopicSums, m_overview.wordProb, k, m_frexWeight, n, m_lambda);
+  return TopWordsByRelevance(m_model, m_overview.wordProb, k, m_lambda, n);
+}
+
+void TTopicOverviewFrm::SetRanking(Ranking ranking) {
+  if (RankCb->currentIndex() != RankCb->findData(static_cast<int>(ranking))) {
+    QSignalBlocker block(RankCb);
+    RankCb->setCurrentIndex(RankCb->findData(static_cast<int>(ranking)));
+  }
+  FrexWeightSb->setEnabled(m_model.K > 0 && ranking == Ranking::Frex);
+  if (ranking == m_ranking) return;
+  m_ranking = ranking;
+  RefreshBars();
+  RefreshTopWords();
+}
+
+void TTopicOverviewFrm::SetFrexWeight(double weight) {
+  weight = std::clamp(weight, 0.0, 1.0);
+  if (FrexWeightSb->value() != weight) {
+    QSignalBlocker block(FrexWeightSb);
+    FrexWeightSb->setValue(weight);
+  }
+  if (weight == m_frexWeight) return;
+  m_frexWeight = weight;
+  if (m_ranking != Ranking::Frex) return;
+  RefreshBars();
+  RefreshTopWords();
+}
+
+const TopicLabelSuggestion& TTopicOverviewFrm::Suggestion(int k) const {
+  static const TopicLabelSuggestion none;
+  return k >= 0 && static_cast<size_t>(k) < m_suggestions.size() ? m_suggestions[static_cast<size_t>(k)] : none;
+}
+
+void TTopicOverviewFrm::RefreshSuggestions() {
+  m_filling = true;
+  {
+    QSignalBlocker block(TopicsGrid);
+    TopicsGrid->horizontalHeaderItem(kColSuggested)
+        ->setText(QStringLiteral("Suggestion (\u03bb = %1)").arg(m_lambda, 0, 'f', 2));
+    for (int k = 0; k < m_model.K; ++k)
+      if (QTableWidgetItem* item = TopicsGrid->item(k, kColSuggested)) {
+        const TopicLabelSuggestion& s = Suggestion(k);
+        item->setText(QString::fromStdString(s.label));
+        item->setToolTip(s.label.empty() ? QString()
+                                         : QStringLiteral("Suggested from its %1").arg(TopicLabelKindName(s.kind)));
+      }
+  }
+  m_filling = false;
+  ShowSuggestion();
+}
+
+void TTopicOverviewFrm::ShowSuggestion() {
+  const TopicLabelSuggestion& s = Suggestion(m_selected);
+  const QString text = QString::fromStdString(s.label);
+  LabelEd->setPlaceholderText(text.isEmpty() ? QStringLiteral("Name of the selected topic")
+                                             : QStringLiteral("Suggested: %1").arg(text));
+  const bool differs =
+      m_selected >= 0 && !s.label.empty() && CleanTopicLabel(s.label) != m_labels[static_cast<size_t>(m_selected)];
+  AcceptLabelBtn->setEnabled(differs);
+  AcceptLabelBtn->setToolTip(differs ? QStringLiteral("Name topic %1 \u201c%2\u201d").arg(m_selected + 1).arg(text)
+                                     : QStringLiteral("The selected topic has no other suggestion"));
+}
+
+bool TTopicOverviewFrm::AcceptSuggestion() {
+  const TopicLabelSuggestion& s = Suggestion(m_selected);
+  if (m_selected < 0 || s.label.empty()) return false;
+  return SetLabel(m_selected, QString::fromStdString(s.label));
 }
 
 void TTopicOverviewFrm::RefreshBars() {
   const std::string label = m_selected >= 0 ? m_labels[static_cast<size_t>(m_selected)] : std::string();
-  BarsView->SetData(MakeRelevanceBarsData(m_model, m_overview, m_selected, m_lambda, label, kOverviewTopWords));
+  BarsView->SetData(
+      m_ranking == Ranking::Frex
+          ? MakeFrexBarsData(m_model, m_overview, m_wordTopicSums, m_selected, m_frexWeight, label, kOverviewTopWords)
+          : MakeRelevanceBarsData(m_model, m_overview, m_selected, m_lambda, label, kOverviewTopWords));
 }
 
 bool TTopicOverviewFrm::SetLabel(int k, const QString& text) {
@@ -375,6 +504,7 @@ bool TTopicOverviewFrm::SetLabel(int k, const QString& text) {
   }
   ShowMap();
   RefreshBars();
+  ShowSuggestion();
   ShowStatus(QStringLiteral("Label of topic %1 saved in %2").arg(k + 1).arg(QString::fromStdString(m_labelsFile)));
   return true;
 }
@@ -382,13 +512,18 @@ bool TTopicOverviewFrm::SetLabel(int k, const QString& text) {
 QString TTopicOverviewFrm::TopicToolTip(int k) const {
   if (k < 0 || k >= m_model.K) return {};
   QStringList words;
-  for (const RankedWord& w : TopWordsByRelevance(m_model, m_overview.wordProb, k, m_lambda, 10))
+  for (const RankedWord& w : RankedWords(k, 10))
     words << QString::fromStdString(m_model.words[static_cast<size_t>(w.word)]);
-  return QStringLiteral("%1\nShare of the tokens: %2%\nTop words (\u03bb = %3): %4")
-      .arg(QString::fromStdString(TopicTitle(k + 1, m_labels[static_cast<size_t>(k)])))
-      .arg(100.0 * m_model.shares[static_cast<size_t>(k)], 0, 'f', 1)
-      .arg(m_lambda, 0, 'f', 2)
-      .arg(words.join(QStringLiteral(", ")));
+  const QString ranking = m_ranking == Ranking::Frex ? QStringLiteral("FREX weight %1").arg(m_frexWeight, 0, 'f', 2)
+                                                     : QStringLiteral("\u03bb = %1").arg(m_lambda, 0, 'f', 2);
+  QString tip = QStringLiteral("%1\nShare of the tokens: %2%\nTop words (%3): %4")
+                    .arg(QString::fromStdString(TopicTitle(k + 1, m_labels[static_cast<size_t>(k)])))
+                    .arg(100.0 * m_model.shares[static_cast<size_t>(k)], 0, 'f', 1)
+                    .arg(ranking)
+                    .arg(words.join(QStringLiteral(", ")));
+  const TopicLabelSuggestion& s = Suggestion(k);
+  if (!s.label.empty()) tip += QStringLiteral("\nSuggested label: %1").arg(QString::fromStdString(s.label));
+  return tip;
 }
 
 void TTopicOverviewFrm::SaveMapBtnClick() {
