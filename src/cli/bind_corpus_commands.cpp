@@ -118,7 +118,17 @@ void BindImport(CLI::App& root) {
                      ->check(CLI::ExistingDirectory);
   auto* csv = cmd->add_option("--csv", opts->csv, "CSV file: header, then text;field1;...;field20 per line")
                   ->check(CLI::ExistingFile);
+  auto* xlsx = cmd->add_option("--xlsx", opts->xlsx,
+                               "workbook (.xlsx or .ods): header row, then one document per row")
+                   ->check(CLI::ExistingFile);
   folder->excludes(csv);
+  folder->excludes(xlsx);
+  csv->excludes(xlsx);
+  cmd->add_option("--sheet", opts->sheet, "sheet of the workbook, from 1 (default 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--text-column", opts->textColumn, "header name of the column with the texts (default: the first)");
+  cmd->add_option("--date-column", opts->dateColumn, "header name of the column with the dates (stored as field 1)");
+  cmd->add_option("--field-columns", opts->fieldColumns,
+                  "header names of the metadata columns, comma-separated (default: all other columns)");
   cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
   cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
   cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")->check(CLI::IsMember({"ru", "en"}));
@@ -133,9 +143,9 @@ void BindImport(CLI::App& root) {
   cmd->add_option("--time-limit", opts->timeLimit, "seconds an analyser may take per document (default 600)")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--log", opts->log, "write the step's log lines to this file");
-  cmd->callback([opts, folder, csv, params] {
-    if (folder->count() + csv->count() != 1) {
-      Fail("Give exactly one source: --folder DIR or --csv FILE");
+  cmd->callback([opts, folder, csv, xlsx, params] {
+    if (folder->count() + csv->count() + xlsx->count() != 1) {
+      Fail("Give exactly one source: --folder DIR, --csv FILE or --xlsx FILE");
       return;
     }
     opts->paramsGiven = params->count() > 0;

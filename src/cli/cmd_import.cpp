@@ -1,4 +1,5 @@
-// vardex-cli import (--folder DIR | --csv FILE) --out FILE.vdlda [--trash FILE]
+// vardex-cli import (--folder DIR | --csv FILE | --xlsx FILE [--sheet N]) --out FILE.vdlda
+//   [--text-column NAME] [--date-column NAME] [--field-columns A,B,...] [--trash FILE]
 //   [--lang ru|en] [--codepage utf|ansi] [--params TEXT] [--slots N]
 //   [--analyser-dir DIR] [--time-limit SEC] [--log FILE]
 // Step 1: cleans and lemmatizes a folder of text files (with its
@@ -48,8 +49,13 @@ void RunImport(const ImportOptions& o) {
   }
   // A source that cannot give a single document is refused before the
   // result file is touched.
+  const std::string tableSource = o.csv.empty() ? o.xlsx : o.csv;
+  if (!o.folder.empty() && (!o.textColumn.empty() || !o.dateColumn.empty() || !o.fieldColumns.empty())) {
+    Fail("--text-column, --date-column and --field-columns choose columns of a CSV file or a workbook");
+    return;
+  }
   {
-    const std::string src = o.folder.empty() ? o.csv : o.folder;
+    const std::string src = o.folder.empty() ? tableSource : o.folder;
     const ImportSourceCheck check =
         CheckImportSource(src, o.folder.empty() ? ImportSourceKind::CsvFile : ImportSourceKind::Folder);
     if (!check.ok) {
@@ -68,7 +74,7 @@ void RunImport(const ImportOptions& o) {
     Fail(e.what());
     return;
   }
-  std::string source = o.folder.empty() ? o.csv : o.folder;
+  std::string source = o.folder.empty() ? tableSource : o.folder;
   if (!o.folder.empty() && source.back() != '/') source += '/';
 
   TerminalProgress progress("Lematization...");
@@ -78,6 +84,7 @@ void RunImport(const ImportOptions& o) {
   bool closed = true;
   auto worker = TImportWorker::Create(source, params, o.trash, page, stemid);
   worker->Synchronize = queue.AsSyncCall();
+  worker->SetColumnChoice(TColumnChoice{o.textColumn, o.dateColumn, SplitColumnList(o.fieldColumns)}, o.sheet - 1);
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
@@ -90,7 +97,7 @@ void RunImport(const ImportOptions& o) {
     done = true;
     // Only a step that wrote documents gives the corpus its name.
     if (worker->ErrorText().empty() && writer->Written() > 0)
-      closed = writer->Finish();
+      closed = writer->Finish(worker->FieldCaptions());
     else
       writer->Discard();
   };

@@ -57,7 +57,7 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
       return;
     }
     done = true;
-    closed = writer->Finish();
+    closed = writer->Finish(worker->FieldCaptions());
   };
   worker->Start();
   queue.RunUntil([&] { return done; });

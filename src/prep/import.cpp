@@ -12,12 +12,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "corpus/field_captions.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
+#include "prep/document_text.h"
+#include "prep/workbook.h"
 #include "prep/source_text.h"
 
 namespace vardex {
@@ -84,11 +87,8 @@ bool ReadWholeFile(const fs::path& p, std::string& out, const std::atomic<bool>*
   return true;
 }
 
-bool HasTxtExtension(const fs::path& p) {
-  std::string ext = p.extension().string();
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".txt";
-}
+// Text files, web pages, documents and workbooks; anything else in the folder is left alone.
+bool IsImportedFile(const fs::path& p) { return DocumentFormatOf(p.string()) != TDocumentFormat::Other; }
 
 }  // namespace
 
@@ -310,6 +310,11 @@ TImportWorker::~TImportWorker() {
   WriteLog(std::string(kLogPrefix) + "::Destroy");
 }
 
+std::vector<std::string> TImportWorker::FieldCaptions() const {
+  std::lock_guard lock(m_statsMutex);
+  return m_captions;
+}
+
 TImportStats TImportWorker::Stats() const {
   std::lock_guard lock(m_statsMutex);
   return m_stats;
@@ -368,6 +373,8 @@ void TImportWorker::Execute() {
     std::error_code ec;
     if (fs::is_directory(fs::path(m_txtin), ec))
       FolderImport();
+    else if (DocumentFormatOf(m_txtin) == TDocumentFormat::Workbook)
+      WorkbookImport();
     else
       CsvImport();
   }
@@ -471,7 +478,7 @@ void TImportWorker::FolderImport() {
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fec;
-    if (it->is_regular_file(fec) && HasTxtExtension(it->path())) files.push_back(it->path());
+    if (it->is_regular_file(fec) && IsImportedFile(it->path())) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   m_fullsizekb = 0;
@@ -493,8 +500,27 @@ void TImportWorker::FolderImport() {
     sum += SL[i].second;
     m_progress = static_cast<int>(std::lround(static_cast<double>(sum) / static_cast<double>(m_fullsizekb) * 100.0));
     const fs::path file(SL[i].first);
+    const TDocumentFormat format = DocumentFormatOf(file.string());
+    if (format == TDocumentFormat::Workbook) {  // one document per row
+      TWorkbook book;
+      std::string why;
+      if (book.Load(file.string(), why) && book.SheetCount() > 0) {
+        TColumnMap map;
+        const auto& rows = book.Sheet(0).rows;
+        if (!rows.empty() && ResolveColumns(rows.front(), TColumnChoice{}, map, why)) ImportSheetRows(rows, map);
+      } else {
+        NoteUnreadableDocument(file.string(), why);
+      }
+      ReportProgress(false);
+      continue;
+    }
     std::string raw;
-    if (!ReadWholeFile(file, raw, &m_cancelled)) {
+    if (format == TDocumentFormat::Docx || format == TDocumentFormat::Odt || format == TDocumentFormat::Pdf) {
+      if (!ReadFolderDocument(file.string(), static_cast<int>(format), raw)) {
+        ReportProgress(false);
+        continue;
+      }
+    } else if (!ReadWholeFile(file, raw, &m_cancelled)) {
       if (m_cancelled) break;  // stopped while the file was read
       WriteLog(std::string(kLogPrefix) + ": cannot read " + file.string() +
                ", skipped docid=" + std::to_string(m_rawdocid));
@@ -586,17 +612,29 @@ void TImportWorker::CsvImport() {
   WriteLog(std::string(kLogPrefix) + ": " + m_txtin + ": records end at " + (reader.CrLf() ? "CR LF" : "LF"));
 
   TCsvRecord rec;
+  TColumnMap csvMap;
   bool header = true;
   while (reader.Next(rec)) {
     if (m_cancelled) break;
     if (m_fullsizekb > 0)
       m_progress = std::min(100, static_cast<int>(std::lround(static_cast<double>(reader.Position()) /
                                                               static_cast<double>(m_fullsizekb) * 100.0)));
-    if (header) {  // the first record is the header
+    if (header) {  // the first record is the header: its names are the fields' captions
       header = false;
+      std::vector<std::string> names;
+      for (const auto& f : rec.fields) names.push_back(Cp1251ToUtf8(CsvFieldTo8Bit(f, utf8)));
+      std::string why;
+      if (!ResolveColumns(names, m_choice, csvMap, why)) {
+        SetError("Cannot import " + m_txtin + ": " + why + ".");
+        return;
+      }
+      std::lock_guard lock(m_statsMutex);
+      m_captions = csvMap.captions;
       continue;
     }
-    if (rec.error.empty() && rec.fields.size() < 2) rec.error = "no \";\" after the text";
+    if (m_choice.Chosen() && rec.error.empty() && static_cast<int>(rec.fields.size()) <= csvMap.text)
+      rec.error = "no text in column \"" + m_choice.textColumn + "\"";
+    if (!m_choice.Chosen() && rec.error.empty() && rec.fields.size() < 2) rec.error = "no \";\" after the text";
     if (!rec.error.empty()) {
       // Named by the file position at the end of the record (at its LF).
       const int64_t position = rec.terminated ? rec.end + 1 : rec.end;
@@ -615,9 +653,16 @@ void TImportWorker::CsvImport() {
     auto md = std::make_unique<TDocMetaData>();
     md->id = m_rawdocid;
     md->auth = std::to_string(m_rawdocid + 1);
-    for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
-      md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], utf8);
-    TSourceText text = PrepareCsvText(rec.fields[0], utf8);
+    if (!m_choice.Chosen()) {
+      for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
+        md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], utf8);
+    } else {
+      for (size_t k = 0; k < csvMap.fields.size(); ++k) {
+        const size_t c = static_cast<size_t>(csvMap.fields[k]);
+        if (c < rec.fields.size()) md->AddField(static_cast<int>(k + 1)) = CsvFieldTo8Bit(rec.fields[c], utf8);
+      }
+    }
+    TSourceText text = PrepareCsvText(rec.fields[static_cast<size_t>(m_choice.Chosen() ? csvMap.text : 0)], utf8);
     rec = TCsvRecord{};
     {
       std::lock_guard lock(m_statsMutex);
@@ -649,6 +694,10 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
     notes.push_back(std::to_string(st.foldedChars) + " letters with diacritics written as their base letters");
   if (st.replacedChars > 0)
     notes.push_back(std::to_string(st.replacedChars) + " characters Windows-1251 cannot hold stored as \"?\"");
+  if (st.unreadableDocuments > 0)
+    notes.push_back(std::to_string(st.unreadableDocuments) + " documents that cannot be read skipped");
+  for (const auto& n : st.skippedNotes) notes.push_back("skipped " + n);
+  if (st.emptyRows > 0) notes.push_back(std::to_string(st.emptyRows) + " rows without text skipped");
   for (const auto& n : st.badRecordNotes) notes.push_back("bad record at " + n);
   if (st.badRecords > static_cast<int>(st.badRecordNotes.size()))
     notes.push_back(std::to_string(st.badRecords - static_cast<int>(st.badRecordNotes.size())) +
@@ -688,11 +737,12 @@ void TImportCorpusWriter::OnMystemAnsiReady(int docid, std::string_view orig, st
     ++m_writeErrors;
 }
 
-bool TImportCorpusWriter::Finish() {
+bool TImportCorpusWriter::Finish(const std::vector<std::string>& captions) {
   if (!m_doc) return true;
   bool ok = m_doc->Close();
   m_doc.reset();
   std::error_code ec;
+  if (ok) ok = WriteFieldCaptions(m_fname, captions);
   if (ok) {
     fs::rename(m_tmpName, m_fname, ec);
     ok = !ec;

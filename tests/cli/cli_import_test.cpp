@@ -100,7 +100,7 @@ TEST_F(CliImportTest, RefusalsAndFailures) {
                                "--analyser-dir", analysers_});
   EXPECT_EQ(notexts.exit_code, 1);
   EXPECT_NE(
-      notexts.all().find("Error: Cannot import " + Path("notexts").string() + ": the folder holds no .txt files."),
+      notexts.all().find("Error: Cannot import " + Path("notexts").string() + ": the folder holds no .txt, .html, .docx, .odt, .pdf, .xlsx or .ods files."),
       std::string::npos)
       << notexts.all();
   EXPECT_FALSE(fs::exists(Path("e.vdlda")));

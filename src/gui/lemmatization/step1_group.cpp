@@ -281,7 +281,8 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
   if (m_writer) {
     m_lastWritten = m_writer->Written();
     if (!stopped && error.empty() && m_lastWritten > 0)
-      closed = m_writer->Finish() && m_writer->WriteErrors() == 0;
+      closed = m_writer->Finish(m_worker ? m_worker->FieldCaptions() : std::vector<std::string>{}) &&
+               m_writer->WriteErrors() == 0;
     else
       m_writer->Discard();
     m_writer.reset();
