@@ -31,6 +31,11 @@ void AddBowExport(CLI::App& root, const char* name, const char* help, BowExportF
   cmd->add_option("in", opt->in, "Corpus file")->required();
   cmd->add_option("out", opt->out, "Output file")->required();
   cmd->add_option("--threshold", opt->threshold, "Documents with at most T words give an empty line");
+  if (format == BowExportFormat::LdaC) {
+    cmd->add_flag("--zero-based", opt->style.zeroBased,
+                  "Term indices from 0, words outside the word map left out (for gensim's BleiCorpus)");
+    cmd->add_flag("--utf8", opt->style.utf8, "Write the .lex word list in UTF-8 with LF line ends");
+  }
   cmd->callback([opt, format] { RunBowExport(*opt, format); });
 }
 
@@ -118,8 +123,7 @@ void BindImport(CLI::App& root) {
                      ->check(CLI::ExistingDirectory);
   auto* csv = cmd->add_option("--csv", opts->csv, "CSV file: header, then text;field1;...;field20 per line")
                   ->check(CLI::ExistingFile);
-  auto* xlsx = cmd->add_option("--xlsx", opts->xlsx,
-                               "workbook (.xlsx or .ods): header row, then one document per row")
+  auto* xlsx = cmd->add_option("--xlsx", opts->xlsx, "workbook (.xlsx or .ods): header row, then one document per row")
                    ->check(CLI::ExistingFile);
   folder->excludes(csv);
   folder->excludes(xlsx);

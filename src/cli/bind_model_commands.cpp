@@ -9,6 +9,7 @@
 #include "cli/command_bindings.h"
 #include "cli/commands/artm.h"
 #include "cli/commands/compare.h"
+#include "cli/commands/export_model.h"
 #include "cli/commands/export_results.h"
 #include "cli/commands/hdp.h"
 #include "cli/commands/lda.h"
@@ -267,6 +268,23 @@ void BindOverview(CLI::App& root) {
                   "majorization, so that nearly equidistant topics do not overlap)")
       ->check(CLI::IsMember({"classical", "metric"}));
   cmd->callback([a] { RunOverview(*a); });
+}
+
+void BindExportModel(CLI::App& root) {
+  auto a = std::make_shared<ExportModelArgs>();
+  auto* cmd = root.add_subcommand(
+      "export-model",
+      "A model for other tools: gensim (a folder: 0-based UTF-8 Blei corpus with its vocabulary, topic_word.npy, "
+      "doc_topic.npy), mallet (a folder: doc-topics.txt, topic-keys.txt) or ldavis (a .json file of what "
+      "pyLDAvis.prepare takes)");
+  cmd->add_option("PHI", a->phi, "Phi file of a model run (<corpus>_phi.bin)")->required();
+  cmd->add_option("THETA", a->theta, "Theta file of the same run (<corpus>_theta.bin)")->required();
+  cmd->add_option("CORPUS", a->corpus, "Corpus file the model was run on (.vdlda)")->required();
+  cmd->add_option("--format", a->format, "gensim, mallet or ldavis")
+      ->required()
+      ->check(CLI::IsMember({"gensim", "mallet", "ldavis"}));
+  cmd->add_option("OUT", a->out, "Folder (gensim, mallet) or .json file (ldavis) to write")->required();
+  cmd->callback([a] { RunExportModel(*a); });
 }
 
 void BindPhiShare(CLI::App& root) {

@@ -20,8 +20,8 @@
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
 #include "prep/document_text.h"
-#include "prep/workbook.h"
 #include "prep/source_text.h"
+#include "prep/workbook.h"
 
 namespace vardex {
 namespace fs = std::filesystem;

@@ -182,7 +182,8 @@ bool TWorkbook::LoadXlsx(const std::string& path, std::string& error) {
       for (pugi::xml_node f : ChildLocal(ss, "numFmts").children())
         if (IsDateFormatCode(f.attribute("formatCode").value())) dateFormats.insert(f.attribute("numFmtId").as_int());
       for (pugi::xml_node xf : ChildLocal(ss, "cellXfs").children())
-        if (xf.type() == pugi::node_element) dateStyle.push_back(dateFormats.count(xf.attribute("numFmtId").as_int()) > 0);
+        if (xf.type() == pugi::node_element)
+          dateStyle.push_back(dateFormats.count(xf.attribute("numFmtId").as_int()) > 0);
     }
     error.clear();
   }
@@ -229,8 +230,8 @@ bool TWorkbook::LoadXlsx(const std::string& path, std::string& error) {
         } else {
           value = v;
           const int style = c.attribute("s").as_int(0);
-          if ((t.empty() || t == "n") && !value.empty() && style >= 0 && static_cast<size_t>(style) < dateStyle.size() &&
-              dateStyle[static_cast<size_t>(style)])
+          if ((t.empty() || t == "n") && !value.empty() && style >= 0 &&
+              static_cast<size_t>(style) < dateStyle.size() && dateStyle[static_cast<size_t>(style)])
             value = SerialToDate(std::strtod(v, nullptr));
         }
         PutCell(out, col, std::move(value));

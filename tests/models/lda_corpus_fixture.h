@@ -14,8 +14,8 @@
 
 namespace vardex::test {
 
-inline std::string TopicWord(int topic, int i) {
-  std::string w("t");
+inline std::string TopicWord(int topic, int i, const std::string& prefix = "t") {
+  std::string w(prefix);
   w += std::to_string(topic);
   w += 'w';
   w += std::to_string(i);
@@ -33,6 +33,8 @@ struct LdaCorpusSpec {
   std::vector<uint32_t> unknownIds;
   // Word-map entries added after the topic words (text, identifier).
   std::vector<std::pair<std::string, uint32_t>> extraWords;
+  // The first letter of every topic word (8-bit text).
+  std::string prefix = "t";
 };
 
 // Writes the corpus; returns the number of words in its word map.
@@ -55,14 +57,14 @@ inline int WriteLdaCorpus(const std::string& path, const LdaCorpusSpec& s = {}) 
   std::uniform_int_distribution<int> pick(0, s.wordsPerTopic - 1);
   for (int d = 0; d < s.documents; ++d) {
     std::vector<uint32_t> ids;
-    for (int i = 0; i < s.length; ++i) ids.push_back(WordId(TopicWord(d % s.topics, pick(rng))));
+    for (int i = 0; i < s.length; ++i) ids.push_back(WordId(TopicWord(d % s.topics, pick(rng), s.prefix)));
     if (d == 3) ids.insert(ids.end(), s.unknownIds.begin(), s.unknownIds.end());
     bd.AddLDADocumentBinary(ids.data(), static_cast<int>(ids.size()), d);
   }
   std::vector<TWordAndFreq> wm;
   for (int t = 0; t < s.topics; ++t)
     for (int i = 0; i < s.wordsPerTopic; ++i)
-      wm.push_back(MakeWordAndFreq(WordId(TopicWord(t, i)), 100, TopicWord(t, i)));
+      wm.push_back(MakeWordAndFreq(WordId(TopicWord(t, i, s.prefix)), 100, TopicWord(t, i, s.prefix)));
   for (const auto& [w, id] : s.extraWords) wm.push_back(MakeWordAndFreq(id, 1, w));
   bd.AddLDAWordmapBinary(wm.data(), static_cast<int>(wm.size()));
   return static_cast<int>(wm.size());

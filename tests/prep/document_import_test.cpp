@@ -40,7 +40,9 @@ Outcome Import(const std::string& source, const std::string& out, const TColumnC
   worker->SetColumnChoice(choice, sheet);
   worker->Synchronize = queue.AsSyncCall();
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
-                                  const TDocMetaData* md) { writer.OnMystemAnsiReady(docid, orig.View(), lem.View(), md); };
+                                  const TDocMetaData* md) {
+    writer.OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
+  };
   worker->OnProgress = [&](void*, int, bool isDone) {
     if (!isDone) return;
     done = true;
@@ -59,7 +61,7 @@ Outcome Import(const std::string& source, const std::string& out, const TColumnC
 }
 
 struct Doc {
-  std::string orig;  // UTF-8
+  std::string orig;                 // UTF-8
   std::vector<std::string> fields;  // author, then fields 1..4 (UTF-8)
 };
 
@@ -98,8 +100,9 @@ TEST_F(DocumentImport, FolderWithOneFileOfEachKind) {
   const fs::path docs = src_.path() / "docs";
   fs::create_directories(docs);
   for (const char* f : {"report.docx", "report.odt", "report.pdf", "posts.xlsx"}) fs::copy_file(Fixture(f), docs / f);
-  test::WriteFile(docs / "page.html",
-                  "<html><head><title>Мост</title></head><body><p>Жители Казани</p><p>обсуждают мост.</p></body></html>");
+  test::WriteFile(
+      docs / "page.html",
+      "<html><head><title>Мост</title></head><body><p>Жители Казани</p><p>обсуждают мост.</p></body></html>");
   test::WriteFile(docs / "plain.txt", "Просто текст");
   test::WriteFile(docs / "broken.docx", "not an archive");
   test::WriteFile(docs / "notes.csv", "left alone");
@@ -116,8 +119,10 @@ TEST_F(DocumentImport, FolderWithOneFileOfEachKind) {
   EXPECT_EQ(texts[2], "2024-05-01");  // a workbook in a folder: first column the text, as in a CSV source
   EXPECT_EQ(read.at(2).fields[1], "ivan_k");
   EXPECT_EQ(read.at(2).fields[2], "Новый мост в Казани открыли, the bridge is great");
-  EXPECT_EQ(texts[6], "Отчёт о мониторинге Жители Казани обсуждают мост & дороги price \t< 5 The bridge opened in May.");
-  EXPECT_EQ(texts[7], "Отчёт о мониторинге Жители Казани  обсуждают мост & дороги price \t< 5 The bridge opened in May.");
+  EXPECT_EQ(texts[6],
+            "Отчёт о мониторинге Жители Казани обсуждают мост & дороги price \t< 5 The bridge opened in May.");
+  EXPECT_EQ(texts[7],
+            "Отчёт о мониторинге Жители Казани  обсуждают мост & дороги price \t< 5 The bridge opened in May.");
   EXPECT_NE(texts[8].find("Жители Казани обсуждают новый мост."), std::string::npos) << texts[8];
   EXPECT_NE(texts[8].find("The bridge opened in May, prices < 5 & rising."), std::string::npos) << texts[8];
   EXPECT_EQ(o.stats.unreadableDocuments, 1);
@@ -175,9 +180,14 @@ TEST_F(DocumentImport, WorkbookFailuresLeaveNoCorpus) {
     std::string error;
   };
   const Case cases[] = {
-      {src_.file("bad.xlsx"), {}, 0, "Cannot read the workbook " + src_.file("bad.xlsx") + ": it is not a ZIP archive."},
+      {src_.file("bad.xlsx"),
+       {},
+       0,
+       "Cannot read the workbook " + src_.file("bad.xlsx") + ": it is not a ZIP archive."},
       {Fixture("posts.xlsx"), {}, 1, "The workbook " + Fixture("posts.xlsx") + " has no sheet 2 (it has 1)."},
-      {Fixture("posts.ods"), {"Body", "", {}}, 0,
+      {Fixture("posts.ods"),
+       {"Body", "", {}},
+       0,
        "Cannot import " + Fixture("posts.ods") +
            ": the header has no column \"Body\" (its columns: \"Дата\", \"Автор\", \"Текст\", \"Город\", \"Охват\")."},
   };

@@ -68,7 +68,8 @@ TEST(DocumentText, GivesTheReasonAFileCannotBeRead) {
   };
   const Case cases[] = {
       {dir.file("plain.docx"), TDocumentFormat::Docx, "it is not a ZIP archive"},
-      {dir.file("book.docx"), TDocumentFormat::Docx, "it is not a Word document (the archive has no word/document.xml)"},
+      {dir.file("book.docx"), TDocumentFormat::Docx,
+       "it is not a Word document (the archive has no word/document.xml)"},
       {dir.file("book.odt"), TDocumentFormat::Odt, "it is not an OpenDocument file (the archive has no content.xml)"},
       {dir.file("plain.pdf"), TDocumentFormat::Pdf, "it is not a readable PDF file"},
       {dir.file("missing.odt"), TDocumentFormat::Odt, ""},
@@ -97,8 +98,8 @@ TEST(Workbook, ReadsTheSheetsOfExcelAndCalcFilesAsTheyShowThem) {
     ASSERT_EQ(s.rows.size(), 5u) << file;
     EXPECT_EQ(s.rows[0], (TSheetRow{"Дата", "Автор", "Текст", "Город", "Охват"})) << file;
     // Dates as dates, numbers as the numbers stored, an empty cell kept empty.
-    EXPECT_EQ(s.rows[1], (TSheetRow{"2024-05-01", "ivan_k", "Новый мост в Казани открыли, the bridge is great", "Казань",
-                                    "1500"}))
+    EXPECT_EQ(s.rows[1],
+              (TSheetRow{"2024-05-01", "ivan_k", "Новый мост в Казани открыли, the bridge is great", "Казань", "1500"}))
         << file;
     EXPECT_EQ(s.rows[2], (TSheetRow{"2024-05-03", "anna", "Пробки на мосту & дороги < вчера", "Москва", "320.5"}))
         << file;
@@ -107,9 +108,11 @@ TEST(Workbook, ReadsTheSheetsOfExcelAndCalcFilesAsTheyShowThem) {
 }
 
 TEST(Workbook, SerialDaysBecomeDates) {
-  const std::pair<double, const char*> cases[] = {
-      {45413.0, "2024-05-01"}, {1.0, "1899-12-31"}, {61.0, "1900-03-01"}, {45413.75, "2024-05-01 18:00:00"},
-      {36526.5, "2000-01-01 12:00:00"}};
+  const std::pair<double, const char*> cases[] = {{45413.0, "2024-05-01"},
+                                                  {1.0, "1899-12-31"},
+                                                  {61.0, "1900-03-01"},
+                                                  {45413.75, "2024-05-01 18:00:00"},
+                                                  {36526.5, "2000-01-01 12:00:00"}};
   for (const auto& [serial, text] : cases) EXPECT_EQ(TWorkbook::SerialToDate(serial), text) << serial;
 }
 
@@ -141,8 +144,16 @@ TEST(ColumnChoice, ResolvesHeaderNamesIntoTextDateAndFields) {
       {{"Текст", "Дата", {"Город", "reach"}}, 2, {0, 3, 4}, {"Дата", "Город", "Reach"}, ""},
       {{"Текст", "", {}}, 2, {0, 1, 3, 4}, {"Дата", "Автор", "Город", "Reach"}, ""},
       {{"Текст", "Дата", {}}, 2, {0, 1, 3, 4}, {"Дата", "Автор", "Город", "Reach"}, ""},
-      {{"Body", "", {}}, 0, {}, {}, "the header has no column \"Body\" (its columns: \"Дата\", \"Автор\", \"Текст\", \"Город\", \"Reach\")"},
-      {{"Текст", "", {"Город", "Likes"}}, 0, {}, {}, "the header has no column \"Likes\" (its columns: \"Дата\", \"Автор\", \"Текст\", \"Город\", \"Reach\")"},
+      {{"Body", "", {}},
+       0,
+       {},
+       {},
+       "the header has no column \"Body\" (its columns: \"Дата\", \"Автор\", \"Текст\", \"Город\", \"Reach\")"},
+      {{"Текст", "", {"Город", "Likes"}},
+       0,
+       {},
+       {},
+       "the header has no column \"Likes\" (its columns: \"Дата\", \"Автор\", \"Текст\", \"Город\", \"Reach\")"},
   };
   for (const Case& c : cases) {
     TColumnMap map;
