@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "corpus/field_captions.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/corpus_viewer.h"
@@ -325,7 +326,19 @@ bool TViewerController::OpenCorpus(const QString& fileName) {
   StatusBar->SetPanelText(0, QStringLiteral("Status: file is loaded"));
   StatusBar->SetPanelText(1, QStringLiteral("File name: ") + QFileInfo(fileName).fileName());
   vbfDocCountPanel->setText(QStringLiteral("Documents: ") + QString::number(m_viewer->DocumentCount()));
+  ShowFieldCaptions();
   return true;
+}
+
+void TViewerController::ShowFieldCaptions() {
+  // The header names of the columns the fields came from (a workbook or CSV
+  // source), else their numbers.
+  const std::vector<std::string> captions = ReadFieldCaptions(m_fileName);
+  for (int k = 1; k <= 20; ++k) {
+    const QString text = QString::fromStdString(FieldCaption(captions, k));
+    vbfGrid->setHorizontalHeaderItem(3 + k, new QTableWidgetItem(text));
+    filtColumnCb->setItemText(k, text);
+  }
 }
 
 void TViewerController::CloseCorpus() {

@@ -43,6 +43,8 @@ public:
   // Opens a corpus; false (with the status text) when it is not readable.
   bool OpenCorpus(const QString& fileName);
   void CloseCorpus();  // the tab-change rule: grid emptied, file name and word map kept
+  // The grid's field headers and the filter's column names from the corpus's field captions.
+  void ShowFieldCaptions();
   bool FilterByWords();
   bool ExcludeShortDocs();
   bool ExportToLdaC(const QString& outFile);
