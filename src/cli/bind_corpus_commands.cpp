@@ -112,6 +112,10 @@ void BindExportTable(CLI::App& root) {
   cmd->add_option("--threads", opt->threads, "Threads of the lemmatized export")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
+  cmd->add_option("--format", opt->format,
+                  "text (the table as the kind writes it, default) or xlsx (an Excel workbook: numbers as "
+                  "numbers, a frozen header row)")
+      ->check(CLI::IsMember({"text", "xlsx"}));
   cmd->callback([opt] { RunExportTable(*opt); });
 }
 

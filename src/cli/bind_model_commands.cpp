@@ -109,6 +109,10 @@ void BindExportResults(CLI::App& root) {
                   "Row count passed to the export (the last row written is N - 1, with each mode's fallbacks); "
                   "default: every row");
   cmd->add_option("--bound", a->bound, "Probability boundary of modes 0, 4 and 6 (regional number format)");
+  cmd->add_option("--format", a->format,
+                  "csv (the semicolon file, default) or xlsx (an Excel workbook: numbers as numbers, a frozen "
+                  "header row)")
+      ->check(CLI::IsMember({"csv", "xlsx"}));
   cmd->callback([a] { RunExportResults(*a); });
 }
 

@@ -7,6 +7,7 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_status.h"
 #include "cli/commands/export_results.h"
+#include "corpus_tools/xlsx_writer.h"
 #include "platform/format_settings.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
@@ -43,7 +44,21 @@ void RunExportResults(const ExportResultsArgs& a) {
   }
   const int rowCount = a.rows >= 0 ? a.rows : table.VisibleRowCount();
   TerminalProgress progress("Exporting");
-  const ExportResult r = ExportToExcel72(table, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+  ExportResult r;
+  if (a.format == "xlsx") {
+    std::string error;
+    r.ok = ExportThroughDelimited(
+        a.out, ';', true, "Export",
+        [&](const std::string& file, std::string& e) {
+          r = ExportToExcel72(table, file, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+          e = r.error;
+          return r.ok;
+        },
+        error);
+    r.error = error;
+  } else {
+    r = ExportToExcel72(table, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+  }
   progress.Finish();
   if (!r.ok) {
     Fail(r.error);

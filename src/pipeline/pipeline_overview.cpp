@@ -2,12 +2,15 @@
 // and Theta files and the cleaned corpus, written as overview/topics.csv
 // (shares, map coordinates, most relevant words), overview/map.png and
 // overview/map_metric.png (the topic map placed by classical and by metric
-// MDS, when the program can paint: analysis/topic_overview_files.h).
+// MDS, when the program can paint: analysis/topic_overview_files.h) and
+// overview.xlsx (analysis/overview_workbook.h).
 #include <cstdio>
 
+#include "analysis/overview_workbook.h"
 #include "analysis/topic_model_files.h"
 #include "analysis/topic_overview_export.h"
 #include "analysis/topic_overview_files.h"
+#include "corpus_tools/xlsx_writer.h"
 #include "models/model_files.h"
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
@@ -26,6 +29,15 @@ bool PipelineTopicOverview(PipelineRun& run) {
   if (!WriteTopicOverviewFiles(m, run.Out("overview").string(), options, files, error)) return run.Fail(error);
   run.Progress(100);
   run.AddFile(files.csvFile, "topic overview: share, map position and most relevant words of every LDA topic");
+  if (XlsxSupportBuilt()) {
+    const std::string xlsx = run.Out("overview.xlsx").string();
+    if (!WriteOverviewWorkbook(m, files.overview, files.labels, options.lambda, options.topWords, names.theta, xlsx,
+                               error))
+      return run.Fail(error);
+    run.AddFile(xlsx,
+                "the overview for a spreadsheet: topics with share, label and top words; documents with their "
+                "top topics");
+  }
   if (!files.mapFile.empty()) {
     run.AddFile(files.mapFile,
                 "topic map: topics placed by classical MDS of their Jensen-Shannon distances, circle "
