@@ -260,7 +260,10 @@ void BindOverview(CLI::App& root) {
   cmd->add_option("CORPUS", a->corpus, "Corpus file the model was run on (.vdlda), for the document lengths");
   cmd->add_option("--hdp", a->hdp, "Instead: the output folder of an HDP run (its final snapshot)");
   cmd->add_option("--word-list", a->wordList, "Word list (.lex) beside the HDP run's LDA-C input");
-  cmd->add_option("--out-dir", a->outDir, "Folder for topics.csv and map.png (created when missing)")->required();
+  cmd->add_option("--out-dir", a->outDir, "Folder for topics.csv and map.png (created when missing)");
+  cmd->add_option("--html", a->html,
+                  "Also (or only) the overview as one self-contained web page: map, topic list, lambda slider and "
+                  "relevance bars, working offline in any browser");
   cmd->add_option("--lambda", a->lambda, "Relevance weight lambda, 0..1 (default 0.6; 1 ranks by probability)")
       ->check(CLI::Range(0.0, 1.0));
   cmd->add_option("--words", a->words, "Words per topic in the listing and topics.csv (default 10)")

@@ -3,13 +3,15 @@
 // (shares, map coordinates, most relevant words), overview/map.png and
 // overview/map_metric.png (the topic map placed by classical and by metric
 // MDS, when the program can paint: analysis/topic_overview_files.h) and
-// overview.xlsx (analysis/overview_workbook.h).
+// overview/index.html (analysis/topic_overview_html.h) and overview.xlsx
+// (analysis/overview_workbook.h).
 #include <cstdio>
 
 #include "analysis/overview_workbook.h"
 #include "analysis/topic_model_files.h"
 #include "analysis/topic_overview_export.h"
 #include "analysis/topic_overview_files.h"
+#include "analysis/topic_overview_html.h"
 #include "corpus_tools/xlsx_writer.h"
 #include "models/model_files.h"
 #include "pipeline/pipeline_run.h"
@@ -29,6 +31,13 @@ bool PipelineTopicOverview(PipelineRun& run) {
   if (!WriteTopicOverviewFiles(m, run.Out("overview").string(), options, files, error)) return run.Fail(error);
   run.Progress(100);
   run.AddFile(files.csvFile, "topic overview: share, map position and most relevant words of every LDA topic");
+  {
+    const std::string html = run.Out("overview/index.html").string();
+    TopicOverviewHtmlOptions h;
+    h.lambda = options.lambda;
+    if (!WriteTopicOverviewHtml(m, files.overview, files.labels, h, html, error)) return run.Fail(error);
+    run.AddFile(html, "the overview as a web page to send: topic map, topic list, lambda slider and relevance bars");
+  }
   if (XlsxSupportBuilt()) {
     const std::string xlsx = run.Out("overview.xlsx").string();
     if (!WriteOverviewWorkbook(m, files.overview, files.labels, options.lambda, options.topWords, names.theta, xlsx,

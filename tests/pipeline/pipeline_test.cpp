@@ -105,6 +105,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words\r\n", 0), 0u);
   EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
   EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
+  // The same overview for a spreadsheet: a ZIP archive (an .xlsx) with its two sheets.
+  const std::string xlsx = test::ReadFile(out / "overview.xlsx");
+  EXPECT_EQ(xlsx.rfind("PK\x03\x04", 0), 0u);
+  EXPECT_NE(xlsx.find("xl/worksheets/sheet2.xml"), std::string::npos);
+  EXPECT_NE(test::ReadFile(out / "overview" / "index.html").find("<input type=\"range\" id=\"lambda\""),
+            std::string::npos);
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
@@ -116,7 +122,9 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
   // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u);  // + 3 of the topic stability
+  EXPECT_EQ(r.files.size(),
+            18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u +
+                2u);  // + 3 of the topic stability, + overview.xlsx and index.html
   const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
   EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
   EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
