@@ -54,6 +54,7 @@ bool ResolveColumns(const std::vector<std::string>& header, const TColumnChoice&
   if (date >= 0) map.fields.push_back(date);
   if (!choice.fieldColumns.empty()) {
     for (const auto& name : choice.fieldColumns) {
+      if (name.empty()) continue;  // a list of one empty name: no fields at all
       int c = -1;
       if (!column(name, c)) return false;
       map.fields.push_back(c);

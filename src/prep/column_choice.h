@@ -15,7 +15,7 @@ namespace vardex {
 struct TColumnChoice {
   std::string textColumn;                 // empty: the first column
   std::string dateColumn;                 // empty: no date column
-  std::vector<std::string> fieldColumns;  // empty: every column but the text (and the date)
+  std::vector<std::string> fieldColumns;  // empty: every column but the text (and the date); {""}: none
   bool Chosen() const { return !textColumn.empty() || !dateColumn.empty() || !fieldColumns.empty(); }
 };
 

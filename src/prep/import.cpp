@@ -742,7 +742,9 @@ bool TImportCorpusWriter::Finish(const std::vector<std::string>& captions) {
   bool ok = m_doc->Close();
   m_doc.reset();
   std::error_code ec;
-  if (ok) ok = WriteFieldCaptions(m_fname, captions);
+  // Captions belong to the documents: a corpus without any gets none (and
+  // a caller that discards it leaves nothing behind).
+  if (ok && m_written > 0) ok = WriteFieldCaptions(m_fname, captions);
   if (ok) {
     fs::rename(m_tmpName, m_fname, ec);
     ok = !ec;

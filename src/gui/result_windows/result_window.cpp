@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "corpus/binary_doc.h"
+#include "corpus_tools/xlsx_writer.h"
 #include "gui/result_windows/fast_grid_result_view.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/shell/main_frm.h"
@@ -166,7 +167,21 @@ bool TResultWindow::ExportShown(TFastGrid* grid, const QString& fileName, const 
     WaitDialogScope wait(QStringLiteral("\r\nSaving data to csv file..."));
     WaitDialogProgress progress;
     TFastGridResultView view(*grid);
-    r = ExportToExcel72(view, file, corpus, rows, layout, bound, &progress);
+    if (IsXlsxName(file) && layout != ExportLayout::Nothing) {
+      // The semicolon table the layout writes, as a workbook.
+      std::string error;
+      r.ok = ExportThroughDelimited(
+          file, ';', true, "Export",
+          [&](const std::string& table, std::string& e) {
+            r = ExportToExcel72(view, table, corpus, rows, layout, bound, &progress);
+            e = r.error;
+            return r.ok;
+          },
+          error);
+      r.error = error;
+    } else {
+      r = ExportToExcel72(view, file, corpus, rows, layout, bound, &progress);
+    }
   }
   if (!r.ok) {
     const bool own = layout == ExportLayout::Nothing;

@@ -56,6 +56,7 @@ public:
   void SaveMapBtnClick();
   void SaveBarsBtnClick();
   void ExportCsvBtnClick();
+  void SaveHtmlBtnClick();
 
   // The hover text of a topic on the map.
   QString TopicToolTip(int k) const;
@@ -72,6 +73,7 @@ private:
   QPushButton* SaveMapBtn = nullptr;    // "Save map as PNG..."
   QPushButton* SaveBarsBtn = nullptr;   // "Save bars as PNG..."
   QPushButton* ExportCsvBtn = nullptr;  // "Export relevance table..."
+  QPushButton* SaveHtmlBtn = nullptr;   // "Save overview as web page..."
   QLabel* StatusLbl = nullptr;
 
   void ApplyLambda();

@@ -1,6 +1,7 @@
 #include "gui/viewer/viewer_controller.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -178,6 +179,10 @@ void TViewerController::BuildControls() {
   auto* ldac = Button("ExportToLDA_CBtn", QStringLiteral("Export to LDA-C..."));
   connect(ldac, &QPushButton::clicked, this, &TViewerController::ExportToLDA_CBtnClick);
   f->addWidget(ldac);
+  // Beside the program's own LDA-C layout, the one gensim and today's tools read.
+  vbfLdacGensimCb = new QCheckBox(QStringLiteral("for gensim (0-based, UTF-8)"));
+  vbfLdacGensimCb->setObjectName(QStringLiteral("vbfLdacGensimCb"));
+  f->addWidget(vbfLdacGensimCb);
   side->addTab(filters, QStringLiteral("Filters"));
   side->setMaximumWidth(300);
   bodyRow->addWidget(side);
@@ -484,7 +489,11 @@ bool TViewerController::ExportBagOfWordsTo(const QString& outFile, int format) {
       // Both exports show the same wait text.
       WaitDialogScope wait(QStringLiteral("Export to Pellux..."));
       StoppableProgress progress(stop);
-      r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress);
+      BowExportStyle style;
+      if (static_cast<BowExportFormat>(format) == BowExportFormat::LdaC && vbfLdacGensimCb->isChecked())
+        style.zeroBased = style.utf8 = true;
+      r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress,
+                           style);
     }
     m_frm.RunningJobEnded(job);
   }

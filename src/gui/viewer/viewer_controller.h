@@ -14,6 +14,7 @@
 #include "corpus/word_and_freq.h"
 #include "corpus_tools/corpus_filters.h"
 
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -90,6 +91,7 @@ private:
   QPlainTextEdit* vbfWordsMm = nullptr;
   QComboBox* filtColumnCb = nullptr;
   QLineEdit* vbfWordsThresEd = nullptr;
+  QCheckBox* vbfLdacGensimCb = nullptr;  // "for gensim (0-based, UTF-8)" beside the LDA-C export
   TTabStatusBar* StatusBar = nullptr;
   QLabel* vbfDocCountPanel = nullptr;  // "Documents: N" beside the two fixed panels
 
