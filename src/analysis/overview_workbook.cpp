@@ -7,6 +7,7 @@
 #include "analysis/topic_model_files.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus_tools/xlsx_writer.h"
+#include "prep/workbook.h"
 
 namespace vardex {
 namespace {
@@ -61,6 +62,18 @@ bool WriteOverviewWorkbook(const TopicModel& m, const TopicOverview& o, const st
     docs.rows.push_back(std::move(row));
   }
   return WriteXlsxWorkbook(out, {topics, docs}, error);
+}
+
+bool AddTableToWorkbook(const std::string& workbook, const std::string& sheetName, const std::string& table, char sep,
+                        std::string& error) {
+  TWorkbook book;
+  if (!book.Load(workbook, error)) return false;
+  std::vector<XlsxSheetData> sheets;
+  for (int s = 0; s < book.SheetCount(); ++s) sheets.push_back({book.Sheet(s).name, book.Sheet(s).rows});
+  XlsxSheetData added{sheetName, {}};
+  if (!ReadDelimitedTable(table, sep, false, added.rows, error)) return false;
+  sheets.push_back(std::move(added));
+  return WriteXlsxWorkbook(workbook, sheets, error);
 }
 
 }  // namespace vardex

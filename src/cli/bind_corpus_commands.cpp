@@ -226,6 +226,13 @@ void BindPipeline(CLI::App& root) {
   cmd->add_option("--map-region-field", o->mapRegionField, "metadata field of the regions (1-20)")
       ->check(CLI::Range(1, 20))
       ->capture_default_str();
+  cmd->add_option("--crosstab-field", o->crosstabField,
+                  "metadata field (0 the author, 1-20) of the topic table crosstab.csv: topics by period and by the "
+                  "field's values, with their heat maps (written for dated documents also without it)")
+      ->check(CLI::Range(0, 20));
+  cmd->add_option("--crosstab-period", o->crosstabPeriod, "period of the topic table")
+      ->check(CLI::IsMember({"week", "month", "quarter", "year"}))
+      ->capture_default_str();
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");

@@ -9,6 +9,7 @@
 #include "cli/command_bindings.h"
 #include "cli/commands/artm.h"
 #include "cli/commands/compare.h"
+#include "cli/commands/crosstab.h"
 #include "cli/commands/export_model.h"
 #include "cli/commands/export_results.h"
 #include "cli/commands/hdp.h"
@@ -304,10 +305,64 @@ void BindPhiShare(CLI::App& root) {
   cmd->callback([file] { RunPhiShare(*file); });
 }
 
+namespace {
+
+// The negation and intensifier lists of the commands that work out polarities.
+void AddSentimentListOptions(CLI::App* cmd, SentimentListArgs& lists) {
+  cmd->add_option("--negations", lists.negations,
+                  "Negation list (one lemma per line; default: the bundled data/sentiment/negations.txt)");
+  cmd->add_option("--intensifiers", lists.intensifiers,
+                  "Intensifier list (lemma;factor per line; default: the bundled data/sentiment/intensifiers.csv)");
+  cmd->add_option("--negation-window", lists.window,
+                  "Lemmas before a dictionary word in which a negation flips it and an intensifier counts (default 3; "
+                  "0 turns both off)")
+      ->check(CLI::Range(0, 20));
+}
+
+}  // namespace
+
+void BindCrosstab(CLI::App& root) {
+  auto a = std::make_shared<CrosstabArgs>();
+  auto* cmd = root.add_subcommand(
+      "crosstab",
+      "Topics by period, metadata field and feeling: for every topic, period of the documents' dates and value of "
+      "a metadata field, the topic's probability mass, the number of documents and their mean polarity (UTF-8 "
+      "CSV, one row per cell)");
+  cmd->footer(
+      "Columns: topic,period,value,mass,documents,polarity,coverage,share. period is the first day of the period "
+      "(yyyy-MM-dd), value the field's value; rows with an empty period hold the documents whose date does not "
+      "read, rows with an empty value those without one. mass sums the documents' probabilities of the topic "
+      "(the timeline's figure, summed over the values); share is the mass over that of all topics in the same "
+      "period and value; polarity and coverage are probability-weighted means (with --sentiment).");
+  cmd->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
+  cmd->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)")->required();
+  cmd->add_option("--period", a->period, "week, month (default), quarter, year, or none (no period dimension)")
+      ->check(CLI::IsMember({"week", "month", "quarter", "year", "none"}));
+  cmd->add_option("--field", a->field, "Metadata field of the second dimension (1-20; 0 the author)")
+      ->check(CLI::Range(0, 20));
+  cmd->add_option("--date-field", a->dateField,
+                  "Metadata field with the dates (1-20; default: the first whose values read as dates)")
+      ->check(CLI::Range(0, 20));
+  cmd->add_option("--sentiment", a->sentiment, "Binary sentiment dictionary: adds the mean polarity of every cell");
+  cmd->add_option("--count", a->count, "Documents read from the top of every topic (default: all)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--out", a->out, "The table to write (.csv)")->required();
+  cmd->add_option("--png", a->png, "Also draw the heat map into this PNG file");
+  cmd->add_option("--heat-map", a->axis,
+                  "Heat map across periods or (field) values (default: periods when the documents are dated)")
+      ->check(CLI::IsMember({"periods", "values"}));
+  cmd->add_option("--colour", a->colour,
+                  "Colour of the heat map: share (default; the topic's part of all topics there), mass, or polarity")
+      ->check(CLI::IsMember({"mass", "share", "polarity"}));
+  AddSentimentListOptions(cmd, a->lists);
+  cmd->callback([a] { RunCrosstab(*a); });
+}
+
 void BindSentiment(CLI::App& root) {
   auto* cmd = root.add_subcommand(
       "sentiment",
-      "Sentiment scores from a binary sentiment dictionary on sorted result files (written into their cells)");
+      "Sentiment scores from a binary sentiment dictionary on sorted result files (written into their cells), the "
+      "polarity of every topic, and a check of the polarity on labelled texts");
   cmd->require_subcommand(1);
   {
     auto a = std::make_shared<SentimentArgs>();
@@ -322,14 +377,42 @@ void BindSentiment(CLI::App& root) {
     auto* sub = cmd->add_subcommand(
         "docs",
         "Append to every cell \"number:probability\" of a sorted Theta file the document's positive and "
-        "negative scores (\": p: n\"), and print the sentiment of every topic");
+        "negative scores (\": p: n\"), and print the polarity of every topic");
+    sub->footer(
+        "A document's polarity is (P - N) / (P + N), P and N the summed strengths of its positive and negative "
+        "dictionary words (a negation within the window before a word flips its sign, an intensifier multiplies "
+        "its strength); its coverage the share of its lemmas that are dictionary words. A topic's polarity and "
+        "coverage are the probability-weighted means over its documents, with a bootstrap 95 % interval; its "
+        "documents the effective number of documents behind the mean.");
     sub->add_option("SORTED_THETA", a->file, "Sorted Theta file (vd_theta_sort_4.bin)")->required();
     sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
     sub->add_option("--corpus", a->corpus, "The corpus of the documents (.vdlda)")->required();
     sub->add_option("--topics", a->topics,
-                    "Write the topic sentiment (topic;positive;negative;documents: the probability-weighted means "
-                    "of the documents' scores) to this CSV file");
+                    "Write the topic table (topic;polarity;low;high;coverage;documents) to this CSV file");
+    sub->add_option("--documents", a->documents,
+                    "Write every document's polarity (document;positive;negative;negated;tokens;polarity;coverage) "
+                    "to this CSV file");
+    sub->add_option("--count", a->count, "Documents of every topic in the topic table (default: all)")
+        ->check(CLI::PositiveNumber);
+    sub->add_option("--resamples", a->resamples, "Bootstrap resamples of the intervals (default 1000)")
+        ->check(CLI::Range(0, 100000));
+    AddSentimentListOptions(sub, a->lists);
     sub->callback([a] { RunSentimentDocs(*a); });
+  }
+  {
+    auto a = std::make_shared<SentimentCheckArgs>();
+    auto* sub = cmd->add_subcommand(
+        "check",
+        "How often the sign of the polarity matches the known feeling of texts: a corpus whose metadata field "
+        "holds positive, negative or neutral per document (such as data/sentiment/eval/ru.csv imported as a CSV "
+        "source), with and without negation");
+    sub->add_option("CORPUS", a->corpus, "Corpus of the labelled texts (.vdlda)")->required();
+    sub->add_option("--dict", a->dict, "Binary sentiment dictionary")->required();
+    sub->add_option("--label-field", a->labelField, "Metadata field with the labels (default 1)")
+        ->check(CLI::Range(0, 20));
+    sub->add_flag("--misses", a->misses, "List the documents whose sign is wrong");
+    AddSentimentListOptions(sub, a->lists);
+    sub->callback([a] { RunSentimentCheck(*a); });
   }
 }
 

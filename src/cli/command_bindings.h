@@ -14,6 +14,7 @@ void BindArtmDicts(CLI::App& root);
 void BindCompare(CLI::App& root);
 void BindCorpus(CLI::App& root);
 void BindCorpusTools(CLI::App& root);
+void BindCrosstab(CLI::App& root);
 void BindExportModel(CLI::App& root);
 void BindExportResults(CLI::App& root);
 void BindExportTable(CLI::App& root);

@@ -25,6 +25,7 @@ const PipelineStep kPipelineSteps[] = {
     {"Topic overview", PipelineTopicOverview},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
+    {"Topics by period and field", PipelineCrosstab},
     {"Topic on a map", PipelineMapExport, PipelineMapExportEnabled},
     {"Topic stability", PipelineStability, PipelineStabilityEnabled},
     {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},

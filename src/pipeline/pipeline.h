@@ -62,6 +62,11 @@ struct PipelineOptions {
   int mapTopic = 1;
   int mapDocs = 100;
   int mapRegionField = 2;
+  // The topic table by period and field (crosstab.csv and its heat maps):
+  // written when the documents are dated or crosstabField names a field (0
+  // the author, 1..20; -1 none).
+  int crosstabField = -1;
+  std::string crosstabPeriod = "month";  // week, month, quarter or year
 };
 
 // One most probable word of a topic (UTF-8) with its probability.

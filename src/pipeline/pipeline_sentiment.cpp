@@ -1,9 +1,9 @@
 // The sentiment and timeline step: the sentiment dictionary of the corpus's
 // languages built from the bundled word lists (data/sentiment), Theta sorted
 // as the sorted-documents window sorts it, the document sentiment pass over
-// it, the sentiment of every topic (a CSV table, and a report line beside the
-// topic's words) and one month timeline per topic (a PNG picture and its
-// points as CSV).
+// it, the polarity of every topic (a CSV table, and a report line beside the
+// topic's words), of every document (a CSV table) and one month timeline per
+// topic (a PNG picture and its points as CSV).
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -15,10 +15,15 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
+#include "results/corpus_polarity.h"
+#include "results/document_dates.h"
+#include "results/document_polarity_table.h"
 #include "results/result_sorter.h"
+#include "results/sentiment_modifiers.h"
 #include "results/sentiment_views.h"
 #include "results/timeline.h"
 #include "results/timeline_png.h"
+#include "results/topic_polarity.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -55,17 +60,11 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   return true;
 }
 
-// The metadata field and date format of the documents' dates: the user's
-// short date format first, then the day-first and ISO forms; the first field
-// (1..20) in which a date of the scanned documents reads. False when none.
+// The metadata field and date format of the documents' dates (the common
+// forms of results/document_dates.h, tried in order): the first field (1..20)
+// in which a date of the scanned documents reads. False when none.
 bool FindDates(TimelineRequest rq, FormatSettings& format, int& field) {
-  // Only the date part changes: the probabilities keep the user's separator.
-  std::vector<FormatSettings> formats(3, SystemFormatSettings());
-  formats[1].dateSeparator = '.';
-  formats[1].shortDateFormat = "dd.MM.yyyy";
-  formats[2].dateSeparator = '-';
-  formats[2].shortDateFormat = "yyyy-MM-dd";
-  for (const FormatSettings& f : formats)
+  for (const FormatSettings& f : CommonDateFormats())
     for (int k = 1; k <= 20; ++k) {
       rq.dateField = k;
       if (BuildTimeline(rq, f).dated > 0) {
@@ -112,22 +111,38 @@ bool PipelineSentiment(PipelineRun& run) {
   if (!d.Load(dict.string(), error)) return run.Fail(error);
   const SentimentPassResult pass = AddDocumentSentiment(names.thetaSort, d, run.clean.string());
   if (!pass.ok) return run.Fail("document sentiment: " + pass.error);
-  std::vector<TopicSentiment> topics;
+  TSentimentModifiers mods;
+  if (!mods.LoadDefault(error)) return run.Fail(error);
+  TCorpusPolarity polarity(d, mods);
+  if (!polarity.Open(run.clean.string(), error)) return run.Fail(error);
+  std::vector<TopicPolarity> topics;
   // Every listed document counts, by its probability (as in the sorted-documents window).
-  if (!ReadTopicSentiment(names.thetaSort, -1, topics, error)) return run.Fail(error);
+  TopicPolarityRequest prq;
+  prq.sortedTheta = names.thetaSort;
+  if (!ReadTopicPolarity(prq, polarity, topics, error)) return run.Fail(error);
   const fs::path table = run.Out("topic_sentiment.csv");
-  if (!WriteTopicSentimentCsv(table.string(), topics, error)) return run.Fail(error);
-  run.AddFile(table, "sentiment of every topic (topic;positive;negative;documents)");
+  if (!WriteTopicPolarityCsv(table.string(), topics, error)) return run.Fail(error);
+  run.AddFile(table, std::string("polarity of every topic (") + kTopicPolarityHeader + ")");
+  const fs::path docTable = run.Out("document_polarity.csv");
+  const DocumentPolarityTableResult docs = WriteDocumentPolarityCsv(docTable.string(), run.clean.string(), d, mods);
+  if (!docs.ok) return run.Fail(docs.error);
+  run.AddFile(docTable, std::string("polarity of every document (") + kDocumentPolarityHeader + ")");
   run.Progress(60);
 
   std::ostringstream head;
   head << "Sentiment: " << words << " dictionary words, " << pass.matched << " of " << pass.cells
-       << " document cells with a score; topic scores are the probability-weighted means of the documents' scores";
+       << " document cells with a score. Topic polarity: the probability-weighted mean of the documents' polarity "
+          "(P - N) / (P + N) of the strengths of their dictionary words, a negation within "
+       << mods.window << " words flipping a word's sign; low and high: the bootstrap 95 % interval (" << prq.resamples
+       << " resamples); coverage: the mean share of dictionary words; documents: the effective "
+          "number of documents behind the mean";
   run.Report(head.str());
-  char buf[96];
-  for (const TopicSentiment& t : topics) {
-    std::snprintf(buf, sizeof buf, "  Topic %2d: positive %s, negative %s:", t.topic,
-                  FormatTopicScore(t.positive).c_str(), FormatTopicScore(t.negative).c_str());
+  run.Report("  topic  polarity      low     high  coverage  documents  words");
+  char buf[128];
+  for (const TopicPolarity& t : topics) {
+    std::snprintf(buf, sizeof buf, "  %5d  %8s %8s %8s  %8s  %9d ", t.topic, FormatPolarity(t.polarity).c_str(),
+                  FormatPolarity(t.low).c_str(), FormatPolarity(t.high).c_str(), FormatPolarity(t.coverage).c_str(),
+                  t.documents);
     std::string line = buf;
     if (t.topic - 1 < static_cast<int>(run.r.topics.size()))
       for (const auto& w : run.r.topics[static_cast<size_t>(t.topic - 1)]) line += " " + w.word;

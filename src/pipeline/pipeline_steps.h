@@ -35,6 +35,7 @@ bool PipelineArtmEnabled(const PipelineOptions& o);
 bool PipelineLdacExport(PipelineRun& run);  // pipeline_ldac.cpp
 bool PipelineHdp(PipelineRun& run);         // pipeline_hdp.cpp
 bool PipelineSentiment(PipelineRun& run);   // pipeline_sentiment.cpp
+bool PipelineCrosstab(PipelineRun& run);    // pipeline_crosstab.cpp
 bool PipelineStability(PipelineRun& run);   // pipeline_stability.cpp
 bool PipelineStabilityEnabled(const PipelineOptions& o);
 bool PipelineProject(PipelineRun& run);  // pipeline_project.cpp

@@ -17,6 +17,7 @@
 
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/last_folder.h"
 
 namespace vardex {
@@ -28,6 +29,7 @@ constexpr const char* kOwnSection = "Vardex";
 constexpr const char* kSlotsKey = "AnalyserSlots";
 constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
 constexpr const char* kLastFolderKey = "LastFolder";
+constexpr const char* kNegationWindowKey = "NegationWindow";
 
 // A settings file is a few kilobytes; anything far larger is not ours.
 constexpr std::uintmax_t kMaxSettingsFileSize = 16u << 20;
@@ -74,6 +76,8 @@ TSettings LoadSettingsFile(const std::string& file) {
     if (end != v && *end == '\0' && std::isfinite(secs) && secs > 0 && secs <= 1e7) s.analyserTimeLimitSeconds = secs;
   }
   if (const char* v = ini.GetValue(kOwnSection, kLastFolderKey, nullptr); v && *v) s.lastFolder = v;
+  const int window = ReadInteger(ini, kOwnSection, kNegationWindowKey, -1);
+  if (window >= 0 && window <= kMaxNegationWindow) s.negationWindow = window;
   return s;
 }
 
@@ -103,6 +107,7 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
   if (s.lastFolder) {
     ini.SetValue(kOwnSection, kLastFolderKey, s.lastFolder->c_str());
   }
+  if (s.negationWindow) ini.SetLongValue(kOwnSection, kNegationWindowKey, *s.negationWindow);
   std::string text;
   if (ini.Save(text) < 0) return false;
 
@@ -131,6 +136,7 @@ void ApplyProcessSettings(const TSettings& s) {
   if (s.analyserTimeLimitSeconds)
     SetAnalyserTimeLimit(std::chrono::milliseconds(std::llround(*s.analyserTimeLimitSeconds * 1000.0)));
   if (s.lastFolder) SetLastFolder(*s.lastFolder);
+  if (s.negationWindow) SetNegationWindowSetting(*s.negationWindow);
 }
 
 void CaptureProcessSettings(TSettings& s) {
@@ -141,6 +147,7 @@ void CaptureProcessSettings(TSettings& s) {
     s.lastFolder = folder;
   else
     s.lastFolder.reset();
+  s.negationWindow = NegationWindowSetting();
 }
 
 }  // namespace vardex

@@ -1,8 +1,8 @@
 // The per-user settings file "local.conf": an INI file with the history of
 // the corpus files opened in the model tabs (section FileHistory: Count,
 // MaxCount, File0 ... FileN-1) and, in a section of our own ([Vardex]), the
-// analyser slot count and time limit of the import step and the last folder
-// of the file dialogs.
+// analyser slot count and time limit of the import step, the last folder
+// of the file dialogs and the negation window of the sentiment polarity.
 #pragma once
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ struct TSettings {
   std::optional<int> analyserSlots;
   std::optional<double> analyserTimeLimitSeconds;
   std::optional<std::string> lastFolder;
+  std::optional<int> negationWindow;  // 0..20
 };
 
 // Reads the settings; a missing or unreadable file gives the defaults (empty
@@ -34,7 +35,8 @@ TSettings LoadSettingsFile(const std::string& file);
 bool SaveSettingsFile(const std::string& file, const TSettings& settings);
 
 // The settings the program keeps besides the history, taken from and given
-// back to the process (analyser slots and time limit, last dialog folder).
+// back to the process (analyser slots and time limit, last dialog folder,
+// negation window).
 void ApplyProcessSettings(const TSettings& settings);
 void CaptureProcessSettings(TSettings& settings);
 

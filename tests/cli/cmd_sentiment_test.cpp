@@ -1,6 +1,6 @@
 // vardex-cli sentiment-dict, sentiment words / docs and timeline: a word list
 // through the real analysers into a dictionary whose words match a corpus,
-// both passes, the topic table and the timeline points.
+// both passes, the topic and document tables and the timeline points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,8 +29,9 @@ protected:
     test::MetaCorpusSpec spec;
     spec.docs = {{"a great victory", {"great", "victori"}, test::Meta({{1, "31.12.2023"}})},
                  {"a terrible defeat", {"terribl", "defeat"}, test::Meta({{1, "01.01.2024"}})},
-                 {"a table", {"tabl"}, std::nullopt}};
-    spec.vocabulary = {"great", "victori", "terribl", "defeat", "tabl"};
+                 {"a table", {"tabl"}, std::nullopt},
+                 {"not great", {"not", "great"}, std::nullopt}};  // in no topic's column
+    spec.vocabulary = {"great", "victori", "terribl", "defeat", "tabl", "not"};
     test::WriteMetaCorpus(corpus, spec);
     ASSERT_TRUE(test::WriteSorted(theta, {{"1:0,5", "2:0,25", "3:0,125"}, {"2:0,75", "3:0,5", "1:0,25"}}));
     ASSERT_TRUE(test::WriteSorted(phi, {{"victori:0,5", "tabl:0,25"}, {"defeat:0,75", "great:0,5"}}));
@@ -61,12 +62,49 @@ TEST_F(SentimentCommands, DictionaryPassesTopicTableAndTimeline) {
   EXPECT_NE(r.all().find("Sentiment analysis already done."), std::string::npos) << r.all();
 
   const std::string topics = dir.file("topics.csv");
-  r = RunCli({"sentiment", "docs", theta, "--dict", dict, "--corpus", corpus, "--topics", topics});
+  const std::string documents = dir.file("documents.csv");
+  r = RunCli(
+      {"sentiment", "docs", theta, "--dict", dict, "--corpus", corpus, "--topics", topics, "--documents", documents});
   ASSERT_EQ(r.exit_code, 0) << r.all();
+  // Every document of the corpus: its tokens by sign, the negated ones, polarity and coverage.
+  EXPECT_EQ(test::ReadFile(documents),
+            "document;positive;negative;negated;tokens;polarity;coverage\r\n"
+            "1;2;0;0;2;1,0000;1,0000\r\n"
+            "2;0;2;0;2;-1,0000;1,0000\r\n"
+            "3;0;0;0;1;0,0000;0,0000\r\n"
+            "4;0;1;1;2;-1,0000;0,5000\r\n");
+  EXPECT_NE(r.all().find("Document polarity: 4 documents, 3 with dictionary words (mean polarity -0,3333)"),
+            std::string::npos)
+      << r.all();
   EXPECT_EQ(test::ReadCells(theta)[0], (std::vector<std::string>{"1:0,5: 1: 0", "2:0,25: 0: -1", "3:0,125: 0: 0"}));
-  EXPECT_NE(r.all().find("Topic 1: positive 0,5714, negative -0,2857 (3 documents)"), std::string::npos) << r.all();
-  EXPECT_EQ(test::ReadFile(topics),
-            "topic;positive;negative;documents\r\n1;0,5714;-0,2857;3\r\n2;0,1667;-0,5000;3\r\n");
+  // The topic table: polarity (+3 for document 1, -3 for document 2, nothing
+  // in document 3) and coverage weighted by the probabilities, and the
+  // effective number of documents, (sum p)^2 / sum p^2.
+  EXPECT_NE(r.all().find("bootstrap 95 % intervals of 1000 resamples"), std::string::npos) << r.all();
+  const auto table = test::ParseCsv(test::ReadFile(topics));
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0], (std::vector<std::string>{"topic", "polarity", "low", "high", "coverage", "documents"}));
+  struct Want {
+    const char *polarity, *coverage, *documents;
+  } want[] = {{"0,2857", "0,8571", "2"},    // (0,5 - 0,25) / 0,875; 0,875^2 / 0,328125 = 2,3
+              {"-0,3333", "0,6667", "3"}};  // (0,25 - 0,75) / 1,5; 1,5^2 / 0,875 = 2,6
+  for (size_t k = 0; k < 2; ++k) {
+    const auto& row = table[k + 1];
+    ASSERT_EQ(row.size(), 6u);
+    EXPECT_EQ(row[0], std::to_string(k + 1));
+    EXPECT_EQ(row[1], want[k].polarity);
+    EXPECT_EQ(row[4], want[k].coverage);
+    EXPECT_EQ(row[5], want[k].documents);
+    auto number = [](std::string t) { return std::stod(t.replace(t.find(','), 1, ".")); };
+    EXPECT_LE(number(row[2]), number(row[1]));
+    EXPECT_GE(number(row[3]), number(row[1]));
+    EXPECT_GE(number(row[2]), -1.0);
+    EXPECT_LE(number(row[3]), 1.0);
+    EXPECT_NE(r.all().find("Topic " + row[0] + ": polarity " + row[1] + " (" + row[2] + " to " + row[3] +
+                           "), coverage " + row[4] + ", " + row[5] + " documents"),
+              std::string::npos)
+        << r.all();
+  }
 
   // The timeline of topic 1 by month: December 2023 and January 2024.
   const std::string csv = dir.file("t.csv");

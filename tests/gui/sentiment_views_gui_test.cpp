@@ -1,27 +1,37 @@
 // Sentiment and timelines through the program's controls: the dictionary
 // group of the preparation tab and the "Sentiment dict:" field of the Gibbs
 // LDA tab, the sentiment buttons of the two sorted windows with their
-// messages, the topic sentiment summary, the column colours and the timeline
-// window with its chart and its "Save chart..." button.
+// messages, the topic polarity summary, the column colours, the timeline
+// window with its chart and its "Save chart..." button, and the window
+// "Topics by period and field" with its table and heat map.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBarSet>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "corpus_tools/meta_corpus_fixture.h"
 #include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/lemmatization/sent_dict_group.h"
+#include "gui/result_windows/crosstab_window.h"
+#include "gui/result_windows/heat_map_view.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/result_windows.h"
@@ -34,6 +44,7 @@
 #include "platform/format_settings.h"
 #include "prep/lemmatizer.h"
 #include "results/result_fixtures.h"
+#include "results/sentiment_modifiers.h"
 #include "support/main_window_fixture.h"
 
 namespace vardex {
@@ -70,9 +81,10 @@ protected:
 
     // Four documents in porterstem's forms, dated in field 1 over two months.
     test::MetaCorpusSpec spec;
-    spec.docs = {{"A great victory", {"great", "victori"}, test::Meta({{1, "3/4/2024"}})},
-                 {"A terrible defeat", {"terribl", "defeat"}, test::Meta({{1, "3/20/2024"}})},
-                 {"A table", {"tabl"}, test::Meta({{1, "4/2/2024"}})},
+    // Field 2 is the region.
+    spec.docs = {{"A great victory", {"great", "victori"}, test::Meta({{1, "3/4/2024"}, {2, "North"}})},
+                 {"A terrible defeat", {"terribl", "defeat"}, test::Meta({{1, "3/20/2024"}, {2, "South"}})},
+                 {"A table", {"tabl"}, test::Meta({{1, "4/2/2024"}, {2, "North"}})},
                  {"Great news", {"great", "news"}, std::nullopt}};
     spec.vocabulary = {"great", "victori", "terribl", "defeat", "tabl", "news"};
     test::WriteMetaCorpus(corpus, spec);
@@ -90,6 +102,7 @@ protected:
   void TearDown() override {
     TMainWindowFixture::TearDown();
     ResultDialogs() = saved;
+    SetNegationWindowSetting(kDefaultNegationWindow);
   }
   void ClickIn(QWidget* in, const char* name) {
     if (auto* b = FindIn<QAbstractButton>(in, name)) QTest::mouseClick(b, Qt::LeftButton);
@@ -128,6 +141,13 @@ TEST_F(SentimentGui, DictionaryGroupAndTheFieldOfTheGibbsLdaTab) {
   auto* field = FindIn<QLineEdit>(calc, "ldaSentDictFe");
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(FindIn<QLabel>(calc, "ldaSentDictLb")->text(), QStringLiteral("Sentiment dict:"));
+  // The negation window of the polarity: the program's setting, 3 at first.
+  auto* negation = FindIn<QSpinBox>(group, "csbdNegWindowSe");
+  ASSERT_NE(negation, nullptr);
+  EXPECT_EQ(negation->value(), 3);
+  EXPECT_EQ(negation->maximum(), kMaxNegationWindow);
+  negation->setValue(5);
+  EXPECT_EQ(NegationWindowSetting(), 5);
 
   // The warnings before anything starts.
   struct Case {
@@ -227,14 +247,56 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   ASSERT_NE(summary, nullptr);
   EXPECT_TRUE(summary->isVisibleTo(form4));
   ASSERT_EQ(summary->rowCount(), 2);
-  // Topic 1: (0.9 * 2 + 0.7 * 1) / 2.4 positive, 0.6 * -1 / 2.4 negative.
-  EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("1.0417"));
-  EXPECT_EQ(summary->item(0, 2)->text(), QStringLiteral("-0.2500"));
-  EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("4"));
+  ASSERT_EQ(summary->columnCount(), 6);
+  EXPECT_EQ(summary->horizontalHeaderItem(1)->text(), QStringLiteral("Polarity"));
+  // Topic 1: documents 4 (0.9, polarity 1, coverage 1/2), 1 (0.7, 1, 1), 2
+  // (0.6, -1, 1) and 3 (0.2, no dictionary word: 0, 0); polarity
+  // (0.9 + 0.7 - 0.6) / 2.4, coverage (0.45 + 0.7 + 0.6) / 2.4, 2.4^2 / 1.7
+  // effective documents.
+  EXPECT_EQ(summary->item(0, 0)->text(), QStringLiteral("1"));
+  EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("0.4167"));
+  EXPECT_EQ(summary->item(0, 4)->text(), QStringLiteral("0.7292"));
+  EXPECT_EQ(summary->item(0, 5)->text(), QStringLiteral("3"));
+  const double low = summary->item(0, 2)->text().toDouble(), high = summary->item(0, 3)->text().toDouble();
+  EXPECT_LT(low, 0.4167);
+  EXPECT_GT(high, 0.4167);
+  EXPECT_GE(low, -1.0);
+  EXPECT_LE(high, 1.0);
+  // Topic 2: (0.3 - 0.4 + 0.1) / 1.6 = 0: sorting by polarity puts it first.
+  EXPECT_EQ(summary->item(1, 1)->text(), QStringLiteral("0.0000"));
+  // A click on the header sorts by the number, a second click the other way.
+  QHeaderView* header = summary->horizontalHeader();
+  auto clickPolarityHeader = [header] {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+  };
+  Qt::SortOrder orders[2] = {};
+  for (int click = 0; click < 2; ++click) {
+    clickPolarityHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    orders[click] = header->sortIndicatorOrder();
+    const bool ascending = orders[click] == Qt::AscendingOrder;
+    EXPECT_EQ(summary->item(0, 0)->text(), ascending ? QStringLiteral("2") : QStringLiteral("1")) << click;
+    EXPECT_EQ(summary->item(1, 0)->text(), ascending ? QStringLiteral("1") : QStringLiteral("2")) << click;
+  }
+  EXPECT_NE(orders[0], orders[1]);
   saveAnswer = QString::fromStdString(dir.file("topics.csv"));
   ClickIn(form4, "TopicSentSaveBtn");
-  EXPECT_EQ(test::ReadFile(dir.file("topics.csv")).substr(0, 51),
-            "topic;positive;negative;documents\r\n1;1.0417;-0.2500");
+  const std::string topics = test::ReadFile(dir.file("topics.csv"));
+  EXPECT_EQ(topics.substr(0, 52), "topic;polarity;low;high;coverage;documents\r\n1;0.4167");
+  EXPECT_NE(topics.find("\r\n2;0.0000;"), std::string::npos) << topics;
+  // "Documents' polarity to CSV...": every document of the corpus.
+  saveAnswer = QString::fromStdString(dir.file("documents.csv"));
+  ClickIn(form4, "DocPolaritySaveBtn");
+  EXPECT_EQ(test::ReadFile(dir.file("documents.csv")),
+            "document;positive;negative;negated;tokens;polarity;coverage\r\n"
+            "1;2;0;0;2;1.0000;1.0000\r\n"
+            "2;0;2;0;2;-1.0000;1.0000\r\n"
+            "3;0;0;0;1;0.0000;0.0000\r\n"
+            "4;1;0;0;2;1.0000;0.5000\r\n");
+  EXPECT_TRUE(
+      form4->StatusText().startsWith(QStringLiteral("Saved the polarity of 4 documents (3 with dictionary words)")))
+      << form4->StatusText().toStdString();
   ClickIn(form4, "SentAnalysisBtn");
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().text, QStringLiteral("Sentiment analysis already done."));
@@ -281,6 +343,151 @@ TEST_F(SentimentGui, SortedWindowsScoreOnceColourAndChartTheirTopics) {
   ClickIn(form4, "SentAnalysisBtn");
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(form4->SentimentDone());
+}
+
+// "Topics by period..." of the sorted documents: the table by month of field
+// 1 and region (field 2) with the polarity of the documents, whose masses
+// add up per topic and month to the timeline's points; sorting by a column,
+// the heat map along both axes in its three colours, "Save picture..." and
+// "Export...".
+TEST_F(SentimentGui, TopicsByPeriodAndFieldSumToTheTimelineAndDrawTheirHeatMap) {
+  test::WriteFile(dir.file("list.csv"), "word;CNT1\ngreat;2\nvictory;1\nterrible;-2\ndefeat;-1\n");
+  ASSERT_TRUE(BuildDictionary(dir.file("list.csv"), dir.file("d.bin")));
+  QTest::mouseClick(FindIn<QToolButton>(frm->GibbsLdaTab(), "DocTopicsSort_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitSorted());
+  messages.clear();
+
+  TCrosstabWindow& table = Windows().Crosstab();
+  EXPECT_FALSE(table.isVisible());
+  ClickIn(form4, "CrosstabBtn");
+  EXPECT_TRUE(table.isVisible());
+  EXPECT_EQ(table.windowTitle(), QStringLiteral("Topics by period and field"));
+  ASSERT_TRUE(table.Table().ok) << table.StatusText().toStdString();
+  // Opened on the month of the first field that holds dates, no field.
+  EXPECT_EQ(FindIn<QComboBox>(&table, "PeriodCb")->currentText(), QStringLiteral("Month"));
+  EXPECT_EQ(table.Table().dateField, 1);
+  EXPECT_EQ(table.Table().field, -1);
+
+  FindIn<QComboBox>(&table, "FieldCb")->setCurrentText(QStringLiteral("Field 2"));
+  FindIn<QComboBox>(&table, "DateFieldCb")->setCurrentText(QStringLiteral("Field 1"));
+  ClickIn(&table, "UpdateBtn");
+  EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+  const CrosstabResult& t = table.Table();
+  ASSERT_TRUE(t.ok);
+  EXPECT_TRUE(t.hasPolarity);
+  EXPECT_EQ(t.values, (std::vector<std::string>{"North", "South"}));
+  ASSERT_EQ(t.periods.size(), 2u);
+  EXPECT_EQ(table.StatusText(), QStringLiteral("8 cells of 2 topics, 4 documents, 3 dated (field 1) in 2 periods, 2 "
+                                               "values of the field; polarity with a negation window of 3"));
+
+  // Per topic and month the cells add up to the timeline of the same rows.
+  ClickIn(form4, "sBitBtn1");
+  TTimelineWindow* graph = form4->TimelineWindow();
+  ASSERT_NE(graph, nullptr);
+  FindIn<QComboBox>(graph, "TimePeriodCb")->setCurrentIndex(1);
+  FindIn<QComboBox>(graph, "DateFieldCb")->setCurrentIndex(1);
+  for (int topic = 1; topic <= 2; ++topic) {
+    FindIn<QLineEdit>(graph, "TopicNumEd")->setText(QString::number(topic));
+    QTest::mouseClick(FindIn<QPushButton>(graph, "sBitBtn1"), Qt::LeftButton);
+    ASSERT_EQ(graph->PeriodSeries()->count(), 2) << topic;
+    for (int p = 0; p < 2; ++p) {
+      double mass = 0;
+      for (const CrosstabCell& c : t.cells)
+        if (c.topic == topic && c.period == p) mass += c.mass;
+      EXPECT_NEAR(mass, graph->PeriodSeries()->at(p).y(), 1e-6) << topic << " " << p;
+    }
+  }
+  graph->close();
+
+  // The table: topic 1 in March in the North is document 1 alone (0.7,
+  // polarity 1), in the South document 2 (0.6, -1); document 4 has neither
+  // a date nor a region.
+  auto* view = FindIn<QTableView>(&table, "TableView");
+  ASSERT_NE(view, nullptr);
+  QAbstractItemModel* model = view->model();
+  ASSERT_EQ(model->rowCount(), 8);
+  auto row = [model](int r) {
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+    return cells.join(QLatin1Char('|'));
+  };
+  EXPECT_EQ(row(0), QStringLiteral("1|2024-03|North|0.7000|1|1.0000|1.0000|70.0%"));
+  EXPECT_EQ(row(1), QStringLiteral("1|2024-03|South|0.6000|1|-1.0000|1.0000|60.0%"));
+  EXPECT_EQ(row(3), QStringLiteral("1|||0.9000|1|1.0000|0.5000|90.0%"));
+  // Sorting by mass through the header: the largest or the smallest first.
+  FindIn<QTabWidget>(&table, "CrosstabPages")->setCurrentIndex(1);
+  QHeaderView* header = view->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+  EXPECT_EQ(header->sortIndicatorSection(), 3);
+  const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+  for (int r = 1; r < model->rowCount(); ++r) {
+    const double before = model->index(r - 1, 3).data(Qt::UserRole).toDouble();
+    const double after = model->index(r, 3).data(Qt::UserRole).toDouble();
+    EXPECT_TRUE(ascending ? before <= after : before >= after) << r;
+  }
+  EXPECT_EQ(model->index(0, 3).data().toString(), ascending ? QStringLiteral("0.1000") : QStringLiteral("0.9000"));
+
+  // The heat map: topics by months (documents without a date have no column).
+  FindIn<QTabWidget>(&table, "CrosstabPages")->setCurrentIndex(0);
+  auto* axis = FindIn<QComboBox>(&table, "HeatMapAxisCb");
+  auto* colour = FindIn<QComboBox>(&table, "HeatMapColourCb");
+  axis->setCurrentText(QStringLiteral("Topics x periods"));
+  colour->setCurrentText(QStringLiteral("Mass"));
+  const HeatMap* map = &table.ShownHeatMap();
+  EXPECT_EQ(map->columns, (std::vector<std::string>{"2024-03", "2024-04"}));
+  ASSERT_EQ(map->values.size(), 2u);
+  EXPECT_NEAR(map->values[0][0], 1.3, 1e-6);
+  EXPECT_NEAR(map->values[0][1], 0.2, 1e-6);
+  EXPECT_NEAR(map->values[1][0], 0.7, 1e-6);
+  EXPECT_NEAR(map->values[1][1], 0.8, 1e-6);
+  auto* squares = FindIn<THeatMapView>(&table, "HeatMapView");
+  ASSERT_NE(squares, nullptr);
+  EXPECT_TRUE(squares->isVisible());
+  EXPECT_TRUE(squares->SquareText(squares->CenterOf(0, 1)).contains(QStringLiteral("2024-04")))
+      << squares->SquareText(squares->CenterOf(0, 1)).toStdString();
+  colour->setCurrentText(QStringLiteral("Polarity"));
+  map = &table.ShownHeatMap();
+  EXPECT_TRUE(map->diverging);
+  EXPECT_NEAR(map->values[0][0], (0.7 - 0.6) / 1.3, 1e-6);
+  EXPECT_NEAR(map->values[0][1], 0.0, 1e-6);
+  // Across the regions, coloured by share.
+  axis->setCurrentText(QStringLiteral("Topics x field values"));
+  colour->setCurrentText(QStringLiteral("Share"));
+  map = &table.ShownHeatMap();
+  EXPECT_EQ(map->columns, (std::vector<std::string>{"North", "South"}));
+  EXPECT_TRUE(map->percent);
+  EXPECT_NEAR(map->values[0][0], (0.7 + 0.2) / 2.0, 1e-6);  // North: documents 1 and 3
+  EXPECT_NEAR(map->values[0][1], 0.6, 1e-6);
+
+  // "Save picture..." and "Export...": a PNG and the CSV, the suffix added.
+  table.SetSaveDialog([this](QWidget*, const QString& title, const QString&, const QString&) {
+    return QString::fromStdString(dir.file(title == QStringLiteral("Export...") ? "table" : "heat"));
+  });
+  ClickIn(&table, "SavePictureBtn");
+  QImage png(QString::fromStdString(dir.file("heat.png")));
+  EXPECT_FALSE(png.isNull());
+  EXPECT_GT(png.width(), 100);
+  ClickIn(&table, "ExportBtn");
+  const auto csv = test::ReadFile(dir.file("table.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), kCrosstabHeader);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9) << csv;
+  EXPECT_NE(csv.find("\r\n1,2024-03-01,\"North\",0.7"), std::string::npos) << csv;
+  EXPECT_TRUE(messages.empty());
+
+  // The negation window of the preparation tab is the one the table uses.
+  FindIn<QSpinBox>(group, "csbdNegWindowSe")->setValue(0);
+  ClickIn(&table, "UpdateBtn");
+  EXPECT_TRUE(table.StatusText().endsWith(QStringLiteral("negation window of 0"))) << table.StatusText().toStdString();
+
+  // Without "Mean polarity" the table has no polarity and the polarity colour says why.
+  FindIn<QCheckBox>(&table, "PolarityChk")->setChecked(false);
+  ClickIn(&table, "UpdateBtn");
+  EXPECT_FALSE(table.Table().hasPolarity);
+  EXPECT_EQ(model->index(0, 5).data().toString(), QString());
+  colour->setCurrentText(QStringLiteral("Polarity"));
+  EXPECT_TRUE(table.ShownHeatMap().legend.starts_with("No polarity")) << table.ShownHeatMap().legend;
+  table.close();
 }
 
 }  // namespace

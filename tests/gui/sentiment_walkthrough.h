@@ -1,9 +1,10 @@
 // The sentiment part of the walk-through, after a Gibbs LDA run on the
 // sample: the Russian word list of data/sentiment becomes a dictionary
 // through the group of the preparation tab (which also fills the field of
-// the Gibbs LDA tab), both sorted windows run their sentiment pass, and the
+// the Gibbs LDA tab), both sorted windows run their sentiment pass, the
 // timeline window of the sorted documents draws a month timeline of a topic
-// from the dates of metadata field 1.
+// from the dates of metadata field 1, and the window "Topics by period and
+// field" counts the topics by month and region, adding up to that timeline.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,12 +12,15 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "gui/lemmatization/sent_dict_group.h"
+#include "gui/result_windows/crosstab_window.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/result_windows.h"
@@ -93,9 +97,17 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
   auto* summary = documents->findChild<QTableWidget*>(QStringLiteral("TopicSentGrid"));
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(summary->rowCount(), FindChild<TFastGrid>(documents, "fgDataGrid")->ColCount());
-  double positive = 0;
-  for (int t = 0; t < summary->rowCount(); ++t) positive += summary->item(t, 1)->text().toDouble();
-  EXPECT_GT(positive, 0);
+  // Every topic's polarity within its interval; the topics do not all say the same.
+  double lowest = 2, highest = -2;
+  for (int t = 0; t < summary->rowCount(); ++t) {
+    const double polarity = summary->item(t, 1)->text().toDouble();
+    EXPECT_LE(summary->item(t, 2)->text().toDouble(), polarity) << t;
+    EXPECT_GE(summary->item(t, 3)->text().toDouble(), polarity) << t;
+    EXPECT_LT(summary->item(t, 2)->text().toDouble(), summary->item(t, 3)->text().toDouble()) << t;
+    lowest = std::min(lowest, polarity);
+    highest = std::max(highest, polarity);
+  }
+  EXPECT_GT(highest - lowest, 0.05) << lowest << " " << highest;
 
   // --- the month timeline of topic 1 over the sample's dates (day-first
   // with points, as a Russian user writes them; the numbers keep the point
@@ -118,6 +130,31 @@ inline void WalkSentimentAndTimeline(TMainFrm& frm, const std::string& dictFile)
   double mass = 0;
   for (int i = 0; i < graph->PeriodSeries()->count(); ++i) mass += graph->PeriodSeries()->at(i).y();
   EXPECT_GT(mass, 0);
+
+  // --- the topics by month and region (field 2) over the same 100 rows:
+  // topic 1's cells of every month add up to the timeline's point.
+  QTest::mouseClick(FindChild<QPushButton>(documents, "CrosstabBtn"), Qt::LeftButton);
+  TCrosstabWindow& table = frm.ResultWindows()->Crosstab();
+  EXPECT_TRUE(table.isVisible());
+  FindChild<QComboBox>(&table, "PeriodCb")->setCurrentText(QStringLiteral("Month"));
+  FindChild<QComboBox>(&table, "FieldCb")->setCurrentText(QStringLiteral("Field 2"));
+  FindChild<QSpinBox>(&table, "CountSe")->setValue(FindChild<QLineEdit>(graph, "DocsCntEd")->text().toInt());
+  QTest::mouseClick(FindChild<QPushButton>(&table, "UpdateBtn"), Qt::LeftButton);
+  const CrosstabResult& t = table.Table();
+  ASSERT_TRUE(t.ok) << table.StatusText().toStdString();
+  EXPECT_TRUE(t.hasPolarity);
+  EXPECT_EQ(t.dateField, 1);
+  EXPECT_GT(t.values.size(), 1u);  // the regions
+  ASSERT_EQ(static_cast<int>(t.periods.size()), graph->PeriodSeries()->count());
+  for (int p = 0; p < graph->PeriodSeries()->count(); ++p) {
+    double cells = 0;
+    for (const CrosstabCell& c : t.cells)
+      if (c.topic == 1 && c.period == p) cells += c.mass;
+    EXPECT_NEAR(cells, graph->PeriodSeries()->at(p).y(), 1e-4) << p;
+  }
+  EXPECT_EQ(table.ShownHeatMap().rows.size(), static_cast<size_t>(t.topics));
+  EXPECT_EQ(table.ShownHeatMap().columns.size(), t.periods.size());
+  table.close();
   graph->close();
 }
 

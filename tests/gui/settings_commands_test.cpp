@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "platform/format_settings.h"
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/project_file.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
@@ -64,6 +66,7 @@ protected:
     TMainWindowFixture::TearDown();
     SetAnalyserSlotLimit(savedSlots);
     SetAnalyserTimeLimit(savedLimit);
+    SetNegationWindowSetting(kDefaultNegationWindow);
     std::error_code ec;
     fs::remove(SettingsDir() / "local.conf", ec);
   }
@@ -156,16 +159,26 @@ TEST_F(SettingsCommandsTest, ARestartFindsTheHistoryAndTheSettingsBack) {
 
   SetAnalyserSlotLimit(3);
   SetAnalyserTimeLimit(std::chrono::milliseconds(42500));
+  // The negation window, set on the preparation tab.
+  auto* negation = frm->findChild<QSpinBox*>(QStringLiteral("csbdNegWindowSe"));
+  ASSERT_NE(negation, nullptr);
+  EXPECT_EQ(negation->value(), kDefaultNegationWindow);
+  negation->setValue(6);
   CloseAndDestroy();
   const std::string conf = ReadAll((SettingsDir() / "local.conf").string());
   EXPECT_NE(conf.find("[FileHistory]\nCount=2\nMaxCount=10\nFile0=" + files[1] + "\nFile1=" + files[0] + "\n"),
             std::string::npos)
       << conf;
 
+  EXPECT_NE(conf.find("\nNegationWindow=6\n"), std::string::npos) << conf;
+
   // The restart.
   SetAnalyserSlotLimit(2);
   SetAnalyserTimeLimit(std::chrono::milliseconds(600000));
+  SetNegationWindowSetting(kDefaultNegationWindow);
   Open();
+  EXPECT_EQ(NegationWindowSetting(), 6);
+  EXPECT_EQ(frm->findChild<QSpinBox*>(QStringLiteral("csbdNegWindowSe"))->value(), 6);
   EXPECT_EQ(frm->m_FileHistory, (std::vector<std::string>{files[1], files[0]}));
   EXPECT_EQ(MenuTexts(), (QStringList{QString::fromStdString(files[1]), QString::fromStdString(files[0])}));
   EXPECT_EQ(AnalyserSlotLimit(), 3);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 #include "analysis/topic_labels.h"
 #include "gui/hdp/hdp_tab.h"
+#include "gui/result_windows/crosstab_window.h"
 #include "gui/result_windows/topic_label_tooltips.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -247,6 +249,50 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
   EXPECT_TRUE(FindChild<QLabel>(w, "StatusLbl")->text().startsWith(QStringLiteral("The labels could not be saved")));
 }
 
+// "Topics by period and field..." of the overview: the window on the run's
+// Theta file; by field 3 (one value per document of the fixture) every
+// document's topics add up to 1 and all cells to the number of documents.
+// HDP has no Theta file, so the button is off there (the HDP test below).
+TEST_F(TopicOverviewTest, TopicsByPeriodAndFieldOfTheRunsTheta) {
+  RunLda();
+  TTopicOverviewFrm* w = OpenFromTheGibbsTab();
+  ASSERT_NE(w, nullptr);
+  auto* button = FindChild<QPushButton>(w, "CrosstabBtn");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("Topics by period and field..."));
+  ASSERT_TRUE(button->isEnabled());
+  QTest::mouseClick(button, Qt::LeftButton);
+  TCrosstabWindow& table = Windows().Crosstab();
+  EXPECT_TRUE(table.isVisible());
+  ASSERT_TRUE(table.Table().ok) << table.StatusText().toStdString();
+  EXPECT_EQ(table.Table().topics, 4);
+  EXPECT_EQ(table.Table().datedDocuments, 0);  // the fixture has no dates
+
+  FindChild<QComboBox>(&table, "PeriodCb")->setCurrentText(QStringLiteral("None"));
+  FindChild<QComboBox>(&table, "FieldCb")->setCurrentText(QStringLiteral("Field 3"));
+  QTest::mouseClick(FindChild<QPushButton>(&table, "UpdateBtn"), Qt::LeftButton);
+  const CrosstabResult& t = table.Table();
+  ASSERT_TRUE(t.ok) << table.StatusText().toStdString();
+  EXPECT_EQ(t.documents, 40);
+  ASSERT_EQ(t.values.size(), 40u);
+  EXPECT_EQ(t.values[0], "field3-0");
+  std::vector<double> perValue(t.values.size(), 0.0);
+  double total = 0;
+  for (const CrosstabCell& c : t.cells) {
+    ASSERT_GE(c.value, 0);
+    EXPECT_EQ(c.period, -1);
+    EXPECT_EQ(c.documents, 1);
+    perValue[static_cast<size_t>(c.value)] += c.mass;
+    total += c.mass;
+  }
+  for (size_t v = 0; v < perValue.size(); ++v) EXPECT_NEAR(perValue[v], 1.0, 1e-4) << t.values[v];
+  EXPECT_NEAR(total, 40.0, 1e-3);
+  // Across the values (there are no periods), the rows named as in the overview.
+  EXPECT_EQ(FindChild<QComboBox>(&table, "HeatMapAxisCb")->currentText(), QStringLiteral("Topics x field values"));
+  EXPECT_EQ(table.ShownHeatMap().rows.size(), 4u);
+  table.close();
+}
+
 TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
   TTopicOverviewCommands* c = TopicOverviewCommands();
   const fs::path out = dir.path() / "hdp";
@@ -269,6 +315,7 @@ TEST_F(TopicOverviewTest, HdpButtonShowsTheFinalSnapshotWithTheWordsOfItsList) {
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
   ASSERT_EQ(w->Model().K, 2);
   EXPECT_DOUBLE_EQ(w->Model().shares[0], 0.7);
+  EXPECT_FALSE(FindChild<QPushButton>(w, "CrosstabBtn")->isEnabled());  // HDP writes no Theta
   EXPECT_EQ(FindChild<TRelevanceBarsView>(w, "BarsView")->Data().words.front(), QStringLiteral("cat"));
   // Labels of an HDP run live beside its final snapshot.
   EXPECT_TRUE(w->SetLabel(1, QStringLiteral("Houses")));

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "corpus/binary_doc.h"
@@ -43,10 +46,21 @@ std::set<std::string> ListFiles(const fs::path& dir) {
   return names;
 }
 
+// The month of a timeline point ("3/1/2024" under en_US) as the topic table
+// writes it ("2024-03-01").
+std::string IsoMonthOfUsDate(const std::string& usDate) {
+  int m = 0, d = 0, y = 0;
+  if (std::sscanf(usDate.c_str(), "%d/%d/%d", &m, &d, &y) != 3) return {};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-01", y, m);
+  return buf;
+}
+
 TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TempDir tmp;
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.folder = std::string(VARDEX_TEST_DATA_DIR) + "/sample";
+  o.crosstabField = 2;  // the region
   std::vector<std::string> steps, reported;
   int progressCalls = 0, stepCount = 0;
   PipelineObserver obs;
@@ -108,26 +122,94 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   // The same overview for a spreadsheet: a ZIP archive (an .xlsx) with its two sheets.
   const std::string xlsx = test::ReadFile(out / "overview.xlsx");
   EXPECT_EQ(xlsx.rfind("PK\x03\x04", 0), 0u);
-  EXPECT_NE(xlsx.find("xl/worksheets/sheet2.xml"), std::string::npos);
+  EXPECT_NE(xlsx.find("xl/worksheets/sheet3.xml"), std::string::npos);  // topics, documents, crosstab
   EXPECT_NE(test::ReadFile(out / "overview" / "index.html").find("<input type=\"range\" id=\"lambda\""),
             std::string::npos);
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
   const bool pictures = fs::exists(fs::path(VARDEX_BIN_DIR) / "vardex-chart");
-  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv"})
+  for (const char* name : {"sentiment_dict.bin", "vd_theta_sort_4.bin", "topic_sentiment.csv", "document_polarity.csv"})
     EXPECT_TRUE(files.count(name)) << name;
   for (int k = 1; k <= 10; ++k) {
     EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
-  // The sorted Theta, rewritten with its scores, is listed once.
-  EXPECT_EQ(r.files.size(),
-            18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u +
-                2u);  // + 3 of the topic stability, + overview.xlsx and index.html
-  const std::string topicTable = test::ReadFile(out / "topic_sentiment.csv");
-  EXPECT_EQ(topicTable.rfind("topic;positive;negative;documents\r\n", 0), 0u);
-  EXPECT_EQ(std::count(topicTable.begin(), topicTable.end(), '\n'), 11);
+  // The sorted Theta, rewritten with its scores, is listed once; + 1 the topic
+  // table by month and region (its heat maps need the painter of vardex-cli),
+  // + 1 the document table.
+  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u +
+                                2u);  // + 3 of the topic stability, + 2 overview.xlsx and index.html
+  // One line per document, its counts and its polarity consistent: +1 with
+  // positive tokens alone, -1 with negative ones alone, 0 with none.
+  const auto docTable = test::ParseCsv(test::ReadFile(out / "document_polarity.csv"));
+  ASSERT_EQ(docTable.size(), 101u);
+  EXPECT_EQ(docTable[0], (std::vector<std::string>{"document", "positive", "negative", "negated", "tokens", "polarity",
+                                                   "coverage"}));
+  int withWords = 0;
+  for (size_t i = 1; i < docTable.size(); ++i) {
+    ASSERT_EQ(docTable[i].size(), 7u) << i;
+    EXPECT_EQ(docTable[i][0], std::to_string(i));
+    const int pos = std::stoi(docTable[i][1]), neg = std::stoi(docTable[i][2]), tokens = std::stoi(docTable[i][4]);
+    EXPECT_LE(pos + neg, tokens) << i;
+    EXPECT_LE(std::stoi(docTable[i][3]), pos + neg) << i;
+    const double polarity = std::stod(docTable[i][5]);
+    EXPECT_LE(std::fabs(polarity), 1.0) << i;
+    if (pos + neg == 0) EXPECT_EQ(polarity, 0.0) << i;
+    if (neg == 0 && pos > 0) EXPECT_EQ(polarity, 1.0) << i;
+    if (pos == 0 && neg > 0) EXPECT_EQ(polarity, -1.0) << i;
+    withWords += pos + neg > 0 ? 1 : 0;
+  }
+  EXPECT_GT(withWords, 50);
+  EXPECT_TRUE(files.count("crosstab.csv"));
+  // The topics' polarities spread, each within its interval.
+  const auto topicTable = test::ParseCsv(test::ReadFile(out / "topic_sentiment.csv"));
+  ASSERT_EQ(topicTable.size(), 11u);
+  EXPECT_EQ(topicTable[0], (std::vector<std::string>{"topic", "polarity", "low", "high", "coverage", "documents"}));
+  std::set<std::string> polarities;
+  for (size_t k = 1; k < topicTable.size(); ++k) {
+    ASSERT_EQ(topicTable[k].size(), 6u);
+    const double p = std::stod(topicTable[k][1]), low = std::stod(topicTable[k][2]), high = std::stod(topicTable[k][3]);
+    EXPECT_LE(low, p + 1e-4) << k;
+    EXPECT_GE(high, p - 1e-4) << k;
+    EXPECT_LT(low, high) << k;
+    EXPECT_GT(std::stod(topicTable[k][4]), 0) << k;  // every topic's documents hold dictionary words
+    EXPECT_GT(std::stoi(topicTable[k][5]), 1) << k;
+    polarities.insert(topicTable[k][1]);
+  }
+  EXPECT_GE(polarities.size(), 8u);
+  // The topic table by month and region: its masses of a topic summed over
+  // the regions of a month are the topic's timeline point for the month (the
+  // timelines read the 100 most probable documents, all the sample's).
+  const auto crosstab = test::ParseCsv(test::ReadFile(out / "crosstab.csv"), ',');
+  ASSERT_GT(crosstab.size(), 10u);
+  EXPECT_EQ(crosstab[0], (std::vector<std::string>{"topic", "period", "value", "mass", "documents", "polarity",
+                                                   "coverage", "share"}));
+  std::map<std::pair<int, std::string>, double> monthMass;
+  std::set<std::string> regions;
+  for (size_t i = 1; i < crosstab.size(); ++i) {
+    ASSERT_EQ(crosstab[i].size(), 8u) << i;
+    monthMass[{std::stoi(crosstab[i][0]), crosstab[i][1]}] += std::stod(crosstab[i][3]);
+    regions.insert(crosstab[i][2]);
+    EXPECT_FALSE(crosstab[i][1].empty());  // every sample document is dated
+    EXPECT_FALSE(crosstab[i][5].empty());  // and has a polarity
+  }
+  EXPECT_EQ(regions.size(), 10u);
+  for (int k = 1; k <= 10; ++k) {
+    const auto points = test::ParseCsv(test::ReadFile(out / ("timeline_topic_" + std::to_string(k) + ".csv")));
+    ASSERT_GT(points.size(), 1u);
+    int months = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const std::string month = IsoMonthOfUsDate(points[i][0]);
+      const double value = std::stod(points[i][1]);
+      const auto it = monthMass.find({k, month});
+      EXPECT_NEAR(it == monthMass.end() ? 0.0 : it->second, value, 1e-6) << "topic " << k << " " << month;
+      months += value > 0 ? 1 : 0;
+    }
+    int cellMonths = 0;
+    for (const auto& [key, mass] : monthMass) cellMonths += key.first == k ? 1 : 0;
+    EXPECT_EQ(cellMonths, months) << k;
+  }
   // The sample's dates span 2023 and 2024; the months are dated in the
   // user's short date format (en_US here).
   const std::string points = test::ReadFile(out / "timeline_topic_1.csv");
@@ -217,9 +299,11 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_NE(report.find("Topic 10:"), std::string::npos);
   EXPECT_NE(report.find("телескоп"), std::string::npos);  // topics are printed in UTF-8
   EXPECT_NE(report.find("HDP: "), std::string::npos);
-  // Each topic's sentiment beside its words, and a line per timeline.
+  // Each topic's polarity beside its words, and a line per timeline.
   EXPECT_NE(report.find("Sentiment: "), std::string::npos);
-  EXPECT_NE(report.find("Topic 10: positive "), std::string::npos) << report;
+  EXPECT_NE(report.find("  topic  polarity      low     high  coverage  documents  words\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Topics by period and field: "), std::string::npos) << report;
   EXPECT_NE(report.find("Timelines: documents by month of the date in metadata field 1"), std::string::npos);
   EXPECT_NE(report.find("Mean similarity of the matched topics: "), std::string::npos);
 }

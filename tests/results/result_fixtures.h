@@ -83,11 +83,11 @@ inline std::vector<std::vector<std::string>> ReadCells(const std::string& file) 
   return out;
 }
 
-// A standard CSV reader: ';' separates fields, '"' quotes (a doubled quote
-// inside is one quote), line breaks inside quotes belong to the field. Each
-// line of this program's exports ends with a separator, so the empty field
-// after it is dropped.
-inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+// A standard CSV reader: ';' (or the separator given) separates fields, '"'
+// quotes (a doubled quote inside is one quote), line breaks inside quotes
+// belong to the field. Each line of this program's exports ends with a
+// separator, so the empty field after it is dropped.
+inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char separator = ';') {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
   std::string field;
@@ -110,7 +110,7 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     if (c == '"') {
       quoted = true;
       any = true;
-    } else if (c == ';') {
+    } else if (c == separator) {
       row.push_back(field);
       field.clear();
       any = false;

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "prep/lemmatizer.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/last_folder.h"
 #include "shell/settings_file.h"
 #include "test_support.h"
@@ -140,8 +142,10 @@ TEST(SettingsFile, ProcessSettingsGoBothWays) {
   s.analyserSlots = 5;
   s.analyserTimeLimitSeconds = 90;
   s.lastFolder = dir.path().string();
+  s.negationWindow = 5;
   ApplyProcessSettings(s);
   EXPECT_EQ(AnalyserSlotLimit(), 5);
+  EXPECT_EQ(NegationWindowSetting(), 5);
   EXPECT_EQ(AnalyserTimeLimit(), std::chrono::milliseconds(90000));
   EXPECT_EQ(StoredLastFolder(), dir.path().string());
 
@@ -154,9 +158,18 @@ TEST(SettingsFile, ProcessSettingsGoBothWays) {
   EXPECT_EQ(back.analyserSlots, 5);
   EXPECT_EQ(back.analyserTimeLimitSeconds, 90.0);
   EXPECT_EQ(back.lastFolder, dir.path().string());
+  EXPECT_EQ(back.negationWindow, 5);
   ASSERT_TRUE(SaveSettingsFile(dir.file("local.conf"), back));
   const std::string out = ReadAll(dir.file("local.conf"));
   EXPECT_NE(out.find("[Vardex]\nAnalyserSlots=5\nAnalyserTimeLimit=90\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nNegationWindow=5\n"), std::string::npos) << out;
+  // A window outside 0..20 is not ours; 0 (negation off) is.
+  for (const auto& [text, want] : std::vector<std::pair<std::string, std::optional<int>>>{
+           {"99", std::nullopt}, {"-1", std::nullopt}, {"two", std::nullopt}, {"0", 0}, {"20", 20}}) {
+    test::WriteFile(dir.file("w.conf"), "[Vardex]\nNegationWindow=" + text + "\n");
+    EXPECT_EQ(LoadSettingsFile(dir.file("w.conf")).negationWindow, want) << text;
+  }
+  SetNegationWindowSetting(kDefaultNegationWindow);
 
   SetAnalyserSlotLimit(savedSlots);
   SetAnalyserTimeLimit(savedLimit);

@@ -2,7 +2,8 @@
 // Russian word list becomes a dictionary through the group of the preparation
 // tab, the sorted words get their sentiment and their columns are coloured
 // by the list's positive words, the sorted documents get theirs with the
-// topics' summary, and the timeline window shows a month timeline of topic 1.
+// topics' summary, the timeline window shows a month timeline of topic 1, and
+// the window "Topics by period and field" its heat maps by month and region.
 // Each window is saved through `shoot`.
 #include "sentiment_shots.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <memory>
 
 #include "gui/lemmatization/sent_dict_group.h"
+#include "gui/result_windows/crosstab_window.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/result_windows/result_sort_commands.h"
 #include "gui/result_windows/result_windows.h"
@@ -144,6 +147,22 @@ bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentiment
     ok = false;
   }
   SetSystemFormatSettings(before);
+
+  // The topics by month and region (field 2): the heat map and the table.
+  ClickIn(&documents, "CrosstabBtn");
+  TCrosstabWindow& table = frm.ResultWindows()->Crosstab();
+  if (auto* field = Child<QComboBox>(&table, "FieldCb")) field->setCurrentText(QStringLiteral("Field 2"));
+  ClickIn(&table, "UpdateBtn");
+  report("Topics by period and field", table.StatusText());
+  ok = table.Table().ok && ok;
+  ok = shoot(&table, QStringLiteral("Topics by period and field - heat map")) && ok;
+  if (auto* colour = Child<QComboBox>(&table, "HeatMapColourCb")) colour->setCurrentText(QStringLiteral("Polarity"));
+  if (auto* axis = Child<QComboBox>(&table, "HeatMapAxisCb"))
+    axis->setCurrentText(QStringLiteral("Topics x field values"));
+  ok = shoot(&table, QStringLiteral("Topics by period and field - polarity by region")) && ok;
+  if (auto* pages = Child<QTabWidget>(&table, "CrosstabPages")) pages->setCurrentIndex(1);
+  ok = shoot(&table, QStringLiteral("Topics by period and field - table")) && ok;
+  table.close();
   ResultDialogs() = saved;
   return ok;
 }

@@ -12,7 +12,8 @@ class TMainFrm;
 
 // Builds a dictionary from the word list through the program's group, runs
 // both sentiment passes on the sorted results of the model tabs' last run,
-// colours the sorted words and draws a month timeline, saving each window
+// colours the sorted words, draws a month timeline and the topics by month
+// and region (heat map and table), saving each window
 // through `shoot`. False when a part did not work.
 bool ShootSentimentWindows(TMainFrm& frm, const std::filesystem::path& sentimentList, const std::filesystem::path& work,
                            const std::function<bool(QWidget*, const QString&)>& shoot);

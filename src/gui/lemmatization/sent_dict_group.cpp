@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <filesystem>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "gui/widgets/named.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
+#include "results/sentiment_modifiers.h"
 
 namespace vardex {
 
@@ -45,6 +47,12 @@ TSentDictGroup::TSentDictGroup(TMainFrm& frm) : QGroupBox(QString::fromLatin1(kT
   for (const std::string& c : SentDictLanguageCaptions()) csbdInpLang->addItem(QString::fromStdString(c));
   csbdInpLang->setCurrentIndex(kSentLangRussianUtf);
   csbdRunBtn = Named(new QPushButton(QStringLiteral("Run process")), "csbdRunBtn");
+  csbdNegWindowSe = Named(new QSpinBox, "csbdNegWindowSe");
+  csbdNegWindowSe->setRange(0, kMaxNegationWindow);
+  csbdNegWindowSe->setValue(NegationWindowSetting());
+  csbdNegWindowSe->setToolTip(
+      QStringLiteral("The lemmas before a dictionary word in which a negation (\"не\", \"not\") flips its sign and "
+                     "an intensifier (\"очень\", \"very\") counts, for the topics' polarity; 0 turns both off"));
 
   auto* lay = new QGridLayout(this);
   auto* inLb = new QLabel(QStringLiteral("Input file:"));
@@ -69,9 +77,16 @@ TSentDictGroup::TSentDictGroup(TMainFrm& frm) : QGroupBox(QString::fromLatin1(kT
                            if (!f.isEmpty()) csbdOutFileFe->setText(f);
                          }),
                  1, 1);
+  auto* negLb = new QLabel(QStringLiteral("Negation window:"));
+  negLb->setBuddy(csbdNegWindowSe);
+  auto* neg = new QHBoxLayout;
+  neg->addWidget(negLb);
+  neg->addWidget(csbdNegWindowSe);
+  lay->addLayout(neg, 1, 2);
   lay->addWidget(csbdRunBtn, 1, 3);
   lay->setColumnStretch(1, 1);
   connect(csbdRunBtn, &QPushButton::clicked, this, &TSentDictGroup::csbdRunBtnClick);
+  connect(csbdNegWindowSe, &QSpinBox::valueChanged, this, [](int v) { SetNegationWindowSetting(v); });
 }
 
 TSentDictGroup::~TSentDictGroup() {

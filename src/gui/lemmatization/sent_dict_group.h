@@ -2,7 +2,8 @@
 // a sentiment word list (CSV) becomes a binary sentiment dictionary on the
 // worker TSentimentDictBuilder. The field that names the dictionary the
 // sentiment views use is on the Gibbs LDA tab (topic_models/sent_dict_field.h);
-// a finished dictionary goes into it.
+// a finished dictionary goes into it. The group also holds the negation
+// window of the topics' polarity (a setting of the settings file).
 #pragma once
 #include <QGroupBox>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace vardex {
 
@@ -38,10 +40,11 @@ public:
   void SentDictProgress(int progress, bool done);
 
 private:
-  QLineEdit* csbdInpFileFe = nullptr;  // "Input file:"
-  QComboBox* csbdInpLang = nullptr;    // "Lang:"
-  QLineEdit* csbdOutFileFe = nullptr;  // "Result file:"
-  QPushButton* csbdRunBtn = nullptr;   // "Run process"
+  QLineEdit* csbdInpFileFe = nullptr;   // "Input file:"
+  QComboBox* csbdInpLang = nullptr;     // "Lang:"
+  QLineEdit* csbdOutFileFe = nullptr;   // "Result file:"
+  QPushButton* csbdRunBtn = nullptr;    // "Run process"
+  QSpinBox* csbdNegWindowSe = nullptr;  // "Negation window:", 3
 
   TMainFrm& m_frm;
   Dialogs m_dialogs;

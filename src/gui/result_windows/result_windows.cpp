@@ -1,6 +1,7 @@
 #include "gui/result_windows/result_windows.h"
 
 #include "gui/compare/word_distance_window.h"
+#include "gui/result_windows/crosstab_window.h"
 #include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/top_documents_window.h"
 #include "gui/result_windows/top_words_window.h"
@@ -15,9 +16,11 @@ TResultWindows::TResultWindows()
       m_topDocuments(std::make_unique<TTopDocumentsWindow>()),
       m_topWords(std::make_unique<TTopWordsWindow>()),
       m_wordDistance(std::make_unique<TWordDistanceWindow>()),
-      m_topicChart(std::make_unique<TTopicChartWindow>()) {}
+      m_topicChart(std::make_unique<TTopicChartWindow>()),
+      m_crosstab(std::make_unique<TCrosstabWindow>()) {}
 
 TResultWindows::~TResultWindows() {
+  m_crosstab.reset();
   m_topicChart.reset();
   m_wordDistance.reset();
   m_topWords.reset();

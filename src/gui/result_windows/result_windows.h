@@ -1,5 +1,6 @@
 // The result windows of the main window: each created once, right after the
-// frame, in this order, and freed before the frame in the reverse order. They
+// frame, in this order (the last, "Topics by period and field", shared by the
+// sorted-documents window and the topic overview), and freed before the frame in the reverse order. They
 // are windows of their own (no parent), reached through
 // TMainFrm::ResultWindows().
 #pragma once
@@ -7,6 +8,7 @@
 
 namespace vardex {
 
+class TCrosstabWindow;
 class TDocTopicWindow;
 class TTopDocumentsWindow;
 class TTopicChartWindow;
@@ -33,6 +35,8 @@ public:
   TWordDistanceWindow& WordDistance() const { return *m_wordDistance; }
   // "Topic distribution": the bar chart of the hidden "Topic Distribution" buttons.
   TTopicChartWindow& TopicChart() const { return *m_topicChart; }
+  // "Topics by period and field": topics by the documents' dates, a metadata field and feeling.
+  TCrosstabWindow& Crosstab() const { return *m_crosstab; }
 
 private:
   std::unique_ptr<TDocTopicWindow> m_docTopic;
@@ -41,6 +45,7 @@ private:
   std::unique_ptr<TTopWordsWindow> m_topWords;
   std::unique_ptr<TWordDistanceWindow> m_wordDistance;
   std::unique_ptr<TTopicChartWindow> m_topicChart;
+  std::unique_ptr<TCrosstabWindow> m_crosstab;
 };
 
 }  // namespace vardex

@@ -11,19 +11,37 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/topic_labels.h"
+#include "gui/result_windows/crosstab_window.h"
 #include "gui/result_windows/file_name_edit.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/result_windows/timeline_window.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
+#include "gui/shell/wait_dialog_progress.h"
+#include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
 #include "gui/widgets/fast_grid.h"
 #include "platform/log.h"
+#include "results/corpus_polarity.h"
+#include "results/document_polarity_table.h"
+#include "results/sentiment_modifiers.h"
 #include "results/sorted_cell.h"
 #include "results/words_docs_export.h"
 
 namespace vardex {
 
 namespace {
+
+// A cell of the topic sentiment table that sorts by its number, not its text.
+class TNumberItem final : public QTableWidgetItem {
+public:
+  TNumberItem(const QString& text, double value) : QTableWidgetItem(text) { setData(Qt::UserRole, value); }
+  bool operator<(const QTableWidgetItem& other) const override {
+    return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
+  }
+};
+
 QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -43,6 +61,10 @@ TTopDocumentsWindow::TTopDocumentsWindow(QWidget* parent)
   button_matrix_XLS = MakeButton("button_matrix_XLS", QStringLiteral("Doc ID - prob"), this);
   SentAnalysisBtn = MakeButton("SentAnalysisBtn", QStringLiteral("Sent analysis"), this);
   sBitBtn1 = MakeButton("sBitBtn1", QStringLiteral("Graphics..."), this);
+  CrosstabBtn = MakeButton("CrosstabBtn", QStringLiteral("Topics by period..."), this);
+  CrosstabBtn->setToolTip(
+      QStringLiteral("Every topic's mass, documents and mean polarity by period of the documents' dates and by a "
+                     "metadata field, as a table and a heat map"));
   Button_non_lem_doc_save = MakeButton("Button_non_lem_doc_save", QStringLiteral("Met. data - prob"), this);
   AvgDistBtn = MakeButton("AvgDistBtn", QStringLiteral("word-doc data"), this);
   doc_topic_distr = MakeButton("doc_topic_distr", QStringLiteral("Topic Distribution"), this);
@@ -68,8 +90,8 @@ TTopDocumentsWindow::TTopDocumentsWindow(QWidget* parent)
   fields->addWidget(document_FilenameEdit1, 1, 3);
   fields->setColumnStretch(4, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {CSV_text_prob, button_matrix_XLS, SentAnalysisBtn, sBitBtn1, Button_non_lem_doc_save,
-                         AvgDistBtn, doc_topic_distr})
+  for (QPushButton* b : {CSV_text_prob, button_matrix_XLS, SentAnalysisBtn, sBitBtn1, CrosstabBtn,
+                         Button_non_lem_doc_save, AvgDistBtn, doc_topic_distr})
     buttons->addWidget(b);
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);
@@ -88,6 +110,7 @@ TTopDocumentsWindow::TTopDocumentsWindow(QWidget* parent)
   connect(doc_topic_distr, &QPushButton::clicked, this, &TTopDocumentsWindow::doc_topic_distrClick);
   connect(SentAnalysisBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::SentAnalysisBtnClick);
   connect(sBitBtn1, &QPushButton::clicked, this, &TTopDocumentsWindow::sBitBtn1Click);
+  connect(CrosstabBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::CrosstabBtnClick);
 }
 
 TTopDocumentsWindow::~TTopDocumentsWindow() {
@@ -208,23 +231,41 @@ void TTopDocumentsWindow::doc_topic_distrClick() {
 void TTopDocumentsWindow::BuildTopicSentiment(QVBoxLayout* layout) {
   TopicSentGb = new QGroupBox(QStringLiteral("Topic sentiment"), this);
   TopicSentGb->setObjectName(QStringLiteral("TopicSentGb"));
-  TopicSentGrid = new QTableWidget(0, 4, TopicSentGb);
+  TopicSentGrid = new QTableWidget(0, 6, TopicSentGb);
   TopicSentGrid->setObjectName(QStringLiteral("TopicSentGrid"));
-  TopicSentGrid->setHorizontalHeaderLabels(
-      {QStringLiteral("Topic"), QStringLiteral("Positive"), QStringLiteral("Negative"), QStringLiteral("Documents")});
+  TopicSentGrid->setHorizontalHeaderLabels({QStringLiteral("Topic"), QStringLiteral("Polarity"), QStringLiteral("Low"),
+                                            QStringLiteral("High"), QStringLiteral("Coverage"),
+                                            QStringLiteral("Documents")});
   TopicSentGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TopicSentGrid->verticalHeader()->hide();
   TopicSentGrid->setMaximumHeight(150);
+  // In topic order until the user clicks a header.
+  TopicSentGrid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+  TopicSentGrid->setSortingEnabled(true);
   TopicSentGrid->setToolTip(
-      QStringLiteral("The probability-weighted means of the positive and negative scores of each topic's documents"));
+      QStringLiteral("Polarity: the probability-weighted mean of the documents' polarity (P - N) / (P + N) of their "
+                     "dictionary words' strengths, negations flipping a word; Low, High: its bootstrap 95 % interval "
+                     "(%1 resamples); Coverage: the mean share of dictionary words; Documents: how many documents the "
+                     "mean rests on")
+          .arg(kDefaultBootstrapResamples));
   TopicSentSaveBtn = new QPushButton(QStringLiteral("Topic sentiment to CSV..."), TopicSentGb);
   TopicSentSaveBtn->setObjectName(QStringLiteral("TopicSentSaveBtn"));
+  DocPolaritySaveBtn = new QPushButton(QStringLiteral("Documents' polarity to CSV..."), TopicSentGb);
+  DocPolaritySaveBtn->setObjectName(QStringLiteral("DocPolaritySaveBtn"));
+  DocPolaritySaveBtn->setToolTip(
+      QStringLiteral("Every document of the corpus: its positive, negative and negated dictionary words, its lemmas, "
+                     "polarity and coverage"));
+  auto* side = new QVBoxLayout;
+  side->addWidget(TopicSentSaveBtn);
+  side->addWidget(DocPolaritySaveBtn);
+  side->addStretch(1);
   auto* row = new QHBoxLayout(TopicSentGb);
   row->addWidget(TopicSentGrid, 1);
-  row->addWidget(TopicSentSaveBtn, 0, Qt::AlignTop);
+  row->addLayout(side);
   layout->addWidget(TopicSentGb);
   TopicSentGb->hide();
   connect(TopicSentSaveBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::TopicSentSaveBtnClick);
+  connect(DocPolaritySaveBtn, &QPushButton::clicked, this, &TTopDocumentsWindow::DocPolaritySaveBtnClick);
 }
 
 void TTopDocumentsWindow::ClearTopicSentiment() {
@@ -234,23 +275,45 @@ void TTopDocumentsWindow::ClearTopicSentiment() {
 }
 
 void TTopDocumentsWindow::ShowTopicSentiment() {
+  const TMainFrm* frm = MainFrm();
+  const std::string dictFile = frm ? frm->SentDicFileName() : std::string();
+  TSentimentDictionary dict;
+  TSentimentModifiers mods;
   std::string error;
-  if (!ReadTopicSentiment(SortedFile(), -1, m_topicSent, error)) {
+  bool ok = dict.Load(dictFile, error) && mods.LoadDefault(error);
+  if (ok) {
+    mods.window = NegationWindowSetting();
+    TCorpusPolarity corpus(dict, mods);
+    ok = corpus.Open(CurrentCorpus(), error);
+    if (ok) {
+      WaitDialogScope wait(QStringLiteral("\r\nTopic polarity..."));
+      WaitDialogProgress progress;
+      TopicPolarityRequest rq;
+      rq.sortedTheta = SortedFile();
+      ok = ReadTopicPolarity(rq, corpus, m_topicSent, error, &progress);
+    }
+  }
+  if (!ok) {
     ClearTopicSentiment();
     SetStatus(QString::fromStdString(error));
     return;
   }
+  TopicSentGrid->setSortingEnabled(false);
   TopicSentGrid->setRowCount(static_cast<int>(m_topicSent.size()));
   for (int i = 0; i < static_cast<int>(m_topicSent.size()); ++i) {
-    const TopicSentiment& t = m_topicSent[static_cast<size_t>(i)];
-    const QString cells[4] = {QString::number(t.topic), QString::fromStdString(FormatTopicScore(t.positive)),
-                              QString::fromStdString(FormatTopicScore(t.negative)), QString::number(t.documents)};
-    for (int c = 0; c < 4; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
+    const TopicPolarity& t = m_topicSent[static_cast<size_t>(i)];
+    const double values[6] = {static_cast<double>(t.topic),    t.polarity, t.low, t.high, t.coverage,
+                              static_cast<double>(t.documents)};
+    for (int c = 0; c < 6; ++c) {
+      const bool whole = c == 0 || c == 5;
+      auto* item = new TNumberItem(
+          whole ? QString::number(static_cast<int>(values[c])) : QString::fromStdString(FormatPolarity(values[c])),
+          values[c]);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       TopicSentGrid->setItem(i, c, item);
     }
   }
+  TopicSentGrid->setSortingEnabled(true);
   TopicSentGb->show();
 }
 
@@ -272,13 +335,57 @@ void TTopDocumentsWindow::TopicSentSaveBtnClick() {
   const QString file = AskExportFile();
   if (file.isEmpty()) return;
   std::string error;
-  if (!WriteTopicSentimentCsv(file.toUtf8().toStdString(), m_topicSent, error)) {
+  if (!WriteTopicPolarityCsv(file.toUtf8().toStdString(), m_topicSent, error)) {
     Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
     return;
   }
   const QString done = QStringLiteral("Saved the sentiment of %1 topics to %2").arg(m_topicSent.size()).arg(file);
   SetStatus(done);
   WriteLog(done.toStdString());
+}
+
+void TTopDocumentsWindow::DocPolaritySaveBtnClick() {
+  if (m_topicSent.empty()) {
+    SetStatus(QStringLiteral("No polarity yet: press \"Sent analysis\" first."));
+    return;
+  }
+  const QString file = AskExportFile();
+  if (file.isEmpty()) return;
+  const TMainFrm* frm = MainFrm();
+  TSentimentDictionary dict;
+  TSentimentModifiers mods;
+  DocumentPolarityTableResult r;
+  if (dict.Load(frm ? frm->SentDicFileName() : std::string(), r.error) && mods.LoadDefault(r.error)) {
+    mods.window = NegationWindowSetting();
+    WaitDialogScope wait(QStringLiteral("\r\nDocuments' polarity..."));
+    WaitDialogProgress progress;
+    r = WriteDocumentPolarityCsv(file.toUtf8().toStdString(), CurrentCorpus(), dict, mods, &progress);
+  }
+  if (!r.ok) {
+    SetStatus(QString::fromStdString(r.error));
+    if (r.error != kStoppedText)
+      Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(r.error));
+    return;
+  }
+  const QString done = QStringLiteral("Saved the polarity of %1 documents (%2 with dictionary words) to %3")
+                           .arg(r.documents)
+                           .arg(r.withWords)
+                           .arg(file);
+  SetStatus(done);
+  WriteLog(done.toStdString());
+}
+
+void TTopDocumentsWindow::CrosstabBtnClick() {
+  const std::string file = SortedFile();
+  if (file.empty()) {
+    SetStatus(QStringLiteral("Nothing to count: sort the documents first."));
+    return;
+  }
+  TMainFrm* frm = MainFrm();
+  if (!frm || !frm->ResultWindows()) return;
+  std::vector<std::string> labels;
+  if (!frm->m_TmpFilePhiName.empty()) labels = ReadTopicLabelsFor(frm->m_TmpFilePhiName, fgDataGrid->ColCount());
+  frm->ResultWindows()->Crosstab().ShowTableOf(file, CurrentCorpus(), std::move(labels));
 }
 
 void TTopDocumentsWindow::sBitBtn1Click() {

@@ -2,8 +2,9 @@
 // per topic, its documents from the most to the least probable
 // ("number:probability"), the original text of the focused document, the
 // document exports (layouts 1, 3 and 2), the "word-doc data" export, the
-// sentiment pass ("Sent analysis") with the topic sentiment summary it shows
-// after, and the documents timeline ("Graphics...").
+// sentiment pass ("Sent analysis") with the topic polarity summary it shows
+// after (results/topic_polarity.h), the documents timeline ("Graphics...")
+// and the topics by period and field ("Topics by period...").
 #pragma once
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "gui/result_windows/sorted_result_window.h"
 #include "results/sentiment_views.h"
+#include "results/topic_polarity.h"
 
 class QGroupBox;
 class QTableWidget;
@@ -36,8 +38,8 @@ public:
   void PrepareSort() { ResetForSort(); }
   // The "word-doc data" export is running.
   bool WordsDocsExportRunning() const { return static_cast<bool>(m_WordsDocsExport); }
-  // The topic sentiment of the last "Sent analysis".
-  const std::vector<TopicSentiment>& TopicSentimentRows() const { return m_topicSent; }
+  // The topic polarity of the last "Sent analysis".
+  const std::vector<TopicPolarity>& TopicSentimentRows() const { return m_topicSent; }
 
   void fgDataGridSelChanged();
   void CSV_text_probClick();
@@ -49,6 +51,10 @@ public:
   void SentAnalysisBtnClick();
   void sBitBtn1Click();
   void TopicSentSaveBtnClick();
+  // "Documents' polarity to CSV...": every document's tokens, polarity and coverage.
+  void DocPolaritySaveBtnClick();
+  // "Topics by period...": the window "Topics by period and field" on the shown file.
+  void CrosstabBtnClick();
 
 private:
   void BuildTopicSentiment(QVBoxLayout* layout);
@@ -66,17 +72,19 @@ private:
   QPushButton* button_matrix_XLS = nullptr;                 // "Doc ID - prob"
   QPushButton* SentAnalysisBtn = nullptr;                   // "Sent analysis"
   QPushButton* sBitBtn1 = nullptr;                          // "Graphics..."
+  QPushButton* CrosstabBtn = nullptr;                       // "Topics by period..."
   QPushButton* Button_non_lem_doc_save = nullptr;           // hidden "Met. data - prob"
   QPushButton* AvgDistBtn = nullptr;                        // hidden "word-doc data"
   QPushButton* doc_topic_distr = nullptr;                   // hidden "Topic Distribution"
   QLabel* StatusLbl = nullptr;
-  QGroupBox* TopicSentGb = nullptr;         // "Topic sentiment", shown after "Sent analysis"
-  QTableWidget* TopicSentGrid = nullptr;    // topic, positive, negative, documents
-  QPushButton* TopicSentSaveBtn = nullptr;  // "Topic sentiment to CSV..."
+  QGroupBox* TopicSentGb = nullptr;           // "Topic sentiment", shown after "Sent analysis"
+  QTableWidget* TopicSentGrid = nullptr;      // topic, polarity, low, high, coverage, documents
+  QPushButton* TopicSentSaveBtn = nullptr;    // "Topic sentiment to CSV..."
+  QPushButton* DocPolaritySaveBtn = nullptr;  // "Documents' polarity to CSV..."
 
   int m_PrevCol = -1, m_PrevRow = -1;                   // last focused cell
   std::unique_ptr<TWordsDocsExport> m_WordsDocsExport;  // running export worker
-  std::vector<TopicSentiment> m_topicSent;
+  std::vector<TopicPolarity> m_topicSent;
 };
 
 }  // namespace vardex

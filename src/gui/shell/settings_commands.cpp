@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "gui/topic_models/gibbs_lda_tab.h"
 #include "gui/topic_models/model_tabs.h"
 #include "gui/widgets/file_dialogs.h"
+#include "results/sentiment_modifiers.h"
 #include "shell/file_history.h"
 #include "shell/project_file.h"
 #include "shell/settings_file.h"
@@ -141,6 +143,8 @@ void TSettingsCommands::LoadSettings() {
   m_frm.m_FileHistory = s.fileHistory;
   m_frm.m_FileHistoryMax = s.fileHistoryMax;
   ApplyProcessSettings(s);
+  if (auto* negation = m_frm.findChild<QSpinBox*>(QStringLiteral("csbdNegWindowSe")))
+    negation->setValue(NegationWindowSetting());
   // The empty menu shows its placeholder entry from the start.
   UpdateFileHistoryMenu();
 }

@@ -63,7 +63,9 @@ Built BuildBehindWaitDialog(std::function<bool(TopicModel&, std::string&)> load)
   return job.get();
 }
 
-bool Show(Built built) {
+// theta, corpus: the Theta file and corpus of the model (empty for HDP),
+// for the window "Topics by period and field".
+bool Show(Built built, const std::string& theta = {}, const std::string& corpus = {}) {
   if (!built.ok) {
     WriteLog("Topic overview: " + built.error);
     TopicOverviewDialogs().error(
@@ -74,6 +76,7 @@ bool Show(Built built) {
   WriteLog("Topic overview: " + built.model.description);
   TTopicOverviewFrm* w = EnsureTopicOverviewFrm();
   w->SetModel(std::move(built.model), std::move(built.overview));
+  w->SetThetaSource(theta, corpus);
   w->show();
   w->raise();
   w->activateWindow();
@@ -142,8 +145,9 @@ bool TTopicOverviewCommands::OpenModelOverview() {
   }
   const std::string phi = m_frm.m_TmpFilePhiName, theta = m_frm.m_TmpFileThetaName, corpus = m_frm.m_CurrLDABinFile;
   return Show(BuildBehindWaitDialog([phi, theta, corpus](TopicModel& m, std::string& error) {
-    return LoadLdaTopicModel(phi, theta, corpus, m, error);
-  }));
+                return LoadLdaTopicModel(phi, theta, corpus, m, error);
+              }),
+              theta, corpus);
 }
 
 bool TTopicOverviewCommands::OpenHdpOverview() {

@@ -21,6 +21,8 @@
 #include "analysis/topic_labels.h"
 #include "analysis/topic_overview_export.h"
 #include "analysis/topic_overview_html.h"
+#include "gui/result_windows/crosstab_window.h"
+#include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
 #include "gui/topic_overview/relevance_bars_view.h"
 #include "gui/topic_overview/topic_map_view.h"
@@ -102,6 +104,8 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   SaveBarsBtn = MakeButton("SaveBarsBtn", QStringLiteral("Save bars as PNG..."), this);
   ExportCsvBtn = MakeButton("ExportCsvBtn", QStringLiteral("Export relevance table..."), this);
   ExportCsvBtn->setToolTip(QStringLiteral("The most relevant words of every topic at the slider's \u03bb, as CSV"));
+  CrosstabBtn = MakeButton("CrosstabBtn", QStringLiteral("Topics by period and field..."), this);
+  CrosstabBtn->setEnabled(false);
   SaveHtmlBtn = MakeButton("SaveHtmlBtn", QStringLiteral("Save overview as web page..."), this);
   SaveHtmlBtn->setToolTip(QStringLiteral(
       "One self-contained page (map, topics, \u03bb slider, relevance bars) that works offline in any browser"));
@@ -144,7 +148,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   split->setStretchFactor(1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(StatusLbl, 1);
-  for (QPushButton* b : {SaveMapBtn, SaveBarsBtn, ExportCsvBtn, SaveHtmlBtn}) buttons->addWidget(b);
+  for (QPushButton* b : {CrosstabBtn, SaveMapBtn, SaveBarsBtn, ExportCsvBtn, SaveHtmlBtn}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SourceLbl);
   layout->addWidget(split, 1);
@@ -181,6 +185,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(SaveMapBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveMapBtnClick);
   connect(SaveBarsBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveBarsBtnClick);
   connect(ExportCsvBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::ExportCsvBtnClick);
+  connect(CrosstabBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::CrosstabBtnClick);
   connect(SaveHtmlBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveHtmlBtnClick);
   for (QWidget* w :
        {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
@@ -191,9 +196,26 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
 
 TTopicOverviewFrm::~TTopicOverviewFrm() = default;
 
+void TTopicOverviewFrm::SetThetaSource(std::string theta, std::string corpus) {
+  m_theta = std::move(theta);
+  m_corpus = std::move(corpus);
+  const bool on = !m_theta.empty() && !m_corpus.empty() && m_model.K > 0;
+  CrosstabBtn->setEnabled(on);
+  CrosstabBtn->setToolTip(on ? QStringLiteral("Every topic's mass, documents and mean polarity by period of the "
+                                              "documents' dates and by a metadata field, as a table and a heat map")
+                             : QStringLiteral("Needs the Theta file of a Gibbs LDA or BigARTM run"));
+}
+
+void TTopicOverviewFrm::CrosstabBtnClick() {
+  TMainFrm* frm = MainFrm();
+  if (m_theta.empty() || !frm || !frm->ResultWindows()) return;
+  frm->ResultWindows()->Crosstab().ShowTableOf(m_theta, m_corpus, m_labels);
+}
+
 void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview) {
   m_model = std::move(model);
   m_overview = std::move(overview);
+  SetThetaSource({}, {});  // the opener names the new model's Theta
   m_labelsFile = TopicLabelsFileFor(m_model.phiFile);
   m_labels = ReadTopicLabels(m_labelsFile, m_model.K);
   QString source = QString::fromStdString(m_model.description);

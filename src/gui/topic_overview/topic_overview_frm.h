@@ -5,7 +5,9 @@
 // right, the most relevant words of the selected topic as bars, with the
 // relevance weight lambda on a slider, and the label of the selected topic.
 // Labels are saved beside the model's topic file as soon as they are edited.
-// The map and the bars export as PNG, the relevance table as CSV.
+// The map and the bars export as PNG, the relevance table as CSV. For a
+// model with a Theta file, "Topics by period and field..." opens that window
+// on it.
 #pragma once
 #include <QWidget>
 #include <functional>
@@ -41,6 +43,8 @@ public:
   const TopicModel& Model() const { return m_model; }
   const TopicOverview& Overview() const { return m_overview; }
   const std::vector<std::string>& Labels() const { return m_labels; }
+  // The Theta file and corpus of the model shown (empty: none, as for HDP).
+  void SetThetaSource(std::string theta, std::string corpus);
 
   int SelectedTopic() const { return m_selected; }
   void SelectTopic(int k);
@@ -57,6 +61,7 @@ public:
   void SaveBarsBtnClick();
   void ExportCsvBtnClick();
   void SaveHtmlBtnClick();
+  void CrosstabBtnClick();
 
   // The hover text of a topic on the map.
   QString TopicToolTip(int k) const;
@@ -74,6 +79,7 @@ private:
   QPushButton* SaveBarsBtn = nullptr;   // "Save bars as PNG..."
   QPushButton* ExportCsvBtn = nullptr;  // "Export relevance table..."
   QPushButton* SaveHtmlBtn = nullptr;   // "Save overview as web page..."
+  QPushButton* CrosstabBtn = nullptr;   // "Topics by period and field..."
   QLabel* StatusLbl = nullptr;
 
   void ApplyLambda();
@@ -87,6 +93,7 @@ private:
   TopicOverview m_overview;
   std::vector<std::string> m_labels;
   std::string m_labelsFile;
+  std::string m_theta, m_corpus;  // the model's Theta file and corpus, when it has them
   int m_selected = -1;
   double m_lambda = kDefaultRelevanceLambda;
   bool m_filling = false;
