@@ -211,6 +211,11 @@ TEST_F(Step1GroupTest, WorkbookColumnsChosenInTheDialog) {
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Дата"));
     EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("Новый мост в Казани открыли, the bridge is great"));
     EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("1500"));
+    // The first guess: the longest values are the text, the dates the date.
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("st1TextColumnCb"))->currentText(), QStringLiteral("Текст"));
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("st1DateColumnCb"))->currentText(), QStringLiteral("Дата"));
+    EXPECT_EQ(grid->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(grid->item(1, 0)->checkState(), Qt::Checked);
     dlg.findChild<QComboBox*>(QStringLiteral("st1TextColumnCb"))->setCurrentText(QStringLiteral("Текст"));
     dlg.findChild<QComboBox*>(QStringLiteral("st1DateColumnCb"))->setCurrentText(QStringLiteral("Дата"));
     grid->item(4, 0)->setCheckState(Qt::Unchecked);  // "Охват" is no field

@@ -14,6 +14,21 @@ namespace {
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
+// "2024-05-01", "01.05.2024", "5/1/24 10:00": digits with "-", "." or "/" between them.
+bool LooksLikeDate(const std::string& v) {
+  if (v.size() < 6 || v.size() > 25) return false;
+  int digits = 0, seps = 0;
+  for (char c : v) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '-' || c == '.' || c == '/')
+      ++seps;
+    else if (c != ' ' && c != ':' && c != 'T')
+      return false;
+  }
+  return seps >= 2 && digits >= 4;
+}
+
 bool AskWithDialog(QWidget* parent, const std::string& file, TColumnChoice& choice, int& sheet) {
   TColumnsDialog dlg(file, sheet, parent);
   if (!dlg.Loaded()) return false;
@@ -41,8 +56,7 @@ TColumnsDialog::TColumnsDialog(const std::string& file, int sheet, QWidget* pare
   st1DateColumnCb->setObjectName(QStringLiteral("st1DateColumnCb"));
   st1ColumnsGrid = new QTableWidget(0, 2, this);
   st1ColumnsGrid->setObjectName(QStringLiteral("st1ColumnsGrid"));
-  st1ColumnsGrid->setHorizontalHeaderLabels(
-      {QStringLiteral("Column (checked: a metadata field)"), QStringLiteral("First value")});
+  st1ColumnsGrid->setHorizontalHeaderLabels({QStringLiteral("Column"), QStringLiteral("First value")});
   st1ColumnsGrid->horizontalHeader()->setStretchLastSection(true);
   st1ColumnsGrid->verticalHeader()->setVisible(false);
   st1ColumnsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,8 +113,23 @@ void TColumnsDialog::Load(int sheet) {
     if (first.size() > 80) first = first.left(80) + QStringLiteral("...");
     st1ColumnsGrid->setItem(static_cast<int>(c), 1, new QTableWidgetItem(first));
   }
-  st1ColumnsNote->setText(m_loaded ? QStringLiteral("A document holds at most 20 fields; the date, when chosen, "
-                                                    "is field 1. The header's names become the fields' names.")
+  st1ColumnsGrid->resizeColumnToContents(0);
+  // A first guess: the text is the column with the longest first value, the
+  // date the first column whose value reads like a date.
+  int text = 0, date = -1;
+  for (size_t c = 0; c < m_preview.firstValues.size(); ++c) {
+    const std::string& v = m_preview.firstValues[c];
+    if (v.size() > m_preview.firstValues[static_cast<size_t>(text)].size()) text = static_cast<int>(c);
+    if (date < 0 && LooksLikeDate(v)) date = static_cast<int>(c);
+  }
+  if (date == text) date = -1;
+  st1TextColumnCb->setCurrentIndex(text);
+  st1DateColumnCb->setCurrentIndex(date + 1);
+  for (int r = 0; r < st1ColumnsGrid->rowCount(); ++r)
+    st1ColumnsGrid->item(r, 0)->setCheckState(r == text || r == date ? Qt::Unchecked : Qt::Checked);
+  st1ColumnsNote->setText(m_loaded ? QStringLiteral("Checked columns are kept as metadata fields (at most 20; the "
+                                                    "date, when chosen, is field 1). The header's names become the "
+                                                    "fields' names.")
                                    : QStringLiteral("Cannot read the file: ") + Q(m_error));
 }
 
