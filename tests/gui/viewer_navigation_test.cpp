@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -150,9 +151,13 @@ TEST_F(ViewerNavigation, FieldsAreNamedByTheirCaptions) {
   ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
   const QString expected[] = {QStringLiteral("Дата"), QStringLiteral("Field 2"), QStringLiteral("Город"),
                               QStringLiteral("Field 4")};
+  auto* dictFields = Find<QListWidget>("dbaFieldsListLb");
+  auto* dictDate = Find<QComboBox>("dbaDateTimeFieldCb");
   for (int k = 1; k <= 4; ++k) {
     EXPECT_EQ(grid->horizontalHeaderItem(3 + k)->text(), expected[k - 1]) << k;
     EXPECT_EQ(column->itemText(k), expected[k - 1]) << k;
+    EXPECT_EQ(dictFields->item(k - 1)->text(), expected[k - 1]) << k;  // the ARTM dictionaries' fields
+    EXPECT_EQ(dictDate->itemText(k), expected[k - 1]) << k;
   }
   // Another corpus without captions: the numbers again.
   ASSERT_TRUE(WriteFieldCaptions(corpus, {}));

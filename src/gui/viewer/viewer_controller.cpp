@@ -31,6 +31,7 @@
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/viewer/artm_dicts_page.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_tool_dialogs.h"
 #include "gui/widgets/file_dialogs.h"
@@ -344,6 +345,7 @@ void TViewerController::ShowFieldCaptions() {
     vbfGrid->setHorizontalHeaderItem(3 + k, new QTableWidgetItem(text));
     filtColumnCb->setItemText(k, text);
   }
+  if (TArtmDictsPage* dicts = ArtmDictsPage()) dicts->ShowFieldCaptions(captions);
 }
 
 void TViewerController::CloseCorpus() {
