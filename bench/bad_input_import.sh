@@ -49,10 +49,11 @@ empty = binary = readable = 0
 for i, data in enumerate([b"", b"", b"\xef\xbb\xbf", b" \r\n\t ", b"<p></p>&nbsp;"]):
     put("a_empty%d.txt" % i, data); empty += 1
 for i, data in enumerate([b"\x7fELF\x02\x01\x01\x00" + bytes(200), b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR",
-                          b"PK\x03\x04\x14\x00\x00\x00\x08\x00" + b"z" * 5000,
-                          bytes(rnd.randrange(256) for _ in range(4096)) + b"\x00",
-                          ("текст " * 100).encode() + b"\x00tail"]):
+                          b"PK\x03\x04\x14\x00\x00\x00\x08\x00" + bytes(rnd.randrange(256) for _ in range(5000)),
+                          bytes(rnd.randrange(256) for _ in range(4096)) + b"\x00"]):
     put("a_binary%d.txt" % i, data); binary += 1
+# A stray NUL in a text: a text.
+put("b_nul.txt", ("текст " * 100).encode() + b"\x00tail"); readable += 1
 for i in range(5):
     put("b_cp1251_%d.txt" % i, text(200).encode("cp1251")); readable += 1
     put("b_utf8_%d.txt" % i, text(200).encode("utf-8")); readable += 1

@@ -26,7 +26,7 @@ packages=(
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-sklearn manpages time
-             manpages-ru debian-faq-ru developers-reference-ru fortunes-ru)
+             manpages-ru debian-faq-ru developers-reference-ru fortunes-ru wamerican)
 fi
 
 # The suite runs commands under the Russian and the US locale as well as C.UTF-8.

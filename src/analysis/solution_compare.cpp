@@ -259,7 +259,7 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
     for (int k = 1; k < N; ++k) {
       std::string& cell = res.matrix.Cell(j, k);
       double d = 0;
-      if (!TryParseDouble(cell, d, fs)) d = res.dMax;
+      if (!ParseStoredNumber(cell, d)) d = res.dMax;
       double s;
       if (res.dMax != 0)
         s = (1 - d / res.dMax) * 100;
@@ -271,7 +271,7 @@ KlbRunResult RunKlbDistance(const TClusterSolutionInfo& first, const TClusterSol
   // Best match per column, from the similarities as written.
   auto similarityAt = [&](int j, int k) {
     double s = 0;
-    return TryParseDouble(res.matrix.Cell(j, k), s, fs) ? s : -std::numeric_limits<double>::infinity();
+    return ParseStoredNumber(res.matrix.Cell(j, k), s) ? s : -std::numeric_limits<double>::infinity();
   };
   for (int j = 1; j < N; ++j) {
     TTopicMatch match{j, 0, 0};

@@ -122,7 +122,7 @@ SolutionLoadResult LoadClusterSolution(const std::string& csvFile, const std::st
     for (size_t i = 1; i < fields.size(); ++i) {
       const std::string value = WithoutChar(fields[i], '"');
       double v = 0;
-      if (!TryParseDouble(TrimBlanks(value), v, fset))
+      if (!ParseStoredNumber(TrimBlanks(value), v))
         return fail("Line " + std::to_string(lineNo) + " of " + shown + ", field " + std::to_string(i + 1) + ": " +
                     Quoted(TrimBlanks(value)) + " is not a number.");
       if (std::fabs(v) > FLT_MAX)

@@ -38,8 +38,8 @@ bool ReadDocumentLengths(const std::string& corpusFile, int M, std::vector<doubl
       error = "the corpus " + corpusFile + " has no bag-of-words section";
       return false;
     }
-    if (B != M) {
-      error = "the corpus " + corpusFile + " has " + std::to_string(B) + " documents, the Theta file " +
+    if (const int numbered = DocumentsByNumber(doc); numbered != M) {
+      error = "the corpus " + corpusFile + " has " + std::to_string(numbered) + " documents, the Theta file " +
               std::to_string(M) + ": they are not of one model run";
       return false;
     }
@@ -142,6 +142,13 @@ bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile,
   const int M = theta.RowCount() - 1;  // row 0 is the heading row
   std::vector<double> lengths;
   if (!ReadDocumentLengths(corpusFile, M, lengths, m.tokens, error)) return false;
+  // The words as people read them (the corpus keeps their shown forms).
+  TWordForms forms;
+  if (!forms.ReadFile(corpusFile, &error)) {
+    error = "cannot read the word forms of " + corpusFile + ": " + error;
+    return false;
+  }
+  ShowWordForms(m, forms);
 
   std::vector<double> masses(static_cast<size_t>(K));
   std::vector<float> tcol(static_cast<size_t>(M) + 1);
@@ -158,6 +165,11 @@ bool LoadLdaTopicModel(const std::string& phiFile, const std::string& thetaFile,
                   " documents, " + std::to_string(m.tokens) + " tokens (" + fs::path(phiFile).filename().string() + ")";
   model = std::move(m);
   return true;
+}
+
+void ShowWordForms(TopicModel& m, const TWordForms& forms) {
+  if (forms.Empty()) return;
+  for (std::string& w : m.words) w = Cp1251ToUtf8(forms.Shown(Utf8ToCp1251(w)));
 }
 
 bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFile, TopicModel& model,

@@ -5,7 +5,8 @@
 //    Theta file (row 0 a heading row, row d + 1 document d, columns
 //    "Col_Topic<k>") and the corpus file whose bag-of-words section gives
 //    every document's length (its number of word identifiers), so that a
-//    topic's share is the part of all tokens it holds;
+//    topic's share is the part of all tokens it holds, and the forms its
+//    words are shown in (corpus/word_forms.h);
 //  - an HDP run: the final snapshot (topic-word token counts smoothed by its
 //    eta, topic shares from the topics' token counts) with the word list
 //    that the LDA-C export wrote beside the run's input.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "analysis/topic_overview.h"
+#include "corpus/word_forms.h"
 
 namespace vardex {
 
@@ -32,6 +34,10 @@ bool LoadPhiTopicModel(const std::string& phiFile, TopicModel& model, std::strin
 // The labels file sits beside "final.topics".
 bool LoadHdpTopicModel(const std::string& folder, const std::string& wordListFile, TopicModel& model,
                        std::string& error);
+
+// The words of a model shown in the forms a corpus keeps for them (words
+// the forms do not name stay as they are).
+void ShowWordForms(TopicModel& model, const TWordForms& forms);
 
 // The Phi and Theta columns of topic k (from 1).
 std::string TopicColumnName(int k);

@@ -187,7 +187,7 @@ AvgDistResult CalcAverageDist(const std::string& corpusFile, const std::string& 
     std::string_view probText = sc.prob;
     if (const size_t c = probText.find(':'); c != std::string_view::npos) probText = probText.substr(0, c);
     double prob = 0;
-    if (!sc.hasColon || !TryParseDouble(TrimBlanks(probText), prob, fset))
+    if (!sc.hasColon || !ParseStoredNumber(TrimBlanks(probText), prob))
       return fail("Row " + std::to_string(r + 1) + " of topic " + std::to_string(p.topic) +
                   " in the sorted Phi file holds no probability: \"" + Cp1251ToUtf8(cell) + "\".");
     res.wordList[static_cast<size_t>(r)] = std::string(sc.label);

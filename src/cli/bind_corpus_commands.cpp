@@ -60,9 +60,11 @@ void BindArtmDicts(CLI::App& root) {
       ->delimiter(',')
       ->check(CLI::Range(1, 20));
   cmd->add_option("--date-field", o->dateField,
-                  "the field that holds dates: its tokens are the normalised date, not lemmas (0: none)")
+                  "the field that holds dates: its tokens are the dates in one form (0: none); every other "
+                  "value is one token as it stands")
       ->check(CLI::Range(0, 20));
-  cmd->add_option("--lang", o->lang, "analyser of the field texts: ru (mystem) or en (porterstem)")
+  // Scripts written when field values were lemmatized pass an analyser.
+  cmd->add_option("--lang", o->lang, "accepted for older scripts; no effect (field values are not lemmatized)")
       ->check(CLI::IsMember({"ru", "en"}));
   cmd->callback([o] { RunArtmDicts(*o); });
 }
@@ -139,7 +141,11 @@ void BindImport(CLI::App& root) {
                   "header names of the metadata columns, comma-separated (default: all other columns)");
   cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
   cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
-  cmd->add_option("--lang", opts->lang, "analyser: ru (mystem) or en (porterstem)")->check(CLI::IsMember({"ru", "en"}));
+  cmd->add_option("--lang", opts->lang,
+                  "analyser: auto (each word by its letters: Cyrillic to mystem, Latin to porterstem), ru (mystem) "
+                  "or en (porterstem)")
+      ->check(CLI::IsMember({"auto", "ru", "en"}))
+      ->capture_default_str();
   cmd->add_option("--codepage", opts->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
       ->check(CLI::IsMember({"utf", "ansi"}));
   auto* params = cmd->add_option("--params", opts->params,
@@ -182,8 +188,8 @@ void BindPipeline(CLI::App& root) {
   folder->excludes(csv);
   cmd->add_option("--out-dir", o->outDir, "output folder (created when missing)")->required();
   cmd->add_option("--lang", o->lang,
-                  "ru (mystem), en (porterstem) or auto: each file by its letters, a mixed folder with both "
-                  "analysers")
+                  "auto: each word by its letters (Cyrillic to mystem, Latin to porterstem), ru (mystem) or en "
+                  "(porterstem)")
       ->check(CLI::IsMember({"ru", "en", "auto"}))
       ->capture_default_str();
   cmd->add_option("--codepage", o->codepage, "encoding of the sources: utf (UTF-8) or ansi (Windows-1251)")
@@ -324,6 +330,8 @@ void BindStopWords(CLI::App& root) {
   cmd->add_option("OUT", opts->out, "output corpus file")->required();
   cmd->add_option("--list", opts->list, "stop-word list, one word per line")->required()->check(CLI::ExistingFile);
   cmd->add_option("--threads", opts->threads, "threads (0 = one per processor)")->check(CLI::NonNegativeNumber);
+  cmd->add_flag("--as-written", opts->asWritten,
+                "match the listed words only as written (default: also their lemmas or stems, by the analysers)");
   cmd->callback([opts] { RunStopWords(*opts); });
 }
 

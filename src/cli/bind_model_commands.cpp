@@ -105,7 +105,9 @@ void BindExportResults(CLI::App& root) {
   cmd->add_option("--mode", a->mode, "Layout: -2 .. 6")->required()->check(CLI::Range(-2, 6));
   cmd->add_option("GRID", a->grid, "Result column data file (Phi, Theta or a sorted file)")->required();
   cmd->add_option("OUT", a->out, "Semicolon file to write (.csv)")->required();
-  cmd->add_option("--corpus", a->corpus, "Corpus file of the documents (modes -1, 1, 2, 5)");
+  cmd->add_option(
+      "--corpus", a->corpus,
+      "Corpus file of the documents (modes -1, 1, 2, 5) or of the words, shown as people read them (0, 4, 6)");
   cmd->add_option("--rows", a->rows,
                   "Row count passed to the export (the last row written is N - 1, with each mode's fallbacks); "
                   "default: every row");

@@ -1,4 +1,4 @@
-// vardex-cli artm-dicts IN.vdlda OUT.dwdict --fields 3,7 [--date-field 3] [--lang ru|en]
+// vardex-cli artm-dicts IN.vdlda OUT.dwdict --fields 3,7 [--date-field 3]
 // The metadata dictionaries of an ARTM run: OUT.dwdict and the corpus copy
 // IN_bigartm.vdlda whose records carry the fields' token blocks.
 #include <algorithm>
@@ -20,7 +20,6 @@ void RunArtmDicts(const ArtmDictsOptions& o) {
   ArtmDictOptions opt;
   opt.fields.assign(unique.begin(), unique.end());  // list order: Field 1 before Field 2, ...
   opt.dateField = o.dateField;
-  opt.stemid = o.lang == "en" ? 1 : 0;
   TerminalProgress progress("Creating dictionary file...");
   const ArtmDictResult r = BuildArtmDictionaries(o.in, o.out, opt, progress);
   progress.Finish();
@@ -31,8 +30,7 @@ void RunArtmDicts(const ArtmDictsOptions& o) {
               << r.dictSizes[p] << " tokens\n";
   std::cout << "Corpus copy -> " << r.corpusCopy << " (" << r.writtenRecords << " of " << r.sourceRecords
             << " documents have words)\n";
-  std::cout << "Analyser: " << r.analysedValues << " distinct values of " << r.fieldValues << " in "
-            << r.analyserProcesses << " process(es)\n";
+  std::cout << "Field values: " << r.fieldValues << " (one token each), dates in one form\n";
 }
 
 }  // namespace vardex::cli

@@ -11,6 +11,7 @@
 #include "platform/format_settings.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
+#include "results/shown_words_grid.h"
 
 namespace vardex::cli {
 
@@ -43,6 +44,17 @@ void RunExportResults(const ExportResultsArgs& a) {
       break;
   }
   const int rowCount = a.rows >= 0 ? a.rows : table.VisibleRowCount();
+  // The words of a Phi as people read them: the forms of the corpus.
+  TWordForms forms;
+  if (!a.corpus.empty() && (a.mode == 0 || a.mode == 4 || a.mode == 6)) {
+    std::string error;
+    if (!forms.ReadFile(a.corpus, &error)) {
+      Fail("cannot read the word forms of " + a.corpus + ": " + error);
+      return;
+    }
+  }
+  const TShownWordsGrid shown(table, forms,
+                              a.mode == 0 ? TShownWordsGrid::Kind::WordColumn : TShownWordsGrid::Kind::SortedCells);
   TerminalProgress progress("Exporting");
   ExportResult r;
   if (a.format == "xlsx") {
@@ -50,14 +62,14 @@ void RunExportResults(const ExportResultsArgs& a) {
     r.ok = ExportThroughDelimited(
         a.out, ';', true, "Export",
         [&](const std::string& file, std::string& e) {
-          r = ExportToExcel72(table, file, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+          r = ExportToExcel72(shown, file, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
           e = r.error;
           return r.ok;
         },
         error);
     r.error = error;
   } else {
-    r = ExportToExcel72(table, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+    r = ExportToExcel72(shown, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
   }
   progress.Finish();
   if (!r.ok) {

@@ -1,6 +1,6 @@
 // vardex-cli import (--folder DIR | --csv FILE | --xlsx FILE [--sheet N]) --out FILE.vdlda
 //   [--text-column NAME] [--date-column NAME] [--field-columns A,B,...] [--trash FILE]
-//   [--lang ru|en] [--codepage utf|ansi] [--params TEXT] [--slots N]
+//   [--lang auto|ru|en] [--codepage utf|ansi] [--params TEXT] [--slots N]
 //   [--analyser-dir DIR] [--time-limit SEC] [--log FILE]
 // Step 1: cleans and lemmatizes a folder of text files (with its
 // metadata.csv) or a CSV export into a new corpus file. The worker is the
@@ -22,7 +22,7 @@ namespace vardex::cli {
 
 void RunImport(const ImportOptions& o) {
   const int page = o.codepage == "ansi" ? kCodePageAnsi : kCodePageUtf;
-  const int stemid = o.lang == "en" ? kStemEnglish : kStemRussian;
+  const int stemid = o.lang == "en" ? kStemEnglish : o.lang == "ru" ? kStemRussian : kStemAuto;
   const std::string params = o.paramsGiven ? o.params : (page == kCodePageUtf ? "-c -wl -e  utf-8" : "-c -wl");
   if (o.slots > 0) SetAnalyserSlotLimit(o.slots);
   if (o.timeLimit > 0) SetAnalyserTimeLimit(std::chrono::milliseconds(static_cast<long long>(o.timeLimit * 1000.0)));
@@ -64,8 +64,9 @@ void RunImport(const ImportOptions& o) {
     }
   }
   std::error_code ec;
-  if (!std::filesystem::exists(AnalyserPath(stemid), ec))
-    std::cerr << "Warning: analyser not found: " << AnalyserPath(stemid).string() << "\n";
+  for (const int id : AnalysersOf(stemid))
+    if (!std::filesystem::exists(AnalyserPath(id), ec))
+      std::cerr << "Warning: analyser not found: " << AnalyserPath(id).string() << "\n";
 
   std::unique_ptr<TImportCorpusWriter> writer;
   try {

@@ -68,7 +68,8 @@ public:
       std::cout << "Topic " << (k + 1) << ":";
       const size_t n = std::min(s.topWords[k].size(), static_cast<size_t>(m_o.batch.topWords));
       for (size_t i = 0; i < n; ++i)
-        std::cout << " " << Cp1251ToUtf8(GetWordText(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])]));
+        std::cout << " "
+                  << Cp1251ToUtf8(st.m_ModelWordForms.Shown(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])]));
       std::cout << "\n";
     }
     if (s.quality) {

@@ -18,6 +18,7 @@
 #include "cli/cli_status.h"
 #include "cli/commands/lda_engine.h"
 #include "corpus/word_and_freq.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
 #include "models/gibbs_engine_binding.h"
@@ -33,6 +34,7 @@ namespace {
 struct ModelData {
   std::vector<TldaDocument> docs;  // word-map indices (identifiers not in the map left unconverted)
   std::vector<TWordAndFreq> wordmap;
+  TWordForms forms;  // how the words are shown
   long long unknownIds = 0;
   long long tokens = 0;
 };
@@ -48,12 +50,13 @@ bool LoadModelData(const std::string& file, int threads, ModelData& data, std::s
     error = "The corpus " + file + " has no word map.";
     return false;
   }
+  data.forms.ReadFile(file);
   data.unknownIds = r.unknownIds;
   data.tokens = r.tokens;
   return true;
 }
 
-std::string WordText(const TWordAndFreq& rec) { return Cp1251ToUtf8(GetWordText(rec)); }
+std::string WordText(const ModelData& data, const TWordAndFreq& rec) { return Cp1251ToUtf8(data.forms.Shown(rec)); }
 
 // Fixed-topic file: one word per line followed by up to five topic numbers
 // (1 .. K; 0 = none), separated by spaces, tabs, semicolons or commas; blank
@@ -200,7 +203,7 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   }
   for (int k = 0; k < static_cast<int>(topWords.size()); ++k) {
     std::cout << "Topic " << (k + 1) << ":";
-    for (const auto& [p, w] : topWords[k]) std::cout << " " << WordText(data.wordmap[w]);
+    for (const auto& [p, w] : topWords[k]) std::cout << " " << WordText(data, data.wordmap[w]);
     std::cout << "\n";
   }
   TGibbsEngineBinding::RunStats st;

@@ -83,8 +83,10 @@ void WriteManPage(std::ostream& out, const CLI::App& root) {
   for (const CLI::App* sub : root.get_subcommands([](const CLI::App* a) { return !a->get_group().empty(); }))
     WriteCommand(out, *sub, "vardex-cli " + sub->get_name(), fmt);
   out << ".SH ENVIRONMENT\n"
-      << ".TP\n.B VARDEX_LOCALE\nThe regional format of numbers and dates (for example \\fBru_RU\\fR or "
-         "\\fBen_US\\fR) instead of the one of LC_ALL, LC_NUMERIC, LC_TIME or LANG.\n"
+      << ".TP\n.B VARDEX_LOCALE\nThe regional format of the numbers and dates the commands write (for example "
+         "\\fBru_RU\\fR or \\fBen_US\\fR). Without it every command writes them in the forms of the C locale "
+         "(decimal point, M/d/yyyy), whatever LC_ALL, LC_NUMERIC, LC_TIME or LANG say, so that it gives the same "
+         "answer under every locale.\n"
       << ".TP\n.B VARDEX_DATA_DIR\nA folder searched first for the shared files (the analyser dictionary, "
          "the \\fBstopwords\\fR lists, the sample corpus).\n"
       << ".TP\n.B VARDEX_ANALYSER_DIR\nThe folder of the \\fBmystem\\fR and \\fBporterstem\\fR analysers "

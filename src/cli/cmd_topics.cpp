@@ -12,6 +12,7 @@
 #include "analysis/topic_overview.h"
 #include "cli/cli_status.h"
 #include "cli/commands/topics.h"
+#include "models/model_files.h"
 
 namespace vardex::cli {
 namespace {
@@ -25,6 +26,12 @@ void RunTopics(const TopicsArgs& a) {
   const bool hdp = fs::is_directory(a.source);
   if (!(hdp ? LoadHdpTopicModel(a.source, a.wordList, m, error) : LoadPhiTopicModel(a.source, m, error)))
     return Fail(error);
+  // The words of a Phi beside its corpus as people read them.
+  if (!hdp) {
+    TWordForms forms;
+    if (const std::string corpus = CorpusOfPhiFile(a.source); !corpus.empty() && forms.ReadFile(corpus))
+      ShowWordForms(m, forms);
+  }
   const std::string labelsFile = TopicLabelsFileFor(m.phiFile);
   std::vector<std::string> labels =
       a.clear ? std::vector<std::string>(static_cast<size_t>(m.K)) : ReadTopicLabels(labelsFile, m.K);

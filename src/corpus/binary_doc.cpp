@@ -524,4 +524,34 @@ bool TBinaryDoc::GetLDAWordmapBinary(TWordAndFreq* pwm, int swm) {
   return true;
 }
 
+bool TBinaryDoc::AddLDAWordmapTrailer(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(m_FileCritSec);
+  if (m_bwrite || m_readOnly || m_BinFile < 0) return false;
+  const int64_t end = FileSize();
+  if (end < 0) return false;
+  return bytes.empty() || WriteAt(end, bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+bool TBinaryDoc::GetLDAWordmapTrailer(std::string& bytes, int64_t maxBytes) {
+  bytes.clear();
+  if (m_bwrite || m_BinFile < 0) return false;
+  if (m_Signature != kCorpusSignatureV3) return true;  // older files have none
+  const int w = GetLDAWordmapBinarySize();
+  std::lock_guard<std::mutex> lock(m_FileCritSec);
+  if (w <= 0) return true;
+  const int64_t from = m_pos + static_cast<int64_t>(w) * WordRecordSize();
+  const int64_t fsize = FileSize();
+  if (fsize < from) return false;
+  if (fsize - from > maxBytes) return false;
+  bytes.resize(static_cast<size_t>(fsize - from));
+  return bytes.empty() || ReadAt(from, bytes.data(), fsize - from);
+}
+
+int DocumentsByNumber(TBinaryDoc& doc) {
+  int n = doc.IsWriteMode() ? 0 : doc.GetLDADocumentsBinaryCount();
+  for (const TBinaryDocIdxFile& rec : doc.Index())
+    if (rec.docid >= n && rec.docid < INT32_MAX) n = rec.docid + 1;
+  return n;
+}
+
 }  // namespace vardex

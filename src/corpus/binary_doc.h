@@ -10,6 +10,8 @@
 //   index offset: int32 n (= 40 x documents), then the TBinaryDocIdxFile records
 //   index offset + 4 + n: bag-of-words section: int32 marker 0, int32 B, B records
 //       (int32 docid, int32 S, S x uint32 word ids), int32 W, W word-map records
+//   after the word map, optionally: the word-forms block (corpus/word_forms.h),
+//       which readers of the layout above never reach
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -107,6 +109,12 @@ public:
   // Reads swm records at the current position ("Vardexv2" records converted:
   // weight and reserved bytes all 0xFF).
   bool GetLDAWordmapBinary(TWordAndFreq* pwm, int swm);
+  // The bytes after the word map ("Vardexv3" files): appended at the end of
+  // the file (after AddLDAWordmapBinary), read up to the end of the file
+  // (empty when there are none, at most maxBytes; false when the section or
+  // its word map cannot be walked or the bytes are more than maxBytes).
+  bool AddLDAWordmapTrailer(std::string_view bytes);
+  bool GetLDAWordmapTrailer(std::string& bytes, int64_t maxBytes);
 
   // --- state ---------------------------------------------------------------
   // The 8 signature bytes read at opening (empty in write mode); "Vardexv3"
@@ -154,5 +162,11 @@ private:
   int64_t m_walkFileSize = -1;                         // file size as last seen by the walk and the document reads
   std::unordered_map<int32_t, size_t> m_firstByDocid;  // docid -> first index record
 };
+
+// The number of documents of a corpus counted by their numbers: the highest
+// document number + 1, at least the bag-of-words records (a corpus whose
+// import lost a document has a gap: that number is an empty document to the
+// model, and the numbers after it stay what they are).
+int DocumentsByNumber(TBinaryDoc& doc);
 
 }  // namespace vardex

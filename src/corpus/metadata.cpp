@@ -1,10 +1,13 @@
 #include "corpus/metadata.h"
 
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/date_reader.h"
 #include "platform/format_settings.h"
+#include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -115,7 +118,24 @@ void TMetadataTable::Parse(std::istream& in, bool bUTF) {
 
 TMetadataTable::TMetadataTable(const std::string& mdfile, bool bUTF) {
   std::ifstream in(mdfile, std::ios::binary);
-  if (in) Parse(in, bUTF);
+  if (!in) return;
+  // The table's encoding is its own, whatever the step's code page says.
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const TTextEncoding e = DetectTextEncoding(bytes);
+  std::istringstream text;
+  if (e == TTextEncoding::Ascii) {
+    text.str(bytes);
+  } else if (e == TTextEncoding::Windows1251) {
+    text.str(bytes);
+    bUTF = false;
+  } else if (e == TTextEncoding::Koi8R) {
+    text.str(Koi8rToCp1251(bytes));
+    bUTF = false;
+  } else {
+    text.str(TextToUtf8(bytes, e));
+    bUTF = true;
+  }
+  Parse(text, bUTF);
 }
 
 TMetadataTable TMetadataTable::FromStream(std::istream& in, bool bUTF) {
@@ -229,23 +249,11 @@ bool TCsvDocumentReader::GetOrigAndLemDocument(int docid, std::string& orig, std
 
 // --- NormalizeDate --------------------------------------------------------------
 
-std::string NormalizeDate(const std::string& s) {
-  const FormatSettings sys = SystemFormatSettings();
+std::string NormalizeDate(const std::string& s) { return NormalizeDate(s, TDateReader()); }
+
+std::string NormalizeDate(const std::string& s, const TDateReader& reader) {
   DateTime dt;
-  FormatSettings fs = sys;
-  if (s.find("AM") != std::string::npos || s.find("PM") != std::string::npos) fs.shortDateFormat = "MM.DD.YYYY";
-  if (TryParseDateTime(s, dt, fs)) return FormatShortDate(dt, sys);
-  fs = sys;
-  if (s.find(':') != std::string::npos) {
-    fs.dateSeparator = '-';
-    fs.shortDateFormat = "YYYY-MM-DD";
-  } else if (sys.shortDateFormat == "MM.DD.YYYY") {
-    fs.shortDateFormat = "DD.MM.YYYY";
-  } else {
-    fs.shortDateFormat = "MM.DD.YYYY";
-  }
-  if (TryParseDateTime(s, dt, fs)) return FormatShortDate(dt, sys);
-  return s;
+  return reader.Read(s, dt) ? FormatShortDate(dt, SystemFormatSettings()) : s;
 }
 
 }  // namespace vardex

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corpus/meta_block.h"
+#include "platform/date_reader.h"
 
 namespace vardex {
 
@@ -53,7 +54,9 @@ std::string ReadCsvLine(std::istream& in, bool crlf);
 class TMetadataTable {
 public:
   // Parses the file when it exists; a missing or unreadable file gives an
-  // empty table. With bUTF the fields are decoded from UTF-8.
+  // empty table. The file's encoding is decided from its bytes
+  // (platform/text_encoding.h); bUTF (fields decoded from UTF-8) counts only
+  // for a table of ASCII text.
   TMetadataTable(const std::string& mdfile, bool bUTF);
   // Parses a table already in memory (same rules).
   static TMetadataTable FromStream(std::istream& in, bool bUTF);
@@ -103,8 +106,12 @@ private:
   std::vector<int64_t> m_lengths;  // record lengths without the CR LF
 };
 
-// Converts a date or date-time text into the system's short date format;
-// returns the text unchanged when it cannot be read as a date.
+// Converts a date or date-time text in any common form (platform/date_reader.h)
+// into the system's short date format, one form for all; returns the text
+// unchanged when it cannot be read as a date. The second form reads with a
+// reader that has observed the values of the text's column (whether its
+// dates put the day or the month first).
 std::string NormalizeDate(const std::string& s);
+std::string NormalizeDate(const std::string& s, const TDateReader& reader);
 
 }  // namespace vardex

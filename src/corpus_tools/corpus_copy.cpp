@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "corpus/binary_doc.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_map_index.h"
 #include "corpus_tools/docid_set.h"
 #include "corpus_tools/output_file.h"
@@ -15,18 +16,21 @@ namespace {
 // A writer that received no document leaves no index, and such a file is no
 // corpus: the empty copy is written whole (header, empty index, a section
 // without records, the word map).
-void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& wordMap) {
+void WriteEmptyCorpus(const std::string& file, const std::vector<TWordAndFreq>& wordMap,
+                      const std::string& formsBlock) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot create " + file);
   const int64_t indexOffset = kCorpusHeaderSize;
   const int32_t zero = 0;
   const int32_t words = static_cast<int32_t>(wordMap.size());
-  bool ok = std::fwrite(kCorpusSignatureV3, 1, 8, f) == 8 && std::fwrite(&indexOffset, 8, 1, f) == 1 &&
-            std::fwrite(&zero, 4, 1, f) == 1 &&  // index size
-            std::fwrite(&zero, 4, 1, f) == 1 &&  // section marker
-            std::fwrite(&zero, 4, 1, f) == 1 &&  // no bag-of-words records
-            std::fwrite(&words, 4, 1, f) == 1 &&
-            (wordMap.empty() || std::fwrite(wordMap.data(), sizeof(TWordAndFreq), wordMap.size(), f) == wordMap.size());
+  bool ok =
+      std::fwrite(kCorpusSignatureV3, 1, 8, f) == 8 && std::fwrite(&indexOffset, 8, 1, f) == 1 &&
+      std::fwrite(&zero, 4, 1, f) == 1 &&  // index size
+      std::fwrite(&zero, 4, 1, f) == 1 &&  // section marker
+      std::fwrite(&zero, 4, 1, f) == 1 &&  // no bag-of-words records
+      std::fwrite(&words, 4, 1, f) == 1 &&
+      (wordMap.empty() || std::fwrite(wordMap.data(), sizeof(TWordAndFreq), wordMap.size(), f) == wordMap.size()) &&
+      (formsBlock.empty() || std::fwrite(formsBlock.data(), 1, formsBlock.size(), f) == formsBlock.size());
   if (std::fclose(f) != 0 || !ok) throw std::runtime_error("cannot write " + file);
 }
 
@@ -45,6 +49,10 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
       if (!ReadWordMap(src, ownWordMap)) throw std::runtime_error("cannot read the word map of " + source);
       wordMap = &ownWordMap;
     }
+    TWordForms forms;  // the forms people see travel with the word map
+    std::string formsError;
+    if (!forms.Read(src, &formsError))
+      throw std::runtime_error("cannot read the word forms of " + source + ": " + formsError);
     const int n = src.GetLDADocumentsBinaryCount();
     result.sourceRecords = n;
     progress.SetMaximum(2LL * n);
@@ -95,7 +103,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
     }
 
     if (result.keptDocuments == 0) {
-      WriteEmptyCorpus(temp, *wordMap);
+      WriteEmptyCorpus(temp, *wordMap, forms.Encode(*wordMap));
       progress.SetPosition(2LL * n);
     } else {
       TBinaryDoc out(temp, false);
@@ -109,7 +117,7 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
         progress.SetPosition(static_cast<long long>(n) + k + 1);
         progress.Pump();
       });
-      if (!out.AddLDAWordmapBinary(wordMap->data(), static_cast<int>(wordMap->size())))
+      if (!out.AddLDAWordmapBinary(wordMap->data(), static_cast<int>(wordMap->size())) || !forms.Write(out, *wordMap))
         throw std::runtime_error("cannot write the word map of " + outFile);
       if (!out.Close()) throw std::runtime_error("cannot write " + outFile);
     }

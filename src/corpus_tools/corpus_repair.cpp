@@ -1,8 +1,10 @@
 #include "corpus_tools/corpus_repair.h"
 
+#include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "corpus/metadata.h"
 #include "platform/codepage.h"
+#include "platform/date_reader.h"
 #include "platform/text_trim.h"
 
 namespace vardex {
@@ -40,12 +42,11 @@ bool IsDecimalInteger(std::string_view s) {
 bool IsShortDate(std::string_view s, const FormatSettings& fs) {
   const std::string_view t = TrimBlanks(s);
   if (t.empty()) return false;
-  // Digits and date separators only: a time, a 'T' or any other text after
-  // the date makes the field something other than a date.
-  for (char c : t)
-    if (!(c >= '0' && c <= '9') && c != fs.dateSeparator) return false;
+  // A date without a time: a time, a 'T' or any other text after the date
+  // makes the field something other than a date.
+  if (t.find_first_of(" \tTt:") != std::string_view::npos) return false;
   DateTime dt;
-  return TryParseDateTime(t, dt, fs);
+  return ReadDate(t, dt, fs);
 }
 
 bool HasBadId(const std::string& meta, int field, const std::vector<std::string>& badLines) {
@@ -85,12 +86,27 @@ std::string RepairCityRegion(const std::string& meta, int cityField, int regionF
   return BuildMetaBlock(f);
 }
 
-std::string RepairDateField(const std::string& meta, int dateField) {
+std::string RepairDateField(const std::string& meta, int dateField, const TDateReader& reader) {
   if (!ValidField(dateField) || meta.empty()) return meta;
   auto f = Fields(meta);
   auto& d = f[static_cast<size_t>(dateField)];
-  d = NormalizeDate(std::string(TrimBlanks(d)));
+  d = NormalizeDate(std::string(TrimBlanks(d)), reader);
   return BuildMetaBlock(f);
+}
+
+TDateReader ObserveDateField(const std::string& corpus, int field) {
+  TDateReader reader;
+  if (!ValidField(field)) return reader;
+  try {
+    TBinaryDoc doc(corpus, false);
+    std::string meta;
+    for (const TBinaryDocIdxFile& rec : doc.Index())
+      if (doc.GetMetaData(rec.docid, meta) && !meta.empty())
+        reader.Observe(TrimBlanks(GetMetaField(meta.data(), static_cast<int>(meta.size()), field)));
+  } catch (const std::exception&) {
+    // The copy reports the corpus that cannot be opened.
+  }
+  return reader;
 }
 
 CorpusRepairResult RemoveBadIds(const std::string& source, const std::string& out,
@@ -114,8 +130,10 @@ CorpusRepairResult RepairMoscowSpb(const std::string& source, const std::string&
 }
 
 CorpusRepairResult RepairDates(const std::string& source, const std::string& out, int dateField, IProgress& progress) {
+  // The column's dates first: whether they put the day or the month first.
+  const TDateReader reader = ObserveDateField(source, dateField);
   return RepairWith(
-      source, out, false, [&](const std::string& meta) { return RepairDateField(meta, dateField); }, progress);
+      source, out, false, [&](const std::string& meta) { return RepairDateField(meta, dateField, reader); }, progress);
 }
 
 }  // namespace vardex

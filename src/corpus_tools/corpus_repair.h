@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "corpus_tools/corpus_copy.h"
+#include "platform/date_reader.h"
 #include "platform/format_settings.h"
 #include "platform/progress.h"
 
@@ -36,18 +37,22 @@ CorpusRepairResult RepairDates(const std::string& source, const std::string& out
 // one of the non-empty lines (case-sensitive substring test).
 bool HasBadId(const std::string& meta, int field, const std::vector<std::string>& badLines);
 // The realigned block: for the smallest c in 1..15 with F[c..c+4] decimal
-// integers and F[c+5] a date in the short date format of `fs`, fields 1..9
+// integers and F[c+5] a date (any common form, no time: IsShortDate), fields 1..9
 // become F[c..c+8] and 10..20 empty; without such a run only the author stays.
 std::string RealignMetaBlock(const std::string& meta, const FormatSettings& fs = SystemFormatSettings());
 // When the trimmed city field is "Москва" or "Санкт-Петербург" (any letter
 // case), the region field becomes that text; otherwise the block is returned
 // unchanged.
 std::string RepairCityRegion(const std::string& meta, int cityField, int regionField);
-// The date field replaced by NormalizeDate of its trimmed text.
-std::string RepairDateField(const std::string& meta, int dateField);
+// The date field replaced by NormalizeDate of its trimmed text, read by a
+// reader that has observed the field's values in the whole corpus
+// (ObserveDateField; the default one has observed nothing).
+std::string RepairDateField(const std::string& meta, int dateField, const TDateReader& reader = TDateReader());
+TDateReader ObserveDateField(const std::string& corpus, int field);
 
 // Helpers of the realignment: an optional sign and decimal digits, nothing
-// else; the whole text (blanks around it allowed) a date without a time.
+// else; the whole text (blanks around it allowed) a date without a time, in
+// any form the date reader reads (platform/date_reader.h).
 bool IsDecimalInteger(std::string_view s);
 bool IsShortDate(std::string_view s, const FormatSettings& fs = SystemFormatSettings());
 

@@ -15,11 +15,12 @@
 #include "corpus/binary_doc.h"
 #include "corpus/meta_block.h"
 #include "corpus/metadata.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
+#include "corpus_tools/corpus_repair.h"
 #include "platform/paths.h"
 #include "platform/text_trim.h"
-#include "prep/lemmatizer.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,8 @@ struct FileGuard {
 
 // The bag-of-words section of a copy to which no record was appended: the
 // old section dropped, an empty one and the word map written in its place.
-void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std::vector<TWordAndFreq>& wordMap) {
+void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std::vector<TWordAndFreq>& wordMap,
+                       const std::string& formsBlock) {
   std::error_code ec;
   fs::resize_file(file, static_cast<uintmax_t>(sectionOffset), ec);
   if (ec) throw std::runtime_error("cannot write " + file + ": " + ec.message());
@@ -64,6 +66,7 @@ void WriteEmptySection(const std::string& file, int64_t sectionOffset, const std
   if (!wordMap.empty())
     f.write(reinterpret_cast<const char*>(wordMap.data()),
             static_cast<std::streamsize>(wordMap.size() * sizeof(TWordAndFreq)));
+  f.write(formsBlock.data(), static_cast<std::streamsize>(formsBlock.size()));
   f.flush();
   if (!f) throw std::runtime_error("cannot write " + file);
 }
@@ -80,48 +83,23 @@ struct DictBuilder {
   }
 };
 
-// Analysed field values: the lemma list of every distinct value seen so far
-// (the analyser gives the same output for the same text).
-class LemmaCache {
-public:
-  explicit LemmaCache(int stemid, const LemmatizeBatchLimits& limits) : m_stemid(stemid), m_limits(limits) {}
-  void Want(const std::string& value) {
-    if (m_lemmas.count(value) || m_wanted.count(value)) return;
-    m_wanted.emplace(value, m_pending.size());
-    m_pending.push_back(value);
-  }
-  // Analyses the wanted values in batches; throws on analyser failure.
-  void Resolve(ArtmDictResult& result) {
-    if (m_pending.empty()) return;
-    // Bound the memory of corpora whose values rarely repeat.
-    if (m_bytes > (size_t{256} << 20)) {
-      m_lemmas.clear();
-      m_bytes = 0;
+// A metadata value as one category token: "Нижний Новгород" and
+// "Ростов-на-Дону" are one city each, not words to lemmatize; blanks inside
+// it become one space.
+std::string CategoryToken(std::string_view value) {
+  std::string token;
+  bool blank = false;
+  for (char c : TrimBlanks(value)) {
+    if (static_cast<unsigned char>(c) <= ' ') {
+      blank = true;
+      continue;
     }
-    std::vector<std::string> outputs;
-    std::string error;
-    int processes = 0;
-    const bool ok = LemmatizeTexts(m_stemid, m_pending, outputs, &error, m_limits, &processes);
-    result.analyserProcesses += processes;
-    if (!ok) throw std::runtime_error(error);
-    result.analysedValues += static_cast<int>(m_pending.size());
-    for (size_t i = 0; i < m_pending.size(); ++i) {
-      m_bytes += m_pending[i].size() + outputs[i].size();
-      m_lemmas[m_pending[i]] = ExtractLemmas(outputs[i]);
-    }
-    m_pending.clear();
-    m_wanted.clear();
+    if (blank) token += ' ';
+    blank = false;
+    token += c;
   }
-  const std::vector<std::string>& Lemmas(const std::string& value) const { return m_lemmas.at(value); }
-
-private:
-  int m_stemid;
-  LemmatizeBatchLimits m_limits;
-  std::unordered_map<std::string, std::vector<std::string>> m_lemmas;
-  std::unordered_map<std::string, size_t> m_wanted;
-  std::vector<std::string> m_pending;
-  size_t m_bytes = 0;
-};
+  return token;
+}
 
 }  // namespace
 
@@ -291,6 +269,7 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
     if (ec) throw std::runtime_error("cannot copy " + source + " to " + result.corpusCopy + ": " + ec.message());
 
     std::vector<TWordAndFreq> wordMap;
+    TWordForms forms;  // the forms people see travel with the word map
     int64_t sectionOffset = 0;
     {
       TBinaryDoc src(source, false);
@@ -301,9 +280,15 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
       if (n == 0 && src.GetLDAWordmapBinarySize() == 0)
         throw std::runtime_error(source + " has no bag-of-words (run the vocabulary step first)");
       if (!ReadWordMap(src, wordMap)) throw std::runtime_error("cannot read the word map of " + source);
+      std::string formsError;
+      if (!forms.Read(src, &formsError))
+        throw std::runtime_error("cannot read the word forms of " + source + ": " + formsError);
       progress.SetMaximum(n);
 
-      LemmaCache cache(options.stemid, options.limits);
+      // The dates of the date field: the column's values decide whether
+      // they put the day or the month first.
+      const TDateReader dates =
+          datePos >= 0 ? ObserveDateField(source, options.dateField) : TDateReader(SystemFormatSettings());
       struct Record {
         int docid = 0;
         std::vector<uint32_t> words;
@@ -339,16 +324,12 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
               throw std::runtime_error("cannot read document " + std::to_string(r.docid));
             for (size_t p = 0; p < fields.size(); ++p) {
               std::string v(TrimBlanks(GetMetaField(meta.data(), static_cast<int>(meta.size()), fields[p])));
-              if (!v.empty() && static_cast<int>(p) != datePos) {
-                cache.Want(v);
-                ++result.fieldValues;
-              }
+              if (!v.empty() && static_cast<int>(p) != datePos) ++result.fieldValues;
               r.values.push_back(std::move(v));
             }
           }
           batch.push_back(std::move(r));
         }
-        cache.Resolve(result);
         progress.Pump();
         if (progress.StopRequested()) throw std::runtime_error("stopped by the user");
 
@@ -363,11 +344,9 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
               ext.push_back(0xFFFFFFFFu);
               const std::string& v = r.values[p];
               if (v.empty()) continue;
-              if (static_cast<int>(p) == datePos) {
-                ext.push_back(dicts[p].IndexOf(NormalizeDate(v)));
-              } else {
-                for (const std::string& token : cache.Lemmas(v)) ext.push_back(dicts[p].IndexOf(token));
-              }
+              // One date in one form, or one category token.
+              ext.push_back(
+                  dicts[p].IndexOf(static_cast<int>(p) == datePos ? NormalizeDate(v, dates) : CategoryToken(v)));
             }
             if (!copy.AddLDADocumentBinary(ext.data(), static_cast<int>(ext.size()), r.docid))
               throw std::runtime_error("cannot write " + result.corpusCopy);
@@ -379,10 +358,11 @@ ArtmDictResult BuildArtmDictionaries(const std::string& source, const std::strin
           }
         }
       }
-      if (result.writtenRecords > 0 && !copy.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())))
+      if (result.writtenRecords > 0 &&
+          (!copy.AddLDAWordmapBinary(wordMap.data(), static_cast<int>(wordMap.size())) || !forms.Write(copy, wordMap)))
         throw std::runtime_error("cannot write the word map of " + result.corpusCopy);
     }
-    if (result.writtenRecords == 0) WriteEmptySection(tmpCopy, sectionOffset, wordMap);
+    if (result.writtenRecords == 0) WriteEmptySection(tmpCopy, sectionOffset, wordMap, forms.Encode(wordMap));
 
     // The dictionary file is written last; then both take their names.
     for (auto& d : dicts) {

@@ -1,7 +1,9 @@
 // Metadata dictionaries for ARTM runs: up to five metadata fields become
 // extra modalities of every document. For each chosen field a dictionary of
-// its tokens (lemmas of the field text, or the normalised date of the date
-// field) goes into one ".dwdict" file, and a copy of the corpus, named with
+// its tokens goes into one ".dwdict" file: every value is one category token
+// ("Нижний Новгород", "Ростов-на-Дону"; blanks inside it one space), the
+// date field's values one date each in one form (NormalizeDate with the
+// column's order of day and month), and a copy of the corpus, named with
 // "_bigartm", carries after each document's words one block per chosen
 // field: the value -1, then the dictionary indices of the field's tokens.
 //
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "platform/progress.h"
-#include "prep/lemmatize_batch.h"
 
 namespace vardex {
 
@@ -70,11 +71,9 @@ DwDictReadStatus ReadDwDictFile(const std::string& fileName, DwDictFile& out, st
 
 // What the dictionary command builds.
 struct ArtmDictOptions {
-  std::vector<int> fields;  // chosen field numbers 1 ... 20 in list order, at most five
-  int dateField = 0;        // field number shown by the date selector, 0 for "None"
-  int stemid = 0;           // analyser: 0 Russian ("mystem"), 1 English ("porterstem")
-  LemmatizeBatchLimits limits;
-  int documentsPerBatch = 1000;  // documents whose new field values share analyser runs
+  std::vector<int> fields;       // chosen field numbers 1 ... 20 in list order, at most five
+  int dateField = 0;             // field number shown by the date selector, 0 for "None"
+  int documentsPerBatch = 1000;  // documents read at a time
 };
 
 struct ArtmDictResult {
@@ -85,9 +84,7 @@ struct ArtmDictResult {
   int sourceRecords = 0;   // bag-of-words records of the source
   int writtenRecords = 0;  // records with words, written to the copy
   std::vector<int64_t> dictSizes;
-  int fieldValues = 0;     // non-empty, non-date field values
-  int analysedValues = 0;  // distinct values sent to the analyser
-  int analyserProcesses = 0;
+  int fieldValues = 0;  // non-empty, non-date field values
 };
 
 // The source name with its extension replaced by "_bigartm.vdlda".

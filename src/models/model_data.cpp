@@ -68,11 +68,15 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
     TBinaryDoc doc(file, false);
     const int B = doc.GetLDADocumentsBinaryCount();
     if (B <= 0) return Failed(S::OldFormat, kOldFormatMessage, docs, wordMap);
-    docs.assign(static_cast<size_t>(B), TldaDocument{});
+    // The documents by their numbers: a corpus whose import lost a document
+    // has a gap, and that number is an empty document. The numbers are those
+    // of the corpus's documents (its index bounds them).
+    const int M = DocumentsByNumber(doc);
+    docs.assign(static_cast<size_t>(M), TldaDocument{});
     int docid = 0, size = 0;
     for (int r = 0; r < B; ++r) {
       const bool ok = r == 0 ? doc.GetLDADocumentBinaryFirst(docid, size) : doc.GetLDADocumentBinaryNext(docid, size);
-      if (!ok || docid < 0 || docid >= B || size < 0)
+      if (!ok || docid < 0 || docid >= M || size < 0)
         return Failed(S::Damaged,
                       "The bag-of-words section of " + file + " is damaged (record " + std::to_string(r + 1) + ").",
                       docs, wordMap);
@@ -91,7 +95,8 @@ TModelReadResult ReadModelData(const std::string& file, int threads, std::vector
       if (!doc.GetLDAWordmapBinary(wordMap.data(), W))
         return Failed(S::Damaged, "The word map of " + file + " cannot be read.", docs, wordMap);
     }
-    result.documents = B;
+    result.documents = M;
+    result.records = B;
     result.words = W > 0 ? W : 0;
   } catch (const std::exception& e) {
     return Failed(S::Error, e.what(), docs, wordMap);

@@ -53,7 +53,8 @@ struct TModelReadResult {
   };
   Status status = Status::Error;
   std::string error;       // for Damaged and Error
-  int32_t documents = 0;   // B
+  int32_t documents = 0;   // documents by number: the highest number + 1 (B without gaps)
+  int32_t records = 0;     // B, the bag-of-words records
   int32_t words = 0;       // W, the model word map's length
   int64_t tokens = 0;      // entries of all documents
   int64_t unknownIds = 0;  // entries left unconverted (identifier not in the word map)

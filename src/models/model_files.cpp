@@ -44,6 +44,14 @@ TModelFileNames ModelFileNamesFor(const std::string& corpus) {
   return n;
 }
 
+std::string CorpusOfPhiFile(const std::string& phi) {
+  constexpr std::string_view kEnding = "_phi.bin";
+  if (phi.size() <= kEnding.size() || phi.compare(phi.size() - kEnding.size(), kEnding.size(), kEnding) != 0) return {};
+  const std::string corpus = phi.substr(0, phi.size() - kEnding.size()) + ".vdlda";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(corpus, ec) ? corpus : std::string();
+}
+
 std::string ExtraPhiName(const std::string& phiName, int n) {
   return ReplaceExtension(phiName, std::to_string(n) + ".bin");
 }

@@ -28,6 +28,9 @@ struct TModelFileNames {
   std::string thetaSort;  // <folder>vd_theta_sort_4.bin
 };
 TModelFileNames ModelFileNamesFor(const std::string& corpus);
+// The corpus a Phi file was written for ("c_phi.bin" -> "c.vdlda"), when
+// that file exists; empty otherwise.
+std::string CorpusOfPhiFile(const std::string& phi);
 // Additional Phi file n (1 .. 5) of a Phi file: c_phi.bin -> c_phin.bin.
 std::string ExtraPhiName(const std::string& phiName, int n);
 

@@ -6,6 +6,7 @@ namespace vardex {
 
 void ClearModelData(TModelState& st) {
   std::vector<TWordAndFreq>().swap(st.m_ModelWordMap);
+  st.m_ModelWordForms = TWordForms();
   std::vector<TldaDocument>().swap(st.dataset.docs);
   st.dataset.M = 0;
   st.dataset.V = 0;
@@ -16,6 +17,8 @@ TModelLoadResult LoadModelData(TModelState& st, const std::string& file, bool fr
   ClearModelData(st);
   r.read = ReadModelData(file, threads, st.dataset.docs, st.m_ModelWordMap, progress);
   if (!r.read.ok()) return r;
+  // Only shown forms: a damaged block leaves the words shown as stored.
+  st.m_ModelWordForms.ReadFile(file);
   st.dataset.M = r.read.documents;
   st.dataset.V = r.read.words;
   st.m_CurrLDABinFile = file;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corpus/word_and_freq.h"
+#include "corpus/word_forms.h"
 #include "models/lda_params.h"
 #include "models/model_data.h"
 #include "platform/progress.h"
@@ -33,6 +34,7 @@ struct TModelState {
   // ---- model data (Part of the load) ----
   TldaDataset dataset;
   std::vector<TWordAndFreq> m_ModelWordMap;  // the model word map: the corpus's word map in stored order
+  TWordForms m_ModelWordForms;               // how its words are shown to people (corpus/word_forms.h)
   TLdaParams my_lda;                         // parameters of the next (or running) run
 
   // ---- files ----

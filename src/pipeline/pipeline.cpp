@@ -23,12 +23,14 @@ const PipelineStep kPipelineSteps[] = {
     {"Gibbs LDA", PipelineLda},
     {"Project file", PipelineProject},
     {"Topic overview", PipelineTopicOverview},
+    // Before the sorted results: loading a corpus into the model data clears
+    // the sorted files of its folder, and the ARTM copy lives in this one.
+    {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"Sorted results and exports", PipelineResults},
     {"Sentiment and timelines", PipelineSentiment},
     {"Topics by period and field", PipelineCrosstab},
     {"Topic on a map", PipelineMapExport, PipelineMapExportEnabled},
     {"Topic stability", PipelineStability, PipelineStabilityEnabled},
-    {"ARTM with metadata", PipelineArtm, PipelineArtmEnabled},
     {"LDA-C export", PipelineLdacExport},
     {"HDP", PipelineHdp},
 };

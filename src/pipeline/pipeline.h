@@ -4,13 +4,12 @@
 // with their word and document exports, the LDA-C export and an HDP run. Every step writes its own file into one output
 // folder and leaves the files of the steps before it untouched when it fails.
 //
-// Mixed folders: with language "auto", every ".txt" file of a folder is
-// classified by its letters (more Cyrillic than Latin letters: Russian);
-// when both languages occur, the Russian files are lemmatized by mystem and
-// the English ones by porterstem in two imports, and the two corpora are
-// merged into one. The topics then come out per language (the two
-// vocabularies share no words), which is why the default topic count is
-// twice the usual five.
+// Both languages: with language "auto" (the default) every word goes to the
+// analyser of its letters, Cyrillic words to mystem and Latin ones to
+// porterstem, in one import, whatever the documents mix; the stop-word and
+// sentiment lists of both languages are used when both occur. The topics
+// then often come out per language (the two vocabularies share no words),
+// which is why the default topic count is twice the usual five.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +24,7 @@ struct PipelineOptions {
   std::string folder;            // a folder of ".txt" files (with an optional metadata.csv) ...
   std::string csv;               // ... or a CSV source (exactly one of the two)
   std::string outDir;            // created when missing
-  std::string lang = "auto";     // "ru", "en" or "auto"
+  std::string lang = "auto";     // "ru", "en" or "auto" (each word by its letters)
   std::string codepage = "utf";  // "utf" or "ansi"
   int topics = 10;
   int iters = 1000;
@@ -81,11 +80,12 @@ struct PipelineResult {
   std::string error;       // what went wrong (one sentence)
 
   // Step 1
-  int sourceFiles = 0;  // ".txt" files of the folder (0 for a CSV source)
-  int russianFiles = 0, englishFiles = 0;
-  std::string analysers;     // "mystem", "porterstem" or "mystem + porterstem"
-  int documents = 0;         // documents in the corpus
-  int documentsMissing = 0;  // analyser failures and unreadable files
+  int sourceFiles = 0;                           // ".txt" files of the folder (0 for a CSV source)
+  long long russianWords = 0, englishWords = 0;  // words in Cyrillic and in Latin letters
+  int mixedDocuments = 0;                        // documents of both languages (automatic language)
+  std::string analysers;                         // "mystem", "porterstem" or "mystem + porterstem"
+  int documents = 0;                             // documents in the corpus
+  int documentsMissing = 0;                      // analyser failures and unreadable files
   int badRecords = 0;
   // Step 2.2
   long long totalWords = 0;

@@ -43,7 +43,6 @@ bool PipelineArtm(PipelineRun& run) {
   ArtmDictOptions opt;
   opt.fields.assign(fields.begin(), fields.end());
   opt.dateField = run.o.artmDateField;
-  opt.stemid = run.lang == "en" ? 1 : 0;
   const std::string dictFile = run.Out("metadata.dwdict").string();
   NullProgress progress;
   const ArtmDictResult d = BuildArtmDictionaries(run.clean.string(), dictFile, opt, progress);

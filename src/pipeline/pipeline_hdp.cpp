@@ -144,7 +144,7 @@ bool PipelineHdp(PipelineRun& run) {
   std::vector<std::pair<long long, std::vector<std::string>>> list;
   for (const HdpTopic& t : summary.topics) {
     std::vector<std::string> words;
-    for (const auto& w : t.words) words.push_back(Cp1251ToUtf8(w));
+    for (const auto& w : t.words) words.push_back(Cp1251ToUtf8(run.forms.Shown(w)));
     list.emplace_back(t.tokens, std::move(words));
   }
   (void)size_vocab;

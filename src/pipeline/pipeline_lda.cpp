@@ -39,7 +39,8 @@ public:
     for (size_t k = 0; k < s.topWords.size(); ++k)
       for (size_t i = 0; i < s.topWords[k].size() && static_cast<int>(i) < m_run.o.topWords; ++i)
         topics[k].push_back(
-            {Cp1251ToUtf8(GetWordText(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])])), s.topProbs[k][i]});
+            {Cp1251ToUtf8(st.m_ModelWordForms.Shown(st.m_ModelWordMap[static_cast<size_t>(s.topWords[k][i])])),
+             s.topProbs[k][i]});
   }
   TModelRunSummary m_summary;
 

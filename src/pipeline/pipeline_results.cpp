@@ -20,6 +20,7 @@ bool PipelineResults(PipelineRun& run) {
   o.phi = run.phi.string();
   o.theta = run.theta.string();
   o.folder = run.o.outDir;
+  o.corpus = run.clean.string();
   // The sorter lives with the other programs the pipeline runs.
   o.sorter = (run.o.analyserDir.empty() ? ExecutableDir() : fs::path(run.o.analyserDir)) / "fastcpusort";
   const ResultFilesReport r = SortAndExportResults(o, [&run](int percent) { run.Progress(percent); });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corpus/word_and_freq.h"
+#include "corpus/word_forms.h"
 #include "pipeline/pipeline.h"
 
 namespace vardex {
@@ -24,8 +25,7 @@ public:
 
   // ---- What the steps leave for the ones after them ----
   bool utf = true;                              // the sources are UTF-8
-  std::string lang;                             // "ru", "en" or "mixed"
-  bool bothLanguages = false;                   // the texts hold both languages (whatever --lang says)
+  std::string lang;                             // "ru", "en" or "auto"
   std::vector<std::filesystem::path> txtFiles;  // the folder's ".txt" files, in name order
   std::filesystem::path corpus;                 // step 1: texts, lemmas, metadata
   std::filesystem::path vocab;                  // step 2.2: with word map and bags of words
@@ -33,6 +33,12 @@ public:
   std::filesystem::path phi, theta;             // the LDA step's column data files
   std::filesystem::path ldac;                   // the LDA-C export of `clean`
   std::vector<TWordAndFreq> wordMap;            // word map of `clean`
+  TWordForms forms;                             // the words of `clean` as people read them
+
+  // The languages the texts hold, for the stop-word and sentiment lists (a
+  // corpus of both gets both).
+  bool HasRussian() const { return lang == "ru" || r.russianWords > 0 || (lang != "en" && r.englishWords == 0); }
+  bool HasEnglish() const { return lang == "en" || r.englishWords > 0; }
 
   // ---- Reporting ----
   // Progress of the current step, 0..100.

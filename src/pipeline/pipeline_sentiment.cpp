@@ -16,7 +16,6 @@
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
 #include "results/corpus_polarity.h"
-#include "results/document_dates.h"
 #include "results/document_polarity_table.h"
 #include "results/result_sorter.h"
 #include "results/sentiment_modifiers.h"
@@ -37,8 +36,8 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   const fs::path dir = FindDataFile("sentiment");
   if (dir.empty()) return run.Fail("the sentiment word lists (data/sentiment) are not found");
   std::vector<std::pair<std::string, int>> lists;
-  if (run.lang != "en" || run.bothLanguages) lists.emplace_back("ru.csv", kSentLangRussianUtf);
-  if (run.lang == "en" || run.lang == "mixed" || run.bothLanguages) lists.emplace_back("en.csv", kSentLangEnglishUtf);
+  if (run.HasRussian()) lists.emplace_back("ru.csv", kSentLangRussianUtf);
+  if (run.HasEnglish()) lists.emplace_back("en.csv", kSentLangEnglishUtf);
   std::vector<TSentDictEntry> all;
   std::string names;
   for (const auto& [name, option] : lists) {
@@ -60,19 +59,17 @@ bool BuildDictionary(PipelineRun& run, const fs::path& out, int& words) {
   return true;
 }
 
-// The metadata field and date format of the documents' dates (the common
-// forms of results/document_dates.h, tried in order): the first field (1..20)
-// in which a date of the scanned documents reads. False when none.
-bool FindDates(TimelineRequest rq, FormatSettings& format, int& field) {
-  for (const FormatSettings& f : CommonDateFormats())
-    for (int k = 1; k <= 20; ++k) {
-      rq.dateField = k;
-      if (BuildTimeline(rq, f).dated > 0) {
-        format = f;
-        field = k;
-        return true;
-      }
+// The metadata field of the documents' dates: the first field (1..20) in
+// which a date of the scanned documents reads (in any common form). False
+// when none.
+bool FindDates(TimelineRequest rq, int& field) {
+  for (int k = 1; k <= 20; ++k) {
+    rq.dateField = k;
+    if (BuildTimeline(rq).dated > 0) {
+      field = k;
+      return true;
     }
+  }
   return false;
 }
 
@@ -155,21 +152,19 @@ bool PipelineSentiment(PipelineRun& run) {
   rq.corpus = run.clean.string();
   rq.count = kTimelineDocuments;
   rq.period = TimelinePeriod::Month;
-  FormatSettings format;
   int field = 0;
-  if (!FindDates(rq, format, field)) {
+  if (!FindDates(rq, field)) {
     run.Report("Timelines: no document of the topics' " + std::to_string(kTimelineDocuments) +
                " most probable ones carries a date in its metadata; no timeline drawn");
     return true;
   }
   rq.dateField = field;
-  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + " (" +
-             format.shortDateFormat + "), the " + std::to_string(kTimelineDocuments) +
-             " most probable documents of each topic");
+  run.Report("Timelines: documents by month of the date in metadata field " + std::to_string(field) + ", the " +
+             std::to_string(kTimelineDocuments) + " most probable documents of each topic");
   bool pictures = true;
   for (size_t k = 0; k < topics.size(); ++k) {
     rq.topic = static_cast<int>(k) + 1;
-    const TimelineResult tl = BuildTimeline(rq, format);
+    const TimelineResult tl = BuildTimeline(rq);
     if (!tl.ok) return run.Fail(tl.error);
     const std::string stem = "timeline_topic_" + std::to_string(rq.topic);
     const fs::path csv = run.Out(stem + ".csv");

@@ -12,10 +12,9 @@ bool PipelineStopWords(PipelineRun& run) {
   std::vector<std::string> files = run.o.stopWordFiles;
   if (files.empty()) {
     std::vector<std::string> langs;
-    // A corpus that holds both languages gets both lists.
-    const bool both = run.lang == "mixed" || run.bothLanguages;
-    if (run.lang == "ru" || both) langs.push_back("ru");
-    if (run.lang == "en" || both) langs.push_back("en");
+    // The lists of the languages the texts hold (a corpus of both gets both).
+    if (run.HasRussian()) langs.push_back("ru");
+    if (run.HasEnglish()) langs.push_back("en");
     for (const auto& l : langs) {
       const fs::path f = fs::path(run.o.stopWordDir) / (l + ".txt");
       std::error_code ec;
@@ -44,12 +43,17 @@ bool PipelineStopWords(PipelineRun& run) {
     if (!done) run.Progress(percent);
   });
   if (!stage.Execute()) return run.Fail(stage.ErrorText());
+  for (const auto& note : stage.Notes()) run.Note(note);
   run.AddFile(run.clean, "corpus without the stop words");
+  std::string formsError;
+  if (!run.forms.ReadFile(run.clean.string(), &formsError))
+    return run.Fail("cannot read the word forms of " + run.clean.string() + ": " + formsError);
   run.r.wordsRemoved = stage.WordsRemoved();
   run.r.vocabularyKept = stage.WordMapKept();
   run.Report("Step 3, stop words:");
-  run.Report("  stop words listed: " + std::to_string(run.r.stopWords) + ", words removed: " +
-             std::to_string(run.r.wordsRemoved) + ", distinct words kept: " + std::to_string(run.r.vocabularyKept));
+  run.Report("  stop words listed: " + std::to_string(run.r.stopWords) + " (and " + std::to_string(stage.LemmaForms()) +
+             " lemmas of them), words removed: " + std::to_string(run.r.wordsRemoved) +
+             ", distinct words kept: " + std::to_string(run.r.vocabularyKept));
   return true;
 }
 

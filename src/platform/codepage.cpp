@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "platform/text_encoding.h"
+
 #include <array>
 
 namespace vardex {
@@ -158,15 +160,33 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string TextFileTo8Bit(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  bool nonAscii = false;
-  for (unsigned char c : bytes)
-    if (c >= 0x80) {
-      nonAscii = true;
-      break;
-    }
-  if (nonAscii && IsValidUtf8(bytes)) return Utf8ToCp1251(bytes);
-  return std::string(bytes);
+  switch (const TTextEncoding e = DetectTextEncoding(bytes)) {
+    case TTextEncoding::Ascii:
+    case TTextEncoding::Windows1251:
+      return std::string(bytes);
+    case TTextEncoding::Koi8R:
+      return Koi8rToCp1251(bytes);
+    default:
+      return Utf8ToCp1251(TextToUtf8(bytes, e));
+  }
+}
+
+bool IsCyrillicLetter(char32_t cp) { return (cp >= 0x0400 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x052F); }
+
+bool IsWordLetter(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+  if (cp >= 0xC0 && cp <= 0x24F) return cp != 0xD7 && cp != 0xF7;
+  return IsCyrillicLetter(cp);
+}
+
+bool IsCp1251WordLetter(unsigned char c) {
+  static const std::array<bool, 256> kLetter = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<size_t>(b)] = IsWordLetter(Cp1251ToCodePoint(static_cast<unsigned char>(b)));
+    return t;
+  }();
+  return kLetter[c];
 }
 
 bool IsCp1251Letter(unsigned char c) {

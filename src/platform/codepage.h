@@ -28,11 +28,18 @@ unsigned char Cp1251ToUpper(unsigned char c);
 std::string Cp1251Lower(std::string_view s);
 std::string Cp1251Upper(std::string_view s);
 
+// A letter of a word as the analysers read words: Latin (ASCII, Latin-1 and
+// Latin Extended-A/B) or Cyrillic. Every other character ends a word.
+bool IsWordLetter(char32_t cp);
+bool IsCyrillicLetter(char32_t cp);
+// The same for a Windows-1251 byte.
+bool IsCp1251WordLetter(unsigned char c);
+
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
-// The 8-bit text of a user's text file (word lists): a UTF-8 byte-order mark
-// is dropped, and text that holds non-ASCII bytes and is valid UTF-8 is
-// converted to Windows-1251; anything else is taken as Windows-1251 already.
+// The 8-bit text of a user's text file (word lists): its encoding decided as
+// platform/text_encoding.h does (a byte-order mark, UTF-8, UTF-16 with a
+// byte-order mark, Windows-1251 or KOI8-R) and converted to Windows-1251.
 std::string TextFileTo8Bit(std::string_view bytes);
 
 // Lower-cases Latin and Cyrillic letters of UTF-8 text (other bytes unchanged).

@@ -206,6 +206,15 @@ bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs
   return true;
 }
 
+bool ParseStoredNumber(std::string_view text, double& out) {
+  FormatSettings point;
+  point.decimalSeparator = '.';
+  if (TryParseDouble(text, out, point)) return true;
+  FormatSettings comma;
+  comma.decimalSeparator = ',';
+  return TryParseDouble(text, out, comma);
+}
+
 bool TryParseInt(std::string_view text, int& out) {
   std::string_view t = TrimBlanks(text);
   if (!t.empty() && t[0] == '+') {

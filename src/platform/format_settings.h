@@ -45,6 +45,11 @@ std::string FormatFloatFixed(double value, int precision, int digits,
 // separator of `fs`, optional sign and exponent. False for anything else.
 bool TryParseDouble(std::string_view text, double& out, const FormatSettings& fs = SystemFormatSettings());
 bool TryParseInt(std::string_view text, int& out);
+// A number the program wrote itself (result cells, exports and tables it
+// reads back), whatever the locale it was written under: the decimal
+// separator may be "." or "," (the program writes no thousands separator);
+// otherwise as strict as TryParseDouble.
+bool ParseStoredNumber(std::string_view text, double& out);
 
 // Dates and times. Pattern letters: d dd (day), M MM (month; "m"/"mm" is the
 // month too unless it follows an hour or precedes seconds), yy yyyy (year;

@@ -1,6 +1,12 @@
 #include "prep/csv_source.h"
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace vardex {
 namespace {
@@ -23,20 +29,58 @@ size_t IncompleteTail(const char* p, size_t n) {
 TCsvSourceReader::TCsvSourceReader(const std::string& file) : m_in(file, std::ios::binary), m_buf(kBlock) {
   m_open = static_cast<bool>(m_in);
   if (!m_open) return;
+  // A UTF-16 file is read through a UTF-8 copy.
+  char bom[2] = {0, 0};
+  m_in.read(bom, 2);
+  const bool le = m_in.gcount() == 2 && bom[0] == '\xFF' && bom[1] == '\xFE';
+  const bool be = m_in.gcount() == 2 && bom[0] == '\xFE' && bom[1] == '\xFF';
+  m_in.clear();
+  m_in.seekg(0);
+  if (le || be) {
+    m_in.close();
+    m_open = MakeUtf8Copy(file, le);
+    if (!m_open) return;
+    m_in.open(m_copy, std::ios::binary);
+    m_open = static_cast<bool>(m_in);
+    if (!m_open) return;
+  }
+
+  // One pass: the encoding, and the line ends outside quoted fields. A field
+  // is quoted when it starts with a double quote; inside it a doubled quote
+  // is a quote and the next single one closes it.
   std::string carry;
-  char last = 0;
+  TCyrillicCodePageVote vote;
   std::vector<char> block(kBlock);
+  bool fieldStart = true, quoted = false, quoteSeen = false, lastCr = false;
   for (;;) {
     m_in.read(block.data(), static_cast<std::streamsize>(block.size()));
     const size_t n = static_cast<size_t>(m_in.gcount());
     if (n == 0) break;
     m_size += static_cast<int64_t>(n);
-    if (!m_crlf) {
-      if (last == '\r' && block[0] == '\n') m_crlf = true;
-      for (size_t i = 0; i + 1 < n && !m_crlf; ++i)
-        if (block[i] == '\r' && block[i + 1] == '\n') m_crlf = true;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = block[i];
+      if (quoted) {
+        if (!quoteSeen) {
+          quoteSeen = c == '"';
+          continue;
+        }
+        quoteSeen = false;
+        if (c == '"') continue;  // a doubled quote
+        quoted = false;          // the quote before closed the field; c is outside it
+      }
+      if (c == '\n') {
+        ++(lastCr ? m_crlfEnds : m_lfEnds);
+        fieldStart = true;
+      } else if (c == ';') {
+        fieldStart = true;
+      } else if (c == '"' && fieldStart) {
+        quoted = true;
+        fieldStart = false;
+      } else if (c != '\r') {
+        fieldStart = false;
+      }
+      lastCr = c == '\r';
     }
-    last = block[n - 1];
     for (size_t i = 0; i < n && !m_nonAscii; ++i) m_nonAscii = static_cast<unsigned char>(block[i]) >= 0x80;
     if (m_validUtf8) {
       std::string chunk = carry;
@@ -45,10 +89,62 @@ TCsvSourceReader::TCsvSourceReader(const std::string& file) : m_in(file, std::io
       m_validUtf8 = IsValidUtf8(std::string_view(chunk).substr(0, chunk.size() - tail));
       carry = chunk.substr(chunk.size() - tail);
     }
+    vote.Feed(std::string_view(block.data(), n));
   }
   if (!carry.empty()) m_validUtf8 = false;
+  m_crlf = m_crlfEnds > 0 && m_crlfEnds >= m_lfEnds;
+  if (le || be)
+    m_encoding = le ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
+  else if (!m_nonAscii)
+    m_encoding = TTextEncoding::Ascii;
+  else if (m_validUtf8)
+    m_encoding = TTextEncoding::Utf8;
+  else
+    m_encoding = vote.Decision();
   m_in.clear();
   Seek(0);
+}
+
+TCsvSourceReader::~TCsvSourceReader() {
+  m_in.close();
+  if (!m_copy.empty()) std::remove(m_copy.c_str());
+}
+
+bool TCsvSourceReader::MakeUtf8Copy(const std::string& file, bool littleEndian) {
+  std::ifstream in(file, std::ios::binary);
+  std::string pattern = (TempDir() / "vardex-csv-XXXXXX").string();
+  const int fd = ::mkstemp(pattern.data());
+  if (!in || fd < 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  m_copy = pattern;
+  std::ofstream out(m_copy, std::ios::binary | std::ios::trunc);
+  in.seekg(2);  // past the byte-order mark
+  std::vector<char> block(kBlock);
+  std::string pending;  // an odd byte or a high surrogate waiting for the rest
+  for (;;) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const size_t n = static_cast<size_t>(in.gcount());
+    if (n == 0) break;
+    pending.append(block.data(), n);
+    size_t whole = pending.size() & ~size_t{1};
+    if (whole >= 2 && in) {
+      // Keep a high surrogate for the next block, which holds its partner.
+      const auto hi = static_cast<unsigned char>(pending[whole - (littleEndian ? 1 : 2)]);
+      if (hi >= 0xD8 && hi <= 0xDB) whole -= 2;
+    }
+    const std::string utf8 = Utf16ToUtf8(std::string_view(pending).substr(0, whole), littleEndian);
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+    pending.erase(0, whole);
+  }
+  if (!pending.empty()) {
+    const std::string utf8 = Utf16ToUtf8(pending, littleEndian);
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+  }
+  out.close();
+  return static_cast<bool>(out) && !in.bad();
 }
 
 void TCsvSourceReader::Seek(int64_t pos) {

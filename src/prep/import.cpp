@@ -17,9 +17,11 @@
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
 #include "prep/document_text.h"
+#include "prep/html_text.h"
 #include "prep/source_text.h"
 #include "prep/workbook.h"
 
@@ -130,136 +132,10 @@ std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, st
   return out;
 }
 
-namespace {
-
-// Tags that separate blocks of text: they (and their closing tags) become a
-// space, so that the words on both sides stay apart. Other tags vanish.
-bool IsBlockTag(std::string_view tag) {
-  size_t b = 0;
-  while (b < tag.size() && (tag[b] == '/' || static_cast<unsigned char>(tag[b]) <= ' ')) ++b;
-  size_t e = b;
-  while (e < tag.size() && std::isalnum(static_cast<unsigned char>(tag[e]))) ++e;
-  std::string name(tag.substr(b, e - b));
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const char* const kBlock[] = {"p",  "div", "br", "li",    "td",    "th", "tr", "h1", "h2", "h3",
-                                       "h4", "h5",  "h6", "title", "table", "ul", "ol", "dd", "dt"};
-  for (const char* t : kBlock)
-    if (name == t) return true;
-  return false;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-void AppendCodePoint(std::string& out, char32_t cp, bool utf) {
-  if (cp == 0xA0) cp = ' ';  // no-break space: a space
-  if (cp == 0xAD) return;    // soft hyphen: removed
-  if (utf) {
-    AppendUtf8(out, cp);
-  } else {
-    const unsigned char b = CodePointToCp1251(cp);
-    out += b != 0 ? static_cast<char>(b) : '?';
-  }
-}
-
-// Decodes the entities &gt; &lt; &quot; &amp; &apos; &nbsp; (any letter case),
-// removes &shy; and decodes numeric entities (&#1055; &#x41F;). Anything
-// else that starts with "&" stays as it is.
-std::string DecodeEntities(std::string_view s, bool utf) {
-  if (s.find('&') == std::string_view::npos) return std::string(s);
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] != '&') {
-      out += s[i++];
-      continue;
-    }
-    const size_t semi = s.find(';', i + 1);
-    if (semi == std::string_view::npos || semi - i > 12) {
-      out += s[i++];
-      continue;
-    }
-    const std::string_view name = s.substr(i + 1, semi - i - 1);
-    static const std::pair<const char*, char32_t> kNamed[] = {
-        {"gt", '>'}, {"lt", '<'}, {"quot", '"'}, {"amp", '&'}, {"apos", '\''}, {"nbsp", 0xA0}, {"shy", 0xAD}};
-    bool done = false;
-    for (const auto& [n, cp] : kNamed)
-      if (EqualsIgnoringCase(name, n)) {
-        AppendCodePoint(out, cp, utf);
-        done = true;
-        break;
-      }
-    if (!done && name.size() >= 2 && name[0] == '#') {
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      const std::string_view digits = name.substr(hex ? 2 : 1);
-      char32_t cp = 0;
-      bool ok = !digits.empty() && digits.size() <= 7;
-      for (char c : digits) {
-        const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                      : hex && std::isxdigit(static_cast<unsigned char>(c))
-                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                          : -1;
-        if (v < 0)
-          ok = false;
-        else
-          cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
-      }
-      if (ok && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        AppendCodePoint(out, cp, utf);
-        done = true;
-      }
-    }
-    if (done) {
-      i = semi + 1;
-    } else {
-      out += s[i++];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
                           const std::atomic<bool>* stop) {
-  constexpr size_t kStopCheckBytes = size_t{1} << 20;
   auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-  std::string s;
-  s.reserve(doc.size());
-  size_t nextCheck = kStopCheckBytes;
-  for (size_t i = 0; i < doc.size();) {
-    if (i >= nextCheck) {
-      if (stopped()) return {};
-      nextCheck = i + kStopCheckBytes;
-    }
-    const char c = doc[i];
-    if (c == '<') {
-      const size_t end = doc.find('>', i + 1);
-      const std::string_view tag = doc.substr(i + 1, (end == std::string_view::npos ? doc.size() : end) - i - 1);
-      if (IsBlockTag(tag)) s += ' ';
-      i = end == std::string_view::npos ? doc.size() : end + 1;
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '>':
-      case '\0':
-        break;
-      case '\r':
-      case '\n':
-        s += ' ';
-        break;
-      case '\t':
-        s += " \t";
-        break;
-      default:
-        s += c;
-    }
-  }
+  std::string s = StripMarkup(doc, stop);
   if (stopped()) return {};
   if (s.find('&') != std::string::npos) s = DecodeEntities(s, utf);
   for (const auto& entry : trash) {
@@ -395,6 +271,16 @@ void TImportWorker::Execute() {
   m_finishCv.notify_all();
 }
 
+void TImportWorker::CountEncoding(const std::string& source, TTextEncoding e) {
+  if (e == TTextEncoding::Ascii) return;  // the same in every encoding: nothing to decide
+  const bool utfStep = curent_page == kCodePageUtf;
+  const bool recoded = utfStep ? e != TTextEncoding::Utf8 : e != TTextEncoding::Windows1251;
+  WriteLog(std::string(kLogPrefix) + ": " + source + " read as " + TextEncodingName(e));
+  std::lock_guard lock(m_statsMutex);
+  ++m_stats.encodings[static_cast<size_t>(e)];
+  if (recoded) ++m_stats.recodedFiles;
+}
+
 void TImportWorker::LogSummary() {
   const TImportStats st = Stats();
   WriteLog(std::string(kLogPrefix) + ": " + std::to_string(st.documents - st.unreadableFiles) + " documents read, " +
@@ -420,6 +306,27 @@ bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::
   mi->pdata = pdata;
   mi->pdatalen = static_cast<int32_t>(sizeof(TDocMetaData));
   mi->hprocess = std::make_unique<TChildProcess>();
+  // Language per word: with the automatic choice, a document of one language
+  // goes to its analyser, one of both languages to the two of them.
+  int stemid = m_stemid;
+  {
+    TLanguageRoute route = RouteWords(mi->inst, reader_page == kCodePageUtf);
+    std::lock_guard lock(m_statsMutex);
+    m_stats.russianWords += route.russianWords;
+    m_stats.englishWords += route.englishWords;
+    if (m_stemid == kStemAuto) {
+      if (route.Mixed()) {
+        ++m_stats.mixedDocuments;
+        mi->routeInput = RoutedInput(mi->inst, route, kStemEnglish);
+        mi->inst = RoutedInput(mi->inst, route, kStemRussian);
+        mi->routeParams = params;
+        mi->route = std::make_shared<const TLanguageRoute>(std::move(route));
+        stemid = kStemRussian;
+      } else {
+        stemid = route.SoleStem();
+      }
+    }
+  }
 
   TAnalyserSlots::Acquire();
   if (m_cancelled) {  // stopped while waiting for a slot
@@ -428,7 +335,7 @@ bool TImportWorker::StartDocumentRun(int docid, const TDocMetaData* pdata, std::
   }
   mi->holdsSlot = true;
   std::string error;
-  if (!StartAnalyser(*mi->hprocess, m_stemid, params, &error)) {
+  if (!StartAnalyser(*mi->hprocess, stemid, params, &error)) {
     WriteLog(std::string(kLogPrefix) + ": process mystem created ERROR");
     TAnalyserSlots::Release();
     mi->holdsSlot = false;
@@ -546,16 +453,15 @@ void TImportWorker::FolderImport() {
       ReportProgress(false);
       continue;
     }
-    if (text.recoded)
-      WriteLog(std::string(kLogPrefix) + ": " + file.string() + " read as " + (utf ? "Windows-1251" : "UTF-8"));
+    CountEncoding(file.string(), text.encoding);
     if (text.replaced > 0)
       WriteLog(std::string(kLogPrefix) + ": " + file.string() + ": " + std::to_string(text.replaced) +
                " characters Windows-1251 cannot hold");
     {
       std::lock_guard lock(m_statsMutex);
-      m_stats.recodedFiles += text.recoded ? 1 : 0;
       m_stats.foldedChars += text.folded;
       m_stats.replacedChars += text.replaced;
+      m_stats.addresses += text.addresses;
     }
 
     // Metadata: by the numeric name before the first "." or by the whole name.
@@ -602,14 +508,11 @@ void TImportWorker::CsvImport() {
     return;
   }
   m_fullsizekb = reader.Size();
-  const bool utfStep = curent_page == kCodePageUtf;
-  const bool utf8 = utfStep ? reader.ValidUtf8() : reader.NonAscii() && reader.ValidUtf8();
-  if (utf8 != utfStep) {
-    WriteLog(std::string(kLogPrefix) + ": " + m_txtin + " read as " + (utf8 ? "UTF-8" : "Windows-1251"));
-    std::lock_guard lock(m_statsMutex);
-    ++m_stats.recodedFiles;
-  }
-  WriteLog(std::string(kLogPrefix) + ": " + m_txtin + ": records end at " + (reader.CrLf() ? "CR LF" : "LF"));
+  const TTextEncoding encoding = reader.Encoding();
+  CountEncoding(m_txtin, encoding);
+  WriteLog(std::string(kLogPrefix) + ": " + m_txtin + ": records end at " + (reader.CrLf() ? "CR LF" : "LF") + " (" +
+           std::to_string(reader.CrLfLineEnds()) + " CR LF and " + std::to_string(reader.LfLineEnds()) +
+           " LF line ends outside quoted fields)");
 
   TCsvRecord rec;
   TColumnMap csvMap;
@@ -622,7 +525,7 @@ void TImportWorker::CsvImport() {
     if (header) {  // the first record is the header: its names are the fields' captions
       header = false;
       std::vector<std::string> names;
-      for (const auto& f : rec.fields) names.push_back(Cp1251ToUtf8(CsvFieldTo8Bit(f, utf8)));
+      for (const auto& f : rec.fields) names.push_back(Cp1251ToUtf8(CsvFieldTo8Bit(f, encoding)));
       std::string why;
       if (!ResolveColumns(names, m_choice, csvMap, why)) {
         SetError("Cannot import " + m_txtin + ": " + why + ".");
@@ -655,19 +558,20 @@ void TImportWorker::CsvImport() {
     md->auth = std::to_string(m_rawdocid + 1);
     if (!m_choice.Chosen()) {
       for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
-        md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], utf8);
+        md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], encoding);
     } else {
       for (size_t k = 0; k < csvMap.fields.size(); ++k) {
         const size_t c = static_cast<size_t>(csvMap.fields[k]);
-        if (c < rec.fields.size()) md->AddField(static_cast<int>(k + 1)) = CsvFieldTo8Bit(rec.fields[c], utf8);
+        if (c < rec.fields.size()) md->AddField(static_cast<int>(k + 1)) = CsvFieldTo8Bit(rec.fields[c], encoding);
       }
     }
-    TSourceText text = PrepareCsvText(rec.fields[static_cast<size_t>(m_choice.Chosen() ? csvMap.text : 0)], utf8);
+    TSourceText text = PrepareCsvText(rec.fields[static_cast<size_t>(m_choice.Chosen() ? csvMap.text : 0)], encoding);
     rec = TCsvRecord{};
     {
       std::lock_guard lock(m_statsMutex);
       m_stats.foldedChars += text.folded;
       m_stats.replacedChars += text.replaced;
+      m_stats.addresses += text.addresses;
     }
     const TDocMetaData* pmd = md.get();
     m_csvMeta.push_back(std::move(md));
@@ -690,10 +594,24 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
     notes.push_back(std::to_string(st.unreadableFiles) + " files that cannot be read skipped");
   if (st.recodedFiles > 0)
     notes.push_back(std::to_string(st.recodedFiles) + " sources read in the other encoding than the code page");
+  if (st.recodedFiles > 0 || st.encodings[static_cast<size_t>(TTextEncoding::Koi8R)] > 0) {
+    std::string line = "sources by encoding:";
+    for (size_t e = 0; e < st.encodings.size(); ++e)
+      if (st.encodings[e] > 0)
+        line += " " + std::to_string(st.encodings[e]) + " " + TextEncodingName(static_cast<TTextEncoding>(e)) + ",";
+    line.pop_back();
+    notes.push_back(line);
+  }
   if (st.foldedChars > 0)
     notes.push_back(std::to_string(st.foldedChars) + " letters with diacritics written as their base letters");
   if (st.replacedChars > 0)
     notes.push_back(std::to_string(st.replacedChars) + " characters Windows-1251 cannot hold stored as \"?\"");
+  if (st.addresses > 0)
+    notes.push_back(std::to_string(st.addresses) +
+                    " web and e-mail addresses left out of the analysed texts (kept in the originals)");
+  if (st.mixedDocuments > 0)
+    notes.push_back(std::to_string(st.mixedDocuments) +
+                    " documents of both languages: Cyrillic words lemmatized by mystem, Latin words by porterstem");
   if (st.unreadableDocuments > 0)
     notes.push_back(std::to_string(st.unreadableDocuments) + " documents that cannot be read skipped");
   for (const auto& n : st.skippedNotes) notes.push_back("skipped " + n);

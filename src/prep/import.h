@@ -4,6 +4,7 @@
 // written into the corpus by one writer, on the thread that the worker's
 // Synchronize call runs them on (the GUI thread, or vardex-cli's main thread).
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/metadata.h"
+#include "platform/text_encoding.h"
 #include "prep/column_choice.h"
 #include "prep/lemmatizer.h"
 
@@ -31,14 +33,14 @@ namespace vardex {
 // False when the file cannot be read.
 bool LoadTrashList(const std::string& file, std::vector<std::string>& entries);
 
-// Cleans a document of a folder import: markup between "<" and ">" dropped
-// (a block tag - p, div, br, li, td, th, tr, h1-h6, title, table, ul, ol,
-// dd, dt, opening or closing - becomes a space, so words on both sides stay
-// apart), CR and LF -> space, TAB -> space + TAB, NUL dropped, the entities
-// &gt; &lt; &quot; &amp; &apos; &nbsp; and numeric ones decoded, "&shy;"
-// removed, and each trash entry replaced by one space (ignoring letter case:
-// Latin and Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then
-// the result trimmed of characters with codes 0-32. Other bytes stay as they are.
+// Cleans a document of a folder import: its markup removed as
+// prep/html_text.h describes (comments, tags, script and style contents; a
+// lone "<" or ">" stays; a space where markup stood between two words or a
+// block tag stood), CR and LF -> space, TAB -> space + TAB, NUL -> space,
+// every HTML5 entity and the numeric ones decoded, "&shy;" removed, and each
+// trash entry replaced by one space (ignoring letter case: Latin and
+// Cyrillic, in UTF-8 when utf is true, else in Windows-1251), then the
+// result trimmed of characters with codes 0-32. Other bytes stay as they are.
 // With a stop flag that turns true meanwhile, the result is empty (checked
 // every megabyte and between the steps, so a large document stops promptly).
 std::string CleanDocument(std::string_view doc, const std::vector<std::string>& trash, bool utf,
@@ -59,11 +61,16 @@ struct TImportStats {
   int unreadableFiles = 0;                  // source ".txt" files that could not be read
   int badRecords = 0;                       // CSV records written to err_<position>.txt
   int delivered = 0;                        // results handed to the writer
-  int binaryFiles = 0;                      // source files skipped as binary (NUL bytes in their first 8 KiB)
+  int binaryFiles = 0;                      // source files skipped as binary (prep/source_text.h: LooksBinary)
   int emptyFiles = 0;                       // source files skipped because nothing was left after cleaning
   int recodedFiles = 0;                     // sources read in the other encoding than the step's code page
+  std::array<int, 6> encodings{};           // sources with non-ASCII bytes by TTextEncoding (ASCII: 0)
   long long foldedChars = 0;                // letters with diacritics written as their base letters
   long long replacedChars = 0;              // characters Windows-1251 cannot hold (a space in the analysed text)
+  long long addresses = 0;                  // web and e-mail addresses left out of the analysed texts
+  long long russianWords = 0;               // words of Cyrillic letters handed to an analyser
+  long long englishWords = 0;               // words of Latin letters
+  int mixedDocuments = 0;                   // documents of both languages, read by both analysers (automatic choice)
   std::vector<std::string> badRecordNotes;  // "line N: reason" of the first bad CSV records
   int unreadableDocuments = 0;              // .docx/.odt/.pdf/.xlsx/.ods files that could not be read, skipped
   int emptyRows = 0;                        // workbook rows without text, skipped
@@ -142,6 +149,8 @@ private:
   void ReportProgress(bool done);
   // One log line with the documents read and the files skipped, by reason.
   void LogSummary();
+  // Logs and counts the encoding decided for a source.
+  void CountEncoding(const std::string& source, TTextEncoding e);
   void JoinFinishedReaders(bool all);
   void SetError(const std::string& text);
 

@@ -86,8 +86,8 @@ void TImportWorker::ImportSheetRows(const std::vector<std::vector<std::string>>&
     md->id = m_rawdocid;
     md->auth = std::to_string(m_rawdocid + 1);
     for (size_t k = 0; k < map.fields.size() && k < static_cast<size_t>(kMetaAddFieldCount); ++k)
-      md->AddField(static_cast<int>(k + 1)) = CsvFieldTo8Bit(cell(map.fields[k]), true);
-    TSourceText text = PrepareCsvText(cell(map.text), true);
+      md->AddField(static_cast<int>(k + 1)) = CsvFieldTo8Bit(cell(map.fields[k]), TTextEncoding::Utf8);
+    TSourceText text = PrepareCsvText(cell(map.text), TTextEncoding::Utf8);
     {
       std::lock_guard lock(m_statsMutex);
       m_stats.foldedChars += text.folded;

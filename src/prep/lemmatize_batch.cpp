@@ -10,24 +10,35 @@ namespace {
 
 constexpr auto kExitGrace = std::chrono::seconds(10);
 
-// One analyser run ("-c -wl") on input (the 0x1A marker is added here).
 bool RunAnalyser(int stemid, const std::string& input, std::string& output, std::string* error) {
+  return RunAnalyserOnce(stemid, "-c -wl", input, output, error);
+}
+
+bool Alone(const std::string& text) {
+  return text.find(kBatchSeparator) != std::string::npos || text.find('\x1A') != std::string::npos;
+}
+
+}  // namespace
+
+bool RunAnalyserOnce(int stemid, const std::string& params, const std::string& input, std::string& output,
+                     std::string* error, const std::atomic<bool>* stop) {
   TChildProcess proc;
   std::string why;
-  if (!StartAnalyser(proc, stemid, "-c -wl", &why)) {
+  if (!StartAnalyser(proc, stemid, params, &why)) {
     if (error) *error = "cannot start the analyser " + AnalyserPath(stemid).string() + (why.empty() ? "" : ": " + why);
     return false;
   }
   std::string in = input;
   in += '\x1A';
   output.clear();
-  const auto r = proc.Communicate(in, output, std::chrono::steady_clock::now() + AnalyserTimeLimit());
+  const auto r = proc.Communicate(in, output, std::chrono::steady_clock::now() + AnalyserTimeLimit(), stop);
   if (r != TChildProcess::IoResult::Finished) {
     proc.Kill();
     proc.Wait();
     if (error)
-      *error = std::string("the analyser ") +
-               (r == TChildProcess::IoResult::TimedOut ? "ran out of time" : "could not be read");
+      *error = std::string("the analyser ") + (r == TChildProcess::IoResult::TimedOut  ? "ran out of time"
+                                               : r == TChildProcess::IoResult::Stopped ? "was stopped"
+                                                                                       : "could not be read");
     return false;
   }
   const auto st = proc.WaitFor(std::chrono::duration_cast<std::chrono::milliseconds>(kExitGrace));
@@ -42,12 +53,6 @@ bool RunAnalyser(int stemid, const std::string& input, std::string& output, std:
   }
   return true;
 }
-
-bool Alone(const std::string& text) {
-  return text.find(kBatchSeparator) != std::string::npos || text.find('\x1A') != std::string::npos;
-}
-
-}  // namespace
 
 bool LemmatizeTexts(int stemid, const std::vector<std::string>& texts, std::vector<std::string>& outputs,
                     std::string* error, const LemmatizeBatchLimits& limits, int* processes) {

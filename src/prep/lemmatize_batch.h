@@ -9,6 +9,7 @@
 // the analyser's input) is analysed alone, as is every value of a batch
 // whose output does not hold the expected separators.
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct LemmatizeBatchLimits {
 // when an analyser cannot be started, fails or runs out of time; the
 // outputs are then incomplete. `processes` (may be null) counts the
 // analyser processes started.
+// One analyser run with the parameter text params on input (the end-of-input
+// byte 0x1A is added here): its raw output. False, with a reason in `error`,
+// when it cannot be started, fails, runs out of time or is stopped by the
+// flag.
+bool RunAnalyserOnce(int stemid, const std::string& params, const std::string& input, std::string& output,
+                     std::string* error, const std::atomic<bool>* stop = nullptr);
+
 bool LemmatizeTexts(int stemid, const std::vector<std::string>& texts, std::vector<std::string>& outputs,
                     std::string* error, const LemmatizeBatchLimits& limits = {}, int* processes = nullptr);
 

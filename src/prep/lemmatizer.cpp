@@ -76,7 +76,14 @@ std::filesystem::path AnalyserDir() {
   return ExecutableDir();
 }
 
-std::string AnalyserName(int stemid) { return stemid == kStemEnglish ? "porterstem" : "mystem"; }
+std::string AnalyserName(int stemid) {
+  return stemid == kStemEnglish ? "porterstem" : stemid == kStemAuto ? "mystem + porterstem" : "mystem";
+}
+
+std::vector<int> AnalysersOf(int stemid) {
+  if (stemid == kStemAuto) return {kStemRussian, kStemEnglish};
+  return {stemid == kStemEnglish ? kStemEnglish : kStemRussian};
+}
 
 std::filesystem::path AnalyserPath(int stemid) { return AnalyserDir() / AnalyserName(stemid); }
 
@@ -205,12 +212,15 @@ void TAnalyserReader::Execute() {
   } else {
     why = "not started";
   }
+  // A document of both languages: its English pieces in the same slot.
+  if (ok && mi.route) ok = RunSecondLanguage(mi, fCancelled, why);
   // The analyser is done with: give its slot back before the result travels.
   if (mi.holdsSlot) {
     mi.holdsSlot = false;
     TAnalyserSlots::Release();
   }
   if (!ok) {
+    if (fCancelled && fCancelled->load()) return;
     if (fOnFailed) fOnFailed(mi.docid, why);
     return;
   }

@@ -15,6 +15,7 @@
 
 #include "corpus/metadata.h"
 #include "platform/process.h"
+#include "prep/language_route.h"
 
 namespace vardex {
 
@@ -23,9 +24,11 @@ inline constexpr char kNoLemmasMarker[] = "{00000}";
 // Code page indexes of the step 1 group.
 inline constexpr int kCodePageUtf = 0;
 inline constexpr int kCodePageAnsi = 1;
-// Stem engine indexes.
+// Stem engine indexes. Automatic: every word goes to the analyser of its
+// letters, Cyrillic to mystem, Latin to porterstem (prep/language_route.h).
 inline constexpr int kStemRussian = 0;
 inline constexpr int kStemEnglish = 1;
+inline constexpr int kStemAuto = 2;
 
 // --- process-wide settings of the runs ------------------------------------------
 // Number of analysers that may run at once (default 2, at least 1).
@@ -40,8 +43,10 @@ std::chrono::milliseconds AnalyserTimeLimit();
 // the environment variable VARDEX_ANALYSER_DIR. An empty path restores the default.
 void SetAnalyserDir(const std::filesystem::path& dir);
 std::filesystem::path AnalyserDir();
-// "mystem" (stem engine 0) or "porterstem" (1).
+// "mystem" (stem engine 0), "porterstem" (1) or "mystem + porterstem" (automatic).
 std::string AnalyserName(int stemid);
+// The analysers a stem engine index runs (both for kStemAuto).
+std::vector<int> AnalysersOf(int stemid);
 std::filesystem::path AnalyserPath(int stemid);
 
 // The process-wide count of running analysers.
@@ -97,6 +102,12 @@ struct TAnalyserRun {
   const TDocMetaData* pdata = nullptr;   // metadata record, or none
   int32_t pdatalen = 0;                  // size of the record in memory
   bool holdsSlot = false;                // the run counts in the analyser slots
+  // A document of both languages (prep/language_route.h): the analyser the
+  // run started reads the Russian pieces (inst), a second one the English
+  // pieces after it, in the same slot, and the outputs are joined in text order.
+  std::shared_ptr<const TLanguageRoute> route;
+  std::string routeInput;   // the English pieces
+  std::string routeParams;  // the parameter text of the second analyser
 };
 
 // Converts analyser bytes of the given code page into the stored form:

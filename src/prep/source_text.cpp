@@ -4,12 +4,15 @@
 #include <functional>
 
 #include "platform/codepage.h"
+#include "platform/text_encoding.h"
 #include "prep/import.h"
+#include "prep/web_addresses.h"
 
 namespace vardex {
 namespace {
 
-constexpr size_t kBinaryProbe = 8192;
+constexpr size_t kBinaryProbe = 65536;
+constexpr size_t kBinaryControlPercent = 5;
 
 // Base letters of U+00C0 .. U+017F (null: not a letter to fold).
 const char* const kLatin1[64] = {"A", "A", "A", "A", "A", "A", "AE", "C",     "E", "E", "E", "E", "I", "I", "I",  "I",
@@ -26,11 +29,6 @@ const char* const kLatinExtA[128] = {
 
 bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-std::string_view DropBom(std::string_view s) {
-  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
-  return s;
 }
 
 // Decodes one code point of valid UTF-8 at s[i] and advances i.
@@ -51,17 +49,22 @@ TSourceText Split(const std::string& utf8, bool analysedAsUtf8, const std::atomi
   std::string analysed8;
   SplitForAnalysis(utf8, t.original, analysed8, t.folded, t.replaced, stop);
   if (stop && stop->load()) return t;
+  t.addresses = BlankWebAddresses(analysed8);
   t.analysed = analysedAsUtf8 ? Cp1251ToUtf8(analysed8) : std::move(analysed8);
   return t;
 }
 
 }  // namespace
 
-bool LooksBinary(std::string_view bytes) { return bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos; }
-
-bool ReadAsUtf8(std::string_view bytes, bool utfStep) {
-  if (utfStep) return IsValidUtf8(bytes);
-  return HasNonAscii(bytes) && IsValidUtf8(bytes);
+bool LooksBinary(std::string_view bytes) {
+  const std::string_view probe = bytes.substr(0, kBinaryProbe);
+  size_t control = 0;
+  for (unsigned char c : probe)
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1B) || c == 0x7F)
+      ++control;
+  // Text holds next to none; binary data (programs, pictures, archives) one
+  // byte in ten or more.
+  return !probe.empty() && control * 100 >= probe.size() * kBinaryControlPercent;
 }
 
 const char* FoldedLatin(char32_t cp) {
@@ -97,8 +100,11 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
       ++i;
-      original8 += static_cast<char>(c);
-      analysed8 += c == '{' || c == '}' ? ' ' : static_cast<char>(c);
+      // Braces are the analyser's markers, control characters (a stray NUL,
+      // the separators of the analysers' input) no text: spaces.
+      const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+      original8 += c == 0 ? ' ' : static_cast<char>(c);
+      analysed8 += c == '{' || c == '}' || control ? ' ' : static_cast<char>(c);
       continue;
     }
     const char32_t cp = NextCodePoint(utf8, i);
@@ -123,30 +129,39 @@ void SplitForAnalysis(std::string_view utf8, std::string& original8, std::string
 
 namespace {
 
+// Whether a file in encoding e is read in another encoding than the step's.
+bool Recoded(TTextEncoding e, bool utfStep) {
+  if (e == TTextEncoding::Ascii) return false;
+  return utfStep ? e != TTextEncoding::Utf8 : e != TTextEncoding::Windows1251;
+}
+
 // release() is called once the bytes are no longer read.
 TSourceText PrepareFolderTextFrom(std::string_view bytes, const std::vector<std::string>& trash, bool utfStep,
                                   const std::function<void()>& release, const std::atomic<bool>* stop) {
   TSourceText t;
-  if (LooksBinary(bytes)) {
+  const TTextEncoding encoding = DetectTextEncoding(bytes);
+  const bool utf16 = encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE;
+  if (!utf16 && LooksBinary(bytes)) {
     t.kind = TSourceKind::Binary;
     return t;
   }
-  bytes = DropBom(bytes);
-  const bool utf8 = ReadAsUtf8(bytes, utfStep);
   std::vector<std::string> trashUtf8;
   trashUtf8.reserve(trash.size());
   for (const auto& e : trash) trashUtf8.push_back(ToUtf8(e, IsValidUtf8(e)));
   // UTF-8 bytes are cleaned as they are, without a copy first.
   std::string cleaned =
-      utf8 ? CleanDocument(bytes, trashUtf8, true, stop) : CleanDocument(Cp1251ToUtf8(bytes), trashUtf8, true, stop);
+      encoding == TTextEncoding::Utf8 || encoding == TTextEncoding::Ascii
+          ? CleanDocument(bytes.substr(ByteOrderMarkLength(bytes, TTextEncoding::Utf8)), trashUtf8, true, stop)
+          : CleanDocument(TextToUtf8(bytes, encoding), trashUtf8, true, stop);
   if (release) release();
   if (cleaned.empty()) {
     t.kind = TSourceKind::Empty;
+    t.encoding = encoding;
     return t;
   }
-  const bool recoded = utf8 != utfStep;
   t = Split(cleaned, utfStep, stop);
-  t.recoded = recoded;
+  t.encoding = encoding;
+  t.recoded = Recoded(encoding, utfStep);
   return t;
 }
 
@@ -168,18 +183,27 @@ TSourceText PrepareOwnedFolderText(std::string&& bytes, const std::vector<std::s
       stop);
 }
 
-TSourceText PrepareCsvText(std::string_view field, bool utf8) {
-  TSourceText t = Split(ToUtf8(field, utf8), false);
+TSourceText PrepareCsvText(std::string_view field, TTextEncoding encoding) {
+  TSourceText t = Split(TextToUtf8(field, CsvFieldEncoding(encoding)), false);
+  t.encoding = encoding;
   if (t.original.empty()) t.kind = TSourceKind::Empty;
   return t;
 }
 
-std::string CsvFieldTo8Bit(std::string_view field, bool utf8) {
-  if (!utf8) return std::string(field);
+std::string CsvFieldTo8Bit(std::string_view field, TTextEncoding encoding) {
+  const TTextEncoding e = CsvFieldEncoding(encoding);
+  if (e == TTextEncoding::Windows1251 || e == TTextEncoding::Ascii) return std::string(field);
+  if (e == TTextEncoding::Koi8R) return Koi8rToCp1251(field);
   std::string original8, analysed8;
   int folded = 0, replaced = 0;
   SplitForAnalysis(field, original8, analysed8, folded, replaced);
   return original8;
+}
+
+TTextEncoding CsvFieldEncoding(TTextEncoding fileEncoding) {
+  // The CSV reader has turned a UTF-16 file into UTF-8.
+  return fileEncoding == TTextEncoding::Utf16LE || fileEncoding == TTextEncoding::Utf16BE ? TTextEncoding::Utf8
+                                                                                          : fileEncoding;
 }
 
 }  // namespace vardex

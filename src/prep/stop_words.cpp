@@ -16,10 +16,14 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
+#include "prep/language_route.h"
+#include "prep/lemmatize_batch.h"
+#include "prep/lemmatizer.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -145,6 +149,8 @@ bool TStopWordsRemover::Execute() {
   m_docs = 0;
   m_removed = 0;
   m_wmKept = m_wmRemoved = 0;
+  m_lemmaForms = 0;
+  m_notes.clear();
 
   const std::string tmpName = TemporarySiblingName(outfname);
   bool ok = Run(tmpName);
@@ -160,11 +166,41 @@ bool TStopWordsRemover::Execute() {
   return ok;
 }
 
+void TStopWordsRemover::AddLemmaIds(std::unordered_set<uint32_t>& ids) {
+  // One word in small letters, by the analyser of its letters.
+  std::vector<std::string> words[2];
+  for (const auto& w : stopwords) {
+    if (w.empty() || Cp1251Lower(w) != w) continue;
+    bool word = true;
+    for (unsigned char c : w) word = word && IsCp1251WordLetter(c);
+    if (!word) continue;
+    words[RouteWords(w, false).SoleStem() == kStemEnglish ? 1 : 0].push_back(w);
+  }
+  for (int lang = 0; lang < 2; ++lang) {
+    if (words[lang].empty()) continue;
+    const int stemid = lang == 1 ? kStemEnglish : kStemRussian;
+    std::vector<std::string> outputs;
+    std::string error;
+    if (!LemmatizeTexts(stemid, words[lang], outputs, &error)) {
+      m_notes.push_back("The " + std::string(lang == 1 ? "English" : "Russian") +
+                        " stop words are matched as written only: " + error);
+      continue;
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      const std::vector<std::string> lemmas = ExtractLemmas(outputs[i]);
+      if (lemmas.size() != 1 || lemmas[0] == kNoLemmasMarker) continue;
+      const std::string lemma = Cp1251Lower(lemmas[0]);
+      if (lemma != words[lang][i] && ids.insert(WordId(lemma)).second) ++m_lemmaForms;
+    }
+  }
+}
+
 bool TStopWordsRemover::Run(const std::string& tmpName) {
   // Identifier phase: the stop words' identifiers, as they are.
   std::unordered_set<uint32_t> swint;
   swint.reserve(stopwords.size() * 2 + 1);
   for (const auto& w : stopwords) swint.insert(WordId(w));
+  if (m_matchLemmas) AddLemmaIds(swint);
   Report(0, false);
 
   std::error_code ec;
@@ -260,6 +296,11 @@ bool TStopWordsRemover::Run(const std::string& tmpName) {
     }
     m_wmKept = static_cast<int>(kept.size());
     if (!outbindoc->AddLDAWordmapBinary(kept.data(), m_wmKept)) return Fail("Cannot write file " + outfname);
+    // The forms people see travel with the word map.
+    TWordForms forms;
+    std::string formsError;
+    if (!forms.Read(*bindoc, &formsError)) return Fail("Cannot read the word forms of " + infname + ": " + formsError);
+    if (!forms.Write(*outbindoc, kept)) return Fail("Cannot write file " + outfname);
     Report(100, false);
   }
   return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "prep/vocabulary.h"
@@ -47,6 +48,13 @@ bool LoadWordList(const std::string& fileName, std::vector<std::string>& lines);
 // (Failed(), ErrorText()). The output is written under a temporary name next
 // to it and renamed when complete, so a failed run leaves no output and an
 // output equal to the input is safe.
+//
+// Both forms: a listed word removes the word written so and, when it is one
+// word in small letters, also its lemma or stem as the analyser of its
+// letters gives it ("this" also removes "thi", "является" "являться"), so a
+// list of plain words works on stemmed and lemmatized vocabularies alike.
+// The analysers read all listed words in one run per language; without
+// them the words match as written only (Notes() says so).
 class TStopWordsRemover {
 public:
   // stopwords: 8-bit texts, compared as they are (no trimming, no case
@@ -57,6 +65,8 @@ public:
   TStopWordsRemover& operator=(const TStopWordsRemover&) = delete;
 
   void SetOnProgress(TWordFreqCounterProgress handler) { fOnProgress = std::move(handler); }
+  // Whether listed words also remove their lemmas (default true).
+  void SetMatchLemmas(bool on) { m_matchLemmas = on; }
   void Start();
   void Wait();
   bool Execute();
@@ -71,9 +81,15 @@ public:
   long long WordsRemoved() const { return m_removed; }
   int WordMapKept() const { return m_wmKept; }
   int WordMapRemoved() const { return m_wmRemoved; }
+  // Listed words whose lemma differs from them and is removed too.
+  int LemmaForms() const { return m_lemmaForms; }
+  // What the user should know about the run (the analysers missing).
+  const std::vector<std::string>& Notes() const { return m_notes; }
 
 private:
   bool Run(const std::string& tmpName);
+  // The identifiers of the lemmas of the listed words (see above).
+  void AddLemmaIds(std::unordered_set<uint32_t>& ids);
   bool Fail(std::string text);
   void Report(int percent, bool done);
 
@@ -87,6 +103,9 @@ private:
   int m_progress = -1;
   int m_docs = 0, m_wmKept = 0, m_wmRemoved = 0;
   long long m_removed = 0;
+  bool m_matchLemmas = true;
+  int m_lemmaForms = 0;
+  std::vector<std::string> m_notes;
   std::atomic<bool> m_cancel{false};
 };
 

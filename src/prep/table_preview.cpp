@@ -44,12 +44,12 @@ bool PreviewTableSource(const std::string& file, int sheet, TTablePreview& previ
       error = "cannot open " + file;
       return false;
     }
-    const bool utf8 = reader.ValidUtf8();
+    const TTextEncoding encoding = reader.Encoding();
     TCsvRecord rec;
     bool header = true;
     while (rows.size() < kRowsLooked && reader.Next(rec)) {
       std::vector<std::string> cells;
-      for (const auto& f : rec.fields) cells.push_back(Cp1251ToUtf8(CsvFieldTo8Bit(f, utf8)));
+      for (const auto& f : rec.fields) cells.push_back(Cp1251ToUtf8(CsvFieldTo8Bit(f, encoding)));
       if (header)
         preview.header = std::move(cells);
       else

@@ -19,6 +19,7 @@
 #include "platform/atomic_output.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "prep/surface_forms.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -246,6 +247,7 @@ bool TVocabularyBuilder::Execute() {
   m_reused = false;
   m_error.clear();
   m_wordMap.clear();
+  m_forms = TWordForms();
   m_exitcode = 0;
   m_docsWritten = 0;
   m_lastPercent = -1;
@@ -261,6 +263,7 @@ bool TVocabularyBuilder::Execute() {
   try {
     TBinaryDoc doc(infname, false);
     if (inPlace && ExistingWordMap(doc, m_wordMap)) {
+      m_forms.Read(doc);
       m_reused = true;
       m_exitcode = static_cast<uint32_t>(m_wordMap.size());
       Report(0, true);
@@ -303,6 +306,7 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
 
   // An existing result is reused, not recomputed.
   if (ExistingWordMap(*writer, m_wordMap)) {
+    m_forms.Read(*writer);
     m_reused = true;
     return true;
   }
@@ -313,7 +317,9 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     fs::remove(m_gridFile.empty() ? FreqCalcFilePath() : fs::path(m_gridFile), ec);
   }
 
-  const int alldocs = writer->GetDocumentCount();
+  // Documents by number, up to the highest one: a number without a document
+  // (an import that lost one) is skipped, the ones after it are counted.
+  const int alldocs = DocumentsByNumber(*writer);
   const int nchunks = (alldocs + kChunkDocs - 1) / kChunkDocs;
   const int nthreads = std::max(1, std::min(thrds, std::max(1, nchunks)));
   const int window = 4 * nthreads + 4;  // chunks counted ahead of the writer
@@ -332,6 +338,7 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
   std::vector<ChunkBags> pool;  // emptied chunk buffers, reused (under mu)
 
   std::vector<WordTable> tables(static_cast<size_t>(nthreads));
+  std::vector<TSurfaceFormCounter> formCounters(static_cast<size_t>(nthreads));
   std::vector<std::thread> workers;
   for (int t = 0; t < nthreads; ++t) {
     workers.emplace_back([&, t] {
@@ -346,6 +353,7 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
         return;
       }
       WordTable& table = tables[static_cast<size_t>(t)];
+      TSurfaceFormCounter& forms = formCounters[static_cast<size_t>(t)];
       std::string text, lemmaBytes;
       std::vector<size_t> lemmaEnds;
       for (;;) {
@@ -376,13 +384,16 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
           // the hash slot of a later word fetched ahead of its use.
           lemmaBytes.clear();
           lemmaEnds.clear();
-          ForEachLemma(text, [&](std::string_view raw) {
+          ForEachFormAndLemma(text, [&](std::string_view form, std::string_view raw) {
             const size_t start = lemmaBytes.size();
             lemmaBytes.resize(start + raw.size());
             for (size_t i = 0; i < raw.size(); ++i)
               lemmaBytes[start + i] = static_cast<char>(lower[static_cast<unsigned char>(raw[i])]);
             lemmaEnds.push_back(lemmaBytes.size());
-            bags.ids.push_back(WordId(std::string_view(lemmaBytes.data() + start, raw.size())));
+            const std::string_view lemma(lemmaBytes.data() + start, raw.size());
+            const uint32_t id = WordId(lemma);
+            bags.ids.push_back(id);
+            forms.Add(id, lemma, form);
           });
           const uint32_t* ids = bags.ids.data() + before;
           const size_t n = bags.ids.size() - before;
@@ -544,6 +555,19 @@ bool TVocabularyBuilder::Count(const std::string& fname) {
     DropSection(fname, ldaOffs);
     m_wordMap.clear();
     return Fail("Cannot write the word map to " + m_workName);
+  }
+  // The forms people see, after the word map.
+  for (size_t t = 1; t < formCounters.size(); ++t) {
+    formCounters[0].Merge(formCounters[t]);
+    formCounters[t] = TSurfaceFormCounter();
+  }
+  m_forms = formCounters[0].Result();
+  if (!m_forms.Write(*writer, m_wordMap)) {
+    writer.reset();
+    DropSection(fname, ldaOffs);
+    m_wordMap.clear();
+    m_forms = TWordForms();
+    return Fail("Cannot write the word forms to " + m_workName);
   }
   return true;
 }

@@ -11,6 +11,9 @@
 // would order it when the documents are counted one after another in number
 // order: frequency descending, and among equal frequencies the word that
 // reached that frequency first (that is, whose last occurrence came first).
+// Beside the counts, the written form of every lemma is counted
+// (prep/surface_forms.h), and the forms people see are stored after the word
+// map (corpus/word_forms.h).
 // The result does not depend on the number of threads: documents are counted
 // in chunks whose positions are fixed by the document numbers, and the
 // bag-of-words records are written in document-number order.
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "corpus/word_and_freq.h"
+#include "corpus/word_forms.h"
 #include "platform/progress.h"
 #include "platform/text_trim.h"
 
@@ -123,6 +127,9 @@ public:
   int WordAndFreqCount() const { return static_cast<int>(m_wordMap.size()); }
   TWordAndFreq GetWordAndFreq(int index) const { return m_wordMap.at(static_cast<size_t>(index)); }
   const std::vector<TWordAndFreq>& WordMap() const { return m_wordMap; }
+  // The forms people see for the words (prep/surface_forms.h), written after
+  // the word map; read back when the result was reused.
+  const TWordForms& WordForms() const { return m_forms; }
   // Number of bag-of-words records written (0 when reused).
   int DocumentsWritten() const { return m_docsWritten; }
   // Sum of the frequencies of the word map.
@@ -139,6 +146,7 @@ private:
   TWordFreqCounterProgress fOnProgress;
   std::thread m_thread;
   std::vector<TWordAndFreq> m_wordMap;
+  TWordForms m_forms;
   std::string m_workName, m_error;
   uint32_t m_exitcode = 0;
   int m_docsWritten = 0;

@@ -17,17 +17,36 @@ std::vector<FormatSettings> CommonDateFormats(const FormatSettings& user) {
   return formats;
 }
 
+namespace {
+
+// A date written as the form writes it: the same separator after its first
+// number, and that number the year exactly when the form begins with it.
+bool WrittenIn(std::string_view value, const FormatSettings& f) {
+  size_t lead = 0;
+  while (lead < value.size() && value[lead] >= '0' && value[lead] <= '9') ++lead;
+  if (lead == 0 || lead == value.size()) return false;
+  const bool yearFirst = !f.shortDateFormat.empty() && (f.shortDateFormat[0] == 'y' || f.shortDateFormat[0] == 'Y');
+  return value[lead] == f.dateSeparator && (lead == 4) == yearFirst;
+}
+
+}  // namespace
+
 TDateFieldChoice ChooseDateFormat(const std::vector<std::string>& values, int field, const FormatSettings& user) {
   TDateFieldChoice best;
   best.field = field;
+  int64_t day = 0;
+  for (const std::string& v : values)
+    if (!v.empty() && ParseTimelineDate(v, day, user)) ++best.dated;
+  if (best.dated == 0) return best;
+  best.found = true;
+  best.format = user;
+  int most = 0;
   for (const FormatSettings& f : CommonDateFormats(user)) {
-    int dated = 0;
-    int64_t day = 0;
+    int written = 0;
     for (const std::string& v : values)
-      if (!v.empty() && ParseTimelineDate(v, day, f)) ++dated;
-    if (dated > best.dated) {
-      best.found = true;
-      best.dated = dated;
+      if (WrittenIn(TrimBlanks(v), f)) ++written;
+    if (written > most) {
+      most = written;
       best.format = f;
     }
   }

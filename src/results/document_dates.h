@@ -1,9 +1,10 @@
 // The dates of documents, from a metadata field of a corpus: each value is
-// read as the timelines read it (ParseTimelineDate), in one of the common
-// forms: the user's short date format, day first ("15.03.2024") or ISO
-// ("2024-03-15"). The form is chosen once per field, the one in which the
-// most of its values read (the earlier one of the list on a tie), so one
-// field never mixes day-first and month-first readings.
+// read as the timelines read it (ParseTimelineDate: every common form,
+// platform/date_reader.h). A field also gets the form most of its values are
+// written in, among the user's short date format, day first ("15.03.2024")
+// and ISO ("2024-03-15") (the earlier one of the list on a tie): the form
+// reports name, and the order (day or month first) of its dates with "/" or
+// "-" where their numbers leave it open.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ struct TDateFieldChoice {
   bool found = false;
   int field = 0;  // 0 author, 1..20
   FormatSettings format;
-  int dated = 0;  // documents whose value reads in that form
+  int dated = 0;  // documents whose value reads as a date
 };
 
 // The field's form over the values given (empty values do not count).

@@ -201,7 +201,7 @@ MapExportResult ExportTopicToMap(const TFGStreamData& theta, const MapExportPara
     theta.GetDataVisibleRange(p.regionCol, first, n, regionText.data());
     for (int i = 0; i < n; ++i) {
       double prob = 0;
-      if (!TryParseDouble(probText[static_cast<size_t>(i)], prob)) prob = 0;
+      if (!ParseStoredNumber(probText[static_cast<size_t>(i)], prob)) prob = 0;
       std::string name = NormalizeRegionName(regionText[static_cast<size_t>(i)]);
       auto [it, added] = ids.try_emplace(Cp1251Lower(name), static_cast<int>(r.perRegion.size()));
       if (added) r.perRegion.push_back({std::move(name), {}, 0, 0, 0});

@@ -202,7 +202,7 @@ private:
         double mx = -std::numeric_limits<double>::infinity();
         for (int c = 1; c < m_cols; ++c) {
           double v;
-          if (TryParseDouble(cell(c), v, m_fs)) mx = std::max(mx, v);
+          if (ParseStoredNumber(cell(c), v)) mx = std::max(mx, v);
         }
         if (std::isinf(mx) && mx < 0) mx = 0;  // none parses
         if (mx < bound) return false;

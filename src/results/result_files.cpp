@@ -4,6 +4,7 @@
 #include "results/result_export.h"
 #include "results/result_grid.h"
 #include "results/result_sorter.h"
+#include "results/shown_words_grid.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -27,6 +28,15 @@ ResultFilesReport SortAndExportResults(const ResultFilesOptions& o, const std::f
     return failure.empty();
   };
   if (!sort(0, o.phi, r.phiSorted, 0) || !sort(1, o.theta, r.thetaSorted, 25)) return r;
+  // The words of the spreadsheet as people read them.
+  TWordForms forms;
+  if (!o.corpus.empty()) {
+    std::string error;
+    if (!forms.ReadFile(o.corpus, &error)) {
+      r.error = "cannot read the word forms of " + o.corpus + ": " + error;
+      return r;
+    }
+  }
 
   struct Export {
     const std::string& file;
@@ -46,7 +56,10 @@ ResultFilesReport SortAndExportResults(const ResultFilesOptions& o, const std::f
     r.topics = table.ColCount();
     NullProgress none;
     const int n = WindowExportCount(o.rowCount, table.VisibleRowCount());
-    const ExportResult x = ExportToExcel72(table, e.out, {}, n, e.layout, o.boundProb, &none);
+    const TShownWordsGrid shown(table, forms, TShownWordsGrid::Kind::SortedCells);
+    const bool words = e.layout == ExportLayout::SortedPhi;
+    const ExportResult x = ExportToExcel72(words ? static_cast<const IResultGrid&>(shown) : table, e.out, {}, n,
+                                           e.layout, o.boundProb, &none);
     if (!x.ok) {
       r.error = "cannot export " + e.file + " to " + e.out + ": " + x.error;
       return r;

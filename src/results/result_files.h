@@ -1,7 +1,8 @@
 // The result files of a model run as the pipeline leaves them: the sorted
 // Phi and Theta (as the result windows' sort commands write them, by the
 // sorter program) and two spreadsheet files of them, the documents of every
-// topic (layout 3) and the most probable words (layout 4), both with the
+// topic (layout 3) and the most probable words (layout 4, each word in the
+// form people read, corpus/word_forms.h), both with the
 // windows' default row count (100) and boundary (0.001).
 #pragma once
 #include <filesystem>
@@ -14,6 +15,7 @@ struct ResultFilesOptions {
   std::string phi;               // "<corpus>_phi.bin"
   std::string theta;             // "<corpus>_theta.bin"
   std::string folder;            // where the files go (the corpus's folder)
+  std::string corpus;            // the model's corpus: the words' shown forms (none: words as stored)
   std::filesystem::path sorter;  // empty: fastcpusort beside the executable
   int rowCount = 100;            // the count edits' default
   double boundProb = 0.001;      // the boundary edits' default

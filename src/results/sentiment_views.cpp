@@ -239,7 +239,7 @@ bool ParseScoredDocCell(std::string_view cell, ScoredDocCell& out, const FormatS
   const size_t c2 = sc.prob.find(':', c1 + 1);
   if (c2 == std::string_view::npos) return false;
   if (sc.prob.find(':', c2 + 1) != std::string_view::npos) return false;
-  return TryParseDouble(sc.prob.substr(0, c1), out.prob, fs) &&
+  return ParseStoredNumber(sc.prob.substr(0, c1), out.prob) &&
          TryParseInt(sc.prob.substr(c1 + 1, c2 - c1 - 1), out.positive) &&
          TryParseInt(sc.prob.substr(c2 + 1), out.negative);
 }

@@ -21,7 +21,8 @@ SortedCell SplitSortedCell(std::string_view cell) {
 
 double ParseProbabilityOrZero(std::string_view text, const FormatSettings& fs) {
   double v = 0;
-  return TryParseDouble(text, v, fs) ? v : 0.0;
+  (void)fs;  // written by the program under any locale
+  return ParseStoredNumber(text, v) ? v : 0.0;
 }
 
 bool ParseDocNumber(std::string_view label, int& d) { return TryParseInt(label, d); }

@@ -10,6 +10,7 @@
 #include "corpus/fg_stream_data.h"
 #include "corpus/meta_block.h"
 #include "platform/atomic_output.h"
+#include "platform/date_reader.h"
 #include "platform/text_trim.h"
 #include "results/result_export.h"
 #include "results/sorted_cell.h"
@@ -73,13 +74,12 @@ DateTime CivilFromDays(int64_t z) {
 }
 
 bool ParseTimelineDate(std::string_view text, int64_t& day, const FormatSettings& fs) {
-  text = TrimBlanks(text);
-  // A date starts with a number followed by the date separator (a time alone does not).
-  size_t i = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-  if (i == 0 || i >= text.size() || text[i] != fs.dateSeparator) return false;
+  return ParseTimelineDate(text, day, TDateReader(fs));
+}
+
+bool ParseTimelineDate(std::string_view text, int64_t& day, const TDateReader& reader) {
   DateTime dt;
-  if (!TryParseDateTime(text, dt, fs)) return false;
+  if (!reader.Read(text, dt)) return false;
   day = DaysFromCivil(dt.year, dt.month, dt.day);
   return true;
 }
@@ -167,29 +167,38 @@ TimelineResult BuildTimeline(const TimelineRequest& rq, const FormatSettings& fs
   const int rows = rq.count < data.RowCount() ? std::max(rq.count, 0) : data.RowCount();
   std::vector<std::string> cells(static_cast<size_t>(rows));
   if (rows > 0) data.GetDataVisibleRange(rq.topic - 1, 0, rows, cells.data());
+  // The date texts of the rows first: the column's values decide whether
+  // its dates put the day or the month first.
   std::string meta;
+  std::vector<std::string> dates;
   for (int r = 0; r < rows; ++r) {
     const SortedCell sc = SplitSortedCell(cells[static_cast<size_t>(r)]);
     // The probability runs up to a sentiment score the cell may carry.
     std::string_view probText = sc.prob.substr(0, sc.prob.find(':'));
     TTimelineRow e;
     int d = 0;
-    if (!sc.hasColon || !TryParseDouble(probText, e.prob, fs) || (rq.documents && !ParseDocNumber(sc.label, d))) {
+    if (!sc.hasColon || !ParseStoredNumber(probText, e.prob) || (rq.documents && !ParseDocNumber(sc.label, d))) {
       res.stopRow = r;
       break;
     }
+    std::string date;
     if (rq.documents) {
       meta.clear();
-      if (d >= 1 && corpus->GetMetaData(d - 1, meta) && !meta.empty()) {
-        const std::string field = GetMetaField(meta.data(), static_cast<int>(meta.size()), rq.dateField);
-        e.dated = ParseTimelineDate(field, e.day, fs);
-      }
+      if (d >= 1 && corpus->GetMetaData(d - 1, meta) && !meta.empty())
+        date = GetMetaField(meta.data(), static_cast<int>(meta.size()), rq.dateField);
     } else {
-      e.dated = ParseTimelineDate(sc.label, e.day, fs);
+      date = std::string(sc.label);
     }
+    dates.push_back(std::move(date));
+    res.entries.push_back(e);
+  }
+  TDateReader reader(fs);
+  for (const std::string& d : dates) reader.Observe(d);
+  for (size_t r = 0; r < res.entries.size(); ++r) {
+    TTimelineRow& e = res.entries[r];
+    e.dated = ParseTimelineDate(dates[r], e.day, reader);
     if (!e.dated) e.prob = 0;
     res.dated += e.dated ? 1 : 0;
-    res.entries.push_back(e);
     ++res.rowsScanned;
   }
   res.buckets = GroupTimeline(res.entries, rq.period);

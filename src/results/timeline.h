@@ -5,8 +5,9 @@
 // The scan reads the first `count` rows of the topic's column of a sorted
 // Theta file (or sorted Phi file); each cell "label:probability" gives one
 // entry: for documents, the date in a metadata field of the document
-// (label = 1-based document number) read in the user's short date format,
-// for words the label itself read as a date. An entry without a date is
+// (label = 1-based document number), for words the label itself, read as a
+// date in any common form (platform/date_reader.h: the column's values
+// decide whether its dates put the day or the month first). An entry without a date is
 // left out of every grouping. A label or probability that does not read ends
 // the scan at that row.
 //
@@ -25,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/date_reader.h"
 #include "platform/format_settings.h"
 
 namespace vardex {
@@ -39,10 +41,12 @@ bool ParseTimelinePeriod(std::string_view name, TimelinePeriod& p);
 int64_t DaysFromCivil(int year, int month, int day);
 DateTime CivilFromDays(int64_t days);
 
-// A date text in the user's short date format (surrounding blanks allowed,
-// a time after the date ignored); false for anything else, a time alone
-// included.
+// A date text in any common form (platform/date_reader.h; surrounding
+// blanks allowed, a time after the date ignored); false for anything else, a
+// time alone included. The second form reads with a reader that has
+// observed the column's values.
 bool ParseTimelineDate(std::string_view text, int64_t& day, const FormatSettings& fs = SystemFormatSettings());
+bool ParseTimelineDate(std::string_view text, int64_t& day, const TDateReader& reader);
 
 // One scanned row.
 struct TTimelineRow {

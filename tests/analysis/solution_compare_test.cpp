@@ -342,7 +342,6 @@ TEST_F(SolutionCompare, BadLinesStopTheLoadNamingTheLine) {
       {"\"Word\";\"1\";\n\"a\";\"0.5\";\n\"b\";\"abc\";\n", "Line 3"},
       {"\"Word\";\"1\";\n\"a\";\"0.5\";\"0.1\";\n", "Line 2"},
       {"\"Word\";\"1\";\n\n\"a\";\"0.5\";\n", "Line 2"},
-      {"\"Word\";\"1\";\n\"a\";\"0,5\";\n", "Line 2"},  // a decimal comma under en_US
       {"", "empty"},
   };
   for (const Case& c : cases) {
@@ -353,6 +352,18 @@ TEST_F(SolutionCompare, BadLinesStopTheLoadNamingTheLine) {
     EXPECT_FALSE(r.ok) << c.csv;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     EXPECT_EQ(test::ReadFile(dir.file("first_solution.bin")), "earlier");
+  }
+}
+
+TEST_F(SolutionCompare, NumbersWrittenUnderEitherDecimalSeparatorLoad) {
+  // The raw Phi export of a program running under ru_RU writes "0,5".
+  for (const char* value : {"0,5", "0.5"}) {
+    test::WriteFile(dir.file("s.csv"), std::string("\"Word\";\"1\";\n\"a\";\"") + value + "\";\n");
+    const SolutionLoadResult r = LoadClusterSolution(dir.file("s.csv"), dir.file("first_solution.bin"));
+    ASSERT_TRUE(r.ok) << value << ": " << r.error;
+    TFGStreamData d;
+    ASSERT_TRUE(d.OpenDataFile(dir.file("first_solution.bin"), true));
+    EXPECT_EQ(d.GetDataAsFloat(2, 0), 0.5f) << value;
   }
 }
 

@@ -134,18 +134,20 @@ TEST_F(CorpusRepair, RealignmentFindsTheFirstRunOfFiveIntegersAndADate) {
   MetaFields late = Meta({{0, "n"}, {15, "1"}, {16, "2"}, {17, "3"}, {18, "4"}, {19, "5"}, {20, "01.02.2003"}});
   EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(late), ru)),
             Meta({{0, "n"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "01.02.2003"}}));
-  // No run: only the author stays. A date with a time, a number with a
-  // decimal point or a date in another format does not complete a run.
-  for (const char* notDate : {"15.03.2015 10:00", "2015-03-15", "31.02.2015", "today"}) {
+  // No run: only the author stays. A date with a time, a day that does not
+  // exist, a word or a number with a decimal point does not complete a run.
+  for (const char* notDate : {"15.03.2015 10:00", "2015-03-15T10:00", "31.02.2015", "today"}) {
     MetaFields none = Meta({{0, "n"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, notDate}, {7, "x"}});
     EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(none), ru)), Meta({{0, "n"}})) << notDate;
   }
   MetaFields decimal = Meta({{0, "n"}, {1, "1"}, {2, "2.5"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "15.03.2015"}});
   EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(decimal), ru)), Meta({{0, "n"}}));
-  // The date follows the regional format: month first on en_US.
-  MetaFields us = Meta({{0, "n"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "3/15/2015"}});
-  EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(us), FormatSettingsForLocale("en_US"))), us);
-  EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(us), ru)), Meta({{0, "n"}}));
+  // A date in any common form completes a run, whatever the regional format.
+  for (const char* date : {"3/15/2015", "2015-03-15", "15/03/2015"}) {
+    MetaFields other = Meta({{0, "n"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, date}});
+    EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(other), FormatSettingsForLocale("en_US"))), other) << date;
+    EXPECT_EQ(FieldsOf(RealignMetaBlock(BuildMetaBlock(other), ru)), other) << date;
+  }
 }
 
 TEST_F(CorpusRepair, MetadataRepairKeepsTheSourceDocids) {
@@ -213,6 +215,24 @@ TEST_F(CorpusRepair, DatesBecomeTheRegionalShortDate) {
   EXPECT_EQ(docs[2].fields[3], "not a date");
   TBinaryDoc check(out, false);
   EXPECT_EQ(check.Index()[3].datasize, 0);  // no block: copied as it was
+}
+
+TEST_F(CorpusRepair, AColumnOfDatesInSeveralFormsComesOutInOne) {
+  // Slashed dates whose column shows the day first (25/12/2023), ISO dates
+  // with a time, dotted ones: one short date each.
+  test::WriteMetaCorpus(src, {{{"d0", {"a"}, Meta({{3, "03/05/2024"}})},
+                               {"d1", {"a"}, Meta({{3, "25/12/2023 18:00"}})},
+                               {"d2", {"a"}, Meta({{3, "2024-03-05T12:30:00"}})},
+                               {"d3", {"a"}, Meta({{3, "5.3.24"}})}},
+                              {"a"}});
+  auto r = RepairDates(src, out, 3, progress);
+  ASSERT_TRUE(r.ok) << r.error;
+  auto docs = Documents(out);
+  ASSERT_EQ(docs.size(), 4u);
+  EXPECT_EQ(docs[0].fields[3], "03.05.2024");
+  EXPECT_EQ(docs[1].fields[3], "25.12.2023");
+  EXPECT_EQ(docs[2].fields[3], "05.03.2024");
+  EXPECT_EQ(docs[3].fields[3], "05.03.2024");
 }
 
 TEST_F(CorpusRepair, AFailureHalfWayLeavesNoOutput) {

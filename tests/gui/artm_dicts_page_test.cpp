@@ -15,7 +15,6 @@
 #include "gui/viewer/artm_dicts_page.h"
 #include "gui/viewer/viewer_controller.h"
 #include "models/artm_dicts.h"
-#include "prep/lemmatizer.h"
 #include "support/main_window_fixture.h"
 #include "test_support.h"
 
@@ -37,7 +36,6 @@ protected:
     std::vector<test::FixtureDoc> docs;
     for (int i = 0; i < 4; ++i) docs.push_back({"orig " + std::to_string(i), {"alpha", "beta"}, "author"});
     test::WriteCorpus(corpus, docs, {"alpha", "beta"});  // field 3 holds "f3-<n>"
-    UseAnalyserDir(VARDEX_BIN_DIR);
   }
   std::vector<int> Checked() {
     std::vector<int> out;
@@ -80,7 +78,6 @@ TEST_F(ArtmDictsPageTest, ASixthCheckUnchecksTheTopmostOther) {
 }
 
 TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
-  if (!fs::exists(fs::path(VARDEX_BIN_DIR) / "mystem")) GTEST_SKIP() << "the analysers are not built";
   const QString dict = QString::fromStdString(dir.file("d.dwdict"));
   EXPECT_FALSE(page->SaveDictionaries(dict));  // no corpus open in the viewer: nothing happens
   EXPECT_FALSE(fs::exists(dir.file("d.dwdict")));
@@ -96,7 +93,7 @@ TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
   ASSERT_EQ(d.dicts.size(), 2u);
   EXPECT_EQ(d.dicts[0].name, "Field 1");
   EXPECT_EQ(d.dicts[1].name, "Field 3");
-  EXPECT_EQ(d.dicts[1].words.size(), 1u);  // "f3-0" ... "f3-3": the analyser keeps the letter f
+  EXPECT_EQ(d.dicts[1].words.size(), 4u);  // "f3-0" ... "f3-3": each value one token
   EXPECT_TRUE(fs::exists(dir.file("view_bigartm.vdlda")));
   EXPECT_EQ(Label("vbfStatusBarPanel0"),
             QStringLiteral("Status: 2 dictionaries saved to d.dwdict; corpus copy view_bigartm.vdlda"));
@@ -105,15 +102,15 @@ TEST_F(ArtmDictsPageTest, SavesTheDictionariesOfTheViewersCorpus) {
 TEST_F(ArtmDictsPageTest, AFailureWarnsAndWritesNothing) {
   ASSERT_TRUE(Viewer()->OpenCorpus(QString::fromStdString(corpus)));
   Check(3);
-  UseAnalyserDir(dir.path() / "nothing");
-  EXPECT_FALSE(page->SaveDictionaries(QString::fromStdString(dir.file("d.dwdict"))));
+  // A dictionary file in a folder that does not exist cannot be written.
+  EXPECT_FALSE(page->SaveDictionaries(QString::fromStdString(dir.file("nothing/d.dwdict"))));
   EXPECT_TRUE(page->LastMessage().startsWith(QStringLiteral("Error on creating dictionary file: ")));
   auto* box = frm->findChild<QMessageBox*>(QStringLiteral("dbaWarningBox"));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), QStringLiteral("Warning"));
   EXPECT_EQ(box->icon(), QMessageBox::Warning);
   box->close();
-  EXPECT_FALSE(fs::exists(dir.file("d.dwdict")));
+  EXPECT_FALSE(fs::exists(dir.file("nothing/d.dwdict")));
   EXPECT_FALSE(fs::exists(dir.file("view_bigartm.vdlda")));
 }
 

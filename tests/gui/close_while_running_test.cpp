@@ -37,7 +37,8 @@ protected:
   void StartSlowImport(int docs, int ms) {
     fs::create_directories(dir.path() / "bin");
     fs::create_directories(dir.path() / "docs");
-    fs::create_symlink(fs::canonical(kStandin), dir.path() / "bin" / "mystem");
+    for (const char* name : {"mystem", "porterstem"})
+      fs::create_symlink(fs::canonical(kStandin), dir.path() / "bin" / name);
     UseAnalyserDir(dir.path() / "bin");
     for (int i = 0; i < docs; ++i)
       test::WriteFile(dir.path() / "docs" / (std::to_string(i) + ".txt"),

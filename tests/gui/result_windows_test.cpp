@@ -4,6 +4,7 @@
 // export buttons.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <memory>
 
 #include "corpus/binary_doc.h"
+#include "corpus/word_forms.h"
+#include "corpus/word_id.h"
 #include "corpus_tools/corpus_fixture.h"
 #include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/file_name_edit.h"
@@ -344,6 +347,61 @@ TEST_F(ResultWindows, RawWordsWindowAndMissingFiles) {
   EXPECT_TRUE(form4->isVisible());
   EXPECT_FALSE(FindIn<TFastGrid>(form4, "fgDataGrid")->DataPresent());
   EXPECT_FALSE(frm->m_ThetaSortValid);
+}
+
+// A corpus whose words have forms: the words windows show them and export
+// them, the cells keep the stored words (the sort, hiding and the document
+// exports go by them).
+TEST_F(ResultWindows, WordsShowAndExportInTheFormsOfTheCorpus) {
+  const std::string formsCorpus = dir.file("forms.vdlda");
+  std::vector<std::string> words;
+  for (int w = 0; w < 30; ++w) words.push_back("word" + std::to_string(w));
+  test::WriteCorpus(formsCorpus, {{"original text", {"word0", "word29"}, "nick"}}, words);
+  {
+    TBinaryDoc doc(formsCorpus, false);
+    const int n = doc.GetLDAWordmapBinarySize();
+    std::vector<TWordAndFreq> wm(static_cast<size_t>(n));
+    ASSERT_TRUE(doc.GetLDAWordmapBinary(wm.data(), n));
+    TWordForms forms;
+    forms.Set(WordId("word29"), "wordier");
+    forms.Set(WordId("word0"), "wordless");
+    ASSERT_TRUE(forms.Write(doc, wm));
+  }
+  frm->m_CurrLDABinFile = formsCorpus;
+
+  commands->Word_ButtonClick();
+  ASSERT_TRUE(WaitSorted());
+  TFastGrid* sorted = FindIn<TFastGrid>(form5, "fgDataGrid");
+  QAbstractItemModel* model = sorted->model();
+  EXPECT_EQ(sorted->GetDataVisible(0, 0), "word29:0.96666664");
+  EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("wordier:0.96666664"));
+  EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("wordless:1"));
+  EXPECT_EQ(model->data(model->index(1, 0)).toString().toStdString(), sorted->GetDataVisible(0, 1));  // no form
+
+  QTest::mouseClick(Find<QToolButton>("TW_view_But"), Qt::LeftButton);
+  ASSERT_TRUE(form3->isVisible());
+  TFastGrid* raw = FindIn<TFastGrid>(form3, "fgDataGrid");
+  QAbstractItemModel* rawModel = raw->model();
+  int row29 = -1;
+  for (int r = 0; r < raw->ShownRowCount(); ++r)
+    if (raw->GetDataVisible(0, r) == "word29") row29 = r;
+  ASSERT_GE(row29, 0);
+  EXPECT_EQ(rawModel->data(rawModel->index(row29, 0)).toString(), QStringLiteral("wordier"));
+  // Only the word column shows forms: the probabilities stay as they are.
+  EXPECT_EQ(rawModel->data(rawModel->index(row29, 1)).toString().toStdString(), raw->GetDataVisible(1, row29));
+  saveAnswer = QString::fromStdString(dir.file("phi.csv"));
+  QTest::mouseClick(FindIn<QPushButton>(form3, "SaveToExcelBtn"), Qt::LeftButton);
+  const std::string csv = test::ReadFile(dir.file("phi.csv"));
+  // The first rows of the window: word0 as its form, word1 as stored.
+  EXPECT_NE(csv.find("\"wordless\";"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("\"word0\";"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"word1\";"), std::string::npos) << csv;
+
+  // A corpus without forms: the words as stored.
+  frm->m_CurrLDABinFile = corpus;
+  form3->hide();
+  QTest::mouseClick(Find<QToolButton>("TW_view_But"), Qt::LeftButton);
+  EXPECT_EQ(rawModel->data(rawModel->index(row29, 0)).toString(), QStringLiteral("word29"));
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ protected:
     if (!fs::exists(kStandin)) GTEST_SKIP() << "stand-in analyser not built: " << kStandin;
     fs::create_directories(dir_.path() / "bin");
     fs::create_directories(dir_.path() / "docs");
-    fs::create_symlink(fs::canonical(kStandin), dir_.path() / "bin" / "mystem");
+    for (const char* name : {"mystem", "porterstem"})
+      fs::create_symlink(fs::canonical(kStandin), dir_.path() / "bin" / name);
     UseAnalyserDir(dir_.path() / "bin");
     savedLimit_ = AnalyserTimeLimit();
     OpenMainWindow(false);
@@ -74,9 +75,11 @@ TEST_F(Step1GroupTest, ControlsCaptionsAndDefaults) {
   EXPECT_EQ(cp->itemText(0), QStringLiteral("UTF"));
   EXPECT_EQ(cp->itemText(1), QStringLiteral("ANSI"));
   EXPECT_EQ(cp->currentIndex(), 0);
-  ASSERT_EQ(engine->count(), 2);
+  ASSERT_EQ(engine->count(), 3);
   EXPECT_EQ(engine->itemText(0), QStringLiteral("Russian"));
   EXPECT_EQ(engine->itemText(1), QStringLiteral("English"));
+  EXPECT_EQ(engine->itemText(2), QStringLiteral("Automatic"));
+  EXPECT_EQ(engine->currentIndex(), 2);  // every word to the analyser of its letters
   cp->setCurrentIndex(1);
   EXPECT_EQ(params->text(), QStringLiteral("-c -wl"));
   cp->setCurrentIndex(0);
@@ -244,10 +247,29 @@ TEST_F(Step1GroupTest, WorkbookColumnsChosenInTheDialog) {
   EXPECT_EQ(ReadFieldCaptions(out), (std::vector<std::string>{"Дата", "Автор", "Город"}));
 }
 
+// A page of both languages through the real analysers: word by word.
+TEST_F(Step1GroupTest, AutomaticLanguageLemmatizesAMixedPageWordByWord) {
+  const fs::path realBin = fs::path(VARDEX_BIN_DIR);
+  if (!fs::exists(realBin / "mystem") || !fs::exists(realBin / "porterstem")) GTEST_SKIP() << "analysers not built";
+  SetAnalyserDir(realBin);
+  Doc("1.txt", "<p>Нажмите кнопку <b>Settings</b>, выберите images</p>");
+  const std::string out = dir_.file("mixed.vdlda");
+  Find<QLineEdit>("find_fils_Directory")->setText(QString::fromStdString((dir_.path() / "docs").string()));
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  ASSERT_EQ(Find<QComboBox>("stem_enginecb")->currentText(), QStringLiteral("Automatic"));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  TBinaryDoc doc(out, false);
+  std::string lem;
+  ASSERT_TRUE(doc.GetDocument(0, lem));
+  EXPECT_EQ(Cp1251ToUtf8(lem),
+            "Нажмите{нажать|нажми} кнопку{кнопка} settings{set}, выберите{выбрать|выбери} images{imag}");
+}
+
 // The sample collection through the real analysers of the build, as a user runs it.
 TEST_F(Step1GroupTest, SampleFolderWithTheRealAnalyser) {
   const fs::path realBin = fs::path(VARDEX_BIN_DIR);
-  if (!fs::exists(realBin / "mystem")) GTEST_SKIP() << "mystem not built";
+  if (!fs::exists(realBin / "mystem") || !fs::exists(realBin / "porterstem")) GTEST_SKIP() << "analysers not built";
   SetAnalyserDir(realBin);
   const std::string out = dir_.file("sample.vdlda");
   Find<QLineEdit>("find_fils_Directory")->setText(QStringLiteral(VARDEX_TEST_DATA_DIR "/sample"));

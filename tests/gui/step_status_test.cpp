@@ -59,7 +59,8 @@ protected:
   }
   void UseStandin() {
     fs::create_directories(dir.path() / "bin");
-    fs::create_symlink(fs::canonical(kStandin), dir.path() / "bin" / "mystem");
+    for (const char* name : {"mystem", "porterstem"})
+      fs::create_symlink(fs::canonical(kStandin), dir.path() / "bin" / name);
     UseAnalyserDir(dir.path() / "bin");
   }
   int Entries() const {

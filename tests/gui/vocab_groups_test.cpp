@@ -3,6 +3,7 @@
 // the stop-word list, step 3 and the merge group.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <map>
 
 #include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
@@ -152,6 +154,48 @@ TEST_F(VocabGroupsTest, SearchScrollsToTheWordOrStays) {
   EXPECT_EQ(grid->TopRow(), 150);
 }
 
+// The list shows each stem as its most frequent form, and saves it so; the
+// search finds either; the filter still gives the stored words.
+TEST_F(VocabGroupsTest, TheListShowsTheWordsAsWritten) {
+  const std::string fn = dir.file("c.vdlda");
+  std::string filler;  // rows enough for the search to scroll
+  for (int i = 0; i < 100; ++i) filler += "{w" + std::to_string(i) + "} ";
+  MakeCorpus(fn, {"Images{imag} image{imag} values{valu} of{of}", "images{imag} values{valu}", filler});
+  Find<QLineEdit>("Filename_extraction")->setText(QString::fromStdString(fn));
+  Click("Run_clear_Button");
+  ASSERT_TRUE(WaitIdle());
+  TFastGrid* grid = groups->Grid();
+  ASSERT_EQ(grid->ShownRowCount(), 103);
+  QAbstractItemModel* model = grid->model();
+  std::map<std::string, QString> shown;
+  for (int r = 0; r < grid->ShownRowCount(); ++r)
+    if (grid->GetDataVisible(0, r)[0] != 'w')
+      shown[grid->GetDataVisible(0, r)] = model->data(model->index(r, 0)).toString();
+  EXPECT_EQ(shown,
+            (std::map<std::string, QString>{
+                {"imag", QStringLiteral("images")}, {"valu", QStringLiteral("values")}, {"of", QStringLiteral("of")}}));
+
+  nextFile = QString::fromStdString(dir.file("dict.csv"));
+  Click("button_dictionary_to_CSV");
+  const std::string csv = test::ReadFile(dir.file("dict.csv"));
+  EXPECT_NE(csv.find("\"images\";\"3\";"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("\"imag\";"), std::string::npos) << csv;
+
+  grid->resize(300, 200);
+  grid->show();
+  for (const char* word : {"values", "valu", "of", "w50"}) {
+    grid->SetTopRow(0);
+    Find<QLineEdit>("search_word_edit")->setText(QString::fromLatin1(word));
+    Click("button_search");
+    EXPECT_EQ(grid->GetDataVisible(0, grid->TopRow()), word == std::string("values") ? "valu" : word) << word;
+  }
+
+  Find<QLineEdit>("low_frq_edit")->setText(QStringLiteral("0"));
+  Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("3"));
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("imag"));  // frequency 3
+}
+
 TEST_F(VocabGroupsTest, FailureIsReportedAndClearsTheBusyState) {
   Find<QLineEdit>("Filename_extraction")->setText(QString::fromStdString(dir.file("missing.vdlda")));
   Click("Run_clear_Button");
@@ -187,7 +231,12 @@ TEST_F(VocabGroupsTest, StopWordListAndStep3) {
   Find<QLineEdit>("Stage3_OutFileNameEd")->setText(QString::fromStdString(out));
   Click("Stage3_RunBtn");
   ASSERT_TRUE(WaitIdle());
-  EXPECT_TRUE(messages.empty());
+  // No analysers beside the test program: the words match as written only,
+  // and the step says so.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, QStringLiteral("Warning"));
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("The English stop words are matched as written only")))
+      << messages[0].text.toStdString();
   EXPECT_TRUE(Panel0().startsWith(QStringLiteral("Status:  Stop words removing is finished (")));
   TBinaryDoc doc(out, false);
   ASSERT_EQ(doc.GetLDADocumentsBinaryCount(), 2);

@@ -13,8 +13,10 @@
 // dictionaries of the cleaned corpus feed a BigARTM run (walkthrough_artm.h).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,18 @@ void WalkThrough::WalkResultWindows() {
   EXPECT_EQ(FindIn<TFastGrid>(form5, "fgDataGrid")->ShownRowCount(), words);
   const std::string topWord = FindIn<TFastGrid>(form5, "fgDataGrid")->GetDataVisible(0, 0);
   EXPECT_NE(topWord.find(':'), std::string::npos) << topWord;
+  // The words show as people read them ("telescope"), the cells keep the
+  // stems, the words' identity ("telescop").
+  {
+    TFastGrid* wordsGrid = FindIn<TFastGrid>(form5, "fgDataGrid");
+    QAbstractItemModel* model = wordsGrid->model();
+    bool formShown = false;
+    for (int r = 0; r < wordsGrid->ShownRowCount() && !formShown; ++r)
+      for (int c = 0; c < wordsGrid->ColCount() && !formShown; ++c)
+        formShown = wordsGrid->GetDataVisible(c, r).rfind("telescop:", 0) == 0 &&
+                    model->data(model->index(r, c)).toString().startsWith(QStringLiteral("telescope:"));
+    EXPECT_TRUE(formShown);
+  }
 
   // The most probable documents, and the text of the focused one.
   QTest::mouseClick(Find<QToolButton>("DocTopicsSort_Button"), Qt::LeftButton);
@@ -196,9 +210,10 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   const std::string ldac = dir.file("sample.ldac");
   const std::string hdpOut = dir.file("hdp");
 
-  // --- the preparation tab, step 1: the sample folder with the Russian
-  // analyser (the English words of the folder keep their own forms).
+  // --- the preparation tab, step 1: the sample folder with the automatic
+  // language (the default): every word to the analyser of its letters.
   ShowPage(frm->LemmatizationTab());
+  EXPECT_EQ(Find<QComboBox>("stem_enginecb")->currentText(), QStringLiteral("Automatic"));
   SetField("find_fils_Directory", std::string(VARDEX_TEST_DATA_DIR) + "/sample");
   SetField("Filename_HTML", corpus);
   Click("Run_html_Button");
@@ -211,6 +226,12 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   {
     TBinaryDoc doc(corpus, false);
     EXPECT_EQ(doc.GetDocumentCount(), 100);
+    // en_001 through porterstem, ru_001 (document 50) through mystem.
+    std::string lem;
+    ASSERT_TRUE(doc.GetDocument(0, lem));
+    EXPECT_NE(lem.find("prepares{prepar}"), std::string::npos) << lem;
+    ASSERT_TRUE(doc.GetDocument(50, lem));
+    EXPECT_NE(Cp1251ToUtf8(lem).find("курицу{курица}"), std::string::npos) << Cp1251ToUtf8(lem);
   }
 
   // --- step 2.2: vocabulary and bag-of-words of the new corpus.

@@ -14,7 +14,6 @@
 #include "models/artm_dicts.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
-#include "prep/lemmatizer.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -81,23 +80,13 @@ T At(const std::string& bytes, size_t offset) {
   return v;
 }
 
-// The lemmas of a value as the one-process-per-value path gives them.
-std::vector<std::string> LemmasAlone(int stemid, const std::string& utf8) {
-  return ExtractLemmas(LemmatizeText(stemid, 1, "", Utf8ToCp1251(utf8)));
-}
-
 class ArtmDicts : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VARDEX_BIN_DIR) / "mystem")) GTEST_SKIP() << "the analysers are not built";
-    SetAnalyserDir(VARDEX_BIN_DIR);
     saved = SystemFormatSettings();
     SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));  // short dates dd.MM.yyyy
   }
-  void TearDown() override {
-    SetAnalyserDir({});
-    SetSystemFormatSettings(saved);
-  }
+  void TearDown() override { SetSystemFormatSettings(saved); }
   ArtmDictResult Build(std::vector<int> fields, int dateField, const std::string& dict = "d.dwdict") {
     ArtmDictOptions o;
     o.fields = std::move(fields);
@@ -119,24 +108,14 @@ TEST_F(ArtmDicts, WritesTheDictionaryFileAndTheExtendedRecords) {
                {{"beta"}, {{3, "  Москва "}, {5, "2015-03-15 12:00:00"}, {7, ""}}},
                {{"alpha"}, {{3, "Казань"}, {7, "Петров"}}}},
               {"alpha", "beta"});
-  // The date field is not lemmatized: both dates normalise to 15.03.2015 (a date
-  // without a time in year-month-day order stays as it is: NormalizeDate reads
-  // that order only with a time).
+  // Every value is one token; both dates normalise to one form, 15.03.2015.
   const ArtmDictResult r = Build({3, 5, 7}, 5);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.corpusCopy, dir.file("c_bigartm.vdlda"));
   EXPECT_EQ(r.writtenRecords, 3);
 
-  // Tokens and their indices, built from the one-process-per-value lemmas.
-  const auto moscow = LemmasAlone(0, "Москва"), kazan = LemmasAlone(0, "Казань");
-  const auto ivan = LemmasAlone(0, "Иван Петров, Иван"), petrov = LemmasAlone(0, "Петров");
-  ASSERT_EQ(ivan.size(), 3u);
-  ASSERT_EQ(petrov.size(), 1u);
-  EXPECT_EQ(ivan[1], petrov[0]);
-  EXPECT_EQ(ivan[0], ivan[2]);
-
   const std::string d = DictBytes();
-  ASSERT_EQ(d.size(), 1024u + 61u * (2 + 1 + 2));  // cities: Москва, Казань; one date; Иван, Петров
+  ASSERT_EQ(d.size(), 1024u + 61u * (2 + 1 + 2));  // cities: Москва, Казань; one date; two names
   EXPECT_EQ(At<int32_t>(d, 0), 2);
   EXPECT_EQ(At<int32_t>(d, 4), 3);
   EXPECT_EQ(d.substr(8, 16), std::string("Field 3") + std::string(9, '\0'));
@@ -154,7 +133,8 @@ TEST_F(ArtmDicts, WritesTheDictionaryFileAndTheExtendedRecords) {
     std::memcpy(&rec, d.data() + 1024 + 61 * i, 61);
     return rec;
   };
-  const std::vector<std::string> expected{moscow[0], kazan[0], "15.03.2015", ivan[0], ivan[1]};
+  const std::vector<std::string> expected{Utf8ToCp1251("Москва"), Utf8ToCp1251("Казань"), "15.03.2015",
+                                          Utf8ToCp1251("Иван Петров, Иван"), Utf8ToCp1251("Петров")};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(DwDictWordText(record(i)), expected[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(record(i).wcrc32, WordId(expected[static_cast<size_t>(i)])) << i;
@@ -167,7 +147,7 @@ TEST_F(ArtmDicts, WritesTheDictionaryFileAndTheExtendedRecords) {
   Records(corpus, &srcWm);
   ASSERT_EQ(recs.size(), 3u);
   EXPECT_EQ(recs[0].docid, 0);
-  EXPECT_EQ(recs[0].ids, (std::vector<uint32_t>{WordId("alpha"), WordId("beta"), M1, 0, M1, 0, M1, 0, 1, 0}));
+  EXPECT_EQ(recs[0].ids, (std::vector<uint32_t>{WordId("alpha"), WordId("beta"), M1, 0, M1, 0, M1, 0}));
   EXPECT_EQ(recs[1].docid, 2);
   EXPECT_EQ(recs[1].ids, (std::vector<uint32_t>{WordId("beta"), M1, 0, M1, 0, M1}));  // same city, same date
   EXPECT_EQ(recs[2].docid, 3);
@@ -212,7 +192,6 @@ TEST_F(ArtmDicts, NoFieldGivesAHeaderOnlyAndRecordsOfWords) {
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[0].ids, (std::vector<uint32_t>{WordId("alpha")}));
   EXPECT_EQ(recs[1].ids, (std::vector<uint32_t>{WordId("beta"), WordId("alpha")}));
-  EXPECT_EQ(r.analyserProcesses, 0);
 }
 
 TEST_F(ArtmDicts, DateSelectorByteWhenItsFieldIsNotChosen) {
@@ -224,7 +203,7 @@ TEST_F(ArtmDicts, DateSelectorByteWhenItsFieldIsNotChosen) {
   EXPECT_EQ(At<int32_t>(d, 4), 1);
   TDWDictWordsCrc32 rec;
   std::memcpy(&rec, d.data() + 1024, 61);
-  EXPECT_EQ(DwDictWordText(rec), LemmasAlone(0, "Казань")[0]);
+  EXPECT_EQ(DwDictWordText(rec), Utf8ToCp1251("Казань"));
 }
 
 TEST_F(ArtmDicts, LongTokensAreCutButKeepTheirCrc) {
@@ -249,22 +228,43 @@ TEST_F(ArtmDicts, DocumentsWithoutWordsGiveAValidEmptyCopy) {
   EXPECT_EQ(At<int32_t>(DictBytes(), 520), 0);
 }
 
+TEST_F(ArtmDicts, AMetadataValueIsOneCategoryTokenAndDatesTakeOneForm) {
+  // Cities of several words, and a date column whose values put the day first
+  // (13/05/2024 shows it), so 03/05/2024 is the 3rd of May.
+  WriteCorpus(corpus,
+              {{{"alpha"}, {{2, "Нижний Новгород"}, {4, "03/05/2024"}}},
+               {{"alpha"}, {{2, "Ростов-на-Дону"}, {4, "13/05/2024 10:00"}}},
+               {{"alpha"}, {{2, " Нижний  Новгород "}, {4, "2024-05-03"}}}},
+              {"alpha"});
+  const ArtmDictResult r = Build({2, 4}, 4);
+  ASSERT_TRUE(r.ok) << r.error;
+  DwDictFile back;
+  ASSERT_EQ(ReadDwDictFile(dir.file("d.dwdict"), back), DwDictReadStatus::Ok);
+  ASSERT_EQ(back.dicts.size(), 2u);
+  std::vector<std::string> cities, dates;
+  for (const auto& w : back.dicts[0].words) cities.push_back(Cp1251ToUtf8(DwDictWordText(w)));
+  for (const auto& w : back.dicts[1].words) dates.push_back(DwDictWordText(w));
+  EXPECT_EQ(cities, (std::vector<std::string>{"Нижний Новгород", "Ростов-на-Дону"}));
+  EXPECT_EQ(dates, (std::vector<std::string>{"03.05.2024", "13.05.2024"}));
+  const uint32_t M1 = 0xFFFFFFFFu;
+  const auto recs = Records(r.corpusCopy);
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(recs[2].ids, (std::vector<uint32_t>{WordId("alpha"), M1, 0, M1, 0}));
+}
+
 TEST_F(ArtmDicts, AFailedRunLeavesNothingAndKeepsEarlierFiles) {
   WriteCorpus(corpus, {{{"alpha"}, {{3, "Москва"}}}}, {"alpha"});
   test::WriteFile(dir.file("c_bigartm.vdlda"), "earlier copy");
-  test::WriteFile(dir.file("d.dwdict"), "earlier dictionaries");
-  SetAnalyserDir(dir.path() / "no-analysers-here");
-  const ArtmDictResult r = Build({3}, 0);
+  // The dictionary file cannot be written (its folder does not exist): the
+  // copy made meanwhile goes too.
+  const ArtmDictResult r = Build({3}, 0, "missing/d.dwdict");
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("cannot start the analyser"), std::string::npos) << r.error;
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"c.vdlda", "c_bigartm.vdlda", "d.dwdict"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"c.vdlda", "c_bigartm.vdlda"}));
   EXPECT_EQ(test::ReadFile(dir.file("c_bigartm.vdlda")), "earlier copy");
-  EXPECT_EQ(test::ReadFile(dir.file("d.dwdict")), "earlier dictionaries");
   // A corpus without bag-of-words, and a dictionary named like the corpus, are refused.
-  SetAnalyserDir(VARDEX_BIN_DIR);
   EXPECT_FALSE(Build({3}, 0, "c.vdlda").ok);
   {
     TBinaryDoc w(dir.file("raw.vdlda"), true);

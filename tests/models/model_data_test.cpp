@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "corpus/binary_doc.h"
 #include "corpus/word_id.h"
 #include "models/lda_corpus_fixture.h"
 #include "models/model_files.h"
 #include "models/model_state.h"
+#include "prep/vocabulary.h"
 #include "test_support.h"
 
 namespace vardex {
@@ -92,6 +94,46 @@ TEST(ReadModelData, WordIdentifierTwiceInTheMapTakesTheFirstIndex) {
   ASSERT_EQ(wm.size(), 2u);
   for (const auto& d : docs)
     for (int32_t w : d.words) EXPECT_EQ(w, 0);
+}
+
+TEST(ReadModelData, ACorpusWithAGapInItsDocumentNumbersLoadsByNumber) {
+  // An import that lost document 2 of 0..4, then the vocabulary step.
+  test::TempDir dir;
+  const std::string corpus = dir.file("c.vdlda");
+  {
+    TBinaryDoc w(corpus, true);
+    const char* lem[] = {"{a} {b}", "{b}", "", "{c}", "{a}"};
+    for (int d : {0, 1, 3, 4}) ASSERT_TRUE(w.AddDocuments(d, "o", lem[d], nullptr, 0));
+  }
+  TVocabularyBuilder vocab(corpus, "", 1);
+  ASSERT_TRUE(vocab.Execute()) << vocab.ErrorText();
+  std::vector<TldaDocument> docs;
+  std::vector<TWordAndFreq> wm;
+  NullProgress progress;
+  const TModelReadResult r = ReadModelData(corpus, 2, docs, wm, progress);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.records, 4);
+  EXPECT_EQ(r.documents, 5);
+  ASSERT_EQ(docs.size(), 5u);
+  EXPECT_EQ(docs[2].wlen, 0);  // the missing number: an empty document
+  ASSERT_EQ(docs[3].wlen, 1);
+  EXPECT_EQ(GetWordText(wm[static_cast<size_t>(docs[3].words[0])]), "c");
+  ASSERT_EQ(docs[4].wlen, 1);
+  EXPECT_EQ(GetWordText(wm[static_cast<size_t>(docs[4].words[0])]), "a");
+  // A record of a number the corpus has no document of is damage.
+  {
+    TBinaryDoc w(dir.file("bad.vdlda"), true);
+    ASSERT_TRUE(w.AddDocuments(0, "o", "{a}", nullptr, 0));
+  }
+  {
+    TBinaryDoc w(dir.file("bad.vdlda"), false);
+    const uint32_t id = WordId("a");
+    ASSERT_TRUE(w.AddLDADocumentBinary(&id, 1, 7));
+    const TWordAndFreq e = MakeWordAndFreq(id, 1, "a");
+    ASSERT_TRUE(w.AddLDAWordmapBinary(&e, 1));
+  }
+  const TModelReadResult bad = ReadModelData(dir.file("bad.vdlda"), 1, docs, wm, progress);
+  EXPECT_EQ(bad.status, TModelReadResult::Status::Damaged);
 }
 
 TEST(ReadModelData, OldFormatAndMissingFile) {

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "corpus/binary_doc.h"
+#include "corpus/word_forms.h"
 #include "corpus/word_map_index.h"
 #include "platform/codepage.h"
 #include "results/dbf_table.h"
@@ -84,10 +86,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_GT(progressCalls, stepCount);
   EXPECT_EQ(reported, r.report);
 
-  // The mixed folder is split by language and both analysers run.
+  // Every word goes to the analyser of its letters: both analysers run, and
+  // the sample's documents are each of one language.
   EXPECT_EQ(r.sourceFiles, 100);
-  EXPECT_EQ(r.russianFiles, 50);
-  EXPECT_EQ(r.englishFiles, 50);
+  EXPECT_GT(r.russianWords, 1000);
+  EXPECT_GT(r.englishWords, 1000);
+  EXPECT_EQ(r.mixedDocuments, 0);
   EXPECT_EQ(r.analysers, "mystem + porterstem");
   EXPECT_EQ(r.documents, 100);
   EXPECT_EQ(r.documentsMissing, 0);
@@ -106,10 +110,10 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
 
   const fs::path out = tmp.path() / "out";
   const auto files = ListFiles(out);
-  for (const char* name : {"corpus_ru.vdlda", "corpus_en.vdlda", "corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin",
-                           "stopwords.txt", "corpus_clean.vdlda", "corpus_clean_phi.bin", "corpus_clean_theta.bin",
-                           "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin", "vd_phi_sort_3.csv",
-                           "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
+  for (const char* name :
+       {"corpus.vdlda", "corpus_vocab.vdlda", "freq_calc.bin", "stopwords.txt", "corpus_clean.vdlda",
+        "corpus_clean_phi.bin", "corpus_clean_theta.bin", "topics.txt", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin",
+        "vd_phi_sort_3.csv", "vd_theta_sort_4.csv", "corpus_clean.ldac", "corpus_clean.lex", "hdp", "project.vdproj"})
     EXPECT_TRUE(files.count(name)) << name;
   for (const char* name : {"train.log", "final.info", "final.topics", "final.ds.csv"})
     EXPECT_TRUE(fs::exists(out / "hdp" / name)) << name;
@@ -135,10 +139,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".csv")) << k;
     if (pictures) EXPECT_TRUE(files.count("timeline_topic_" + std::to_string(k) + ".png")) << k;
   }
+  // Every file the run lists is there.
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file << " (" << what << ")";
   // The sorted Theta, rewritten with its scores, is listed once; + 1 the topic
   // table by month and region (its heat maps need the painter of vardex-cli),
   // + 1 the document table.
-  EXPECT_EQ(r.files.size(), 18u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u +
+  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u +
                                 2u);  // + 3 of the topic stability, + 2 overview.xlsx and index.html
   // One line per document, its counts and its polarity consistent: +1 with
   // positive tokens alone, -1 with negative ones alone, 0 with none.
@@ -250,8 +256,15 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   TBinaryDoc clean((out / "corpus_clean.vdlda").string(), false);
   std::vector<TWordAndFreq> wm;
   ASSERT_TRUE(ReadWordMap(clean, wm));
-  std::set<std::string> words;
-  for (const auto& e : wm) words.insert(GetWordText(e));
+  std::set<std::string> words, shown;
+  TWordForms forms;
+  ASSERT_TRUE(forms.Read(clean));
+  for (const auto& e : wm) {
+    words.insert(GetWordText(e));
+    shown.insert(forms.Shown(e));
+  }
+  // The stems are the words' identity; people read the words.
+  EXPECT_EQ(forms.Shown("telescop"), "telescope");
   for (const char* w : {"the", "wa", "thi", "and", "\xE8" /* и */, "\xE2" /* в */}) EXPECT_FALSE(words.count(w)) << w;
   EXPECT_TRUE(words.count("telescop"));
   EXPECT_TRUE(words.count(Utf8ToCp1251("телескоп")));
@@ -275,7 +288,7 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
     if (std::string(name) == "vd_phi_sort_3.csv") {
       EXPECT_EQ(lines[0][0], "1");
       EXPECT_EQ(lines[0][1], "prob");
-      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(words.count(lines[1][c])) << lines[1][c];
+      for (size_t c = 0; c < 20; c += 2) EXPECT_TRUE(shown.count(lines[1][c])) << lines[1][c];
       EXPECT_GT(std::stod(lines[1][1]), 0.001);
     } else {
       EXPECT_EQ(lines[0][0], "ID doc(Topic 1)");
@@ -335,8 +348,8 @@ TEST(Pipeline, HtmlPagesGoByTheLettersOfTheirText) {
   o.hdpIters = 2;
   PipelineResult r = RunPipeline(o);
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
-  EXPECT_EQ(r.russianFiles, 3);
-  EXPECT_EQ(r.englishFiles, 2);
+  EXPECT_GT(r.russianWords, 0);
+  EXPECT_GT(r.englishWords, 0);
   EXPECT_EQ(r.analysers, "mystem + porterstem");
   EXPECT_EQ(r.documents, 5);  // the binary file is skipped and reported
   const std::string report = FormatPipelineReport(r, o);
@@ -460,6 +473,32 @@ TEST(Pipeline, AMissingSorterStopsTheRunAfterTheModel) {
   EXPECT_EQ(FormatPipelineReport(r, o).find("Sorted results:"), std::string::npos);
 }
 
+TEST(Pipeline, ADocumentLostInTheImportLeavesAGapThatTheLaterStepsTake) {
+  TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  fs::create_directories(src);
+  WriteFile(src / "a.txt", "The rocket launch was delayed by rain and wind");
+  // A file that lists as a regular file but cannot be read: number 1 is lost.
+  fs::create_symlink("/proc/self/mem", src / "b.txt");
+  {
+    std::ifstream probe("/proc/self/mem", std::ios::binary);
+    char c;
+    if (probe.read(&c, 1)) GTEST_SKIP() << "/proc/self/mem is readable here";
+  }
+  WriteFile(src / "c.txt", "The chef baked bread with butter and salt");
+  PipelineOptions o = BaseOptions(tmp.path() / "out");
+  o.folder = src.string();
+  o.topics = 2;
+  o.iters = 20;
+  o.hdpIters = 0;
+  o.stability = false;
+  PipelineResult r = RunPipeline(o);
+  ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
+  EXPECT_EQ(r.documents, 2);
+  EXPECT_EQ(r.documentsMissing, 1);
+  EXPECT_EQ(r.ldaDocuments, 3);  // by number: 0, the empty 1, and 2
+}
+
 TEST(Pipeline, ExplicitStopWordListAndSingleLanguageCsv) {
   TempDir tmp;
   // A CSV source: header, then text;author;date per line.
@@ -491,7 +530,8 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
             "The rocket launch was delayed by rain;01.02.2023;Boston\r\n"
             "The rocket reached orbit after launch;2023-02-02;Denver\r\n"
             "The chef baked bread with butter;03.02.2023 10:00;Boston\r\n"
-            "Bread and butter for the chef;04.02.2023;\r\n");
+            "Bread and butter for the chef;04.02.2023;\r\n"
+            "The chef in New York baked bread;2023-02-04 09:00:00;New York\r\n");
   PipelineOptions o = BaseOptions(tmp.path() / "out");
   o.csv = (tmp.path() / "posts.csv").string();
   o.topics = 2;
@@ -503,12 +543,15 @@ TEST(Pipeline, ArtmStepWritesTheDictionariesAndOneExtraPhiPerField) {
   ASSERT_TRUE(r.ok) << r.failedStep << ": " << r.error;
   ASSERT_EQ(r.artmDictionaries.size(), 2u);
   EXPECT_EQ(r.artmDictionaries[0], (std::pair<std::string, int>{"Field 1", 4}));
-  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 2}));
+  // "New York" is one city; the two forms of 4 February are one date.
+  EXPECT_EQ(r.artmDictionaries[1], (std::pair<std::string, int>{"Field 2", 3}));
   const std::set<std::string> files = ListFiles(tmp.path() / "out");
-  for (const char* f :
-       {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
-        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin", "corpus_clean_bigartm_phi2.bin"})
+  for (const char* f : {"metadata.dwdict", "corpus_clean_bigartm.vdlda", "corpus_clean_bigartm_phi.bin",
+                        "corpus_clean_bigartm_theta.bin", "corpus_clean_bigartm_phi1.bin",
+                        "corpus_clean_bigartm_phi2.bin", "vd_phi_sort_3.bin", "vd_theta_sort_4.bin"})
     EXPECT_TRUE(files.count(f)) << f;
+  // Every file the run lists is there.
+  for (const auto& [file, what] : r.files) EXPECT_TRUE(fs::exists(file)) << file << " (" << what << ")";
   bool reported = false;
   for (const auto& line : r.report) reported |= line.rfind("ARTM: 2 topics, 20 iterations, 2 dictionaries", 0) == 0;
   EXPECT_TRUE(reported);
@@ -572,9 +615,10 @@ TEST(Pipeline, StopWordFilesInUtf8AreConvertedTo8BitText) {
   EXPECT_FALSE(LoadStopWordFile(tmp.file("missing.txt"), a));
 }
 
-TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
-  // The English list holds Porter stems, the Russian one mystem lemmas: each
-  // entry is one line of letters, no duplicates.
+TEST(Pipeline, BundledStopWordListsHoldBothForms) {
+  // Each list holds the words and the analysers' forms of them (Porter stems
+  // for English, mystem lemmas for Russian): one line of letters each, no
+  // duplicates.
   for (const char* lang : {"en", "ru"}) {
     std::vector<std::string> words;
     ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/" + lang + ".txt", words));
@@ -584,10 +628,9 @@ TEST(Pipeline, BundledStopWordListsAreInTheAnalysersForms) {
   }
   std::vector<std::string> en;
   ASSERT_TRUE(LoadStopWordFile(std::string(VARDEX_TEST_DATA_DIR) + "/stopwords/en.txt", en));
-  for (const char* stem : {"wa", "thi", "becaus", "veri", "onli"})
-    EXPECT_NE(std::find(en.begin(), en.end(), stem), en.end()) << stem;
-  for (const char* word : {"was", "this", "because", "very", "only"})
-    EXPECT_EQ(std::find(en.begin(), en.end(), word), en.end()) << word;
+  for (const char* word :
+       {"wa", "thi", "becaus", "veri", "onli", "was", "this", "because", "very", "only", "is", "are"})
+    EXPECT_NE(std::find(en.begin(), en.end(), word), en.end()) << word;
 }
 
 }  // namespace

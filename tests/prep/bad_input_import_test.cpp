@@ -38,8 +38,13 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   put("a_bin1.txt", std::string("\x7F"
                                 "ELF\x02\x01\x01\0\0\0\0",
                                 12));
-  put("a_bin2.txt", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(3000, 'z'));
-  put("a_bin3.txt", std::string(100, 'a') + '\0' + "tail");
+  // Compressed data: bytes of every value, a control byte in ten.
+  std::string packed;
+  for (uint32_t x = 1; packed.size() < 3000;) packed += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  put("a_bin2.txt", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + packed);
+  put("a_bin3.txt", "\x89PNG\r\n\x1A\n" + packed);
+  // A text with a stray NUL is a text (the NUL a space).
+  put("b_nul.txt", std::string("text with a", 11) + '\0' + "stray NUL");
   // Readable: the encodings, with and without a byte-order mark.
   put("b_cp1251.txt", Utf8ToCp1251("Привет из Windows-1251"));
   put("b_utf8.txt", "Привет из UTF-8");
@@ -53,7 +58,7 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   put("c_big.txt", big);
   constexpr int kSmall = 300;
   for (int i = 0; i < kSmall; ++i) put("d_" + std::to_string(10000 + i) + ".txt", "small text " + std::to_string(i));
-  constexpr int kReadable = 4 + 1 + kSmall;
+  constexpr int kReadable = 5 + 1 + kSmall;
 
   OpenLog(out.path() / "log.txt");
   TCallQueue queue;
@@ -98,20 +103,22 @@ TEST(BadInputImport, MixedFolderGivesExactlyTheReadableDocuments) {
   // The documents take the numbers 0 .. kReadable - 1 in file-name order.
   TBinaryDoc doc(corpus, false);
   ASSERT_EQ(doc.GetDocumentCount(), kReadable);
-  std::map<std::string, int> id{{"b_ascii", 0}, {"b_cp1251", 1}, {"b_utf8", 2}, {"b_utf8bom", 3}, {"c_big", 4}};
+  std::map<std::string, int> id{{"b_ascii", 0}, {"b_cp1251", 1},  {"b_nul", 2},
+                                {"b_utf8", 3},  {"b_utf8bom", 4}, {"c_big", 5}};
   auto orig = [&](int docid) {
     std::string text, meta;
     EXPECT_TRUE(doc.GetOrigDocument(docid, text, meta)) << docid;
     return text;
   };
   EXPECT_EQ(orig(id["b_ascii"]), "plain ascii words");
+  EXPECT_EQ(orig(id["b_nul"]), "text with a stray NUL");
   EXPECT_EQ(Cp1251ToUtf8(orig(id["b_cp1251"])), "Привет из Windows-1251");
   EXPECT_EQ(Cp1251ToUtf8(orig(id["b_utf8"])), "Привет из UTF-8");
   EXPECT_EQ(Cp1251ToUtf8(orig(id["b_utf8bom"])), "Привет с меткой порядка байтов");
   const std::string bigOrig = orig(id["c_big"]);
   EXPECT_EQ(bigOrig.substr(0, 16), "word0 word1 word");
   EXPECT_GT(bigOrig.size(), 3u << 20);
-  EXPECT_EQ(orig(5), "small text 0");
+  EXPECT_EQ(orig(6), "small text 0");
   EXPECT_EQ(orig(kReadable - 1), "small text " + std::to_string(kSmall - 1));
   std::string lem;
   ASSERT_TRUE(doc.GetDocument(id["b_utf8bom"], lem));

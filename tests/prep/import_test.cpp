@@ -9,7 +9,9 @@
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "prep/csv_source.h"
+#include "prep/html_text.h"
 #include "prep/import.h"
 #include "prep/source_text.h"
 #include "standin_env.h"
@@ -25,7 +27,8 @@ namespace fs = std::filesystem;
 TEST(CleanDocument, MarkupEntityAndLineEnds) {
   // Block tags and line breaks are spaces; the soft-hyphen entity vanishes.
   EXPECT_EQ(CleanDocument("<p>Hello&SHY;world</p>\r\nline", {}, true), "Helloworld   line");
-  EXPECT_EQ(CleanDocument(std::string("a\tb\0c>d<e", 10), {}, false), "a \tbcd");
+  // A stray NUL is a space; a "<" or ">" that is no markup is text.
+  EXPECT_EQ(CleanDocument(std::string("a\tb\0c>d<e", 10), {}, false), "a \tb c>d<e");
   EXPECT_EQ(CleanDocument("  \r\n<b>x</b>\r\n ", {}, true), "x");
   EXPECT_EQ(CleanDocument("\xFF\xC0&Shy;\x98", {}, false), "\xFF\xC0\x98");  // other bytes stay
 }
@@ -46,16 +49,53 @@ TEST(CleanDocument, WordsStayApartAndEntitiesAreDecoded) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"каталога\nСИНТАКСИС", "каталога СИНТАКСИС"},                      // a line break between words
-      {"модуль</td><td>содержимое", "модуль  содержимое"},                // a table cell
-      {"a<br/>b<LI>c</Li>d<h3>e</h3>", "a b c d e"},                      // block tags in any case
-      {"<b>жир</b>ный <i>к</i>урсив<span>x</span>y", "жирный курсивxy"},  // inline tags still vanish
+      {"каталога\nСИНТАКСИС", "каталога СИНТАКСИС"},                        // a line break between words
+      {"модуль</td><td>содержимое", "модуль  содержимое"},                  // a table cell
+      {"a<br/>b<LI>c</Li>d<h3>e</h3>", "a b c d e"},                        // block tags in any case
+      {"<b>Параметры</b><b>Сервис</b> <i>x</i>y", "Параметры Сервис x y"},  // inline elements between letters
+      {"<b>жир</b>, <i>курсив</i>.", "жир, курсив."},                       // no space where none was needed
       {"x &gt; y &lt; z &quot;q&quot; &amp;amp; a&nbsp;b", "x > y < z \"q\" &amp; a b"},
       {"&#1055;&#x440;&#1080;вет &#65; &#xZZ; &unknown; & alone", "Привет A &#xZZ; &unknown; & alone"},
   };
   for (const auto& c : cases) EXPECT_EQ(CleanDocument(c.in, {}, true), c.out) << c.in;
   // In 8-bit text a numeric entity becomes its Windows-1251 letter, or "?".
   EXPECT_EQ(CleanDocument("&#1103;&#8364;&#20013;", {}, false), "\xFF\x88?");
+}
+
+TEST(CleanDocument, OnlyWhatParsesAsMarkupGoes) {
+  const std::string longNoTag = "a<b " + std::string(3000, 'x') + " end>", longName = "<" + std::string(100, 'n') + ">";
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      // Script and style hold code, not text; a comment may hold ">".
+      {"<style>em { margin: 0 }</style>text<script type=\"x\">if (a < 2) b();</script> more", "text more"},
+      {"<SCRIPT>x()</SCRIPT>y <Style media=\"print\">p{}</STYLE >z", "y z"},
+      {"a<!-- x > y -->b <!-- never closed", "a b <!-- never closed"},
+      // A "<" that starts no tag, and every ">", are text.
+      {"if a < b and c > d then x<3 y>2, 1<2", "if a < b and c > d then x<3 y>2, 1<2"},
+      {"text <b", "text <b"},
+      {longNoTag, longNoTag},  // no ">" within a tag's length
+      {longName, longName},
+      // A tag is a name after "<", attributes with quoted values included.
+      {"<a title=\"a > b\" href='x'>link</a> and <img src=\"p.png\"/>", "link and"},
+      {"<!DOCTYPE html><?xml version=\"1.0\"?>x", "x"},
+      {"cat <file> done", "cat  done"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanDocument(c.in, {}, true), c.out) << c.in;
+}
+
+TEST(CleanDocument, EveryHtml5EntityIsDecoded) {
+  EXPECT_EQ(
+      CleanDocument("&ndash; &laquo;Да&raquo;&hellip; &eacute;&darr;&rarr;&oelig; &NotEqualTilde; &Eacute;", {}, true),
+      "\u2013 \u00ABДа\u00BB\u2026 \u00E9\u2193\u2192\u0153 \u2242\u0338 \u00C9");
+  // Legacy names need no ";" when no word follows; an unknown name stays.
+  EXPECT_EQ(CleanDocument("&copy 2024 &nothing &madeup; AT&T", {}, true), "\u00A9 2024 &nothing &madeup; AT&T");
+  // In 8-bit text: Windows-1251's characters, "?" for the others.
+  EXPECT_EQ(CleanDocument("&ndash;&laquo;&eacute;", {}, false), "\x96\xAB?");
+  char32_t a = 0, b = 0;
+  EXPECT_TRUE(LookUpEntity("CounterClockwiseContourIntegral;", a, b));
+  EXPECT_EQ(a, 0x2233u);
+  EXPECT_FALSE(LookUpEntity("ndash", a, b));  // this one needs its ";"
 }
 
 TEST(SourceText, EncodingIsDecidedPerFile) {
@@ -396,7 +436,8 @@ TEST_F(ImportTest, FolderOfDamagedAndMixedInputs) {
                         "содержимое{содержимое}", "<x{x}>"})
     EXPECT_NE(html.find(w), std::string::npos) << w << " in " << html;
   const std::vector<std::string> notes = ImportSummaryNotes(r.stats);
-  EXPECT_EQ(notes.size(), 4u);
+  ASSERT_EQ(notes.size(), 5u);
+  EXPECT_EQ(notes[3], "sources by encoding: 2 UTF-8, 1 Windows-1251");
   const std::string log = Log();
   EXPECT_NE(log.find("d_binary.txt is binary, skipped"), std::string::npos);
   EXPECT_NE(log.find("c_empty.txt holds no text, skipped"), std::string::npos);
@@ -538,6 +579,128 @@ TEST_F(ImportTest, EmptySourceStillReportsDone) {
   auto r2 = RunImport((src_.path() / "missing.csv").string(), out_.file("c2.vdlda"), "", "", kCodePageAnsi);
   EXPECT_TRUE(r2.doneSeen);
   EXPECT_FALSE(r2.error.empty());
+}
+
+// The analysers of the build, for the tests of what they make of real words.
+bool UseBuiltAnalysers() {
+  const fs::path bin(VARDEX_BIN_DIR);
+  if (!fs::exists(bin / "mystem") || !fs::exists(bin / "porterstem")) return false;
+  SetAnalyserDir(bin);
+  return true;
+}
+
+TEST_F(ImportTest, AutomaticLanguageSendsEveryWordToTheAnalyserOfItsLetters) {
+  if (!UseBuiltAnalysers()) GTEST_SKIP() << "the analysers are not built";
+  // A Russian page with English words, an English page, a Russian page.
+  Doc("1.txt", "<p>Нажмите кнопку Settings и выберите images макросов</p>");
+  Doc("2.txt", "Running images of values");
+  Doc("3.txt", "Макросов много");
+  auto r = RunImport(Docs(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf, kStemAuto);
+  ASSERT_EQ(r.written, 3) << r.error;
+  EXPECT_EQ(r.stats.mixedDocuments, 1);
+  EXPECT_EQ(r.stats.russianWords, 7);
+  EXPECT_EQ(r.stats.englishWords, 6);
+  auto docs = ReadCorpus(Out());
+  // One word{lemma} stream in text order: mystem's lemmas for the Cyrillic
+  // words, porterstem's stems for the Latin ones (ASCII capitals lowered).
+  EXPECT_EQ(Cp1251ToUtf8(docs[0].lem),
+            "Нажмите{нажать|нажми} кнопку{кнопка} settings{set} и{и} выберите{выбрать|выбери} images{imag} "
+            "макросов{макрос}");
+  EXPECT_EQ(Cp1251ToUtf8(docs[1].lem), "running{run} images{imag} of{of} values{valu}");
+  EXPECT_EQ(Cp1251ToUtf8(docs[2].lem), "Макросов{макрос} много{много}");
+  EXPECT_NE(ImportSummaryNotes(r.stats).back().find("1 documents of both languages"), std::string::npos);
+
+  // "ru" keeps every word for mystem, as before.
+  auto ru = RunImport(Docs(), out_.file("ru.vdlda"), "-c -wl -e  utf-8", "", kCodePageUtf, kStemRussian);
+  ASSERT_EQ(ru.written, 3);
+  EXPECT_EQ(ru.stats.mixedDocuments, 0);
+  EXPECT_NE(Cp1251ToUtf8(ReadCorpus(out_.file("ru.vdlda"))[0].lem).find("settings{settings"), std::string::npos);
+}
+
+TEST_F(ImportTest, AutomaticLanguageInACsvSource) {
+  if (!UseBuiltAnalysers()) GTEST_SKIP() << "the analysers are not built";
+  test::WriteFile(src_.path() / "src.csv", "text;city\r\nОбновите drivers сегодня;Москва\r\nplain English;Boston\r\n");
+  auto r = RunImport((src_.path() / "src.csv").string(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf, kStemAuto);
+  ASSERT_EQ(r.written, 2) << r.error;
+  EXPECT_EQ(r.stats.mixedDocuments, 1);
+  auto docs = ReadCorpus(Out());
+  EXPECT_EQ(Cp1251ToUtf8(docs[0].lem), "Обновите{обновить} drivers{driver} сегодня{сегодня}");
+  EXPECT_EQ(Cp1251ToUtf8(docs[1].lem), "plain{plain} english{english}");
+}
+
+// The bytes of a UTF-8 text in KOI8-R and in UTF-16 with a byte-order mark.
+std::string Koi8r(const std::string& utf8) {
+  std::string out;
+  for (unsigned char c : Utf8ToCp1251(utf8)) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    for (int b = 0x80; b < 0x100; ++b)
+      if (Koi8rToCodePoint(static_cast<unsigned char>(b)) == Cp1251ToCodePoint(c)) out += static_cast<char>(b);
+  }
+  return out;
+}
+std::string Utf16(const std::string& utf8, bool le) {
+  std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+  for (unsigned char c : Utf8ToCp1251(utf8)) {
+    const char32_t cp = Cp1251ToCodePoint(c);
+    const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
+    out += le ? std::string{lo, hi} : std::string{hi, lo};
+  }
+  return out;
+}
+
+TEST_F(ImportTest, EveryFileInItsOwnEncoding) {
+  const std::string text = "Съешь ещё этих мягких булок";
+  Doc("1.txt", Koi8r(text));
+  Doc("2.txt", Utf16(text, true));  // what Windows Notepad writes
+  Doc("3.txt", Utf16(text, false));
+  Doc("4.txt", Utf8ToCp1251(text));
+  Doc("5.txt", text);
+  test::WriteFile(src_.path() / "docs" / "metadata.csv", Utf16("1,Автор,Москва\r\n2,Автор2,Казань\r\n", true));
+  auto r = RunImport(Docs(), Out(), "-c -wl -e  utf-8", "", kCodePageUtf);
+  ASSERT_EQ(r.written, 5) << r.error;
+  EXPECT_EQ(r.stats.binaryFiles, 0);
+  EXPECT_EQ(r.stats.recodedFiles, 4);
+  const auto count = [&](TTextEncoding e) { return r.stats.encodings[static_cast<size_t>(e)]; };
+  EXPECT_EQ(count(TTextEncoding::Koi8R), 1);
+  EXPECT_EQ(count(TTextEncoding::Utf16LE), 1);
+  EXPECT_EQ(count(TTextEncoding::Utf16BE), 1);
+  EXPECT_EQ(count(TTextEncoding::Windows1251), 1);
+  EXPECT_EQ(count(TTextEncoding::Utf8), 1);
+  auto docs = ReadCorpus(Out());
+  for (int d = 0; d < 5; ++d) EXPECT_EQ(Cp1251ToUtf8(docs[d].orig), text) << d;
+  // The metadata table in UTF-16 is read too.
+  EXPECT_EQ(Cp1251ToUtf8(Meta(docs[0], 1)), "Москва");
+  EXPECT_NE(Log().find("1.txt read as KOI8-R"), std::string::npos);
+  EXPECT_NE(Log().find("2.txt read as UTF-16 LE"), std::string::npos);
+  const std::vector<std::string> notes = ImportSummaryNotes(r.stats);
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "sources by encoding: 1 UTF-8, 1 UTF-16 LE, 1 UTF-16 BE, 1 Windows-1251, 1 KOI8-R"),
+            notes.end());
+}
+
+TEST_F(ImportTest, CsvInUtf16AndKoi8rAndRecordsEndingWhereTheirLineEndsSay) {
+  // Records end in LF; the quoted texts hold Windows line breaks.
+  const std::string csv =
+      "text;city\n\"Первая строка\r\nвторая; и \"\"цитата\"\"\";Москва\n"
+      "Просто текст;Казань\n\"Ещё\r\nодин\";Тверь\n";
+  int n = 0;
+  for (const std::string& bytes : {csv, Utf16(csv, true), Koi8r(csv), Utf8ToCp1251(csv)}) {
+    const std::string file = (src_.path() / ("src" + std::to_string(n++) + ".csv")).string();
+    test::WriteFile(file, bytes);
+    auto r = RunImport(file, out_.file("c" + std::to_string(n) + ".vdlda"), "-c -wl -e  utf-8", "", kCodePageUtf);
+    ASSERT_EQ(r.written, 3) << n << " " << r.error;
+    EXPECT_EQ(r.stats.badRecords, 0);
+    auto docs = ReadCorpus(out_.file("c" + std::to_string(n) + ".vdlda"));
+    EXPECT_EQ(Cp1251ToUtf8(docs[0].orig), "Первая строка\r\nвторая; и \"цитата\"") << n;
+    EXPECT_EQ(Cp1251ToUtf8(Meta(docs[0], 1)), "Москва") << n;
+    EXPECT_EQ(Cp1251ToUtf8(Meta(docs[2], 1)), "Тверь") << n;
+  }
+  EXPECT_NE(Log().find("src1.csv read as UTF-16 LE"), std::string::npos);
+  EXPECT_NE(Log().find("src2.csv read as KOI8-R"), std::string::npos);
+  EXPECT_NE(Log().find("records end at LF (0 CR LF and 4 LF line ends outside quoted fields)"), std::string::npos);
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "column_data_damage.h"
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
 #include "corpus/word_id.h"
+#include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
+#include "prep/lemmatize_batch.h"
+#include "prep/lemmatizer.h"
 #include "prep/stop_words.h"
 #include "prep/vocabulary.h"
 #include "test_support.h"
@@ -19,6 +23,7 @@ namespace vardex {
 namespace {
 
 using test::TempDir;
+namespace fs = std::filesystem;
 
 void MakeCorpus(const std::string& fn, const std::vector<std::string>& lem) {
   TBinaryDoc doc(fn, true);
@@ -272,6 +277,84 @@ TEST_F(StopWordsRemoverTest, VocabularyThenStopWordsFileReadsBackAsTheFormatDesc
   EXPECT_EQ(e[1].wfuID, WordId("cat"));
   EXPECT_EQ(e[1].wfFreq, 2);
   EXPECT_DOUBLE_EQ(e[1].wfTFIDF, (2.0 / 3) * std::log(3.0 / 2));
+}
+
+// --- both forms: the listed word and its lemma ------------------------------------------
+
+class StopWordsBothFormsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const fs::path bin(VARDEX_BIN_DIR);
+    if (!fs::exists(bin / "mystem") || !fs::exists(bin / "porterstem")) GTEST_SKIP() << "the analysers are not built";
+    SetAnalyserDir(bin);
+    in = dir.file("in.vdlda");
+    // Stems and lemmas beside unstemmed words (what a Latin word read by
+    // mystem, or a Russian one by porterstem, leaves in a vocabulary).
+    MakeCorpus(in, {Utf8ToCp1251("{this} {thi} {is} {ar} {являться} {является} {the} {cat}")});
+    TVocabularyBuilder vocab(in, "", 1);
+    ASSERT_TRUE(vocab.Execute()) << vocab.ErrorText();
+  }
+  void TearDown() override { SetAnalyserDir({}); }
+  std::set<std::string> Kept(const std::string& out) {
+    TBinaryDoc doc(out, false);
+    std::vector<TWordAndFreq> wm(static_cast<size_t>(doc.GetLDAWordmapBinarySize()));
+    EXPECT_TRUE(doc.GetLDAWordmapBinary(wm.data(), static_cast<int>(wm.size())));
+    std::set<std::string> words;
+    for (const auto& w : wm) words.insert(Cp1251ToUtf8(GetWordText(w)));
+    return words;
+  }
+  TempDir dir;
+  std::string in;
+};
+
+TEST_F(StopWordsBothFormsTest, AListedWordRemovesItsLemmaToo) {
+  const std::vector<std::string> list = {"this", "are", Utf8ToCp1251("является"), "The"};
+  TStopWordsRemover both(in, dir.file("both.vdlda"), list, 1);
+  ASSERT_TRUE(both.Execute()) << both.ErrorText();
+  EXPECT_TRUE(both.Notes().empty());
+  EXPECT_EQ(both.LemmaForms(), 3);  // thi, ar, являться ("The", with a capital, is matched as written only)
+  EXPECT_EQ(Kept(dir.file("both.vdlda")), (std::set<std::string>{"is", "the", "cat"}));
+
+  TStopWordsRemover written(in, dir.file("written.vdlda"), list, 1);
+  written.SetMatchLemmas(false);
+  ASSERT_TRUE(written.Execute());
+  EXPECT_EQ(written.LemmaForms(), 0);
+  EXPECT_EQ(Kept(dir.file("written.vdlda")), (std::set<std::string>{"thi", "is", "ar", "являться", "the", "cat"}));
+}
+
+TEST_F(StopWordsBothFormsTest, WithoutTheAnalysersTheWordsMatchAsWrittenAndTheRunSaysSo) {
+  SetAnalyserDir(dir.path() / "no-analysers");
+  TStopWordsRemover st(in, dir.file("out.vdlda"), {"this", "cat"}, 1);
+  ASSERT_TRUE(st.Execute()) << st.ErrorText();
+  ASSERT_EQ(st.Notes().size(), 1u);
+  EXPECT_NE(st.Notes()[0].find("English stop words are matched as written only"), std::string::npos) << st.Notes()[0];
+  EXPECT_EQ(Kept(dir.file("out.vdlda")).count("thi"), 1u);
+}
+
+TEST_F(StopWordsBothFormsTest, TheBundledListsHoldBothForms) {
+  // Every word of a bundled list comes with the lemma or stem its analyser
+  // gives it, and the Russian list has "это".
+  for (const auto& [name, stemid] : {std::pair{"en.txt", kStemEnglish}, std::pair{"ru.txt", kStemRussian}}) {
+    std::vector<std::string> list;
+    ASSERT_TRUE(LoadWordList((fs::path(VARDEX_TEST_DATA_DIR) / "stopwords" / name).string(), list)) << name;
+    const std::set<std::string> listed(list.begin(), list.end());
+    std::vector<std::string> outputs;
+    std::string error;
+    ASSERT_TRUE(LemmatizeTexts(stemid, list, outputs, &error)) << error;
+    std::vector<std::string> lemmas;
+    for (const auto& out : outputs) lemmas.push_back(Cp1251Lower(ExtractLemmas(out)[0]));
+    // The stems listed for other words are no words to stem again.
+    const std::set<std::string> stems(lemmas.begin(), lemmas.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (stems.count(list[i]) || lemmas[i] == kNoLemmasMarker) continue;
+      EXPECT_TRUE(listed.count(lemmas[i])) << name << ": " << list[i] << " -> " << lemmas[i];
+    }
+    if (stemid == kStemEnglish) {
+      for (const char* w : {"is", "are", "this", "its", "thi", "ar"}) EXPECT_TRUE(listed.count(w)) << w;
+    } else {
+      EXPECT_TRUE(listed.count(Utf8ToCp1251("это")));
+    }
+  }
 }
 
 }  // namespace

@@ -225,16 +225,18 @@ TEST_F(VocabularyTest, TextIsLowerCasedAndDocumentsWithoutLemmasCount) {
   EXPECT_EQ(bags[1].ids, std::vector<uint32_t>{WordId("00000")});
 }
 
-TEST_F(VocabularyTest, GapInDocumentNumbersSkipsAndNeverReachesHigherNumbers) {
+TEST_F(VocabularyTest, AGapInTheDocumentNumbersSkipsOnlyTheMissingNumber) {
+  // An import that lost document 2: the documents after it are counted too.
   const std::string fn = dir.file("c.vdlda");
   MakeCorpus(fn, {"{a}", "{b}", "{c}"}, {0, 1, 3});
   TVocabularyBuilder st(fn, "", 2);
   ASSERT_TRUE(st.Execute());
   auto bags = ReadBags(fn);
-  ASSERT_EQ(bags.size(), 2u);
+  ASSERT_EQ(bags.size(), 3u);
   EXPECT_EQ(bags[0].docid, 0);
   EXPECT_EQ(bags[1].docid, 1);
-  EXPECT_EQ(st.WordAndFreqCount(), 2);
+  EXPECT_EQ(bags[2], (Bag{3, {WordId("c")}}));
+  EXPECT_EQ(st.WordAndFreqCount(), 3);
 }
 
 TEST_F(VocabularyTest, SecondRunReusesTheStoredWordMap) {

@@ -34,7 +34,7 @@ protected:
     spec.docs = {
         {"good news", {"good", "news"}, test::Meta({{1, "31.12.2023"}, {2, A("Москва")}})},
         {"bad", {"bad"}, test::Meta({{1, "01.01.2024"}, {2, A("Казань")}})},
-        {"good", {"good"}, test::Meta({{1, "2024-01-15"}, {2, A("Казань")}})},  // the other form: no date
+        {"good", {"good"}, test::Meta({{1, "2024-01-15"}, {2, A("Казань")}})},  // the other form reads too
         {"table", {"table"}, std::nullopt},
         {"good bad", {"good", "bad"}, test::Meta({{1, " 15.01.2024 "}, {2, "Say \"hi\""}})},
         {"bad bad", {"bad", "bad"}, test::Meta({{1, "01.03.2024"}, {2, A("Москва")}})},
@@ -80,8 +80,8 @@ TEST_F(Crosstab, CellsByMonthAndRegionWithTheirFeeling) {
   EXPECT_EQ(r.topics, 2);
   EXPECT_EQ(r.documents, 6);
   EXPECT_EQ(r.dateField, 1);
-  EXPECT_EQ(r.dateFormat, "dd.MM.yyyy");  // four values read day first, one as ISO: the field reads day first
-  EXPECT_EQ(r.datedDocuments, 4);
+  EXPECT_EQ(r.dateFormat, "dd.MM.yyyy");  // four values written day first, one as ISO: the field's form
+  EXPECT_EQ(r.datedDocuments, 5);         // all five read
   EXPECT_EQ(r.valuedDocuments, 5);
   // Every month from the first to the last, February without documents.
   ASSERT_EQ(r.periods.size(), 4u);
@@ -94,8 +94,12 @@ TEST_F(Crosstab, CellsByMonthAndRegionWithTheirFeeling) {
     int period, value;
     double mass;
     double polarity;
-  } want[] = {{0, 2, 0.5, 1},      {1, 0, 0.03125, -1.0 / 3}, {1, 1, 0.25, -1},
-              {3, 2, 0.03125, -1}, {-1, 1, 0.125, 1},         {-1, -1, 0.0625, 0}};
+    int documents;
+  } want[] = {{0, 2, 0.5, 1, 1},
+              {1, 0, 0.03125, -1.0 / 3, 1},
+              {1, 1, 0.375, (-0.25 + 0.125) / 0.375, 2},  // January in Kazan: the ISO date beside a day-first one
+              {3, 2, 0.03125, -1, 1},
+              {-1, -1, 0.0625, 0, 1}};
   std::vector<CrosstabCell> topic1;
   for (const CrosstabCell& c : r.cells)
     if (c.topic == 1) topic1.push_back(c);
@@ -104,11 +108,11 @@ TEST_F(Crosstab, CellsByMonthAndRegionWithTheirFeeling) {
     EXPECT_EQ(topic1[i].period, want[i].period) << i;
     EXPECT_EQ(topic1[i].value, want[i].value) << i;
     EXPECT_DOUBLE_EQ(topic1[i].mass, want[i].mass) << i;
-    EXPECT_EQ(topic1[i].documents, 1) << i;
+    EXPECT_EQ(topic1[i].documents, want[i].documents) << i;
     EXPECT_NEAR(topic1[i].polarity, want[i].polarity, 1e-12) << i;
   }
-  // Share: January in Kazan holds 0.25 of topic 1 and 0.03125 of topic 2.
-  EXPECT_NEAR(topic1[2].share, 0.25 / 0.28125, 1e-12);
+  // Share: January in Kazan holds 0.375 of topic 1 and 0.09375 of topic 2.
+  EXPECT_NEAR(topic1[2].share, 0.375 / 0.46875, 1e-12);
   // No mass is lost: every topic's cells add up to its column.
   for (int k = 1; k <= 2; ++k) {
     double sum = 0;
@@ -263,8 +267,8 @@ TEST_F(Crosstab, HeatMapSquares) {
   HeatMap m = MakeHeatMap(r, HeatMapAxis::Periods, HeatMapMeasure::Mass, 40, {"good news"});
   EXPECT_EQ(m.rows, (std::vector<std::string>{"Topic 1: good news", "Topic 2"}));
   EXPECT_EQ(m.columns, (std::vector<std::string>{"2023-12", "2024-01", "2024-02", "2024-03"}));
-  EXPECT_DOUBLE_EQ(m.values[0][1], 0.28125);
-  EXPECT_TRUE(std::isnan(m.values[0][2]));  // February: nothing
+  EXPECT_DOUBLE_EQ(m.values[0][1], 0.40625);  // January: documents 2, 3 and 5
+  EXPECT_TRUE(std::isnan(m.values[0][2]));    // February: nothing
   EXPECT_DOUBLE_EQ(m.maximum, 0.5);
 
   m = MakeHeatMap(r, HeatMapAxis::Periods, HeatMapMeasure::Share);
@@ -287,8 +291,8 @@ TEST(DocumentDates, OneFormPerFieldTheOneMostValuesReadIn) {
   TDateFieldChoice c = ChooseDateFormat({"03/04/2024", "2024-01-02", "2024-02-03", "", "soon"}, 3, us);
   EXPECT_TRUE(c.found);
   EXPECT_EQ(c.field, 3);
-  EXPECT_EQ(c.format.shortDateFormat, "yyyy-MM-dd");
-  EXPECT_EQ(c.dated, 2);
+  EXPECT_EQ(c.format.shortDateFormat, "yyyy-MM-dd");  // two of the three written so
+  EXPECT_EQ(c.dated, 3);                              // and all three read
   c = ChooseDateFormat({"3/4/2024", "15.03.2024"}, 1, us);
   EXPECT_EQ(c.format.shortDateFormat, us.shortDateFormat);  // a tie: the user's form first
   EXPECT_FALSE(ChooseDateFormat({"Москва", ""}, 2, us).found);

@@ -65,15 +65,18 @@ TEST(TimelineGrouping, Periods) {
   EXPECT_TRUE(GroupTimeline({}, TimelinePeriod::Year).empty());
 }
 
-TEST(TimelineGrouping, DatesInTheShortDateFormat) {
+TEST(TimelineGrouping, DatesInEveryCommonForm) {
   const FormatSettings ru = FormatSettingsForLocale("ru_RU");
   const FormatSettings en = FormatSettingsForLocale("en_US");
   int64_t d = 0;
-  EXPECT_TRUE(ParseTimelineDate(" 31.12.2023 ", d, ru));
-  EXPECT_EQ(d, Day(2023, 12, 31));
-  EXPECT_TRUE(ParseTimelineDate("12/31/2023", d, en));
-  EXPECT_EQ(d, Day(2023, 12, 31));
-  for (const char* bad : {"", "12:30:00", "Казань", "31/12/2023", "2023"})
+  // Whatever the regional format: the sample's dates read under the C locale too.
+  for (const FormatSettings& fs : {ru, en, FormatSettingsForLocale("C")})
+    for (const char* date : {" 31.12.2023 ", "12/31/2023", "31/12/2023", "2023-12-31", "2023-12-31 23:59:00",
+                             "2023-12-31T10:00:00Z", "31.12.23"}) {
+      EXPECT_TRUE(ParseTimelineDate(date, d, fs)) << date;
+      EXPECT_EQ(d, Day(2023, 12, 31)) << date;
+    }
+  for (const char* bad : {"", "12:30:00", "Казань", "31.13.2023", "2023"})
     EXPECT_FALSE(ParseTimelineDate(bad, d, ru)) << bad;
 
   TimelinePeriod p;
@@ -155,6 +158,33 @@ TEST_F(TimelineScan, DocumentsByTheirDates) {
   TimelineRequest rq = Request(1, 100, TimelinePeriod::Month);
   rq.corpus = dir.file("none.vdlda");
   EXPECT_FALSE(BuildTimeline(rq).ok);
+}
+
+TEST_F(TimelineScan, AColumnOfMixedFormsUnderAnyLocaleWithEitherDecimalSeparator) {
+  // "05.03.2024" beside "2024-03-05 12:30:00" and a day-first slashed date:
+  // every one is read, under the C locale too, and the probabilities written
+  // with a decimal comma read under en_US.
+  test::MetaCorpusSpec spec;
+  spec.docs = {{"a", {"w"}, test::Meta({{1, "05.03.2024"}})},
+               {"b", {"w"}, test::Meta({{1, "2024-03-05 12:30:00"}})},
+               {"c", {"w"}, test::Meta({{1, "25/03/2024"}})},
+               {"d", {"w"}, test::Meta({{1, "06/03/2024"}})}};
+  spec.vocabulary = {"w"};
+  const std::string mixed = dir.file("mixed.vdlda");
+  test::WriteMetaCorpus(mixed, spec);
+  ASSERT_TRUE(test::WriteSorted(sorted, {{"1:0,5", "2:0.25", "3:0,125", "4:0,0625"}}));
+  for (const char* locale : {"C", "en_US", "ru_RU"}) {
+    TimelineRequest rq = Request(1, 100, TimelinePeriod::Week);
+    rq.corpus = mixed;
+    const TimelineResult r = BuildTimeline(rq, FormatSettingsForLocale(locale));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.stopRow, -1) << locale;
+    EXPECT_EQ(r.dated, 4) << locale;
+    // 5 and 6 March in the week of Monday 4 March, 25 March three weeks on.
+    ExpectBuckets(r.buckets,
+                  {{Day(2024, 3, 4), 0.8125}, {Day(2024, 3, 11), 0}, {Day(2024, 3, 18), 0}, {Day(2024, 3, 25), 0.125}},
+                  locale);
+  }
 }
 
 TEST_F(TimelineScan, WordsThatAreDates) {

@@ -1,5 +1,6 @@
 #include "run_cli.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vardex::test {
@@ -10,8 +11,10 @@ bool CliBuilt() { return std::filesystem::exists(CliPath()); }
 
 CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options) {
   RunOptions run;
-  run.env.emplace_back("VARDEX_LOCALE", "en_US");
+  if (std::find(options.unset.begin(), options.unset.end(), "VARDEX_LOCALE") == options.unset.end())
+    run.env.emplace_back("VARDEX_LOCALE", "en_US");
   run.env.insert(run.env.end(), options.env.begin(), options.env.end());
+  run.unset = options.unset;
   run.workDir = options.workDir;
   run.input = options.input;
   const ProgramResult r = RunProgram(CliPath(), args, run);

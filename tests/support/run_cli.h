@@ -15,6 +15,8 @@ namespace vardex::test {
 struct CliOptions {
   // Set in the child's environment over the inherited one (VARDEX_LOCALE among them).
   std::vector<std::pair<std::string, std::string>> env;
+  // Left out of the child's environment (naming VARDEX_LOCALE drops its default).
+  std::vector<std::string> unset;
   std::string workDir;  // the child's current folder; empty: this process's
   std::string input;    // its standard input
 };

@@ -49,13 +49,10 @@ int DecodeUtf8(const unsigned char* data, size_t size, char32_t& cp) {
   return len;
 }
 
-bool IsCyrillic(char32_t cp) { return (cp >= 0x0400 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x052F); }
+// The program splits texts into words by the same letters (per-word language routing).
+bool IsCyrillic(char32_t cp) { return vardex::IsCyrillicLetter(cp); }
 
-bool IsWordLetter(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
-  if (cp >= 0xC0 && cp <= 0x24F) return cp != 0xD7 && cp != 0xF7;
-  return IsCyrillic(cp);
-}
+bool IsWordLetter(char32_t cp) { return vardex::IsWordLetter(cp); }
 
 bool IsCombiningMark(char32_t cp) { return cp >= 0x0300 && cp <= 0x036F; }
 

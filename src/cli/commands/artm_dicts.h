@@ -7,7 +7,7 @@
 namespace vardex::cli {
 
 struct ArtmDictsOptions {
-  std::string in, out, lang = "ru";
+  std::string in, out, lang;  // lang: accepted, no effect
   std::vector<int> fields;
   int dateField = 0;
 };

@@ -10,7 +10,7 @@ struct ImportOptions {
   // Columns of a CSV source or a workbook chosen by header name; the sheet of a workbook (from 1).
   std::string textColumn, dateColumn, fieldColumns;
   int sheet = 1;
-  std::string lang = "ru", codepage = "utf";
+  std::string lang = "auto", codepage = "utf";
   bool paramsGiven = false;  // --params was given (an empty value too): no default parameters
   int slots = 0;
   double timeLimit = 0;

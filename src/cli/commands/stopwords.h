@@ -8,6 +8,7 @@ namespace vardex::cli {
 struct StopOptions {
   std::string in, out, list;
   int threads = 0;
+  bool asWritten = false;  // no lemmas of the listed words
 };
 
 void RunStopWords(const StopOptions& o);

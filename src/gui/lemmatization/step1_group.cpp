@@ -91,8 +91,10 @@ TStep1Group::TStep1Group(TMainFrm& frm, QWidget* parent) : QGroupBox(parent), m_
 
   stem_enginecb = new QComboBox(this);
   stem_enginecb->setObjectName(QStringLiteral("stem_enginecb"));
-  stem_enginecb->addItems({QStringLiteral("Russian"), QStringLiteral("English")});
-  stem_enginecb->setCurrentIndex(0);
+  // Automatic: every word to the analyser of its letters (Cyrillic to mystem,
+  // Latin to porterstem); the index is the stem engine index of the import.
+  stem_enginecb->addItems({QStringLiteral("Russian"), QStringLiteral("English"), QStringLiteral("Automatic")});
+  stem_enginecb->setCurrentIndex(kStemAuto);
   label("Lang:", stem_enginecb);
   grid->addWidget(stem_enginecb, row, 1);
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "gui/lemmatization/lemm_status_bar.h"
@@ -379,6 +380,7 @@ void TVocabGroups::Run_clear_ButtonClick() {
     return;
   }
   dic_string_grid->SetDataFile("");
+  dic_string_grid->SetShownText({});
   m_frm.m_LemmStartTime = std::chrono::system_clock::now();
   SetGauge(0, 100);
   auto stage = std::make_shared<TVocabularyBuilder>(Filename_extraction->text().toStdString(),
@@ -443,6 +445,12 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
     return;
   }
   dic_string_grid->SetDataFile(grid);
+  // The words as people read them ("image" for "imag"); the cells, the
+  // filter and the stop-word list keep the stored words.
+  if (!stage->WordForms().Empty()) {
+    auto forms = std::make_shared<const TWordForms>(stage->WordForms());
+    dic_string_grid->SetShownText([forms](int col, std::string text) { return col == 0 ? forms->Shown(text) : text; });
+  }
   dic_string_grid->SetHeaderText(0, "Word");
   dic_string_grid->SetHeaderText(1, "Freq");
   dic_string_grid->SetHeaderText(2, "TF-IDF");
@@ -463,13 +471,16 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
 
 void TVocabGroups::button_searchClick() {
   const std::string target = A(search_word_edit->text().trimmed());
+  auto trimmed = [](const std::string& cell) {
+    const size_t b = cell.find_first_not_of(" \t\r\n");
+    const size_t e = cell.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : cell.substr(b, e - b + 1);
+  };
   const int rows = dic_string_grid->ShownRowCount();
   for (int r = 0; r < rows; ++r) {
-    std::string cell = dic_string_grid->GetDataVisible(0, r);
-    size_t b = cell.find_first_not_of(" \t\r\n");
-    size_t e = cell.find_last_not_of(" \t\r\n");
-    cell = b == std::string::npos ? std::string() : cell.substr(b, e - b + 1);
-    if (cell == target) {
+    // The word as stored or as shown.
+    if (trimmed(dic_string_grid->GetDataVisible(0, r)) == target ||
+        trimmed(dic_string_grid->GetShownVisible(0, r)) == target) {
       dic_string_grid->SetLeftCol(0);
       dic_string_grid->SetTopRow(r);
       return;
@@ -620,6 +631,12 @@ void TVocabGroups::Stage3Progress(int progress, bool done) {
   }
   SetStatus(0, QStringLiteral("Status:  Stop words removing is finished (") + Elapsed() + QStringLiteral(")"));
   RememberLastFolder(Stage3_OutFileNameEd->text().toStdString());
+  // The listed words could not be matched as their lemmas too (no analysers).
+  if (!stage->Notes().empty()) {
+    QString text;
+    for (const std::string& note : stage->Notes()) text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(note);
+    Message(QMessageBox::Warning, QStringLiteral("Warning"), text);
+  }
 }
 
 }  // namespace vardex

@@ -173,12 +173,19 @@ bool TResultWindow::ExportShown(TFastGrid* grid, const QString& fileName, const 
       r.ok = ExportThroughDelimited(
           file, ';', true, "Export",
           [&](const std::string& table, std::string& e) {
-            r = ExportToExcel72(view, table, corpus, rows, layout, bound, &progress);
+            if (grid == m_formsGrid && m_forms)
+              r = ExportToExcel72(TShownWordsGrid(view, *m_forms, m_formsKind), table, corpus, rows, layout, bound,
+                                  &progress);
+            else
+              r = ExportToExcel72(view, table, corpus, rows, layout, bound, &progress);
             e = r.error;
             return r.ok;
           },
           error);
       r.error = error;
+    } else if (grid == m_formsGrid && m_forms) {
+      const TShownWordsGrid shown(view, *m_forms, m_formsKind);
+      r = ExportToExcel72(shown, file, corpus, rows, layout, bound, &progress);
     } else {
       r = ExportToExcel72(view, file, corpus, rows, layout, bound, &progress);
     }
@@ -202,5 +209,20 @@ void TResultWindow::ShowOrigText(QPlainTextEdit* memo, int docid) {
 }
 
 std::string TResultWindow::CurrentCorpus() { return MainFrm() ? MainFrm()->m_CurrLDABinFile : std::string(); }
+
+void TResultWindow::ShowWordForms(TFastGrid* grid, TShownWordsGrid::Kind kind) {
+  auto forms = std::make_shared<TWordForms>();
+  const std::string corpus = CurrentCorpus();
+  if (!corpus.empty()) forms->ReadFile(corpus);  // no forms: the words as stored
+  m_formsGrid = grid;
+  m_formsKind = kind;
+  m_forms = forms->Empty() ? nullptr : std::move(forms);
+  if (!m_forms) {
+    grid->SetShownText({});
+    return;
+  }
+  grid->SetShownText(
+      [forms = m_forms, kind](int col, std::string text) { return ShowWordsCell(*forms, kind, col, std::move(text)); });
+}
 
 }  // namespace vardex

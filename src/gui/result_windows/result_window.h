@@ -11,7 +11,11 @@
 #include <QWidget>
 #include <string>
 
+#include <memory>
+
+#include "corpus/word_forms.h"
 #include "results/result_export.h"
+#include "results/shown_words_grid.h"
 
 class QLabel;
 class QLineEdit;
@@ -69,9 +73,17 @@ protected:
   static void ShowOrigText(QPlainTextEdit* memo, int docid);
   // The main window's current corpus (m_CurrLDABinFile), or empty.
   static std::string CurrentCorpus();
+  // The words of a grid of word results shown, and exported, in the forms
+  // people read (corpus/word_forms.h), read from the current corpus; the
+  // grid's cells keep the stored words, their identity. Without a corpus, or
+  // one without forms, the words show as stored.
+  void ShowWordForms(TFastGrid* grid, TShownWordsGrid::Kind kind);
 
 private:
   QLabel* m_status = nullptr;
+  TFastGrid* m_formsGrid = nullptr;  // the grid ShowWordForms set up
+  TShownWordsGrid::Kind m_formsKind = TShownWordsGrid::Kind::SortedCells;
+  std::shared_ptr<const TWordForms> m_forms;
 };
 
 }  // namespace vardex

@@ -59,6 +59,12 @@ TTopWordsWindow::TTopWordsWindow(QWidget* parent) : TSortedResultWindow("Form5",
   connect(ShowGraphFrmBtn, &QPushButton::clicked, this, &TTopWordsWindow::ShowGraphFrmBtnClick);
 }
 
+bool TTopWordsWindow::BindFile(const std::string& fileName) {
+  const bool ok = TSortedResultWindow::BindFile(fileName);
+  ShowWordForms(fgDataGrid, TShownWordsGrid::Kind::SortedCells);
+  return ok;
+}
+
 void TTopWordsWindow::PrepareSort(const QString& captionSuffix, bool timeline) {
   ResetForSort();
   setWindowTitle(QString::fromLatin1(kCaption) + captionSuffix);

@@ -31,6 +31,9 @@ public:
   void sBitBtn4Click();
   void ShowGraphFrmBtnClick();
 
+  // The sorted Phi bound with its words in the forms people read.
+  bool BindFile(const std::string& fileName) override;
+
 private:
   QLineEdit* words_number_export_edit = nullptr;  // "Number of words for export:", "100"
   QLineEdit* bound_prob_edit = nullptr;           // "Boundary for probability:", "0,001"

@@ -49,6 +49,7 @@ bool TWordTopicWindow::ShowPhi(const std::string& fileName, const QString& capti
   }
   const auto headers = RawPhiHeaderTexts(fgDataGrid->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
+  ShowWordForms(fgDataGrid, TShownWordsGrid::Kind::WordColumn);
   show();
   raise();
   return true;

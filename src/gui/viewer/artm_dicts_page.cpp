@@ -100,10 +100,6 @@ bool TArtmDictsPage::SaveDictionaries(const QString& dictFile) {
   for (int i = 0; i < dbaFieldsListLb->count() && options.fields.size() < static_cast<size_t>(kMaxChecked); ++i)
     if (dbaFieldsListLb->item(i)->checkState() == Qt::Checked) options.fields.push_back(i + 1);
   options.dateField = dbaDateTimeFieldCb->currentIndex() > 0 ? dbaDateTimeFieldCb->currentIndex() : 0;
-  // The analyser chosen in the first tab.
-  if (auto* engine = m_frm.findChild<QComboBox*>(QStringLiteral("stem_enginecb")))
-    options.stemid = engine->currentIndex() == 1 ? 1 : 0;
-
   ArtmDictResult r;
   {
     WaitDialogScope wait(QStringLiteral("Creating dictionary file..."));

@@ -136,6 +136,21 @@ int TFastGrid::DataRowOf(int index) const {
   return m_RowsVisible[static_cast<size_t>(index)];
 }
 
+void TFastGrid::SetShownText(TShownText shown) {
+  m_shown = std::move(shown);
+  viewport()->update();
+}
+
+std::string TFastGrid::GetShownVisible(int aCol, int index) const {
+  std::string text = GetDataVisible(aCol, index);
+  return m_shown ? m_shown(aCol, std::move(text)) : text;
+}
+
+std::string TFastGrid::GetShownData(int aCol, int aRow) const {
+  std::string text = GetData(aCol, aRow);
+  return m_shown ? m_shown(aCol, std::move(text)) : text;
+}
+
 std::string TFastGrid::GetDataVisible(int aCol, int index) const {
   const int r = DataRowOf(index);
   if (r < 0 || aCol < 0 || aCol >= fColCount) return {};
@@ -496,7 +511,7 @@ bool Save_StringGrid_CSV(const TFastGrid& grid, QProgressBar* gauge, const std::
   }
   const int step = std::max(1, rows / 200);
   for (int r = 0; r < rows && w.Ok(); ++r) {
-    for (int c = 0; c < grid.ColCount(); ++c) w.Raw(grid.GetData(c, r));
+    for (int c = 0; c < grid.ColCount(); ++c) w.Raw(grid.GetShownData(c, r));
     w.EndLine();
     if (gauge && (r % step == 0 || r == rows - 1)) {
       gauge->setValue(r + 1);

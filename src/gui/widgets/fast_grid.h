@@ -8,6 +8,7 @@
 #pragma once
 #include <QTableView>
 #include <QVector>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ public:
 
   // Display text of column aCol in visible row index (empty out of range).
   std::string GetDataVisible(int aCol, int index) const;
+  // What the cells show people, when it differs from what they hold (the
+  // words of a Phi in the forms people read): applied to the painted text
+  // only; GetDataVisible and the grid's other readers keep the cells as they are.
+  using TShownText = std::function<std::string(int col, std::string text)>;
+  void SetShownText(TShownText shown);
+  std::string GetShownVisible(int aCol, int index) const;
+  // The same of data row aRow (GetData as shown).
+  std::string GetShownData(int aCol, int aRow) const;
   // Display text of data row aRow taken directly (empty unless aCol <
   // ColCount and aRow < RowCount).
   std::string GetData(int aCol, int aRow) const;
@@ -137,6 +146,7 @@ private:
   void ApplyColumnWidths();
 
   TFastGridModel* m_model = nullptr;
+  TShownText m_shown;
   TFGStreamData m_FileStreamData;
   std::string m_fileName;
   bool m_DataPresent = false;

@@ -21,7 +21,7 @@ QVariant TFastGridModel::data(const QModelIndex& index, int role) const {
   const int c = index.column();
   switch (role) {
     case Qt::DisplayRole:
-      return m_grid->m_DataPresent ? FromCp1251(m_grid->GetDataVisible(c, index.row())) : QString();
+      return m_grid->m_DataPresent ? FromCp1251(m_grid->GetShownVisible(c, index.row())) : QString();
     case Qt::ForegroundRole:
       if (c < static_cast<int>(m_grid->fHasColumnsColors.size()) && m_grid->fHasColumnsColors[static_cast<size_t>(c)])
         return m_grid->fColumnsColors[static_cast<size_t>(c)].FontColor;
