@@ -186,6 +186,17 @@ void BindPipeline(CLI::App& root) {
   auto* folder = cmd->add_option("--folder", o->folder, "folder of .txt files (with an optional metadata.csv)");
   auto* csv = cmd->add_option("--csv", o->csv, "CSV file: header, then text;field1;...;field20 per line");
   folder->excludes(csv);
+  auto* xlsx = cmd->add_option("--xlsx", o->csv, "workbook (.xlsx or .ods): header row, then one document per row");
+  folder->excludes(xlsx);
+  csv->excludes(xlsx);
+  auto sheet = std::make_shared<int>(1);
+  auto fields = std::make_shared<std::string>();
+  cmd->add_option("--sheet", *sheet, "sheet of the workbook, from 1 (default 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--text-column", o->columns.textColumn,
+                  "header name of the column with the texts (CSV or workbook; default: the first)");
+  cmd->add_option("--date-column", o->columns.dateColumn, "header name of the column with the dates (field 1)");
+  cmd->add_option("--field-columns", *fields,
+                  "header names of the metadata columns, comma-separated (default: all other columns)");
   cmd->add_option("--out-dir", o->outDir, "output folder (created when missing)")->required();
   cmd->add_option("--lang", o->lang,
                   "auto: each word by its letters (Cyrillic to mystem, Latin to porterstem), ru (mystem) or en "
@@ -242,11 +253,13 @@ void BindPipeline(CLI::App& root) {
   cmd->add_option("--analyser-dir", o->analyserDir, "folder of the mystem, porterstem and fastcpusort programs");
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
-  cmd->callback([o, folder, csv] {
-    if (folder->count() + csv->count() != 1) {
-      Fail("Give exactly one source: --folder DIR or --csv FILE");
+  cmd->callback([o, folder, csv, xlsx, sheet, fields] {
+    if (folder->count() + csv->count() + xlsx->count() != 1) {
+      Fail("Give exactly one source: --folder DIR, --csv FILE or --xlsx FILE");
       return;
     }
+    o->sheet = *sheet - 1;
+    o->columns.fieldColumns = SplitColumnList(*fields);
     RunPipelineCommand(*o);
   });
 }

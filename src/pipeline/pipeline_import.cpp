@@ -40,6 +40,7 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
   bool done = false, closed = true;
   auto worker = TImportWorker::Create(source, params, "", page, stemid);
   worker->Synchronize = queue.AsSyncCall();
+  worker->SetColumnChoice(run.o.columns, run.o.sheet);
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);

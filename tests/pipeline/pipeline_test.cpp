@@ -391,7 +391,8 @@ struct BadInputCase {
 TEST(Pipeline, BadInputsFailWithAClearMessageAndWriteNothing) {
   const BadInputCase cases[] = {
       {"missing folder", "Checking the source and the output folder", "does not exist"},
-      {"empty folder", "Checking the source and the output folder", "holds no .txt files"},
+      {"empty folder", "Checking the source and the output folder",
+       "holds no .txt, .html, .docx, .odt, .pdf, .xlsx or .ods files"},
       {"csv without records", "Import and lemmatization", "holds no records"},
       {"output folder not writable", "Checking the source and the output folder", "output folder"},
   };
