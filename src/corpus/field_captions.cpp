@@ -48,6 +48,11 @@ std::vector<std::string> ReadFieldCaptions(const std::string& corpus) {
   return out;
 }
 
+bool CopyFieldCaptions(const std::string& sourceCorpus, const std::string& corpus) {
+  if (FieldCaptionsFileName(sourceCorpus) == FieldCaptionsFileName(corpus)) return true;
+  return WriteFieldCaptions(corpus, ReadFieldCaptions(sourceCorpus));
+}
+
 std::string FieldCaption(const std::vector<std::string>& captions, int k) {
   if (k >= 1 && static_cast<size_t>(k) <= captions.size() && !captions[static_cast<size_t>(k - 1)].empty())
     return captions[static_cast<size_t>(k - 1)];

@@ -19,6 +19,10 @@ bool WriteFieldCaptions(const std::string& corpus, const std::vector<std::string
 // The captions of the corpus's fields (UTF-8); empty without the file.
 std::vector<std::string> ReadFieldCaptions(const std::string& corpus);
 
+// A corpus written from another one (its vocabulary, stop-word or repaired
+// copy) takes the source's captions along; false when they cannot be written.
+bool CopyFieldCaptions(const std::string& sourceCorpus, const std::string& corpus);
+
 // The caption of additional field k (1-based), or "Field k" without one.
 std::string FieldCaption(const std::vector<std::string>& captions, int k);
 

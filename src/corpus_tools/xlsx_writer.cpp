@@ -120,6 +120,10 @@ bool WriteXlsxWorkbook(const std::string& file, const std::vector<XlsxSheetData>
     error = "cannot create " + file;
     return false;
   }
+  // A fixed creation time: the same table gives the same file, run after run.
+  lxw_doc_properties properties = {};
+  properties.created = 946684800;  // 2000-01-01 00:00:00 UTC
+  workbook_set_properties(wb, &properties);
   lxw_format* bold = workbook_add_format(wb);
   format_set_bold(bold);
   for (const XlsxSheetData& s : sheets) {

@@ -3,7 +3,8 @@
 // frozen); a cell whose whole text reads as a number (a point or a comma as
 // the decimal separator, an exponent allowed) is written as that number, any
 // other as UTF-8 text. The file is written under a temporary name and
-// renamed when whole.
+// renamed when whole; the same sheets give the same bytes (the workbook's
+// creation time is fixed).
 #pragma once
 #include <functional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "prep/stop_words.h"
 
+#include "corpus/field_captions.h"
 #include "platform/codepage.h"
 
 #include <unistd.h>
@@ -158,6 +159,7 @@ bool TStopWordsRemover::Execute() {
   if (ok) {
     fs::rename(tmpName, outfname, ec);
     if (ec) ok = Fail("Cannot write file " + outfname + ": " + ec.message());
+    if (ok && !CopyFieldCaptions(infname, outfname)) ok = Fail("Cannot write file " + FieldCaptionsFileName(outfname));
   }
   if (!ok) fs::remove(tmpName, ec);
   m_progress = 0;

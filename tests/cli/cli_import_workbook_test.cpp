@@ -92,5 +92,25 @@ TEST_F(CliImportWorkbook, FolderOfDocumentsNamesTheFilesItSkips) {
   EXPECT_EQ(Cp1251ToUtf8(orig).rfind("Отчёт о мониторинге Жители Казани", 0), 0u) << Cp1251ToUtf8(orig);
 }
 
+// The whole analysis from a workbook with its columns chosen: the dates in
+// field 1 give the topic table by month, the header names the fields.
+TEST(CliPipelineWorkbook, ChosenColumnsThroughTheWholeAnalysis) {
+  if (!test::CliBuilt()) GTEST_SKIP() << "vardex-cli not built";
+  for (const char* analyser : {"mystem", "porterstem"})
+    if (!fs::exists(fs::path(VARDEX_BIN_DIR) / analyser)) GTEST_SKIP() << analyser << " not built";
+  test::TempDir dir;
+  const std::string out = dir.file("out");
+  const test::CliResult r = test::RunCli({"pipeline", "--xlsx", Fixture("posts.xlsx"), "--text-column", "Текст",
+                                          "--date-column", "Дата", "--field-columns", "Автор,Город", "--out-dir", out,
+                                          "--topics", "2", "--iters", "50", "--hdp-iters", "5", "--no-stability"});
+  ASSERT_EQ(r.exit_code, 0) << r.all();
+  EXPECT_NE(r.out.find("  documents: 3, missing: 0"), std::string::npos) << r.out;
+  // The captions travel with the corpus through its vocabulary and stop-word copies.
+  for (const char* corpus : {"corpus_fields.txt", "corpus_vocab_fields.txt", "corpus_clean_fields.txt"})
+    EXPECT_EQ(test::ReadFile(fs::path(out) / corpus), "Дата\nАвтор\nГород\n") << corpus;
+  EXPECT_NE(r.out.find("crosstab.csv  - topics by month"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(fs::path(out) / "overview.xlsx"));
+}
+
 }  // namespace
 }  // namespace vardex

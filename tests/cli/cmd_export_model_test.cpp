@@ -26,7 +26,7 @@ bool HasGensim() {
   return r.exit_code == 0;
 }
 
-std::string CheckScript() { return (fs::path(__FILE__).parent_path() / "model_exchange_check.py").string(); }
+std::string CheckScript() { return (fs::path(VARDEX_CLI_TEST_DIR) / "model_exchange_check.py").string(); }
 
 class CmdExportModel : public ::testing::Test {
 protected:
