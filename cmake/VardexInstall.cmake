@@ -14,7 +14,7 @@ set(VARDEX_INSTALL_DATA_DIR share/vardex)
 # Folders of data/ that only the tests and benchmarks read.
 set(VARDEX_DATA_NOT_INSTALLED analyser)
 # The commands put on the PATH.
-set(VARDEX_PATH_COMMANDS vardex vardex-cli)
+set(VARDEX_PATH_COMMANDS vardex vardex-cli vardex-lda-mpi)
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/share)
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/share/vardex SYMBOLIC)

@@ -20,12 +20,13 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   ocl-icd-libopencl1 pocl-opencl-icd
   locales
+  openmpi-bin libopenmpi-dev
   # The readers the exchange tests hand the exported files to: LibreOffice
   # (spreadsheets), Chromium (the HTML report), gensim (the model files).
   libreoffice-calc-nogui chromium python3-gensim python3-numpy
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(python3-sklearn manpages time
+  packages+=(python3-sklearn manpages python3.11-doc perl-doc time
              manpages-ru debian-faq-ru developers-reference-ru fortunes-ru wamerican)
 fi
 

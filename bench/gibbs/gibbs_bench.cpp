@@ -5,7 +5,7 @@
 //       (each topic puts 90% of its mass on its own V/K words) and alpha 0.1.
 //   gibbs_bench run IN.bags -K N --iters N [--threads N] [--alpha X] [--beta X]
 //       [--savestep N] [--seed N] [--snapshots PREFIX] [--phi-out FILE]
-//       [--granulate W] [--option NAME=VALUE ...]
+//       [--granulate W] [--option NAME=VALUE ...] [--defaults]
 //       runs libgibbsldacore.so (from this program's folder) on the bags, held
 //       in memory as the program holds its model data, and prints the figures:
 //       call_wall_s and call_cpu_s are the engine call without the time spent
@@ -14,7 +14,8 @@
 //       (float32, K x V) and listed with the engine's elapsed time at that
 //       sweep (set-up, warm start and sampling, not the sends); --phi-out writes
 //       the final Phi the same way. --option passes a setting to
-//       gibbsldaSetOption.
+//       gibbsldaSetOption. --defaults takes the priors vardex-cli lda uses
+//       when none are given (SuggestedGibbsPriors) instead of --alpha/--beta.
 //
 // Bag file: a text file, first line "M V", then one line per document with its
 // word indices separated by spaces.
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "models/gibbs_engine_binding.h"
+#include "models/gibbs_priors.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
 
@@ -155,8 +157,12 @@ int Run(int argc, char** argv) {
   const int K = std::atoi(Arg(argc, argv, "-K", "100"));
   const int iters = std::atoi(Arg(argc, argv, "--iters", "50"));
   const int threads = std::atoi(Arg(argc, argv, "--threads", "1"));
-  const double alpha = std::atof(Arg(argc, argv, "--alpha", "0.1"));
-  const double beta = std::atof(Arg(argc, argv, "--beta", "0.01"));
+  // --defaults: the priors vardex-cli lda takes when none are given.
+  bool defaults = false;
+  for (int i = 0; i < argc; ++i) defaults |= std::string(argv[i]) == "--defaults";
+  const TGibbsPriors suggested = SuggestedGibbsPriors(K);
+  const double alpha = defaults ? suggested.alpha : std::atof(Arg(argc, argv, "--alpha", "0.1"));
+  const double beta = defaults ? suggested.beta : std::atof(Arg(argc, argv, "--beta", "0.01"));
   const int savestep = std::atoi(Arg(argc, argv, "--savestep", "0"));
   const uint64_t seed = std::strtoull(Arg(argc, argv, "--seed", "1"), nullptr, 10);
   const int gran = std::atoi(Arg(argc, argv, "--granulate", "0"));
@@ -238,7 +244,9 @@ int Run(int argc, char** argv) {
   // Per CPU-second of the sweeps: the rate of one thread, whatever else the machine runs.
   std::printf("cpu_s %.3f sampling_cpu_s %.3f tokens_per_cpu_s %.0f\n", cpu, st.samplingCpuSeconds,
               st.tokens * static_cast<double>(st.iterations) / std::max(1e-9, st.samplingCpuSeconds));
-  std::printf("rss_before_MiB %.1f peak_rss_MiB %.1f\n", rssBefore, PeakRssMiB());
+  std::printf("rss_before_MiB %.1f peak_rss_MiB %.1f state_bytes_per_token %.3f\n", rssBefore, PeakRssMiB(),
+              st.stateBytes / std::max(1.0, static_cast<double>(st.tokens)));
+  std::printf("alpha %.6f beta %.6f\n", alpha, beta);
   (void)lastIteration;
   return rc == 0 ? 0 : 1;
 }

@@ -1,12 +1,14 @@
 // Vocabulary step benchmark. Generates a corpus of lemmatized documents with
-// a Zipf vocabulary, runs the vocabulary step (TVocabularyBuilder: lemma extraction,
+// a Zipf vocabulary (or takes a lemmatized corpus given by --corpus, one
+// without a bag-of-words section), runs the vocabulary step (TVocabularyBuilder: lemma extraction,
 // word identifiers, counting, TF-IDF, bag-of-words records and word map
 // written into the corpus) with one thread and with one thread per
 // processor, then, in the same run, gensim's Dictionary (and doc2bow) over
-// the same lemma lists with Debian's /usr/bin/python3. Prints tokens per
-// second and the ratios.
+// the same lemma lists with Debian's /usr/bin/python3 (with --tfidf also its
+// TfidfModel over those bags). Prints tokens per second and the ratios.
 //
-//   bench_vocab [--tokens N] [--vocab V] [--dir FOLDER] [--python PATH] [--keep]
+//   bench_vocab [--tokens N] [--vocab V] [--corpus IN.vdlda] [--threads 1,N] [--tfidf]
+//               [--dir FOLDER] [--python PATH] [--keep]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +31,7 @@
 
 #include "corpus/binary_doc.h"
 #include "crc32lib.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "prep/vocabulary.h"
 
@@ -73,12 +76,16 @@ struct Options {
   int vocab = 150'000;
   std::string dir;
   std::string python = "/usr/bin/python3";
+  std::string corpus;        // a lemmatized corpus instead of the generated one
+  std::vector<int> threads;  // thread counts of the step (default 1 and one per processor)
+  bool tfidf = false;        // gensim's TfidfModel over the bags as well
   bool keep = false;
 };
 
 std::map<std::string, std::string> RunGensim(const Options& o, const std::string& lemmaFile) {
   std::map<std::string, std::string> out;
-  std::string cmd = "'" + o.python + "' '" VARDEX_BENCH_GENSIM_SCRIPT "' '" + lemmaFile + "'";
+  std::string cmd =
+      "'" + o.python + "' '" VARDEX_BENCH_GENSIM_SCRIPT "' '" + lemmaFile + "'" + (o.tfidf ? " --tfidf" : "");
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return out;
   char line[512];
@@ -108,10 +115,23 @@ int main(int argc, char** argv) {
       o.dir = next();
     else if (a == "--python")
       o.python = next();
+    else if (a == "--corpus")
+      o.corpus = next();
+    else if (a == "--threads") {
+      const std::string list = next();
+      for (size_t b = 0; b < list.size();) {
+        size_t e = list.find(',', b);
+        if (e == std::string::npos) e = list.size();
+        o.threads.push_back(std::max(1, std::atoi(list.substr(b, e - b).c_str())));
+        b = e + 1;
+      }
+    } else if (a == "--tfidf")
+      o.tfidf = true;
     else if (a == "--keep")
       o.keep = true;
     else {
-      std::cerr << "usage: bench_vocab [--tokens N] [--vocab V] [--dir FOLDER] [--python PATH] [--keep]\n";
+      std::cerr << "usage: bench_vocab [--tokens N] [--vocab V] [--corpus IN.vdlda] [--threads 1,N] [--tfidf] "
+                   "[--dir FOLDER] [--python PATH] [--keep]\n";
       return 2;
     }
   }
@@ -123,58 +143,93 @@ int main(int argc, char** argv) {
   const std::string corpus = (dir / "bench.vdlda").string();
   const std::string lemmas = (dir / "lemmas.txt").string();
 
-  // ---- generate ----
-  auto g0 = Clock::now();
-  std::mt19937_64 rng(20240601);
-  std::vector<std::string> words = MakeVocabulary(o.vocab, rng);
-  std::vector<double> cdf(static_cast<size_t>(o.vocab));
-  double sum = 0;
-  for (int r = 0; r < o.vocab; ++r) cdf[static_cast<size_t>(r)] = (sum += 1.0 / (r + 1.0));
-  std::uniform_real_distribution<double> uni(0.0, sum);
   long long tokens = 0;
   int docs = 0;
-  {
-    vardex::TBinaryDoc doc(corpus, true);
+  if (!o.corpus.empty()) {
+    // ---- a lemmatized corpus: its lemma lists as the step cuts them ----
+    fs::copy_file(o.corpus, corpus, fs::copy_options::overwrite_existing);
+    vardex::TBinaryDoc doc(corpus, false);
+    if (doc.GetLDADocumentsBinaryCount() > 0) {
+      std::cerr << o.corpus << " has a bag-of-words section already (the step would reuse it)\n";
+      return 1;
+    }
     FILE* lf = std::fopen(lemmas.c_str(), "wb");
     if (!lf) {
       std::cerr << "cannot write " << lemmas << "\n";
       return 1;
     }
     std::string text, line;
-    while (tokens < o.tokens) {
-      const int len = static_cast<int>(std::min<long long>(50 + rng() % 301, o.tokens - tokens));
-      text.clear();
+    const int all = doc.GetDocumentCount();
+    for (int d = 0; d < all; ++d) {
+      if (!doc.GetDocument(d, text)) continue;
       line.clear();
-      for (int t = 0; t < len; ++t) {
-        const size_t r = static_cast<size_t>(std::lower_bound(cdf.begin(), cdf.end(), uni(rng)) - cdf.begin());
-        const std::string& w = words[std::min(r, words.size() - 1)];
-        // Analyser output: the word form, then the lemma in braces.
-        text += w;
-        text += '{';
-        text += w;
-        text += "} ";
-        if (t) line += ' ';
-        line += w;
-      }
+      vardex::ForEachLemma(text, [&](std::string_view lemma) {
+        if (!line.empty()) line += ' ';
+        for (char c : lemma) line += static_cast<char>(vardex::Cp1251ToLower(static_cast<unsigned char>(c)));
+        ++tokens;
+      });
       line += '\n';
-      if (!doc.AddDocuments(docs, "", text, nullptr, 0)) {
-        std::cerr << "cannot write " << corpus << "\n";
-        return 1;
-      }
       std::fwrite(line.data(), 1, line.size(), lf);
-      tokens += len;
       ++docs;
     }
     std::fclose(lf);
+    std::printf("corpus: %s, %d documents, %lld tokens, %.0f MB\n", o.corpus.c_str(), docs, tokens,
+                static_cast<double>(fs::file_size(corpus)) / 1e6);
+  } else {
+    // ---- generate ----
+    auto g0 = Clock::now();
+    std::mt19937_64 rng(20240601);
+    std::vector<std::string> words = MakeVocabulary(o.vocab, rng);
+    std::vector<double> cdf(static_cast<size_t>(o.vocab));
+    double sum = 0;
+    for (int r = 0; r < o.vocab; ++r) cdf[static_cast<size_t>(r)] = (sum += 1.0 / (r + 1.0));
+    std::uniform_real_distribution<double> uni(0.0, sum);
+    {
+      vardex::TBinaryDoc doc(corpus, true);
+      FILE* lf = std::fopen(lemmas.c_str(), "wb");
+      if (!lf) {
+        std::cerr << "cannot write " << lemmas << "\n";
+        return 1;
+      }
+      std::string text, line;
+      while (tokens < o.tokens) {
+        const int len = static_cast<int>(std::min<long long>(50 + rng() % 301, o.tokens - tokens));
+        text.clear();
+        line.clear();
+        for (int t = 0; t < len; ++t) {
+          const size_t r = static_cast<size_t>(std::lower_bound(cdf.begin(), cdf.end(), uni(rng)) - cdf.begin());
+          const std::string& w = words[std::min(r, words.size() - 1)];
+          // Analyser output: the word form, then the lemma in braces.
+          text += w;
+          text += '{';
+          text += w;
+          text += "} ";
+          if (t) line += ' ';
+          line += w;
+        }
+        line += '\n';
+        if (!doc.AddDocuments(docs, "", text, nullptr, 0)) {
+          std::cerr << "cannot write " << corpus << "\n";
+          return 1;
+        }
+        std::fwrite(line.data(), 1, line.size(), lf);
+        tokens += len;
+        ++docs;
+      }
+      std::fclose(lf);
+    }
+    auto g1 = Clock::now();
+    std::printf("corpus: %d documents, %lld tokens, Zipf vocabulary of %d words, %.0f MB (generated in %.1f s)\n", docs,
+                tokens, o.vocab, static_cast<double>(fs::file_size(corpus)) / 1e6, Seconds(g0, g1));
   }
-  auto g1 = Clock::now();
-  std::printf("corpus: %d documents, %lld tokens, Zipf vocabulary of %d words, %.0f MB (generated in %.1f s)\n", docs,
-              tokens, o.vocab, static_cast<double>(fs::file_size(corpus)) / 1e6, Seconds(g0, g1));
 
   // ---- vardex ----
   const int hw = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<int> threadCounts = {1};
-  if (hw > 1) threadCounts.push_back(hw);
+  std::vector<int> threadCounts = o.threads;
+  if (threadCounts.empty()) {
+    threadCounts.push_back(1);
+    if (hw > 1) threadCounts.push_back(hw);
+  }
   double best = 0, oneThreadCpuTps = 0;
   size_t ourWords = 0;
   for (int t : threadCounts) {
@@ -218,6 +273,19 @@ int main(int argc, char** argv) {
                 gBowTps / 1e6);
     std::printf("ratio vardex / gensim Dictionary: %.1fx (vardex / gensim Dictionary + doc2bow: %.1fx)\n", best / gTps,
                 best / gBowTps);
+    if (gm.count("tfidf_seconds")) {
+      const double all = dictS + bowS + std::atof(gm["tfidf_seconds"].c_str());
+      const double gAllTps = static_cast<double>(tokens) / all;
+      std::printf("gensim Dictionary + doc2bow + TfidfModel: %.2f s, %.2f M tokens/s; ratio vardex / gensim: %.1fx\n",
+                  all, gAllTps / 1e6, best / gAllTps);
+      const double allCpu = std::atof(gm["dictionary_cpu_seconds"].c_str()) +
+                            std::atof(gm["doc2bow_cpu_seconds"].c_str()) + std::atof(gm["tfidf_cpu_seconds"].c_str());
+      std::printf(
+          "per CPU second (one thread each): gensim Dictionary + doc2bow + TfidfModel %.2f M tokens (%.2f s CPU), "
+          "vardex %.2f M tokens, ratio %.1fx\n",
+          static_cast<double>(tokens) / allCpu / 1e6, allCpu, oneThreadCpuTps / 1e6,
+          oneThreadCpuTps / (static_cast<double>(tokens) / allCpu));
+    }
     if (gm.count("dictionary_cpu_seconds")) {
       const double gCpu = std::atof(gm["dictionary_cpu_seconds"].c_str());
       const double gCpuTps = static_cast<double>(tokens) / gCpu;

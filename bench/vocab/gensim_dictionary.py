@@ -1,26 +1,39 @@
 """gensim's Dictionary over lemma lists: one document per line, lemmas
 separated by single spaces (Windows-1251 bytes, read as Latin-1 so every
-byte stays one character). Prints the timings as key=value lines."""
+byte stays one character). With --tfidf, also gensim's TfidfModel fitted on
+the bags and applied to each. Prints the timings as key=value lines."""
 import sys
 import time
 
 from gensim.corpora import Dictionary
+from gensim.models import TfidfModel
 
 
-def main(path):
+def main(path, tfidf):
     t0 = time.perf_counter()
     with open(path, "r", encoding="latin-1", newline="\n") as f:
         docs = [line.rstrip("\n").split(" ") if line != "\n" else [] for line in f]
     t1 = time.perf_counter()
     c1 = time.process_time()
     d = Dictionary(docs)
-    c2 = time.process_time()
     t2 = time.perf_counter()
+    c2 = time.process_time()
+    c2 = time.process_time()
     tokens = 0
+    bows = []
     for doc in docs:
-        bow = d.doc2bow(doc)
+        bows.append(d.doc2bow(doc))
         tokens += len(doc)
     t3 = time.perf_counter()
+    c3 = time.process_time()
+    print(f"doc2bow_cpu_seconds={c3 - c2:.3f}")
+    if tfidf:
+        model = TfidfModel(bows, id2word=d)
+        for bow in bows:
+            model[bow]
+        t4 = time.perf_counter()
+        print(f"tfidf_seconds={t4 - t3:.3f}")
+        print(f"tfidf_cpu_seconds={time.process_time() - c3:.3f}")
     print(f"docs={len(docs)}")
     print(f"tokens={tokens}")
     print(f"words={len(d)}")
@@ -31,4 +44,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--tfidf" in sys.argv[2:])

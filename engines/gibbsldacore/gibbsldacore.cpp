@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMaxThreads = 64;  // more are read as this many
 constexpr uint64_t kDefaultSeed = 20240601;
 
 std::atomic<uint64_t> g_seed{kDefaultSeed};
@@ -29,12 +28,12 @@ int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int t
                      int K, int niters, int savestep, int twords, int M, int V, const int32_t* lengths,
                      const int32_t* const* docs, int nfixed, const GibbsFixedTopic* fixed, int granlda, int granwnd) {
   (void)twords;
-  if (K < 1 || V < 1 || M < 0 || !(alpha > 0) || !(beta > 0) || !std::isfinite(alpha) || !std::isfinite(beta) ||
-      (M > 0 && (!lengths || !docs)) || nfixed < 0 || (nfixed > 0 && !fixed))
+  if (K < 1 || K > 65535 || V < 1 || M < 0 || !(alpha > 0) || !(beta > 0) || !std::isfinite(alpha) ||
+      !std::isfinite(beta) || (M > 0 && (!lengths || !docs)) || nfixed < 0 || (nfixed > 0 && !fixed))
     return 2;
   if (static_cast<int64_t>(K) * V > (int64_t{1} << 40)) return 2;
   gibbslda::RunParams p;
-  p.T = std::clamp(threads, 1, kMaxThreads);
+  p.T = threads;
   p.K = K;
   p.V = V;
   p.M = M;
@@ -84,6 +83,7 @@ int32_t gibbsldaSetOption(const char* name, double value) {
       {"warm_sweeps2", &gibbslda::EngineOptions::warmSweeps2, 0, 1000},
       {"optimize_alpha", &gibbslda::EngineOptions::optimizeAlpha, 0, 1000000},
       {"exact_max_k", &gibbslda::EngineOptions::exactMaxK, 1, 1000000},
+      {"blocks", &gibbslda::EngineOptions::blocks, 0, gibbslda::kMaxBlocks},
   };
   for (const auto& s : settings) {
     if (std::strcmp(name, s.name) != 0) continue;

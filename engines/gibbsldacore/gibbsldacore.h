@@ -17,8 +17,9 @@
  *     handler runs. `stop` (may be null) is polled between sweeps and several hundred
  *     times a second inside a sweep; when it is signalled the run ends without a
  *     final send and the call returns 1 (the auto-reset event is consumed).
- *     Returns 0 when all sweeps ran, 2 when the arguments were rejected (K < 1, V < 1,
- *     M < 0, alpha <= 0, beta <= 0, missing arrays; threads is read within 1 .. 64) and 3
+ *     Returns 0 when all sweeps ran, 2 when the arguments were rejected (K < 1,
+ *     K > 65535, V < 1, M < 0, alpha <= 0, beta <= 0, missing arrays; threads is read
+ *     within 1 .. 64 and at most the number of blocks, below) and 3
  *     when memory ran out; nothing more is sent then. Word indices outside 0 .. V-1
  *     are not sampled (they carry no topic and do not count in Theta).
  *     fixed: nfixed records (ISLDA). Each record lists up to five topics (0-based,
@@ -33,7 +34,10 @@
  *     twords (the number of top words per topic) is accepted for compatibility; the
  *     engine writes no files.
  *     The same seed (gibbsldaSetSeed), options, data and parameters give bit-identical
- *     matrices on any number of threads.
+ *     matrices on any number of threads: the corpus is cut into P document blocks and
+ *     P word blocks, P chosen from the corpus alone (about sqrt(tokens / 256), at most
+ *     32) or by the setting "blocks", and a sweep runs as P sub-rounds of P cells
+ *     that never share counts (lda_sampler.h; engines/gibbsldacore/README.md).
  *
  *   void gibbsldaVersion(uint32_t* versionMS, uint32_t* versionLS)
  *     The engine's version 2.0.0.1 as the two 32-bit halves of a file version:
@@ -66,7 +70,10 @@
  *                               asymmetric, re-estimated from the topic counts of the
  *                               documents (Minka's fixed point, starting from the
  *                               given alpha); 0 keeps the given symmetric alpha (what
- *                               the program's tab expects unless asked otherwise).
+ *                               the program's tab expects unless asked otherwise);
+ *       "blocks"          0     P, the blocks of the partition (1 .. 256; 0: chosen
+ *                               from the corpus); never more than the documents or
+ *                               the words that hold tokens.
  *     The warm-start sweeps are not counted in niters and send nothing.
  *
  *   void gibbsldaGetRunStats(GibbsRunStats* stats)
@@ -100,10 +107,11 @@ typedef struct GibbsRunStats {
   int32_t threads;           /* threads used (at most one per block) */
   int64_t tokens;            /* tokens sampled per sweep */
   double startSeconds;       /* the warm start (0 without one) */
-  double mergeSeconds;       /* part of samplingSeconds: shared counts, proposal tables, copies */
-  int32_t blocks;            /* document blocks of the corpus */
+  double mergeSeconds;       /* part of samplingSeconds: the steps between sub-rounds and sweeps (totals, tables, alpha) */
+  int32_t blocks;            /* P: document blocks and word blocks of the corpus (P sub-rounds per sweep) */
   int32_t warmSweeps;        /* sweeps of the warm start on its sample */
   double samplingCpuSeconds; /* CPU time of the process during the sweeps (all threads) */
+  int64_t stateBytes;        /* the engine's arrays while it samples (tokens, counts, tables) */
 } GibbsRunStats;
 
 GIBBSLDA_EXPORT int32_t gibbsldaCalc(const VdNotifyTarget* hwnd, vardex::Event* stopEvent, int threads, double alpha,

@@ -1,54 +1,56 @@
-// The collapsed Gibbs sampler behind gibbsldaCalc.
+// The collapsed Gibbs sampler behind gibbsldaCalc: a run of sweeps over a
+// corpus cut into P document blocks and P word blocks (corpus_partition.h).
 //
-// Sampling. For K <= exactMaxK (an option, 8 by default) every token is drawn from its exact conditional
-//   p(k) ~ (n_dk + alpha_k) (n_wk + beta) / (n_k + V beta).
-// For larger K each token runs a short Metropolis-Hastings chain that alternates
-// two O(1) proposals (as in LightLDA): the word proposal
-//   q_w(k) ~ (n_wk + beta) / (n_k + V beta)
-// drawn from alias tables built once per sweep (a sparse table over the word's
-// non-zero topics plus one dense table for the beta part shared by all words), and
-// the document proposal q_d(k) ~ n_dk + alpha_k, drawn by picking the topic of a
-// random token of the document (or a topic from the prior). The cost per token
-// does not depend on K.
+// A sweep is P sub-rounds. In sub-round r document block i is sampled against
+// word block (i + r) mod P (cell_sampler.h), so the P cells of a sub-round
+// touch disjoint documents and disjoint word-topic rows and run side by side
+// on the threads without copies or locks; after P sub-rounds every cell has
+// had its turn. The only counts all cells share are the topic totals n_k:
+// each cell samples against the totals of the start of its sub-round plus its
+// own changes, and at the end of the sub-round the changes of all cells are
+// added (integer sums, so their order does not matter). Each cell draws from
+// a random stream of its own, (seed, phase, sweep, cell). Nothing depends on
+// which thread samples which cell or on how many threads there are: a seed
+// gives byte-identical matrices on any number of threads, and a distributed
+// run that keeps the same cells, streams and sub-round boundaries (documents
+// and word blocks divided among processes, each word block handed on to the
+// process of the next document block after every sub-round, the totals'
+// changes summed across processes) gives the same matrices again.
 //
-// Same result on any number of threads. The documents are cut into blocks of
-// about equal token counts; their number depends only on the corpus. In a
-// sweep every block is sampled against the counts of the start of the sweep
-// plus its own changes, with a random stream of its own (seed, sweep, block).
-// A thread takes the next free block, samples it on its own copy of the
-// word-topic counts, then adds the block's changes to the shared counts (integer
-// additions, so their order does not matter) and takes them out of its copy
-// again. After the sweep every copy is refreshed from the shared counts and the
-// word-proposal tables are rebuilt from them (in parallel over words). Nothing
-// depends on which thread sampled which block, so a seed gives bit-identical
-// matrices on 1, 2, 3 or 64 threads.
+// The word-proposal tables of word block j are built from its counts at the
+// start of the sweep, by cell (j, j) of sub-round 0, before it samples;
+// later cells of the sweep read them.
 //
 // Warm start. From a random start collapsed Gibbs spends its first dozens of
 // sweeps breaking the symmetry of the topics, and that number of sweeps hardly
 // depends on the size of the corpus. On large corpora the engine therefore
-// first samples every warmShare-th document only (a random start and warmSweeps
-// sweeps on about 1/warmShare of the tokens), then gives the other documents'
-// tokens their first topics by one sequential pass against the counts learned so
-// far (each token: a draw from its word's topics, then a few MH steps with the
-// document's tokens assigned before it), and then runs the full sweeps.
+// first samples every warmShare-th document only (a random start and
+// warmSweeps sweeps on about 1/warmShare of the tokens), then gives the other
+// documents' tokens their first topics in one sweep against the counts
+// learned so far (each token: a draw from its word's topics, then a few MH
+// steps with the document's tokens assigned before it), and then runs the
+// full sweeps. Granulate LDA always starts from random topics.
 //
-// Memory. Tokens take 8 bytes (word index and topic). The document-topic counts
-// are not stored but rebuilt per document in a K-sized scratch array. The
-// word-topic counts are dense int32 arrays, one shared and one per thread; the
-// alias tables take at most 12 bytes per token.
+// Memory per token: its word (4 bytes) and topic (2 bytes); the document-topic
+// counts of the longest documents (16-bit rows, at most 2 bytes per token of
+// the corpus); the word-topic counts (V x K, 4 bytes each) and the word
+// proposal tables (8 bytes per non-zero word-topic count) once.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "alpha_optimiser.h"
+#include "cell_sampler.h"
+#include "corpus_partition.h"
 #include "gibbsldacore.h"
 #include "sampler_support.h"
+#include "sweep_steps.h"
+#include "worker_pool.h"
 
 namespace gibbslda {
-
-inline constexpr int kMaxMHSteps = 8;
 
 // Settings outside gibbsldaCalc's argument list (gibbsldaSetOption).
 struct EngineOptions {
@@ -60,6 +62,7 @@ struct EngineOptions {
   int warmSweeps2 = 0;    // sweeps on the second sample
   int optimizeAlpha = 0;  // sweeps between re-estimates of an asymmetric alpha; 0: alpha stays fixed
   int exactMaxK = 8;      // exact (dense) sampling up to this many topics, MH above
+  int blocks = 0;         // blocks of the partition (0: chosen from the corpus)
 };
 
 struct RunParams {
@@ -80,72 +83,20 @@ public:
   int Run(const int32_t* lengths, const int32_t* const* docs, int nfixed, const GibbsFixedTopic* fixed);
 
 private:
-  enum Phase : int { kStart = 0, kSample = 1, kFill = 2, kFull = 3 };
-  static constexpr uint32_t kNone = 0xFFFFFFFFu;  // a token without a topic yet
-
-  struct Proposal {
-    uint32_t word[kMaxMHSteps];
-    uint32_t doc[kMaxMHSteps];
-    float frac[kMaxMHSteps];
-  };
-  struct Block {
-    int docBegin, docEnd;
-  };
-  struct Worker {
-    std::vector<int32_t> nwk;     // V x K: the sweep's start counts plus the current block's changes
-    std::vector<int64_t> nk;      // K, likewise
-    std::vector<int32_t> ndk;     // K scratch, zero between documents
-    std::vector<double> p;        // K scratch for exact sampling
-    std::vector<Proposal> props;  // per position of the current document
-    std::vector<uint32_t> old;    // topics of the current block before it was sampled
-    AliasScratch alias;
-    Rng rng;
-    int64_t sinceCheck = 0;
-  };
-  struct FixedSet {
-    int count = 0;
-    uint32_t topics[5];
-  };
-  struct WordTable {
-    int64_t offset;  // first entry in m_alias (capacity min(K, freq))
-    double mass;     // sum_k n_wk / (n_k + V beta)
-    int32_t count;   // entries in use
-    int32_t pad;
-  };
+  class Stop;
 
   void Load(const int32_t* lengths, const int32_t* const* docs, int nfixed, const GibbsFixedTopic* fixed);
-  void MakeBlocks();
   void Allocate();
-  void RandomStart();
-  void RunSweep(Phase phase, int sweep);
-  void SampleBlock(Worker& w, int b, Phase phase, int sweep);
-  template <bool kShared>
-  void PublishBlock(Worker& w, int b);
-  void SampleDocument(Worker& w, int64_t begin, int n);
-  void SampleGranulated(Worker& w, int64_t begin, int n);
-  void FillDocument(Worker& w, int64_t begin, int n);
-  uint32_t Resample(Worker& w, uint32_t* zs, const uint32_t* ws, int n, int i);
-  uint32_t DrawExact(Worker& w, const int32_t* nwk_w);
-  uint32_t DrawFixed(Worker& w, const int32_t* nwk_w, int f);
-  uint32_t Chain(Worker& w, uint32_t wd, uint32_t s, const uint32_t* zs, const Proposal& prop);
-  void DrawWordEntries(Worker& w, uint32_t wd, Proposal& prop);
-  void ResolveWordEntries(Proposal& prop);
-  void DrawDocProposals(Worker& w, int n, Proposal& prop);
-  uint32_t DrawFromAlpha(Rng& rng);
-  void Merge();
-  void MergeWords(Worker& w, int w0, int w1);
+  void PlanSubRounds();
+  DocBlockState DocBlock(int i);
+  WordBlockState WordBlock(int j);
+  void PrepareSweep();
+  bool RunSweep(Phase phase, int sweep);
   void ReestimateAlpha();
-  void Send(int iteration);
+  void Send(int iteration, bool last);
   void Publish();
   bool StopRequested();
-  // During the warm start: the documents of the current sample.
-  bool Active(int d) const { return m_entryLevel.empty() || m_entryLevel[d] <= m_level; }
-  bool Allowed(int f, uint32_t k) const {
-    const auto& set = m_fixedSets[f];
-    for (int j = 0; j < set.count; ++j)
-      if (set.topics[j] == k) return true;
-    return false;
-  }
+  int64_t StateBytes() const;
 
   RunParams P;
   const VdNotifyTarget* m_target;
@@ -154,41 +105,41 @@ private:
   GibbsRunStats m_stats{};
   std::atomic<bool> m_stopped{false};
   double m_Vbeta = 0;
-  bool m_exact = false;
-  int m_steps = 2;
-  // Warm start: the level at which each document joins (0 the first sample, 1
-  // the second, the last level all others); empty without a warm start.
-  std::vector<uint8_t> m_entryLevel;
   int m_level = 0;
+  std::vector<uint8_t> m_entryLevel;  // warm start: the level at which each document joins; empty without
 
-  // corpus
-  std::vector<int64_t> m_docStart;  // M + 1
-  std::vector<uint32_t> m_words;    // token word indices
-  std::vector<uint32_t> m_topics;   // token topics
-  std::vector<int64_t> m_wordFreq;  // V
-  std::vector<int32_t> m_fixedOf;   // V: index into m_fixedSets or -1
+  CorpusPartition m_part;
+  int m_blocks = 1;
+  std::vector<uint16_t> m_topics;   // per token
+  std::vector<uint32_t> m_cursor;   // per document
+  std::vector<int64_t> m_countRow;  // per document: offset of its row in m_counts, or -1
+  std::vector<uint16_t> m_counts;   // kept document-topic rows (K each)
+  std::vector<int32_t> m_fixedOf;   // by internal word
   std::vector<FixedSet> m_fixedSets;
-  std::vector<Block> m_blocks;
-  int64_t m_maxBlockTokens = 0;
 
   // prior
   std::vector<double> m_alpha;  // K
   double m_alphaSum = 0;
-  bool m_asymmetric = false;  // alpha differs between topics
+  bool m_asymmetric = false;
   std::vector<AliasEntry> m_alphaTable;
 
   // counts
-  std::vector<int32_t> m_gwk;  // V x K shared counts (read by nobody during a sweep)
-  std::vector<int64_t> m_gk;   // K, at the start of the sweep
-  std::vector<int64_t> m_gkNext;
-  std::vector<Worker> m_workers;
+  std::vector<int32_t> m_nwk;  // V x K, rows by internal word
+  std::vector<int64_t> m_nk;   // K: the totals at the start of the current sub-round
+  std::vector<int64_t> m_nkNext;
 
-  // word-proposal tables, built from the shared counts after each sweep
-  std::vector<WordTable> m_wordTables;  // V
-  std::vector<AliasEntry> m_alias;
-  std::vector<AliasEntry> m_dense;  // K: beta / (n_k + V beta)
-  double m_denseMass = 0;
-  std::vector<double> m_invGk;  // 1 / (n_k + V beta)
+  // word proposals
+  std::vector<WordTable> m_tables;   // V, by internal word
+  std::vector<AliasEntry> m_alias;   // every word block's entries, block after block
+  std::vector<int64_t> m_aliasBase;  // P + 1: the first entry of each word block
+  std::vector<AliasEntry> m_dense;   // K: beta / (n_k + V beta)
+  std::vector<double> m_invTotals;   // K: 1 / (n_k + V beta)
+  SweepModel m_model;
+
+  // work
+  std::unique_ptr<WorkerPool> m_pool;
+  std::vector<CellSampler> m_cells;           // one per worker
+  std::vector<std::vector<int>> m_subRounds;  // per sub-round: its document blocks, largest cell first
 
   std::vector<double> m_rowBuf;
   std::vector<double*> m_rows;

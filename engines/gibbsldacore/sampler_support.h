@@ -1,9 +1,8 @@
-// Small building blocks of the Gibbs sampler: random streams, alias tables, a
-// fork-join helper and timing.
+// Small building blocks of the Gibbs sampler: random streams, alias tables and
+// timing.
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace gibbslda {
@@ -18,24 +17,28 @@ inline uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
+// A value that depends only on the seed and the three indices (a counter-based
+// draw): the same on every thread and every machine.
+inline uint64_t StreamHash(uint64_t seed, uint64_t a, uint64_t b, uint64_t c) {
+  uint64_t x = seed;
+  uint64_t h = SplitMix(x);
+  for (uint64_t v : {a, b, c}) {
+    x = h ^ (v * 0xD1B54A32D192ED03ull);
+    h = SplitMix(x);
+  }
+  return h;
+}
+
 // xoshiro256**: fast, good quality, tiny state.
 struct Rng {
   uint64_t s[4];
   void Seed(uint64_t seed) {
     for (auto& v : s) v = SplitMix(seed);
   }
-  // The stream of one piece of work: a run's seed and up to three indices
-  // (phase, sweep, block), so that the draws of a block never depend on which
-  // thread samples it or on what ran before.
-  void SeedStream(uint64_t seed, uint64_t a, uint64_t b, uint64_t c) {
-    uint64_t x = seed;
-    uint64_t h = SplitMix(x);
-    for (uint64_t v : {a, b, c}) {
-      x = h ^ (v * 0xD1B54A32D192ED03ull);
-      h = SplitMix(x);
-    }
-    Seed(h);
-  }
+  // The stream of one piece of work: a run's seed and three indices (phase,
+  // sweep, cell), so that the draws of a piece of work never depend on which
+  // thread (or which process) does it, or on what ran before.
+  void SeedStream(uint64_t seed, uint64_t a, uint64_t b, uint64_t c) { Seed(StreamHash(seed, a, b, c)); }
   static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   uint64_t Next() {
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
@@ -54,9 +57,10 @@ struct Rng {
   uint32_t Below(uint32_t n) { return static_cast<uint32_t>(((Next() >> 32) * static_cast<uint64_t>(n)) >> 32); }
 };
 
+// One entry of an alias table (8 bytes; topics fit 16 bits).
 struct AliasEntry {
-  uint32_t topic;
-  uint32_t alias;
+  uint16_t topic;
+  uint16_t alias;
   float prob;  // keep `topic` when the fraction is below it
 };
 
@@ -85,19 +89,22 @@ inline void BuildAlias(const uint32_t* topics, const double* weights, int n, dou
     s.scaled[i] = weights[i] * n / total;
     (s.scaled[i] < 1.0 ? s.small : s.large).push_back(i);
   }
+  auto entry = [&](int a, int b, float p) {
+    return AliasEntry{static_cast<uint16_t>(topics[a]), static_cast<uint16_t>(topics[b]), p};
+  };
   while (!s.small.empty() && !s.large.empty()) {
     const int a = s.small.back();
     s.small.pop_back();
     const int b = s.large.back();
-    out[a] = AliasEntry{topics[a], topics[b], static_cast<float>(s.scaled[a])};
+    out[a] = entry(a, b, static_cast<float>(s.scaled[a]));
     s.scaled[b] = (s.scaled[b] + s.scaled[a]) - 1.0;
     if (s.scaled[b] < 1.0) {
       s.large.pop_back();
       s.small.push_back(b);
     }
   }
-  for (int i : s.large) out[i] = AliasEntry{topics[i], topics[i], 1.0f};
-  for (int i : s.small) out[i] = AliasEntry{topics[i], topics[i], 1.0f};
+  for (int i : s.large) out[i] = entry(i, i, 1.0f);
+  for (int i : s.small) out[i] = entry(i, i, 1.0f);
 }
 
 // x uniform in [0, n).
@@ -107,22 +114,5 @@ inline uint32_t DrawAlias(const AliasEntry* table, int n, double x) {
   const AliasEntry& e = table[i];
   return (x - i) < e.prob ? e.topic : e.alias;
 }
-
-// Runs fn(0) .. fn(T-1), fn(0) on the calling thread.
-template <typename Fn>
-void RunParallel(int T, Fn&& fn) {
-  if (T <= 1) {
-    fn(0);
-    return;
-  }
-  std::vector<std::thread> pool;
-  pool.reserve(T - 1);
-  for (int t = 1; t < T; ++t) pool.emplace_back([&fn, t] { fn(t); });
-  fn(0);
-  for (auto& th : pool) th.join();
-}
-
-// The part [begin, end) of n items that worker t of T takes.
-inline int64_t SliceBegin(int64_t n, int t, int T) { return n * t / T; }
 
 }  // namespace gibbslda

@@ -212,8 +212,10 @@ void BindPipeline(CLI::App& root) {
   cmd->add_option("--threads", o->threads, "threads of the vocabulary, stop-word and LDA steps (0 = one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  cmd->add_option("--alpha", o->alpha, "LDA alpha")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--beta", o->beta, "LDA beta")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--alpha", o->alpha, "LDA alpha (default: min(20/K, 0.5), the suggested prior for K topics)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--beta", o->beta, "LDA beta (default: min(5/K, 0.1), the suggested prior for K topics)")
+      ->check(CLI::PositiveNumber);
   cmd->add_option("--stopwords", o->stopWordFiles,
                   "stop-word list, one word per line (repeatable; default: the bundled lists of the languages "
                   "found)");

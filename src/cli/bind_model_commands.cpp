@@ -157,8 +157,11 @@ void BindLda(CLI::App& root) {
   cmd->add_option("--iters", b.iters, "number of iterations")->capture_default_str();
   cmd->add_option("--savestep", b.savestep, "iterations between intermediate Phi and Theta files (0: only at the end)")
       ->capture_default_str();
-  cmd->add_option("--alpha", b.alpha, "document-topic prior")->capture_default_str();
-  cmd->add_option("--beta", b.beta, "topic-word prior")->capture_default_str();
+  cmd->add_option("--alpha", b.alpha,
+                  "document-topic prior (default: min(20/K, 0.5), the suggested prior for K topics)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--beta", b.beta, "topic-word prior (default: min(5/K, 0.1), the suggested prior for K topics)")
+      ->check(CLI::PositiveNumber);
   cmd->add_option("--threads", b.threads, "threads of the load and the engine (0: one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
@@ -199,10 +202,13 @@ void BindLdaEngine(CLI::App& root) {
   cmd->add_option("IN", o->in, "corpus file (.vdlda) with a bag-of-words section")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->add_option("-K,--topics", o->K, "number of topics")->check(CLI::Range(1, 100000))->capture_default_str();
+  cmd->add_option("-K,--topics", o->K, "number of topics")->check(CLI::Range(1, 65535))->capture_default_str();
   cmd->add_option("--iters", o->iters, "Gibbs sweeps")->check(CLI::Range(0, 100000000))->capture_default_str();
-  cmd->add_option("--alpha", o->alpha, "document-topic prior")->check(CLI::PositiveNumber)->capture_default_str();
-  cmd->add_option("--beta", o->beta, "topic-word prior")->check(CLI::PositiveNumber)->capture_default_str();
+  cmd->add_option("--alpha", o->alpha,
+                  "document-topic prior (default: min(20/K, 0.5), the suggested prior for K topics)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--beta", o->beta, "topic-word prior (default: min(5/K, 0.1), the suggested prior for K topics)")
+      ->check(CLI::PositiveNumber);
   cmd->add_option("--threads", o->threads, "sampling threads (0 = one per processor)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();

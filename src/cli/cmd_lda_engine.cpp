@@ -22,6 +22,7 @@
 #include "corpus/word_id.h"
 #include "corpus/word_map_index.h"
 #include "models/gibbs_engine_binding.h"
+#include "models/gibbs_priors.h"
 #include "models/model_data.h"
 #include "platform/codepage.h"
 #include "platform/event.h"
@@ -180,13 +181,15 @@ void RunLdaEngine(const LdaEngineOptions& o) {
   });
   Event stop;
   engine.SetSeed(o.seed);
+  const TGibbsPriors suggested = SuggestedGibbsPriors(o.K);
+  const double alpha = o.alpha > 0 ? o.alpha : suggested.alpha, beta = o.beta > 0 ? o.beta : suggested.beta;
   const int optionRc = engine.SetOption("optimize_alpha", o.optimizeAlpha);
   if (optionRc != 0 && o.optimizeAlpha != 0) {
     Fail("This engine cannot optimise alpha.");
     return;
   }
   const int32_t rc =
-      engine.Calc(queue.Target(), &stop, threads, o.alpha, o.beta, o.K, o.iters, o.savestep, 100, M, V, lengths.data(),
+      engine.Calc(queue.Target(), &stop, threads, alpha, beta, o.K, o.iters, o.savestep, 100, M, V, lengths.data(),
                   ptrs.data(), static_cast<int>(fixed.size()), fixed.empty() ? nullptr : fixed.data(),
                   o.granulate > 0 ? 1 : 0, std::max(1, o.granulate));
   if (rc == 2) {

@@ -457,6 +457,13 @@ bool TBinaryDoc::GetLDADocumentBinary(uint32_t* plda, int docsize) {
   return true;
 }
 
+bool TBinaryDoc::SkipLDADocumentBinary(int docsize) {
+  std::lock_guard<std::mutex> lock(m_FileCritSec);
+  if (m_bwrite || m_BinFile < 0 || docsize < 0) return false;
+  m_pos += 4 * static_cast<int64_t>(docsize);
+  return true;
+}
+
 int TBinaryDoc::WordRecordSize() const {
   return m_Signature == std::string_view(kCorpusSignatureV2, 8) ? static_cast<int>(sizeof(TWordAndFreq2))
                                                                 : static_cast<int>(sizeof(TWordAndFreq));

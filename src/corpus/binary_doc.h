@@ -103,6 +103,9 @@ public:
   bool GetLDADocumentBinaryNext(int& docid, int& size);
   // Reads docsize word identifiers at the current position.
   bool GetLDADocumentBinary(uint32_t* plda, int docsize);
+  // Steps over the docsize word identifiers at the current position without
+  // reading them (a reader that needs only some documents).
+  bool SkipLDADocumentBinary(int docsize);
   // Walks past all records; returns W and leaves the position at the first
   // word-map record (0 when there is none).
   int GetLDAWordmapBinarySize();

@@ -97,6 +97,7 @@ bool TGibbsEngineBinding::GetRunStats(RunStats& stats) const {
   stats.blocks = raw.blocks;
   stats.warmSweeps = raw.warmSweeps;
   stats.samplingCpuSeconds = raw.samplingCpuSeconds;
+  stats.stateBytes = raw.stateBytes;
   return true;
 }
 

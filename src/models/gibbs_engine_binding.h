@@ -75,6 +75,7 @@ public:
     double startSeconds = 0, mergeSeconds = 0;  // warm start; merges within samplingSeconds
     int32_t blocks = 0, warmSweeps = 0;
     double samplingCpuSeconds = 0;  // CPU time of the process during the sweeps
+    int64_t stateBytes = 0;         // the engine's arrays while it samples
   };
   bool GetRunStats(RunStats& stats) const;
 
@@ -93,6 +94,7 @@ private:
     double startSeconds, mergeSeconds;
     int32_t blocks, warmSweeps;
     double samplingCpuSeconds;
+    int64_t stateBytes;
   };
   using StatsFn = void (*)(RawStats*);
   using OptionFn = int32_t (*)(const char*, double);

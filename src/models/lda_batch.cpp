@@ -13,6 +13,7 @@
 #include "models/batch_run_view.h"
 #include "models/fixed_topics.h"
 #include "models/gibbs_lda_controller.h"
+#include "models/gibbs_priors.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
 #include "platform/paths.h"
@@ -144,8 +145,10 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
   c.nitersEd = std::to_string(o.iters);
   c.savestepEd = std::to_string(o.savestep);
   c.KEd = std::to_string(o.topics);
-  c.alphaEd = Field(o.alpha);
-  c.betaEd = Field(o.beta);
+  const TGibbsPriors suggested = SuggestedGibbsPriors(o.sweepTopics ? static_cast<int>(o.sweepTopics->from) : o.topics);
+  const double alpha = o.alpha > 0 ? o.alpha : suggested.alpha, beta = o.beta > 0 ? o.beta : suggested.beta;
+  c.alphaEd = Field(alpha);
+  c.betaEd = Field(beta);
   c.OMPThreadsSe = threads;
   c.LDAMethodCb = method;
   c.gldaWindowSe = o.window;
@@ -161,11 +164,11 @@ TLdaBatchResult RunLdaBatch(const TLdaBatchOptions& o, ILdaBatchObserver& obs) {
     c.KEd = IntField(o.sweepTopics ? o.sweepTopics->from : o.topics);
     c.MultTopicsEndEd = IntField(o.sweepTopics ? o.sweepTopics->to : o.topics);
     c.MultTopicsStepEd = IntField(o.sweepTopics ? o.sweepTopics->step : 0);
-    c.alphaEd = Field(o.sweepAlpha ? o.sweepAlpha->from : o.alpha);
-    c.alphaToEd = Field(o.sweepAlpha ? o.sweepAlpha->to : o.alpha);
+    c.alphaEd = Field(o.sweepAlpha ? o.sweepAlpha->from : alpha);
+    c.alphaToEd = Field(o.sweepAlpha ? o.sweepAlpha->to : alpha);
     c.alphaStepEd = Field(o.sweepAlpha ? o.sweepAlpha->step : 0);
-    c.betaEd = Field(o.sweepBeta ? o.sweepBeta->from : o.beta);
-    c.betaToEd = Field(o.sweepBeta ? o.sweepBeta->to : o.beta);
+    c.betaEd = Field(o.sweepBeta ? o.sweepBeta->from : beta);
+    c.betaToEd = Field(o.sweepBeta ? o.sweepBeta->to : beta);
     c.betaStepEd = Field(o.sweepBeta ? o.sweepBeta->step : 0);
     c.MultTopicsOutFileFe = o.templateFile.empty() ? o.corpus : o.templateFile;
   }

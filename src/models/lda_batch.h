@@ -25,8 +25,8 @@ struct TLdaBatchOptions {
   int topics = 40;
   int iters = 100;
   int savestep = 10;
-  double alpha = 0.5;
-  double beta = 0.1;
+  double alpha = 0;  // 0: SuggestedGibbsPriors(topics), of the sweep's first topic count in a sweep
+  double beta = 0;
   int threads = 0;    // 0: one per processor
   uint64_t seed = 1;  // 0: the engine's own seed
   int method = 0;     // 0 LDA, 1 ISLDA, 2 Granulate LDA

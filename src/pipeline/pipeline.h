@@ -33,9 +33,9 @@ struct PipelineOptions {
   int topics = 10;
   int iters = 1000;
   uint64_t seed = 1;
-  int threads = 1;     // counting threads and engine threads (0 = one per processor)
-  double alpha = 0.1;  // short documents: a small alpha keeps each on few topics
-  double beta = 0.1;
+  int threads = 1;   // counting threads and engine threads (0 = one per processor)
+  double alpha = 0;  // 0: SuggestedGibbsPriors(topics)
+  double beta = 0;
   // Stop-word lists (one word per line, UTF-8 or 8-bit). Empty: the default
   // lists of the languages found, from stopWordDir.
   std::vector<std::string> stopWordFiles;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "models/gibbs_priors.h"
 #include "models/lda_batch.h"
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
@@ -56,8 +57,9 @@ bool PipelineLda(PipelineRun& run) {
   b.topics = run.o.topics;
   b.iters = run.o.iters;
   b.savestep = std::max(1, run.o.iters / 20);
-  b.alpha = run.o.alpha;
-  b.beta = run.o.beta;
+  const TGibbsPriors suggested = SuggestedGibbsPriors(run.o.topics);
+  b.alpha = run.o.alpha > 0 ? run.o.alpha : suggested.alpha;
+  b.beta = run.o.beta > 0 ? run.o.beta : suggested.beta;
   b.threads = run.o.threads;
   b.seed = run.o.seed;
   b.engineFile = run.o.engineFile;
@@ -84,8 +86,8 @@ bool PipelineLda(PipelineRun& run) {
 
   std::ostringstream head;
   head << "Gibbs LDA: " << run.r.topics.size() << " topics, " << run.r.ldaIterations << " iterations, seed "
-       << run.o.seed << ", alpha " << run.o.alpha << ", beta " << run.o.beta << ", " << run.r.ldaDocuments
-       << " documents, " << run.r.ldaVocabulary << " words";
+       << run.o.seed << ", alpha " << b.alpha << ", beta " << b.beta << ", " << run.r.ldaDocuments << " documents, "
+       << run.r.ldaVocabulary << " words";
   run.Report(head.str());
   char buf[32];
   for (size_t k = 0; k < run.r.topics.size(); ++k) {

@@ -149,6 +149,31 @@ TEST(CmdLda, SameFilesOnAnyThreadCount) {
   }
 }
 
+TEST(CmdLda, WithoutPriorsTakesTheSuggestedOnesOfK) {
+  test::TempDir dir;
+  const std::string corpus = dir.file("c.vdlda");
+  test::WriteLdaCorpus(corpus);
+  auto theta = [&](std::vector<std::string> priors, const char* topics) {
+    std::vector<std::string> args = {corpus, "--topics", topics, "--iters", "10", "--savestep", "0", "--seed", "3"};
+    args.insert(args.end(), priors.begin(), priors.end());
+    std::string out;
+    EXPECT_EQ(RunCli(args, out), 0) << out;
+    return test::ReadFile(dir.file("c_theta.bin"));
+  };
+  const struct {
+    const char* topics;
+    const char* alpha;
+    const char* beta;
+  } cases[] = {{"50", "0.4", "0.1"}, {"100", "0.2", "0.05"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("--topics ") + c.topics);
+    const std::string suggested = theta({}, c.topics);
+    ASSERT_FALSE(suggested.empty());
+    EXPECT_TRUE(suggested == theta({"--alpha", c.alpha, "--beta", c.beta}, c.topics));
+    EXPECT_FALSE(suggested == theta({"--alpha", "0.5", "--beta", "0.1"}, c.topics));
+  }
+}
+
 TEST(CmdLda, IsldaFromTheExchangeCsv) {
   test::TempDir dir;
   const std::string corpus = dir.file("c.vdlda");

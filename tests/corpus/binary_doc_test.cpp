@@ -283,6 +283,38 @@ TEST(BinaryDoc, SectionWrittenByOneObjectReadsBackInAnother) {
   EXPECT_EQ(doc, "lem2");
 }
 
+// A reader that steps over some records sees the others as a full walk does;
+// a skip in write mode or of a negative size is refused.
+TEST(BinaryDoc, SkippedRecordsLeaveTheWalkOnTheNextRecord) {
+  TempDir dir;
+  const std::string path = dir.file("skip.vdlda");
+  WriteCorpus(path, 4);
+  const std::vector<BowDoc> docs = {{0, {1, 2, 3}}, {1, {}}, {2, {4, 5, 6, 7, 8}}, {3, {9}}};
+  WriteSection(path, docs, {MakeWordAndFreq(1, 1, "one", 0.5)});
+  for (const std::vector<bool>& skip : std::vector<std::vector<bool>>{
+           {true, false, true, false}, {false, true, false, true}, {true, true, true, false}}) {
+    TBinaryDoc rd(path, false);
+    ASSERT_EQ(rd.GetLDADocumentsBinaryCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      int docid = -1, size = -1;
+      ASSERT_TRUE(i == 0 ? rd.GetLDADocumentBinaryFirst(docid, size) : rd.GetLDADocumentBinaryNext(docid, size));
+      EXPECT_EQ(docid, docs[i].docid);
+      ASSERT_EQ(size, static_cast<int>(docs[i].words.size()));
+      if (skip[i]) {
+        EXPECT_TRUE(rd.SkipLDADocumentBinary(size));
+      } else {
+        std::vector<uint32_t> words(static_cast<size_t>(size));
+        ASSERT_TRUE(rd.GetLDADocumentBinary(words.data(), size));
+        EXPECT_EQ(words, docs[i].words);
+      }
+    }
+    EXPECT_FALSE(rd.SkipLDADocumentBinary(-1));
+    EXPECT_EQ(rd.GetLDAWordmapBinarySize(), 1);
+  }
+  TBinaryDoc wr(dir.file("write.vdlda"), true);
+  EXPECT_FALSE(wr.SkipLDADocumentBinary(1));
+}
+
 TEST(BinaryDoc, RewritingTheSectionReplacesIt) {
   TempDir dir;
   const std::string path = dir.file("rewrite.vdlda");

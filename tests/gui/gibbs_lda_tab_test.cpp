@@ -274,6 +274,47 @@ TEST_F(GibbsLdaTabTest, OptimisedAlphaSwitch) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(GibbsLdaTabTest, SuggestedFillsThePriorsOfTheTopicsField) {
+  SetSystemFormatSettings(FormatSettingsForLocale("ru_RU"));
+  Open();
+  auto* alpha = Find<QLineEdit>("alphaEd");
+  auto* beta = Find<QLineEdit>("betaEd");
+  auto* suggest = Find<QPushButton>("gldaSuggestPriorsBtn");
+  EXPECT_EQ(suggest->text(), "Suggested");
+  EXPECT_EQ(alpha->text(), "0,5");  // the fields keep their own defaults until asked
+  EXPECT_EQ(beta->text(), "0,1");
+  const struct {
+    const char* topics;
+    const char* alpha;  // the last good suggestion stays when K is no number of topics
+    const char* beta;
+    const char* status;
+  } cases[] = {
+      {"40", "0,5", "0,1", "Status:"},
+      {"300", "0,066667", "0,016667", "Status:"},
+      {"100", "0,2", "0,05", "Status:"},
+      {"0", "0,2", "0,05", "Status: Invalid parameters"},
+      {"abc", "0,2", "0,05", "Status: Invalid parameters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topics);
+    Find<QLineEdit>("KEd")->setText(QString::fromLatin1(c.topics));
+    QTest::mouseClick(suggest, Qt::LeftButton);
+    EXPECT_EQ(alpha->text(), QString::fromLatin1(c.alpha));
+    EXPECT_EQ(beta->text(), QString::fromLatin1(c.beta));
+    EXPECT_EQ(Text("sStatusBar2Panel0"), QString::fromLatin1(c.status));
+  }
+  // What the button wrote is what a run reads.
+  Find<QLineEdit>("KEd")->setText("100");
+  QTest::mouseClick(suggest, Qt::LeftButton);
+  const TGibbsLdaControls c = page->ReadControls();
+  double a = 0, b = 0;
+  ASSERT_TRUE(TryParseDouble(c.alphaEd, a));
+  ASSERT_TRUE(TryParseDouble(c.betaEd, b));
+  EXPECT_DOUBLE_EQ(a, 0.2);
+  EXPECT_DOUBLE_EQ(b, 0.05);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndARunRewrites) {
   Open();
   test::WriteLdaCorpus(dir.file("c.vdlda"));

@@ -56,6 +56,7 @@
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/ratio_chart.h"
 #include "map_export_walk.h"
+#include "models/gibbs_priors.h"
 #include "pipeline/pipeline.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
@@ -381,6 +382,9 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
   SetField("KEd", "10");
   SetField("nitersEd", "100");
   SetField("savestepEd", "25");
+  QTest::mouseClick(Find<QPushButton>("gldaSuggestPriorsBtn"), Qt::LeftButton);  // K = 10: both capped
+  EXPECT_EQ(Find<QLineEdit>("alphaEd")->text().toStdString(), PriorFieldText(0.5));
+  EXPECT_EQ(Find<QLineEdit>("betaEd")->text().toStdString(), PriorFieldText(0.1));
   SetField("alphaEd", "0.1");
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   EXPECT_EQ(Label("sStatusBar2Panel0"), QStringLiteral("Status: Calculating in progress..."));

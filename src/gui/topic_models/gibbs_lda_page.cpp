@@ -26,6 +26,8 @@
 #include "gui/widgets/named.h"
 #include "gui/widgets/ratio_chart.h"
 #include "gui/widgets/save_dialog1.h"
+#include "models/gibbs_priors.h"
+#include "platform/format_settings.h"
 #include "platform/opencl_devices.h"
 
 namespace vardex {
@@ -105,6 +107,7 @@ TGibbsLdaPage::TGibbsLdaPage(TMainFrm& frm, TModelTabs& tabs) : QObject(&frm), m
   connect(ISLDAFixTopicsBtn, &QPushButton::clicked, this, &TGibbsLdaPage::ISLDAFixTopicsBtnClick);
   connect(MultTopicsCb, &QCheckBox::clicked, this, &TGibbsLdaPage::MultTopicsCbClick);
   connect(gldaSaveQualityBtn, &QPushButton::clicked, this, &TGibbsLdaPage::SaveQualityClick);
+  connect(gldaSuggestPriorsBtn, &QPushButton::clicked, this, &TGibbsLdaPage::SuggestPriorsClick);
   connect(&tabs, &TModelTabs::runEnded, this, [this](const TModelRunSummary&) { RefreshQuality(); });
   connect(&tabs, &TModelTabs::corpusLoaded, this, [this](const QString&) { RefreshQuality(); });
 
@@ -138,6 +141,12 @@ QWidget* TGibbsLdaPage::BuildParams() {
   lay->addWidget(KEd, 2, 1);
   lay->addWidget(alphaEd, 2, 2);
   lay->addWidget(betaEd, 2, 3);
+  // The fields keep their own defaults; this fills in what vardex-cli takes when no prior is given.
+  gldaSuggestPriorsBtn = Named(new QPushButton(QStringLiteral("Suggested")), "gldaSuggestPriorsBtn");
+  gldaSuggestPriorsBtn->setToolTip(
+      QStringLiteral("Fills Alpha and Beta with the priors vardex-cli uses for this number of topics K when none "
+                     "are given: alpha = min(20/K, 0.5), beta = min(5/K, 0.1)"));
+  lay->addWidget(gldaSuggestPriorsBtn, 2, 4);
 
   MultTopicsCb = Named(new QCheckBox(QStringLiteral("Multiple topics simulation:")), "MultTopicsCb");
   lay->addWidget(MultTopicsCb, 3, 0, 1, 4);
@@ -174,7 +183,7 @@ QWidget* TGibbsLdaPage::BuildParams() {
                      static_cast<QWidget*>(betaToEd), static_cast<QWidget*>(MultTopicsStepEd),
                      static_cast<QWidget*>(alphaStepEd), static_cast<QWidget*>(betaStepEd), MultTopicsOutFileFe})
     w->setEnabled(false);
-  lay->setColumnStretch(4, 1);
+  lay->setColumnStretch(5, 1);
   return g;
 }
 
@@ -294,6 +303,17 @@ void TGibbsLdaPage::Run_ButtonClick() {
 }
 
 void TGibbsLdaPage::stop_ButtonClick() { m_controller->stop_ButtonClick(); }
+
+void TGibbsLdaPage::SuggestPriorsClick() {
+  int topics = 0;
+  if (!TryParseInt(KEd->text().toStdString(), topics) || topics < 1) {
+    m_tabs.Handlers().View().SetStatus("Status: Invalid parameters");
+    return;
+  }
+  const TGibbsPriors p = SuggestedGibbsPriors(topics);
+  alphaEd->setText(QString::fromStdString(PriorFieldText(p.alpha)));
+  betaEd->setText(QString::fromStdString(PriorFieldText(p.beta)));
+}
 
 void TGibbsLdaPage::save_chart_perplexityClick() {
   const QString file = m_dialogs.saveChart ? m_dialogs.saveChart(&m_frm) : QString();

@@ -1,4 +1,5 @@
-// The tab "Gibbs LDA sampling": the run parameters (gldaParamsGb), the
+// The tab "Gibbs LDA sampling": the run parameters (gldaParamsGb, with the
+// "Suggested" priors button gldaSuggestPriorsBtn), the
 // calculation parameters (gldaCalcParamsGb: threads, method, topic fixing,
 // Granulate LDA window, OpenCL device, the optional re-estimated asymmetric
 // alpha), "Run simulation" / "Stop simulation"
@@ -56,6 +57,8 @@ public:
   void ISLDAFixTopicsBtnClick();
   void MultTopicsCbClick() {}
   void SaveQualityClick();
+  // "Suggested": Alpha and Beta of the topics field's K (models/gibbs_priors.h).
+  void SuggestPriorsClick();
   void OnLoadTimerTimer();
 
   TGibbsLdaControls ReadControls() const;
@@ -70,6 +73,7 @@ private:
   QLineEdit* KEd = nullptr;
   QLineEdit* alphaEd = nullptr;
   QLineEdit* betaEd = nullptr;
+  QPushButton* gldaSuggestPriorsBtn = nullptr;
   QCheckBox* MultTopicsCb = nullptr;
   QLineEdit* MultTopicsEndEd = nullptr;
   QLineEdit* alphaToEd = nullptr;
