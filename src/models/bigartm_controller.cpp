@@ -348,7 +348,8 @@ void TBigArtmController::OnExtraPhi(int n, int /*iteration*/, const double* cons
   const std::string file = ExtraPhiFile(n);
   std::string error;
   if (m_h.Writer().WriteTopicWords(
-          file, [&words](int i) { return DwDictWordText(words[static_cast<size_t>(i)]); }, use, K, S, error)) {
+          m_h.WorkingFile(file), [&words](int i) { return DwDictWordText(words[static_cast<size_t>(i)]); }, use, K, S,
+          error)) {
     m_written[n - 1] = file;
   } else {
     m_h.SetExtraWriteError(error);

@@ -148,8 +148,9 @@ bool TGibbsLdaController::Run_ButtonClick() {
   setup.alpha = alpha;
   setup.beta = beta;
   setup.niters = niters;
-  if (m_st.m_gmtStarted == 1 || c.holdOut)
-    setup.heldOut = SelectHeldOut(l.M, c.seed != 0 ? c.seed : kDefaultHeldOutSeed);
+  // Documents are held out only when asked: a sweep's copies are then the
+  // same files a single run writes.
+  if (c.holdOut) setup.heldOut = SelectHeldOut(l.M, c.seed != 0 ? c.seed : kDefaultHeldOutSeed);
 
   // 6 - 8.
   m_st.m_RunStartTime = TModelState::Clock::now();

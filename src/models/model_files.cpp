@@ -58,6 +58,8 @@ std::string ExtraPhiName(const std::string& phiName, int n) {
 
 std::string TempNameBeside(const std::string& file) { return TemporarySiblingName(file); }
 
+std::string RunWorkingName(const std::string& file) { return file.empty() ? file : file + ".run"; }
+
 bool CommitTempFile(const std::string& tmp, const std::string& file) {
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);

@@ -44,6 +44,10 @@ bool CommitTempFile(const std::string& tmp, const std::string& file);
 // is either the old file or a complete copy.
 bool CopyFileWhole(const std::string& from, const std::string& to);
 
+// The working name a run writes a result file under until the run completes
+// ("c_phi.bin" -> "c_phi.bin.run"); the file itself keeps the previous result.
+std::string RunWorkingName(const std::string& file);
+
 // Deletes the files that exist among `names`; returns the ones deleted.
 std::vector<std::string> DeleteExistingFiles(const std::vector<std::string>& names);
 

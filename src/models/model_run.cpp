@@ -29,6 +29,7 @@ TModelRunHandlers::TModelRunHandlers(TModelState& state, IModelRunView& view) : 
 TModelRunHandlers::~TModelRunHandlers() { Shutdown({}); }
 
 void TModelRunHandlers::BeginRun(const TModelRunSetup& setup) {
+  DiscardWorkingFiles();
   m_run = setup;
   m_writer.Reset();
   m_topWords.clear();
@@ -74,6 +75,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     m_view.SetStatus("Status: Iteration(" + std::to_string(iteration) + ") - Time(" +
                      ElapsedSince(m_st.m_RunStartTime) + ")");
   m_st.m_CurrIteration = iteration;
+  if (kind == 1 || kind == 2) m_view.RunProgress(iteration, m_run.niters);
   const auto* rows = reinterpret_cast<const double* const*>(lParam);
   const int M = static_cast<int>(m_st.dataset.docs.size());
   const int V = static_cast<int>(m_st.m_ModelWordMap.size());
@@ -81,7 +83,7 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
   const TModelPage page = m_view.ActivePage();
   if (kind == 1) {
     std::string error;
-    if (m_writer.WriteTheta(m_st.m_TmpFileThetaName, m_st.m_CurrLDABinFile, rows, M, K, error))
+    if (m_writer.WriteTheta(WorkingFile(m_st.m_TmpFileThetaName), m_st.m_CurrLDABinFile, rows, M, K, error))
       m_thetaError.clear();
     else
       m_thetaError = error;
@@ -99,7 +101,8 @@ intptr_t TModelRunHandlers::OnLDADataReady(uintptr_t wParam, intptr_t lParam) {
     std::string error;
     const auto& wm = m_st.m_ModelWordMap;
     if (m_writer.WriteTopicWords(
-            m_st.m_TmpFilePhiName, [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows, K, V, error))
+            WorkingFile(m_st.m_TmpFilePhiName), [&wm](int i) { return GetWordText(wm[static_cast<size_t>(i)]); }, rows,
+            K, V, error))
       m_phiError.clear();
     else
       m_phiError = error;
@@ -138,6 +141,7 @@ void TModelRunHandlers::AfterEngine(double seconds) {
   if (!m_run.heldOut.empty()) {
     trained.resize(docs.size());
     for (size_t d = 0; d < docs.size(); ++d) trained[d] = d < m_run.heldOut.size() ? !m_run.heldOut[d] : 1;
+    row.trainedPercent = TrainedPercent(m_run.heldOut);
   }
   std::vector<std::vector<int32_t>> top = m_topWords;
   for (auto& t : top)
@@ -155,10 +159,10 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     if (m_thetaError.empty()) {
       TFGStreamData fg;
       const int M = static_cast<int>(docs.size());
-      TAtomicOutput updated(m_st.m_TmpFileThetaName);
+      const std::string working = RunWorkingName(m_st.m_TmpFileThetaName);
+      TAtomicOutput updated(working);
       std::error_code ec;
-      std::filesystem::copy_file(m_st.m_TmpFileThetaName, updated.TempName(),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
+      std::filesystem::copy_file(working, updated.TempName(), std::filesystem::copy_options::overwrite_existing, ec);
       bool ok = false;
       if (!ec && fg.OpenDataFile(updated.TempName(), false) && fg.RowCount() == M + 1 &&
           fg.ColCount() == K + kThetaTextColumns) {
@@ -179,6 +183,17 @@ void TModelRunHandlers::AfterEngine(double seconds) {
     }
   }
   m_pendingQuality = row;
+}
+
+int TrainedPercent(const std::vector<char>& heldOut) {
+  if (heldOut.empty()) return 100;
+  const auto held = std::count(heldOut.begin(), heldOut.end(), 1);
+  return static_cast<int>(std::lround(100.0 * static_cast<double>(heldOut.size() - held) / heldOut.size()));
+}
+
+std::string HeldOutNote(const std::vector<char>& heldOut) {
+  if (heldOut.empty() || std::count(heldOut.begin(), heldOut.end(), 1) == 0) return {};
+  return " - trained on " + std::to_string(TrainedPercent(heldOut)) + "% of the documents";
 }
 
 std::string TModelRunHandlers::FailureStatus(int32_t result) {
@@ -216,6 +231,7 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   summary.topProbs = m_topProbs;
 
   if (result == 1) {
+    DiscardWorkingFiles();
     m_view.SetStatus("Status: Calculation terminated by user");
     m_st.m_gmtStarted = 0;
     m_view.RunEnded(summary);
@@ -229,7 +245,12 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   if (failure.empty() && !m_thetaError.empty()) failure = "Status: Calculation failed: " + m_thetaError;
   if (failure.empty() && !m_phiError.empty()) failure = "Status: Calculation failed: " + m_phiError;
   if (failure.empty() && !m_extraError.empty()) failure = "Status: Calculation failed: " + m_extraError;
+  if (failure.empty()) {
+    const std::string error = CommitWorkingFiles();
+    if (!error.empty()) failure = "Status: Calculation failed: " + error;
+  }
   if (!failure.empty()) {
+    DiscardWorkingFiles();
     m_view.SetStatus(failure);
     m_st.m_gmtStarted = 0;
     m_view.RunEnded(summary);
@@ -237,7 +258,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
   }
 
   summary.completed = true;
-  m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_RunStartTime) + ")");
+  m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_RunStartTime) + ")" +
+                   HeldOutNote(m_run.heldOut));
   if (m_pendingQuality) {
     m_qualityRows.push_back(*m_pendingQuality);
     summary.quality = m_pendingQuality;
@@ -277,7 +299,8 @@ void TModelRunHandlers::OnLDACalc(uintptr_t wParam) {
       // A start that fails reports itself and resets m_gmtStarted.
     } else {
       m_st.m_gmtStarted = 0;
-      m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_gmtStart_lda) + ")");
+      m_view.SetStatus("Status: Calculation completed (" + ElapsedSince(m_st.m_gmtStart_lda) + ")" +
+                       HeldOutNote(m_run.heldOut));
     }
   }
 }
@@ -294,6 +317,35 @@ void TModelRunHandlers::Shutdown(const std::function<void()>& pump) {
   if (worker->thread.joinable()) worker->thread.join();
   m_st.m_hLDAThread.reset();
   m_st.m_hStopEvent.reset();
+  // A run closed before it completed leaves the previous result as it was.
+  DiscardWorkingFiles();
+}
+
+std::string TModelRunHandlers::WorkingFile(const std::string& file) {
+  if (file.empty()) return file;
+  if (std::find(m_working.begin(), m_working.end(), file) == m_working.end()) m_working.push_back(file);
+  return RunWorkingName(file);
+}
+
+std::string TModelRunHandlers::CommitWorkingFiles() {
+  std::string error;
+  for (const std::string& file : m_working) {
+    const std::string working = RunWorkingName(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(working, ec)) continue;
+    std::filesystem::rename(working, file, ec);
+    if (ec && error.empty()) error = "cannot rename " + working + " to " + file + ": " + ec.message();
+  }
+  if (error.empty()) m_working.clear();
+  return error;
+}
+
+void TModelRunHandlers::DiscardWorkingFiles() {
+  for (const std::string& file : m_working) {
+    std::error_code ec;
+    std::filesystem::remove(RunWorkingName(file), ec);
+  }
+  m_working.clear();
 }
 
 }  // namespace vardex

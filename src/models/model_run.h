@@ -61,6 +61,11 @@ public:
   virtual void ReleaseRawTheta() {}
   // A worker was started (its stop event is the state's m_hStopEvent).
   virtual void RunStarted() {}
+  // The engine sent the matrices of `iteration` (of `iterations` in the run).
+  virtual void RunProgress(int iteration, int iterations) {
+    (void)iteration;
+    (void)iterations;
+  }
   // A run ended (completed, stopped or failed), before a sweep goes on.
   virtual void RunEnded(const TModelRunSummary&) {}
   // Where the engines and workers send their messages.
@@ -75,6 +80,12 @@ struct TModelRunSetup {
   std::vector<char> heldOut;  // one entry per document, 1 = not trained on; empty: all trained
   bool quality = true;        // compute the quality figures when the run completes
 };
+
+// The share of the documents a run trained on, in percent (100 without a
+// hold-out), and the note the status adds when it held documents out
+// (" - trained on 90% of the documents"; "" otherwise).
+int TrainedPercent(const std::vector<char>& heldOut);
+std::string HeldOutNote(const std::vector<char>& heldOut);
 
 class TModelRunHandlers {
 public:
@@ -116,6 +127,12 @@ public:
   // the 10 the coherence figures use).
   void SetTopWordCount(int n) { m_topCount = n; }
 
+  // The name a result file of the current run is written under until the run
+  // completes (RunWorkingName); the file itself keeps the previous result. A
+  // completed run renames every working file to its result name, a stopped,
+  // failed or closed one removes them.
+  std::string WorkingFile(const std::string& file);
+
   // The matrix writer (extra Phi files of BigARTM use it too).
   TMatrixFileWriter& Writer() { return m_writer; }
   // A result file of the run that could not be written (an extra Phi file):
@@ -137,6 +154,10 @@ private:
   struct Worker;
   void AfterEngine(double seconds);  // worker thread
   std::string ElapsedSince(std::chrono::system_clock::time_point t) const;
+  // Renames the working files to their result names; the first failure's
+  // text, or "".
+  std::string CommitWorkingFiles();
+  void DiscardWorkingFiles();
 
   TModelState& m_st;
   IModelRunView& m_view;
@@ -157,6 +178,7 @@ private:
   std::string m_extraError;                          // an extra Phi file that was not written
   std::string m_engineError;                         // the engine's message of a failed run
   std::optional<TTopicQualityRow> m_pendingQuality;  // set by the worker
+  std::vector<std::string> m_working;                // result files written under working names
 };
 
 }  // namespace vardex

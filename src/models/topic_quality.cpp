@@ -204,7 +204,7 @@ std::string Param(double v) {
 std::string QualityCsvLine(const TTopicQualityRow& row) {
   return std::to_string(row.topics) + ";" + Param(row.alpha) + ";" + Param(row.beta) + ";" +
          std::to_string(row.iterations) + ";" + Number(row.umass, 6) + ";" + Number(row.npmi, 6) + ";" +
-         Number(row.perplexity, 4) + ";" + Number(row.seconds, 3);
+         Number(row.perplexity, 4) + ";" + Number(row.seconds, 3) + ";" + std::to_string(row.trainedPercent) + "%";
 }
 
 bool WriteQualityReport(const std::string& file, const std::vector<TTopicQualityRow>& rows) {

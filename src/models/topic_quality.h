@@ -27,7 +27,7 @@
 namespace vardex {
 
 inline constexpr int kQualityTopWords = 10;
-inline constexpr char kQualityCsvHeader[] = "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds";
+inline constexpr char kQualityCsvHeader[] = "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds;trained";
 
 struct TTopicQualityRow {
   int topics = 0;
@@ -35,6 +35,7 @@ struct TTopicQualityRow {
   int iterations = 0;
   double umass = 0, npmi = 0, perplexity = 0;  // NaN when it cannot be computed
   double seconds = 0;
+  int trainedPercent = 100;  // share of the documents trained on (the rest held out for the perplexity)
 };
 
 // The n most probable words of every topic (ties: the lower index first).

@@ -106,9 +106,9 @@ public:
       m_docs = std::make_unique<DocReader>(docName);
     Header(layout);
     m_w.EndLine();
-    // Rows of raw Theta with documents come from the visible row below (row 0
-    // is the heading row).
-    const int shift = layout == ExportLayout::RawThetaDocuments ? 1 : 0;
+    // Rows of raw Theta come from the visible row below: row 0 is the heading
+    // row, which holds no document and is never written.
+    const int shift = layout == ExportLayout::RawThetaDocuments || layout == ExportLayout::RawThetaTexts ? 1 : 0;
     const int blockRows = std::max(1, std::min(4096, (1 << 20) / std::max(1, m_cols)));
     std::vector<std::vector<std::string>> cells(static_cast<size_t>(m_cols));
     long long written = 0;
@@ -267,7 +267,7 @@ private:
       }
       case ExportLayout::RawThetaTexts:
         for (int c = 0; c < m_cols; ++c) {
-          if (c == 1 && r > 0) {
+          if (c == 1) {
             const int d = DocNumberOrThrow(cell(0));
             m_docs->Read(d - 1, m_orig, m_meta);
             m_w.Raw(WithoutQuotesAndSemicolons(m_orig));
@@ -321,9 +321,14 @@ ExportRowRange ExportRows(ExportLayout layout, int myRowCount, int visibleRows) 
       range.gaugeMax = n;
       range.last = std::min(n, visibleRows - 1) - 1;
       break;
+    case ExportLayout::RawThetaTexts:
+      // Documents only: rows 1 .. n (the heading row left out).
+      if (n <= 0) n = visibleRows - 1;
+      range.gaugeMax = n;
+      range.last = std::min(n, visibleRows - 1) - 1;
+      break;
     case ExportLayout::FilteredTable:
     case ExportLayout::SortedPhi:
-    case ExportLayout::RawThetaTexts:
     case ExportLayout::SortedPhiSentiment:
       if (n <= 0) n = visibleRows - 1;
       range.gaugeMax = n;

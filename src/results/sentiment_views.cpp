@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
@@ -184,13 +185,18 @@ bool SortedFileHasScores(const std::string& sortedFile) {
 
 SentimentPassResult AddWordSentiment(const std::string& sortedPhi, const TSentimentDictionary& dict,
                                      IProgress* progress) {
-  return RunPass(sortedPhi, progress, [&](const std::string& cell, std::string& scored, bool& matched) {
-    const std::string_view word = SplitSortedCell(cell).label;
-    const uint32_t id = WordId(word);
-    matched = dict.Contains(id);
-    scored = cell + ": " + std::to_string(dict.Value(id));
-    return true;
-  });
+  std::unordered_set<uint32_t> found;
+  SentimentPassResult r =
+      RunPass(sortedPhi, progress, [&](const std::string& cell, std::string& scored, bool& matched) {
+        const std::string_view word = SplitSortedCell(cell).label;
+        const uint32_t id = WordId(word);
+        matched = dict.Contains(id);
+        if (matched) found.insert(id);
+        scored = cell + ": " + std::to_string(dict.Value(id));
+        return true;
+      });
+  r.words = static_cast<long long>(found.size());
+  return r;
 }
 
 SentimentPassResult AddDocumentSentiment(const std::string& sortedTheta, const TSentimentDictionary& dict,

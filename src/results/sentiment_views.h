@@ -60,6 +60,7 @@ struct SentimentPassResult {
   int columns = 0, rows = 0;
   long long cells = 0;    // cells scored
   long long matched = 0;  // word cells found in the dictionary / document cells with a score
+  long long words = 0;    // different words found in the dictionary (word pass; a word is in several topics)
   long long cut = 0;      // cells whose text had to be cut to the cell width
   long long skipped = 0;  // document cells without a document number (left as they are)
 };

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHistorySection = "FileHistory";
 constexpr const char* kOwnSection = "Vardex";
+constexpr const char* kRunSection = "RunParameters";
 constexpr const char* kSlotsKey = "AnalyserSlots";
 constexpr const char* kTimeLimitKey = "AnalyserTimeLimit";
 constexpr const char* kLastFolderKey = "LastFolder";
@@ -76,6 +77,10 @@ TSettings LoadSettingsFile(const std::string& file) {
     if (end != v && *end == '\0' && std::isfinite(secs) && secs > 0 && secs <= 1e7) s.analyserTimeLimitSeconds = secs;
   }
   if (const char* v = ini.GetValue(kOwnSection, kLastFolderKey, nullptr); v && *v) s.lastFolder = v;
+  CSimpleIniA::TNamesDepend keys;
+  ini.GetAllKeys(kRunSection, keys);
+  keys.sort(CSimpleIniA::Entry::LoadOrder());
+  for (const auto& k : keys) s.runParameters.emplace_back(k.pItem, ini.GetValue(kRunSection, k.pItem, ""));
   const int window = ReadInteger(ini, kOwnSection, kNegationWindowKey, -1);
   if (window >= 0 && window <= kMaxNegationWindow) s.negationWindow = window;
   return s;
@@ -106,6 +111,15 @@ bool SaveSettingsFile(const std::string& file, const TSettings& s) {
   }
   if (s.lastFolder) {
     ini.SetValue(kOwnSection, kLastFolderKey, s.lastFolder->c_str());
+  }
+  if (!s.runParameters.empty()) {
+    ini.Delete(kRunSection, nullptr);
+    for (const auto& [key, value] : s.runParameters) {
+      std::string v = value;
+      std::replace(v.begin(), v.end(), '\n', ' ');
+      std::replace(v.begin(), v.end(), '\r', ' ');
+      ini.SetValue(kRunSection, key.c_str(), v.c_str());
+    }
   }
   if (s.negationWindow) ini.SetLongValue(kOwnSection, kNegationWindowKey, *s.negationWindow);
   std::string text;

@@ -2,10 +2,12 @@
 // the corpus files opened in the model tabs (section FileHistory: Count,
 // MaxCount, File0 ... FileN-1) and, in a section of our own ([Vardex]), the
 // analyser slot count and time limit of the import step, the last folder
-// of the file dialogs and the negation window of the sentiment polarity.
+// of the file dialogs and the negation window of the sentiment polarity,
+// and in [RunParameters] the model tabs' run parameters.
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardex {
@@ -20,6 +22,9 @@ struct TSettings {
   std::optional<double> analyserTimeLimitSeconds;
   std::optional<std::string> lastFolder;
   std::optional<int> negationWindow;  // 0..20
+  // The run parameters the model tabs remember across restarts (section
+  // [RunParameters]: the field's name = its text), in the order written.
+  std::vector<std::pair<std::string, std::string>> runParameters;
 };
 
 // Reads the settings; a missing or unreadable file gives the defaults (empty

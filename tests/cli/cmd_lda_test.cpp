@@ -89,13 +89,15 @@ TEST(CmdLda, SweepWithReportUnderADecimalCommaLocale) {
   std::istringstream csv(test::ReadFile(dir.file("q.csv")));
   std::string line;
   std::getline(csv, line);
-  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds");
+  EXPECT_EQ(line, "topics;alpha;beta;iterations;umass;npmi;perplexity;seconds;trained");
   int rows = 0;
   const char* expected[] = {"3;0.5;0.1;30;", "3;0.5;0.2;30;", "4;0.5;0.1;30;",
                             "4;0.5;0.2;30;", "5;0.5;0.1;30;", "5;0.5;0.2;30;"};
   while (std::getline(csv, line)) {
     ASSERT_LT(rows, 6);
     EXPECT_EQ(line.rfind(expected[rows], 0), 0u) << line;
+    // --report holds 10 % of the documents out, and the line says so.
+    EXPECT_EQ(line.substr(line.size() - 4), ";90%") << line;
     // umass, npmi and perplexity are numbers.
     std::istringstream fields(line);
     std::string f;

@@ -315,7 +315,7 @@ TEST_F(GibbsLdaTabTest, SuggestedFillsThePriorsOfTheTopicsField) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndARunRewrites) {
+TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndKeepThemDuringARun) {
   Open();
   test::WriteLdaCorpus(dir.file("c.vdlda"));
   LoadCorpus(dir.file("c.vdlda"));
@@ -330,15 +330,18 @@ TEST_F(GibbsLdaTabTest, ResultWindowsLetGoOfTheFilesALoadDeletesAndARunRewrites)
     for (TFastGrid* g : grids) ASSERT_TRUE(g->SetDataFile(dir.file("c_theta.bin")));
   };
   bindAll();
-  // A run releases the raw Theta window only.
+  // A run keeps them: it writes under working names until it completes.
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
-  EXPECT_FALSE(grids[0]->DataPresent());
-  EXPECT_TRUE(grids[1]->DataPresent());
+  for (TFastGrid* g : grids) EXPECT_TRUE(g->DataPresent());
   ASSERT_TRUE(WaitIdle());
   bindAll();
-  // A load releases all three.
+  // A load releases all three, and what was said of the earlier result goes.
+  EXPECT_EQ(Text("sStatusBar2Panel2"), "Result: this run (3 topics)");
   LoadCorpus(dir.file("c.vdlda"));
   for (TFastGrid* g : grids) EXPECT_FALSE(g->DataPresent());
+  EXPECT_EQ(Text("sStatusBar2Panel2"), "");
+  EXPECT_EQ(Windows().DocTopic().StatusText(), "");
+  EXPECT_EQ(Windows().TopWords().StatusText(), "");
 }
 
 TEST_F(GibbsLdaTabTest, StopEndsTheRunAsTerminatedByUser) {
@@ -412,15 +415,21 @@ TEST_F(GibbsLdaTabTest, SweepFillsTheQualityChartAndItsReport) {
   Find<QLineEdit>("MultTopicsEndEd")->setText("5");
   Find<QLineEdit>("MultTopicsStepEd")->setText("1");
   Find<QLineEdit>("MultTopicsOutFileEd")->setText(QString::fromStdString(dir.file("res.vdlda")));
+  Find<QCheckBox>("gldaHoldOutCb")->setChecked(true);  // the perplexity needs held-out documents
   QTest::mouseClick(Find<QToolButton>("Run_Button"), Qt::LeftButton);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(frm->m_gmtStarted, 0);
+  EXPECT_TRUE(Text("sStatusBar2Panel0").endsWith(" - trained on 90% of the documents"))
+      << Text("sStatusBar2Panel0").toStdString();
   EXPECT_TRUE(fs::exists(dir.file("res_phi_5_a0.500_b0.100.bin")));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page->QualityChart()->Series(i)->count(), 3) << i;
   page->dialogs().saveQuality = [this](QWidget*) { return QString::fromStdString(dir.file("q.csv")); };
   QTest::mouseClick(Find<QPushButton>("gldaSaveQualityBtn"), Qt::LeftButton);
   const std::string csv = test::ReadFile(dir.file("q.csv"));
-  EXPECT_EQ(csv.rfind("topics;alpha;beta;iterations;umass;npmi;perplexity;seconds\n3;0.5;0.1;30;", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("topics;alpha;beta;iterations;umass;npmi;perplexity;seconds;trained\n3;0.5;0.1;30;", 0), 0u)
+      << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '%'), 3) << csv;
+  EXPECT_NE(csv.find(";90%\n"), std::string::npos) << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
 
   // An invalid template stops nothing but says so.

@@ -116,7 +116,7 @@ TEST_F(MainFrmTest, DefaultsOfTheSharedState) {
   const int cpus = std::max(1u, std::thread::hardware_concurrency());
   EXPECT_EQ(threads->minimum(), 1);
   EXPECT_EQ(threads->maximum(), cpus);
-  EXPECT_EQ(threads->value(), cpus);
+  EXPECT_EQ(threads->value(), std::max(1, cpus - 1));  // one processor left free
 }
 
 TEST_F(MainFrmTest, EveryPartIsBuiltOnceForItsOwnWindow) {

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/topic_labels.h"
 #include "corpus/binary_doc.h"
 #include "corpus/word_forms.h"
 #include "corpus/word_id.h"
@@ -173,6 +176,23 @@ TEST_F(ResultWindows, TwoQuickSortRequestsStartOneSorterAndFillTheWordsWindow) {
   EXPECT_EQ(saveAsked, 0);
 }
 
+TEST_F(ResultWindows, SortedColumnsAreHeadedByTheirTopicLabelsAndWideEnoughForTheirWords) {
+  std::string error;
+  ASSERT_TRUE(WriteTopicLabels(TopicLabelsFileFor(frm->m_TmpFilePhiName), {"", "домашние животные"}, error)) << error;
+  commands->Word_ButtonClick();
+  ASSERT_TRUE(WaitSorted());
+  auto* grid = FindIn<TFastGrid>(form5, "fgDataGrid");
+  ASSERT_EQ(grid->ColCount(), 2);
+  EXPECT_EQ(grid->HeaderCaption(0), QString());
+  EXPECT_EQ(grid->HeaderCaption(1), QStringLiteral("2: домашние животные"));
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("2: домашние животные"));
+  EXPECT_EQ(grid->GetHeaderText(1), "2");  // what the exports write
+  const QFontMetrics cells(grid->font());
+  EXPECT_GE(grid->columnWidth(0), cells.horizontalAdvance(QStringLiteral("word29:0.96666664")));
+  EXPECT_GE(grid->columnWidth(1),
+            QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(grid->HeaderCaption(1)));
+}
+
 TEST_F(ResultWindows, SortedDocumentsShowTheFocusedDocumentAndExportWhatIsShown) {
   QTest::mouseClick(Find<QToolButton>("sSpeedButton10"), Qt::LeftButton);
   ASSERT_TRUE(WaitSorted());
@@ -316,8 +336,9 @@ TEST_F(ResultWindows, DocumentsTopicsWindowTextsHidingAndThreshold) {
   saveAnswer = QString::fromStdString(dir.file("full.csv"));
   QTest::mouseClick(FindIn<QToolButton>(docsTopic, "buttom_exel1"), Qt::LeftButton);
   rows = test::ParseCsv(test::ReadFile(dir.file("full.csv")));
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[2][1], "original text 0");
+  ASSERT_EQ(rows.size(), 4u);  // the heading row of the grid is no document: left out
+  EXPECT_EQ(rows[1][0], "1");
+  EXPECT_EQ(rows[1][1], "original text 0");
 }
 
 TEST_F(ResultWindows, RawWordsWindowAndMissingFiles) {

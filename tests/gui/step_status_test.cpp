@@ -99,13 +99,18 @@ TEST_F(StepStatus, MissingFieldsAreNamedInTheStatusBar) {
     EXPECT_EQ(Status(), QString::fromLatin1(c.status)) << c.button;
     EXPECT_FALSE(frm->m_StemmingBusy);
   }
+  // The result name follows the folder; emptied, the step says it needs one.
   Set("find_fils_Directory", dir.path().string());
+  EXPECT_FALSE(Find<QLineEdit>("Filename_HTML")->text().isEmpty());
+  Set("Filename_HTML", "");
   Find<QPushButton>("Run_html_Button")->click();
   EXPECT_EQ(Status(), QStringLiteral("Status: Step 1 needs a result file"));
   Set("st1FileWithTextsFe", dir.file("x.csv"));
   Find<QPushButton>("Run_html_Button")->click();
   EXPECT_EQ(Status(), QStringLiteral("Status: Step 1 needs either a file with texts or a folder, not both"));
   Set("Stage3_InFileNameEd", dir.file("in.vdlda"));
+  EXPECT_EQ(Find<QLineEdit>("Stage3_OutFileNameEd")->text().toStdString(), dir.file("in_nostop.vdlda"));
+  Set("Stage3_OutFileNameEd", "");
   Find<QPushButton>("Stage3_RunBtn")->click();
   EXPECT_EQ(Status(), QStringLiteral("Status: Step 3 needs an output file"));
   EXPECT_TRUE(messages.empty());

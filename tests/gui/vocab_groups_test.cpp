@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,12 +113,17 @@ TEST_F(VocabGroupsTest, Step2FillsTheGridAndLabels) {
 
   // Filter into the stop-word list: bounds 1 and 2 take every word, the
   // words of frequency 1 (<= low) ... and of frequency 2 (>= up).
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: 0 words"));  // bounds 0 and 7
   Find<QLineEdit>("low_frq_edit")->setText(QStringLiteral("1"));
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: 1 word"));  // c, of frequency 1
+  Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("x"));
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: - (a bound is no number)"));
   Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("2"));
+  EXPECT_EQ(Label("wfSelectedLb"), QStringLiteral("Selected: 3 words"));
   frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
   EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("a\nb\nc"));
   EXPECT_EQ(frm->stop_words, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words: 0"));
+  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words:3"));  // what the list holds
 
   // A bound that is no number: error, list unchanged.
   Find<QLineEdit>("up_frq_edit")->setText(QStringLiteral("many"));
@@ -133,6 +139,26 @@ TEST_F(VocabGroupsTest, Step2FillsTheGridAndLabels) {
   QTest::mouseClick(Find<QToolButton>("filtration_Button"), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(titles.last(), QStringLiteral("Save filtered words to file"));
   EXPECT_EQ(test::ReadFile(dir.file("sel.txt")), "a\r\nb\r\n");
+
+  // The list holds words: a new selection asks whether to add or replace.
+  QStringList asked;
+  AnswerQuestions("stopListQuestion", QMessageBox::No, &asked);  // "Replace"
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0],
+            QStringLiteral("The list holds 3 stop words. Add the 2 new words to it, or replace it with them?"));
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("a\nb"));
+  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words:2"));
+  Find<QPlainTextEdit>("stop_words_memo")->setPlainText(QStringLiteral("x\nb"));
+  AnswerQuestions("stopListQuestion", QMessageBox::Yes, &asked);  // "Add": each word once
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("x\nb\na"));
+  EXPECT_EQ(Find<QLabel>("sLabelFX53")->text(), QStringLiteral("Number of stop words:3"));
+  AnswerQuestions("stopListQuestion", QMessageBox::Cancel, &asked);  // the list stays
+  Find<QPlainTextEdit>("stop_words_memo")->setPlainText(QStringLiteral("y"));
+  frm->findChild<QAction*>(QStringLiteral("wfpmSaveToList"))->trigger();
+  EXPECT_EQ(Find<QPlainTextEdit>("stop_words_memo")->toPlainText(), QStringLiteral("y"));
+  EXPECT_EQ(asked.size(), 3);
 }
 
 TEST_F(VocabGroupsTest, SearchScrollsToTheWordOrStays) {
@@ -152,6 +178,7 @@ TEST_F(VocabGroupsTest, SearchScrollsToTheWordOrStays) {
   Find<QLineEdit>("search_word_edit")->setText(QStringLiteral("W20"));  // letter case counts
   Click("button_search");
   EXPECT_EQ(grid->TopRow(), 150);
+  EXPECT_EQ(Panel0(), QStringLiteral("Status: \"W20\" is not in the list of words"));
 }
 
 // The list shows each stem as its most frequent form, and saves it so; the
@@ -223,7 +250,10 @@ TEST_F(VocabGroupsTest, StopWordListAndStep3) {
   Click("Stop_words_save_Button");
   EXPECT_EQ(test::ReadFile(dir.file("saved.txt")), "the\r\nThe\r\n");
 
-  // Step 3 does nothing with an empty field.
+  // Step 3 does nothing with an empty field (step 2.2 filled its input, and
+  // the output followed).
+  Find<QLineEdit>("Stage3_InFileNameEd")->clear();
+  EXPECT_TRUE(Find<QLineEdit>("Stage3_OutFileNameEd")->text().isEmpty());
   Click("Stage3_RunBtn");
   EXPECT_FALSE(frm->m_StemmingBusy);
   const std::string out = dir.file("out.vdlda");

@@ -307,11 +307,14 @@ TEST_F(BigArtmControllerTest, ExtraPhiOfAMissingOrEmptyDictionaryIsIgnored) {
   // Kind 5 is dictionary 3, which the file does not have.
   handlers.OnLDADataReady(5 | (7 << 8), reinterpret_cast<intptr_t>(rows));
   EXPECT_FALSE(fs::exists(dir.file("c_bigartm_phi3.bin")));
+  EXPECT_FALSE(fs::exists(RunWorkingName(dir.file("c_bigartm_phi3.bin"))));
   EXPECT_EQ(st.m_CurrIteration, 7);
-  // Kind 4 is dictionary 2 ("Field 7", three words).
+  // Kind 4 is dictionary 2 ("Field 7", three words), written under its
+  // working name until the run completes.
   handlers.OnLDADataReady(4 | (8 << 8), reinterpret_cast<intptr_t>(rows));
+  EXPECT_FALSE(fs::exists(dir.file("c_bigartm_phi2.bin")));
   TFGStreamData fg;
-  ASSERT_TRUE(fg.OpenDataFile(dir.file("c_bigartm_phi2.bin"), true));
+  ASSERT_TRUE(fg.OpenDataFile(RunWorkingName(dir.file("c_bigartm_phi2.bin")), true));
   EXPECT_EQ(fg.RowCount(), 3);
   EXPECT_EQ(fg.GetDataAsFloat(1, 0), 0.5f);
   EXPECT_EQ(fg.GetDataAsText(0, 2), "unusedcity");

@@ -11,6 +11,7 @@
 #include "models/fixed_topics.h"
 #include "models/gibbs_lda_controller.h"
 #include "models/lda_corpus_fixture.h"
+#include "models/model_files.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
 #include "test_support.h"
@@ -197,12 +198,37 @@ TEST_F(GibbsLdaControllerTest, SixRunSweepInOrderWithCopiesNamedInTheRegionalFor
   EXPECT_EQ(fg.ColCount(), 83);
   EXPECT_EQ(st.m_gmtStarted, 0);
   EXPECT_EQ(view.Status().rfind("Status: Calculation completed (", 0), 0u);
-  // Sweeps hold 10 % of the documents out: every run has all its figures.
+  // Unasked, a sweep holds nothing out: every run trained on all documents.
   ASSERT_EQ(handlers.QualityRows().size(), 6u);
   for (const auto& r : handlers.QualityRows()) {
-    EXPECT_TRUE(std::isfinite(r.umass) && std::isfinite(r.npmi) && std::isfinite(r.perplexity)) << r.topics;
-    EXPECT_GT(r.perplexity, 1.0);
+    EXPECT_TRUE(std::isfinite(r.umass) && std::isfinite(r.npmi)) << r.topics;
+    EXPECT_TRUE(std::isnan(r.perplexity)) << r.topics;
+    EXPECT_EQ(r.trainedPercent, 100) << r.topics;
   }
+  EXPECT_EQ(view.Status().find("trained on"), std::string::npos) << view.Status();
+}
+
+TEST_F(GibbsLdaControllerTest, ASweepHoldsOutOnlyWhenAskedAndSaysSo) {
+  Load();
+  controls.MultTopicsCb = true;
+  controls.KEd = "3";
+  controls.MultTopicsEndEd = "4";
+  controls.MultTopicsStepEd = "1";
+  controls.nitersEd = "10";
+  controls.savestepEd = "0";
+  controls.holdOut = true;
+  controls.MultTopicsOutFileFe = dir.file("res.vdlda");
+  ASSERT_TRUE(ctl.Run_ButtonClick());
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(handlers.QualityRows().size(), 2u);
+  for (const auto& r : handlers.QualityRows()) {
+    EXPECT_TRUE(std::isfinite(r.perplexity)) << r.topics;
+    EXPECT_GT(r.perplexity, 1.0);
+    EXPECT_EQ(r.trainedPercent, 90) << r.topics;  // 4 of the 40 documents held out
+  }
+  const std::string note = " - trained on 90% of the documents";
+  ASSERT_GE(view.Status().size(), note.size());
+  EXPECT_EQ(view.Status().substr(view.Status().size() - note.size()), note) << view.Status();
 }
 
 TEST_F(GibbsLdaControllerTest, StopDuringASweepEndsItWithoutCopiesOfTheStoppedRun) {
@@ -236,6 +262,14 @@ TEST_F(GibbsLdaControllerTest, StopDuringASweepEndsItWithoutCopiesOfTheStoppedRu
   EXPECT_TRUE(fs::exists(dir.file("res_theta_3_a0.500_b0.100.bin")));
   EXPECT_FALSE(fs::exists(dir.file("res_theta_4_a0.500_b0.100.bin")));
   EXPECT_FALSE(fs::exists(dir.file("res_phi_4_a0.500_b0.100.bin")));
+  // The stopped run's save steps went to working names, now removed: Phi and
+  // Theta still hold the three topics of the completed run.
+  for (const char* name : {"c_phi.bin", "c_theta.bin"}) {
+    EXPECT_FALSE(fs::exists(RunWorkingName(dir.file(name)))) << name;
+    TFGStreamData fg;
+    ASSERT_TRUE(fg.OpenDataFile(dir.file(name), true)) << name;
+    EXPECT_EQ(fg.ColCount(), name[2] == 'p' ? 4 : 3 + 23) << name;
+  }
 }
 
 TEST_F(GibbsLdaControllerTest, RefusedStarts) {

@@ -82,8 +82,9 @@ TEST(FoldInTheta, FollowsTheWordsOfTheDocument) {
 TEST(QualityReport, HeaderAndLines) {
   TTopicQualityRow a{12, 0.5, 0.01, 1000, -1.25, 0.0625, 1234.56789, 2.5};
   TTopicQualityRow b{4, 0.1, 0.1, 200, -0.5, std::nan(""), std::nan(""), 0.125};
-  EXPECT_EQ(QualityCsvLine(a), "12;0.5;0.01;1000;-1.250000;0.062500;1234.5679;2.500");
-  EXPECT_EQ(QualityCsvLine(b), "4;0.1;0.1;200;-0.500000;;;0.125");
+  a.trainedPercent = 90;  // 10 % held out for the perplexity
+  EXPECT_EQ(QualityCsvLine(a), "12;0.5;0.01;1000;-1.250000;0.062500;1234.5679;2.500;90%");
+  EXPECT_EQ(QualityCsvLine(b), "4;0.1;0.1;200;-0.500000;;;0.125;100%");
 }
 
 }  // namespace

@@ -64,12 +64,14 @@ protected:
 TEST(ExportRowRanges, EveryModeFallsBackAsItsTableSays) {
   struct Case {
     int mode, count, visible, first, last;
-  } cases[] = {
-      {-1, 1, 10, 0, 8}, {-1, 0, 10, 0, -2}, {-1, 5, 10, 0, 3}, {-1, 50, 10, 0, 8},  // rows 0..N-1
-      {0, 0, 10, 0, 9},  {0, 1, 10, 0, 9},   {0, 4, 10, 0, 3},  {4, 1, 10, 0, 9},   {5, 0, 10, 0, 9},
-      {6, 1, 10, 0, 9},  {1, 0, 10, 0, -1},  {1, 1, 10, 0, 0},  {1, 4, 10, 0, 3},   {2, 0, 10, 0, 9},
-      {3, 0, 10, 0, 9},  {3, 1, 10, 0, 0},   {3, 99, 10, 0, 9}, {-2, 5, 10, 0, -1},
-  };
+  } cases[] =
+      {
+          {-1, 1, 10, 0, 8}, {-1, 0, 10, 0, -2}, {-1, 5, 10, 0, 3}, {-1, 50, 10, 0, 8},  // rows 0..N-1
+          {0, 0, 10, 0, 9},  {0, 1, 10, 0, 9},   {0, 4, 10, 0, 3},  {4, 1, 10, 0, 9},   {5, 0, 10, 0, 8},
+          {6, 1, 10, 0, 9},  {1, 0, 10, 0, -1},  {1, 1, 10, 0, 0},  {1, 4, 10, 0, 3},   {2, 0, 10, 0, 9},
+          {3, 0, 10, 0, 9},  {3, 1, 10, 0, 0},   {3, 99, 10, 0, 9}, {-2, 5, 10, 0, -1}, {5, 4, 10, 0, 2},
+          {5, 50, 10, 0, 8},  // mode 5: documents only (the heading row left out), like -1
+      };
   for (const auto& c : cases) {
     ExportRowRange r = ExportRows(ExportLayoutOf(c.mode), c.count, c.visible);
     EXPECT_EQ(r.first, c.first) << c.mode << "/" << c.count;
@@ -212,17 +214,23 @@ TEST_F(ResultExport, RawThetaModesFiveAndMinusOne) {
   ASSERT_TRUE(test::WriteTheta(theta, docs));
   TResultTable t;
   Open(t, theta, RawThetaHeaderTexts(25));
-  // Mode 5 (the window passes n + 1): heading row, then documents with their whole texts.
+  // Mode 5 (the window passes n + 1): n documents with their whole texts; the
+  // heading row (row 0, no document) is left out.
   ASSERT_TRUE(ExportToExcel72(t, out, corpus, 4, ExportLayout::RawThetaTexts, 0, nullptr, en).ok);
   auto rows = Csv(out);
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 4u);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 25u);
   EXPECT_EQ(rows[0][1], "Orig text");
   EXPECT_EQ(rows[0][24], "2");
-  EXPECT_EQ(rows[1][0], "");                                // the heading row
-  EXPECT_EQ(rows[2][1], "text 0 two-words here");           // row 1 shows document 0
-  EXPECT_EQ(rows[4][1], "semi colon quoted\r\nnext line");  // the corpus text, ';' and '"' removed
-  EXPECT_EQ(rows[3][23], "0.25000");
+  EXPECT_EQ(rows[1][0], "1");  // row 1 shows document 0
+  EXPECT_EQ(rows[1][1], "text 0 two-words here");
+  EXPECT_EQ(rows[3][1], "semi colon quoted\r\nnext line");  // the corpus text, ';' and '"' removed
+  EXPECT_EQ(rows[2][23], "0.25000");
+  // With no count: every document, as many lines as mode -1 gives.
+  ASSERT_TRUE(ExportToExcel72(t, out, corpus, 0, ExportLayout::RawThetaTexts, 0, nullptr, en).ok);
+  rows = Csv(out);
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[8][0], "8");
 
   // Mode -1: document, word count, metadata, topics of the row below.
   ASSERT_TRUE(ExportToExcel72(t, out, corpus, 4, ExportLayout::RawThetaDocuments, 0, nullptr, en).ok);

@@ -88,6 +88,16 @@ TEST_F(SentimentViews, DocumentScores) {
   }
 }
 
+TEST_F(SentimentViews, WordPassCountsEveryWordFoundOnceAcrossTopics) {
+  const std::string sorted = dir.file("vd_phi_sort_3.bin");
+  ASSERT_TRUE(
+      test::WriteSorted(sorted, {{"good:0,5", "bad:0,25", "table:0,1"}, {"good:0,75", "awful:0,5", "bad:0,1"}}, 32));
+  const SentimentPassResult r = AddWordSentiment(sorted, dict);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.matched, 5);  // cells
+  EXPECT_EQ(r.words, 3);    // good, bad, awful
+}
+
 TEST_F(SentimentViews, WordPassAppendsValuesOnceAndCutsToTheCellWidth) {
   const std::string sorted = dir.file("vd_phi_sort_3.bin");
   ASSERT_TRUE(
@@ -96,6 +106,7 @@ TEST_F(SentimentViews, WordPassAppendsValuesOnceAndCutsToTheCellWidth) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.columns, 2);
   EXPECT_EQ(r.matched, 3);
+  EXPECT_EQ(r.words, 3);
   EXPECT_EQ(r.cut, 1);
   const auto cells = test::ReadCells(sorted);
   EXPECT_EQ(cells[0], (std::vector<std::string>{"good:0,5: 2", "table:0,25: 0", "bad:0,125: -1"}));

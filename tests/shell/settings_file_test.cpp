@@ -121,6 +121,21 @@ TEST(SettingsFile, RewritesTheHistorySectionAndKeepsOtherSections) {
   EXPECT_EQ(files, 1);
 }
 
+TEST(SettingsFile, RunParametersGoBothWaysInTheirOrderAndReplaceTheOldOnes) {
+  test::TempDir dir;
+  WriteAll(dir.file("local.conf"), "[RunParameters]\nOld=1\n");
+  TSettings s;
+  s.runParameters = {{"nitersEd", "500"}, {"alphaEd", "0,5"}, {"gldaSeedEd", ""}, {"KEd", "two\nlines"}};
+  ASSERT_TRUE(SaveSettingsFile(dir.file("local.conf"), s));
+  const TSettings r = LoadSettingsFile(dir.file("local.conf"));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"nitersEd", "500"}, {"alphaEd", "0,5"}, {"gldaSeedEd", ""}, {"KEd", "two lines"}};
+  EXPECT_EQ(r.runParameters, expected);
+  // Nothing to write: what the file holds stays.
+  ASSERT_TRUE(SaveSettingsFile(dir.file("local.conf"), TSettings{}));
+  EXPECT_EQ(LoadSettingsFile(dir.file("local.conf")).runParameters, expected);
+}
+
 TEST(SettingsFile, AFailedWriteReportsFalseAndLeavesNothingBehind) {
   test::TempDir dir;
   // The settings folder is missing, or the file's name is taken by a folder.

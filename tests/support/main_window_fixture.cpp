@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/paths.h"
 #include "prep/lemmatizer.h"
@@ -16,6 +17,8 @@
 namespace vardex {
 
 void TMainWindowFixture::TearDown() {
+  delete m_answerer;
+  m_answerer = nullptr;
   frm.reset();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<QMessageBox*>(w)) delete w;
@@ -84,6 +87,28 @@ TResultWindows& TMainWindowFixture::Windows() const {
   TResultWindows* w = frm ? frm->ResultWindows() : nullptr;
   EXPECT_NE(w, nullptr);
   return *w;
+}
+
+}  // namespace vardex
+
+namespace vardex {
+
+void TMainWindowFixture::AnswerQuestions(const char* boxName, int answer, QStringList* texts) {
+  delete m_answerer;
+  // A timer keeps firing inside the box's own event loop, so the box is
+  // answered whenever it opens.
+  m_answerer = new QTimer;
+  const QString name = QString::fromLatin1(boxName);
+  QObject::connect(m_answerer, &QTimer::timeout, m_answerer, [name, answer, texts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != name || !box->isVisible()) return;
+    if (texts) texts->append(box->text());
+    if (QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(answer)))
+      b->click();
+    else
+      ADD_FAILURE() << "the box has no such button: " << box->text().toStdString();
+  });
+  m_answerer->start(5);
 }
 
 }  // namespace vardex

@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
 
+class QTimer;
 class QWidget;
 
 namespace vardex {
@@ -75,10 +77,15 @@ protected:
   void ShowPage(QWidget* page);
   // The result windows of the main window.
   TResultWindows& Windows() const;
+  // From now until TearDown, every modal message box named `boxName` is
+  // answered with the button `answer` (a QMessageBox::StandardButton) as
+  // soon as it shows; its text is added to `texts`.
+  void AnswerQuestions(const char* boxName, int answer, QStringList* texts = nullptr);
 
   std::unique_ptr<TMainFrm> frm;
 
 private:
+  QTimer* m_answerer = nullptr;
   bool m_workDirSet = false;
   bool m_analyserDirSet = false;
 };

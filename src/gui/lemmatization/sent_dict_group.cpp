@@ -19,6 +19,7 @@
 #include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/file_row.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/output_field.h"
 #include "platform/paths.h"
 #include "prep/sentiment_dict.h"
 #include "results/sentiment_modifiers.h"
@@ -74,7 +75,9 @@ TSentDictGroup::TSentDictGroup(TMainFrm& frm) : QGroupBox(QString::fromLatin1(kT
   lay->addWidget(FileRow(csbdOutFileFe, this,
                          [this] {
                            QString f = m_dialogs.save(this, csbdOutFileFe->text());
-                           if (!f.isEmpty()) csbdOutFileFe->setText(f);
+                           if (f.isEmpty()) return;
+                           csbdOutFileFe->setText(f);
+                           MarkChosenInSaveDialog(csbdOutFileFe);
                          }),
                  1, 1);
   auto* negLb = new QLabel(QStringLiteral("Negation window:"));
@@ -110,6 +113,7 @@ void TSentDictGroup::csbdRunBtnClick() {
   if (in.isEmpty()) return warn("Input file is not specified.");
   if (out.isEmpty()) return warn("Output file is not specified.");
   if (!QFileInfo(in).isFile()) return warn("Input file not found.");
+  if (!MayReplaceOutput(this, csbdOutFileFe, out)) return;
 
   auto worker = std::make_shared<TSentimentDictBuilder>(in.toUtf8().toStdString(), out.toUtf8().toStdString(),
                                                         csbdInpLang->currentIndex());

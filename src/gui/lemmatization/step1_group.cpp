@@ -20,6 +20,7 @@
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
 #include "gui/widgets/file_dialogs.h"
+#include "gui/widgets/output_field.h"
 #include "platform/format_settings.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -78,6 +79,11 @@ TStep1Group::TStep1Group(TMainFrm& frm, QWidget* parent) : QGroupBox(parent), m_
   Filename_HTML->setProperty("defaultExt", QStringLiteral("vdlda"));
   label("Result file (binary):", Filename_HTML);
   grid->addWidget(FileRow(Filename_HTML, "Filename_HTMLBtn", &TStep1Group::BrowseResult), row++, 1, 1, 3);
+
+  // The result follows the source until the user names a file of their own.
+  const auto corpusName = [](const QString& in) { return DerivedFileName(in, QStringLiteral(".vdlda")); };
+  FollowInput(st1FileWithTextsFe, Filename_HTML, corpusName);
+  FollowInput(find_fils_Directory, Filename_HTML, corpusName);
 
   Filename_trash = edit("Filename_trash");
   Filename_trash->setProperty("filter", QString::fromLatin1(kTrashFilter));
@@ -167,7 +173,9 @@ void TStep1Group::BrowseResult() {
   // The dialog asks before an existing file is overwritten.
   QString f =
       AskSaveFile(this, QString(), Filename_HTML->text(), {QString::fromLatin1(kVdldaFilter)}, QStringLiteral("vdlda"));
-  if (!f.isEmpty()) Filename_HTML->setText(f);
+  if (f.isEmpty()) return;
+  Filename_HTML->setText(f);
+  MarkChosenInSaveDialog(Filename_HTML);
 }
 
 void TStep1Group::BrowseTrash() {
@@ -212,6 +220,10 @@ void TStep1Group::Run_html_ButtonClick() {
   }
   const std::string result = WithDefaultExtension(Filename_HTML->text(), QStringLiteral("vdlda")).toStdString();
   const std::string trash = Filename_trash->text().toStdString();
+  if (!MayReplaceOutput(this, Filename_HTML, QString::fromStdString(result))) {
+    SetStatus(QStringLiteral("Status: Lematization was not started"));
+    return;
+  }
 
   // A source that cannot give a single document, or a named trash list that
   // cannot be read, stops the step before the result file is touched.

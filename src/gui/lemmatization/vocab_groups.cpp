@@ -24,6 +24,7 @@
 #include "gui/widgets/fast_grid.h"
 #include "gui/widgets/file_dialogs.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/output_field.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/paths.h"
@@ -163,7 +164,10 @@ QWidget* TVocabGroups::FileRow(QLineEdit* edit, const QString& buttonName, bool 
   connect(btn, &QPushButton::clicked, this, [this, edit, save, title] {
     QString fn = save ? m_dialogs.save(Parent(), title, kVdldaFilter, QStringLiteral("vdlda"))
                       : m_dialogs.open(Parent(), title, kVdldaFilter, QStringLiteral("vdlda"));
-    if (!fn.isEmpty()) edit->setText(fn);
+    if (fn.isEmpty()) return;
+    edit->setText(fn);
+    // The save dialog asked before an existing file is replaced.
+    if (save) MarkChosenInSaveDialog(edit);
   });
   return row;
 }
@@ -246,7 +250,12 @@ QGroupBox* TVocabGroups::BuildStep2Group() {
   wfpmSaveToFile = Named(WordFilterPm->addAction(QStringLiteral("Save to file...")), "wfpmSaveToFile");
   filtration_Button->setMenu(WordFilterPm);
   dl->addWidget(filtration_Button, 4, 0, 1, 2);
-  dl->setRowStretch(5, 1);
+  // How many words the bounds select, before the filter is applied.
+  wfSelectedLb = Named(new QLabel(QStringLiteral("Selected: 0 words")), "wfSelectedLb");
+  dl->addWidget(wfSelectedLb, 5, 0, 1, 2);
+  dl->setRowStretch(6, 1);
+  connect(low_frq_edit, &QLineEdit::textChanged, this, &TVocabGroups::ShowSelectedCount);
+  connect(up_frq_edit, &QLineEdit::textChanged, this, &TVocabGroups::ShowSelectedCount);
   outer->addWidget(dist);
 
   connect(Run_clear_Button, &QPushButton::clicked, this, &TVocabGroups::Run_clear_ButtonClick);
@@ -285,6 +294,9 @@ QGroupBox* TVocabGroups::BuildStep3Group() {
   lay->addWidget(FileRow(Stage3_OutFileNameEd, QStringLiteral("Stage3_OutFileNameEdBtn"), true,
                          QStringLiteral("Output file (binary)")),
                  7, 0, 1, 2);
+  // The output follows the corpus chosen for clearing until the user names one.
+  FollowInput(Stage3_InFileNameEd, Stage3_OutFileNameEd,
+              [](const QString& in) { return DerivedFileName(in, QStringLiteral("_nostop.vdlda")); });
   Stage3_RunBtn = Named(new QPushButton(QStringLiteral("Run")), "Stage3_RunBtn");
   Stage3_RunBtn->setToolTip(QStringLiteral("Run third step"));
   lay->addWidget(Stage3_RunBtn, 8, 0, Qt::AlignLeft);
@@ -293,7 +305,11 @@ QGroupBox* TVocabGroups::BuildStep3Group() {
   connect(Stop_words_Load_Button, &QPushButton::clicked, this, &TVocabGroups::Stop_words_Load_ButtonClick);
   connect(Stop_words_save_Button, &QPushButton::clicked, this, &TVocabGroups::Stop_words_save_ButtonClick);
   connect(Stage3_RunBtn, &QPushButton::clicked, this, &TVocabGroups::Stage3_RunBtnClick);
-  connect(stop_words_memo, &QPlainTextEdit::textChanged, this, [this] { m_frm.stop_words = StopWordLines(); });
+  // The label counts what the list holds, however it changed.
+  connect(stop_words_memo, &QPlainTextEdit::textChanged, this, [this] {
+    m_frm.stop_words = StopWordLines();
+    sLabelFX53->setText(QStringLiteral("Number of stop words:") + QString::number(m_frm.stop_words.size()));
+  });
   return g;
 }
 
@@ -338,6 +354,10 @@ void TVocabGroups::fmMergeBtnClick() {
     SetStatus(0, QStringLiteral("Status: Nothing was merged"));
     return;
   }
+  if (!MayReplaceOutput(Parent(), fmOutfileFe, QString::fromStdString(out))) {
+    SetStatus(0, QStringLiteral("Status: Nothing was merged"));
+    return;
+  }
 
   // The merge runs on the GUI thread; closing the program meanwhile stops it
   // at its next step and nothing of it is left.
@@ -378,6 +398,16 @@ void TVocabGroups::Run_clear_ButtonClick() {
   if (Filename_extraction->text().isEmpty()) {
     SetStatus(0, QStringLiteral("Status: Step 2.2 needs a file for clearing"));
     return;
+  }
+  {
+    // A separate output file is replaced only when the user agrees.
+    const QString out = Filename_extraction_out->text().trimmed();
+    const QFileInfo inInfo(Filename_extraction->text().trimmed());
+    if (!out.isEmpty() && QFileInfo(out).absoluteFilePath() != inInfo.absoluteFilePath() &&
+        !MayReplaceOutput(Parent(), Filename_extraction_out, out)) {
+      SetStatus(0, QStringLiteral("Status: Freq calculation was not started"));
+      return;
+    }
   }
   dic_string_grid->SetDataFile("");
   dic_string_grid->SetShownText({});
@@ -455,6 +485,7 @@ void TVocabGroups::Stage2Progress(int progress, bool done, uint32_t exitcode) {
   dic_string_grid->SetHeaderText(1, "Freq");
   dic_string_grid->SetHeaderText(2, "TF-IDF");
   total_word_count->setText(QStringLiteral("Total word number: ") + QString::number(total));
+  ShowSelectedCount();
   unic_word_number->setText(QStringLiteral("Number of unic words: ") + QString::number(exitcode));
   if (stage->WordMap().empty()) {
     // A corpus without documents: nothing was counted, nothing to go on with.
@@ -486,7 +517,9 @@ void TVocabGroups::button_searchClick() {
       return;
     }
   }
-  // No match: the grid stays where it is.
+  // No match: the grid stays where it is, and the status bar says so.
+  SetStatus(0, QStringLiteral("Status: \"") + search_word_edit->text().trimmed() +
+                   QStringLiteral("\" is not in the list of words"));
 }
 
 void TVocabGroups::button_dictionary_to_CSVClick() {
@@ -505,12 +538,21 @@ void TVocabGroups::button_dictionary_to_CSVClick() {
 // ---------------------------------------------------------------------------
 // Frequency filter and stop-word list
 
-bool TVocabGroups::ReadFilteredWords(std::vector<std::string>& words) {
+void TVocabGroups::ShowSelectedCount() {
+  std::vector<std::string> words;
+  wfSelectedLb->setText(ReadFilteredWords(words, true)
+                            ? QStringLiteral("Selected: %1 %2")
+                                  .arg(words.size())
+                                  .arg(words.size() == 1 ? QStringLiteral("word") : QStringLiteral("words"))
+                            : QStringLiteral("Selected: - (a bound is no number)"));
+}
+
+bool TVocabGroups::ReadFilteredWords(std::vector<std::string>& words, bool quiet) {
   double low = 0, up = 0;
   std::string error;
   if (!ParseFrequencyBound(low_frq_edit->text().toStdString(), low, error) ||
       !ParseFrequencyBound(up_frq_edit->text().toStdString(), up, error)) {
-    Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
+    if (!quiet) Message(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(error));
     return false;
   }
   std::vector<TWordFreqRow> rows;
@@ -523,13 +565,38 @@ bool TVocabGroups::ReadFilteredWords(std::vector<std::string>& words) {
   return true;
 }
 
+// The list holds words already: add the new ones to it or replace it? Yes
+// adds, No replaces, Cancel keeps the list as it is.
+QMessageBox::StandardButton TVocabGroups::AskAddOrReplace(qsizetype adding) {
+  const qsizetype held = static_cast<qsizetype>(StopWordLines().size());
+  if (held == 0) return QMessageBox::No;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Stop words"),
+                  QStringLiteral("The list holds %1 stop words. Add the %2 new words to it, or replace it with them?")
+                      .arg(held)
+                      .arg(adding),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
+  box.setObjectName(QStringLiteral("stopListQuestion"));
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Add"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Replace"));
+  box.setDefaultButton(QMessageBox::Yes);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void TVocabGroups::PutStopWords(const QStringList& lines, QMessageBox::StandardButton how) {
+  if (how == QMessageBox::Cancel) return;
+  QStringList all = how == QMessageBox::Yes ? MemoLines(stop_words_memo) : QStringList();
+  for (const QString& l : lines)
+    if (how != QMessageBox::Yes || !all.contains(l)) all << l;
+  stop_words_memo->setPlainText(all.join(QLatin1Char('\n')));
+}
+
 void TVocabGroups::wfpmSaveToListClick() {
   std::vector<std::string> words;
   if (!ReadFilteredWords(words)) return;
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(words.size()));
   for (const auto& w : words) lines << U(w);
-  stop_words_memo->setPlainText(lines.join(QLatin1Char('\n')));
+  PutStopWords(lines, AskAddOrReplace(lines.size()));
 }
 
 void TVocabGroups::wfpmSaveToFileClick() {
@@ -559,11 +626,16 @@ void TVocabGroups::Stop_words_Load_ButtonClick() {
   }
   QStringList ql;
   for (const auto& l : lines) ql << U(l);
+  const QMessageBox::StandardButton how = AskAddOrReplace(ql.size());
+  if (how == QMessageBox::Yes) {
+    PutStopWords(ql, how);
+    return;
+  }
+  if (how == QMessageBox::Cancel) return;
   QString text = ql.join(QLatin1Char('\n'));
   // A last empty line is kept as a line of its own.
   if (!lines.empty() && lines.back().empty()) text += QLatin1Char('\n');
   stop_words_memo->setPlainText(text);
-  sLabelFX53->setText(QStringLiteral("Number of stop words:") + QString::number(lines.size()));
 }
 
 void TVocabGroups::Stop_words_save_ButtonClick() {
@@ -584,6 +656,10 @@ void TVocabGroups::Stage3_RunBtnClick() {
   if (Stage3_InFileNameEd->text().isEmpty() || Stage3_OutFileNameEd->text().isEmpty()) {
     SetStatus(0, Stage3_InFileNameEd->text().isEmpty() ? QStringLiteral("Status: Step 3 needs a file for clearing")
                                                        : QStringLiteral("Status: Step 3 needs an output file"));
+    return;
+  }
+  if (!MayReplaceOutput(Parent(), Stage3_OutFileNameEd, Stage3_OutFileNameEd->text())) {
+    SetStatus(0, QStringLiteral("Status: Stop words removing was not started"));
     return;
   }
   SetGauge(0, 100);

@@ -90,7 +90,10 @@ private:
   QGroupBox* BuildStep2Group();
   QGroupBox* BuildStep3Group();
   QWidget* FileRow(QLineEdit* edit, const QString& buttonName, bool save, const QString& title);
-  bool ReadFilteredWords(std::vector<std::string>& words);
+  bool ReadFilteredWords(std::vector<std::string>& words, bool quiet = false);
+  void ShowSelectedCount();
+  QMessageBox::StandardButton AskAddOrReplace(qsizetype adding);
+  void PutStopWords(const QStringList& lines, QMessageBox::StandardButton how);
   void SetStatus(int panel, const QString& text);
   void SetGauge(int value, int maximum = -1);
   QString Elapsed() const;
@@ -125,6 +128,7 @@ private:
   QMenu* WordFilterPm = nullptr;
   QAction* wfpmSaveToList = nullptr;
   QAction* wfpmSaveToFile = nullptr;
+  QLabel* wfSelectedLb = nullptr;  // how many words the bounds select
   // step 3
   QPlainTextEdit* stop_words_memo = nullptr;
   QLabel* sLabelFX53 = nullptr;

@@ -11,6 +11,7 @@
 #include "corpus/fg_stream_data.h"
 #include "gui/result_windows/map_export_command.h"
 #include "gui/widgets/fast_grid.h"
+#include "gui/widgets/window_fit.h"
 #include "platform/format_settings.h"
 #include "results/result_grid.h"
 
@@ -41,18 +42,22 @@ TDocTopicWindow::TDocTopicWindow(QWidget* parent)
   button_QQIS->setToolTip(QStringLiteral("Topic - map visualisation"));
   StatusLbl = MakeStatusLabel();
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(
+  // Two rows (the rows' commands, then the exports and the map), so that the
+  // window fits a 1024 x 768 screen with every button on it.
+  auto* rows = new QHBoxLayout;
+  rows->addWidget(thresholdEd);
+  for (QToolButton* b : {button_hide_row, button_threshold, button_reset_rows}) rows->addWidget(b);
+  rows->addStretch(1);
+  auto* exports = new QHBoxLayout;
+  exports->addWidget(
       LabeledEdit(QStringLiteral("Number of documents for export:"), document_number_export_edit_no_sort));
-  buttons->addWidget(thresholdEd);
-  for (QToolButton* b :
-       {button_hide_row, button_threshold, button_reset_rows, buttom_exel1, sSpeedButton5, button_QQIS})
-    buttons->addWidget(b);
-  buttons->addStretch(1);
+  for (QToolButton* b : {buttom_exel1, sSpeedButton5, button_QQIS}) exports->addWidget(b);
+  exports->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fgDocsTopicDist, 3);
   layout->addWidget(OrigTextMemo, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(rows);
+  layout->addLayout(exports);
   layout->addWidget(StatusLbl);
 
   connect(fgDocsTopicDist, &TFastGrid::OnSelChanged, this, &TDocTopicWindow::fgDocsTopicDistSelChanged);
@@ -67,7 +72,11 @@ TDocTopicWindow::TDocTopicWindow(QWidget* parent)
 bool TDocTopicWindow::BindFile(const std::string& fileName) {
   m_PrevRow = 0;
   OrigTextMemo->clear();
-  if (!fgDocsTopicDist->SetDataFile(fileName)) return false;
+  if (!fgDocsTopicDist->SetDataFile(fileName)) {
+    WatchShownFile({});
+    return false;
+  }
+  WatchShownFile(fileName);
   const auto headers = RawThetaHeaderTexts(fgDocsTopicDist->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) fgDocsTopicDist->SetHeaderText(static_cast<int>(c), headers[c]);
   return true;
@@ -78,12 +87,17 @@ bool TDocTopicWindow::ShowTheta(const std::string& fileName) {
     hide();
     return false;
   }
-  show();
-  raise();
+  BringUp(this);  // restored when minimised, inside the screen
   return true;
 }
 
-void TDocTopicWindow::ReleaseFile() { fgDocsTopicDist->SetDataFile({}); }
+void TDocTopicWindow::ReleaseFile() {
+  WatchShownFile({});
+  SetStatus({});  // what it said was about the file let go
+  fgDocsTopicDist->SetDataFile({});
+}
+
+bool TDocTopicWindow::ReloadShownFile(const std::string& file) { return BindFile(file); }
 
 void TDocTopicWindow::fgDocsTopicDistSelChanged() {
   const int row = fgDocsTopicDist->FocusedCell().y();

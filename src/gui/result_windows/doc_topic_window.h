@@ -36,6 +36,9 @@ public:
   void sSpeedButton5Click();
   void button_QQISClick();
 
+protected:
+  bool ReloadShownFile(const std::string& file) override;
+
 private:
   void RefreshMemo();
   void ExportDocuments(ExportLayout layout);

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +79,74 @@ TResultWindow::TResultWindow(const char* objectName, const QString& caption, int
 
 QString TResultWindow::StatusText() const { return m_status ? m_status->text() : QString(); }
 
+TResultWindow::FileIdentity TResultWindow::IdentityOf(const std::string& file) {
+  FileIdentity id;
+  struct stat st {};
+  if (file.empty() || ::stat(file.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.seconds = st.st_mtim.tv_sec;
+  id.nanoseconds = st.st_mtim.tv_nsec;
+  return id;
+}
+
+void TResultWindow::WatchShownFile(const std::string& file) {
+  if (!m_watcher) {
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TResultWindow::OnWatchedPathChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TResultWindow::OnWatchedPathChanged);
+  }
+  if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
+  if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+  m_watched = file;
+  m_identity = IdentityOf(file);
+  if (file.empty()) return;
+  // The folder too: a file replaced by a rename is a new file the watch of
+  // the old one may not follow.
+  const QString path = QString::fromStdString(file);
+  m_watcher->addPath(path);
+  m_watcher->addPath(QFileInfo(path).absolutePath());
+}
+
+void TResultWindow::OnWatchedPathChanged() {
+  if (m_watched.empty()) return;
+  const QString path = QString::fromStdString(m_watched);
+  if (QFileInfo::exists(path) && !m_watcher->files().contains(path)) m_watcher->addPath(path);
+  // A hidden window binds its file afresh when it is shown again.
+  if (isVisible()) RefreshIfReplaced();
+}
+
+bool TResultWindow::RefreshIfReplaced() {
+  if (m_watched.empty()) return true;
+  const FileIdentity now = IdentityOf(m_watched);
+  if (now == m_identity) return true;
+  const std::string file = m_watched;
+  const QString name = QDir::toNativeSeparators(QString::fromStdString(file));
+  if (now.exists && ReloadShownFile(file)) {
+    WatchShownFile(file);
+    SetStatus(QStringLiteral("Shown again: ") + name + QStringLiteral(" was replaced"));
+    WriteLog("Result window " + objectName().toStdString() + " reloaded " + file);
+    return true;
+  }
+  WatchShownFile({});
+  const QString why =
+      now.exists ? QStringLiteral(" was replaced by a file that cannot be read") : QStringLiteral(" was removed");
+  close();
+  // A notice that waits for nobody: the change may come while another step
+  // runs its own dialog.
+  auto* box =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
+                      QStringLiteral("The window \"") + windowTitle() + QStringLiteral("\" was closed: ") + name + why,
+                      QMessageBox::Ok, MainFrm());
+  box->setObjectName(QStringLiteral("resultWindowClosedBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  WriteLog("Result window " + objectName().toStdString() + " closed: " + file + why.toStdString());
+  return false;
+}
+
 TFastGrid* TResultWindow::MakeGrid(const char* name) {
   auto* grid = new TFastGrid(this);
   grid->setObjectName(QString::fromLatin1(name));
@@ -144,6 +215,7 @@ bool TResultWindow::ReadDouble(QLineEdit* edit, double& value) {
 
 bool TResultWindow::ReadExportRows(TFastGrid* grid, QLineEdit* countEdit, int& n, bool zeroToo, int minShown,
                                    const QString& nothing) {
+  if (!RefreshIfReplaced()) return false;
   const int shown = grid->ShownRowCount();
   if (shown < minShown) {
     SetStatus(nothing);
@@ -161,6 +233,7 @@ QString TResultWindow::AskExportFile() { return ResultDialogs().save(this); }
 
 bool TResultWindow::ExportShown(TFastGrid* grid, const QString& fileName, const std::string& corpus, int rows,
                                 ExportLayout layout, double bound) {
+  if (!RefreshIfReplaced()) return false;
   const std::string file = fileName.toUtf8().toStdString();
   ExportResult r;
   {

@@ -17,6 +17,7 @@
 #include "results/result_export.h"
 #include "results/shown_words_grid.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +31,13 @@ class TResultWindow : public QWidget {
 public:
   // The text of the status line (empty for a window without one).
   QString StatusText() const;
+  // When the file the window shows was replaced since it was bound: binds it
+  // again (the status line says so), or, when it is gone or cannot be read,
+  // closes the window and says why. Exports call it first, so that they
+  // write what the file holds now. False when the window closed.
+  bool RefreshIfReplaced();
+  // The file the window shows and watches ("" when none).
+  const std::string& WatchedFile() const { return m_watched; }
 
 protected:
   TResultWindow(const char* objectName, const QString& caption, int width, int height, QWidget* parent);
@@ -47,6 +55,16 @@ protected:
   QPlainTextEdit* MakeOrigTextMemo();
   // A default written with a decimal comma ("0,5") in the active decimal separator.
   static QString RegionalNumber(const char* withComma);
+
+  // The file the window shows now ("" when none): a replacement of it (a new
+  // run, a new sort) makes a visible window reload it (RefreshIfReplaced).
+  void WatchShownFile(const std::string& file);
+  // Binds the grid to `file` again after it was replaced; false when it
+  // cannot be read.
+  virtual bool ReloadShownFile(const std::string& file) {
+    (void)file;
+    return false;
+  }
 
   // ---- what the commands share ----
   void SetStatus(const QString& text);
@@ -80,7 +98,19 @@ protected:
   void ShowWordForms(TFastGrid* grid, TShownWordsGrid::Kind kind);
 
 private:
+  struct FileIdentity {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+  static FileIdentity IdentityOf(const std::string& file);
+  void OnWatchedPathChanged();
+
   QLabel* m_status = nullptr;
+  QFileSystemWatcher* m_watcher = nullptr;
+  std::string m_watched;
+  FileIdentity m_identity;
   TFastGrid* m_formsGrid = nullptr;  // the grid ShowWordForms set up
   TShownWordsGrid::Kind m_formsKind = TShownWordsGrid::Kind::SortedCells;
   std::shared_ptr<const TWordForms> m_forms;

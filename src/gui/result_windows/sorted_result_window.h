@@ -41,6 +41,7 @@ protected:
 
   // Before a sort: the grid lets go of its file and the pass may run again.
   void ResetForSort();
+  bool ReloadShownFile(const std::string& file) override;
 
   // The sentiment command: once per file (then "Sentiment analysis already
   // done."); the main window's dictionary must exist; the pass runs behind

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/widgets/fast_grid.h"
+#include "gui/widgets/window_fit.h"
 #include "results/result_grid.h"
 
 namespace vardex {
@@ -41,17 +42,27 @@ TWordTopicWindow::TWordTopicWindow(QWidget* parent)
   connect(SaveToExcelBtn, &QPushButton::clicked, this, &TWordTopicWindow::SaveToExcelBtnClick);
 }
 
-bool TWordTopicWindow::ShowPhi(const std::string& fileName, const QString& captionSuffix) {
-  setWindowTitle(QString::fromLatin1(kCaption) + captionSuffix);
+bool TWordTopicWindow::BindPhi(const std::string& fileName) {
   if (!fgDataGrid->SetDataFile(fileName)) {
-    hide();
+    WatchShownFile({});
     return false;
   }
+  WatchShownFile(fileName);
   const auto headers = RawPhiHeaderTexts(fgDataGrid->ColCount());
   for (size_t c = 0; c < headers.size(); ++c) fgDataGrid->SetHeaderText(static_cast<int>(c), headers[c]);
   ShowWordForms(fgDataGrid, TShownWordsGrid::Kind::WordColumn);
-  show();
-  raise();
+  return true;
+}
+
+bool TWordTopicWindow::ReloadShownFile(const std::string& file) { return BindPhi(file); }
+
+bool TWordTopicWindow::ShowPhi(const std::string& fileName, const QString& captionSuffix) {
+  setWindowTitle(QString::fromLatin1(kCaption) + captionSuffix);
+  if (!BindPhi(fileName)) {
+    hide();
+    return false;
+  }
+  BringUp(this);  // restored when minimised, inside the screen
   return true;
 }
 

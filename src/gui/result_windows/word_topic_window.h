@@ -26,7 +26,12 @@ public:
   void ResetBtnClick();
   void SaveToExcelBtnClick();
 
+protected:
+  bool ReloadShownFile(const std::string& file) override;
+
 private:
+  bool BindPhi(const std::string& fileName);
+
   TFastGrid* fgDataGrid = nullptr;
   QLineEdit* words_number_export_edit_no_sort = nullptr;  // "Number of words for export:", "100"
   QLineEdit* bound_prob_edit = nullptr;                   // "Boundary for probability:", "0,0000"

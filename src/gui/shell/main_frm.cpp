@@ -147,7 +147,8 @@ void TMainFrm::FormCreate() {
   if (cpus < 1) cpus = 1;
   if (QSpinBox* se = m_tabGibbsLda->OMPThreadsSe()) {
     se->setMaximum(static_cast<int>(cpus));
-    se->setValue(static_cast<int>(cpus));
+    // One processor stays free for the window and the rest of the machine.
+    se->setValue(static_cast<int>(cpus > 1 ? cpus - 1 : 1));
   }
 
   // The settings folder; start-up goes on when it cannot be created.

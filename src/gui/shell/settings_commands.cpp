@@ -1,5 +1,7 @@
 #include "gui/shell/settings_commands.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QValidator>
 
 #include "gui/shell/main_frm.h"
 #include "gui/topic_models/bigartm_tab.h"
@@ -138,11 +141,57 @@ void TSettingsCommands::Message(QMessageBox::Icon icon, const QString& title, co
   if (m_dialogs.message) m_dialogs.message(&m_frm, icon, title, text);
 }
 
+namespace {
+
+// The run parameters of the model tabs kept across restarts, by objectName.
+constexpr const char* kRememberedFields[] = {
+    // Gibbs LDA
+    "nitersEd", "savestepEd", "KEd", "alphaEd", "betaEd", "MultTopicsEndEd", "MultTopicsStepEd", "alphaToEd",
+    "alphaStepEd", "betaToEd", "betaStepEd", "OMPThreadsSe", "LDAMethodCb", "gldaWindowSe", "gldaHoldOutCb",
+    "gldaOptimizeAlphaCb", "gldaOptimizeAlphaSe", "gldaSeedEd",
+    // BigARTM
+    "bartm_topics", "bartm_iter", "bartm_step", "bartmSeedEd", "bartmMultTopicsEndEd", "bartmMultTopicsStepEd",
+    // HDP
+    "hdpMaxIterEd"};
+
+QString FieldValue(QObject* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* b = qobject_cast<QSpinBox*>(w)) return QString::number(b->value());
+  if (auto* c = qobject_cast<QCheckBox*>(w)) return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  if (auto* c = qobject_cast<QComboBox*>(w)) return QString::number(c->currentIndex());
+  return {};
+}
+
+void SetFieldValue(QObject* w, const QString& v) {
+  bool ok = false;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // A value the field would not take (its validator) is left out.
+    QString text = v;
+    int pos = 0;
+    if (!e->validator() || e->validator()->validate(text, pos) == QValidator::Acceptable) e->setText(v);
+  } else if (auto* b = qobject_cast<QSpinBox*>(w)) {
+    const int n = v.toInt(&ok);
+    if (ok && n >= b->minimum() && n <= b->maximum()) b->setValue(n);
+  } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+    if (v == QStringLiteral("1") || v == QStringLiteral("0")) c->setChecked(v == QStringLiteral("1"));
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    const int n = v.toInt(&ok);
+    if (ok && n >= 0 && n < c->count()) c->setCurrentIndex(n);
+  }
+}
+
+}  // namespace
+
 void TSettingsCommands::LoadSettings() {
   const TSettings s = LoadSettingsFile(m_frm.m_ConfFile);
   m_frm.m_FileHistory = s.fileHistory;
   m_frm.m_FileHistoryMax = s.fileHistoryMax;
   ApplyProcessSettings(s);
+  for (const auto& [key, value] : s.runParameters)
+    for (const char* name : kRememberedFields)
+      if (key == name)
+        if (QObject* w = m_frm.findChild<QObject*>(QString::fromLatin1(name)))
+          SetFieldValue(w, QString::fromStdString(value));
   if (auto* negation = m_frm.findChild<QSpinBox*>(QStringLiteral("csbdNegWindowSe")))
     negation->setValue(NegationWindowSetting());
   // The empty menu shows its placeholder entry from the start.
@@ -154,6 +203,9 @@ void TSettingsCommands::SaveSettings() {
   s.fileHistory = m_frm.m_FileHistory;
   s.fileHistoryMax = m_frm.m_FileHistoryMax;
   CaptureProcessSettings(s);
+  for (const char* name : kRememberedFields)
+    if (QObject* w = m_frm.findChild<QObject*>(QString::fromLatin1(name)))
+      s.runParameters.emplace_back(name, FieldValue(w).toStdString());
   SaveSettingsFile(m_frm.m_ConfFile, s);  // a failure is ignored: closing goes on
 }
 

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,6 +142,15 @@ QWidget* TBigArtmPage::BuildParams() {
   lay->addWidget(bartm_iter, 1, 1);
   lay->addWidget(new QLabel(QStringLiteral("Save step:")), 2, 0);
   lay->addWidget(bartm_step, 2, 1);
+  bartmSeedEd = Named(new QLineEdit, "bartmSeedEd");
+  bartmSeedEd->setPlaceholderText(QStringLiteral("from the clock"));
+  bartmSeedEd->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), bartmSeedEd));
+  bartmSeedEd->setMaximumWidth(110);
+  auto* seedLb = Named(new QLabel(QStringLiteral("Seed:")), "bartmSeedLb");
+  seedLb->setBuddy(bartmSeedEd);
+  lay->addWidget(seedLb, 2, 2);
+  lay->addWidget(bartmSeedEd, 2, 3);
 
   QToolButton* browse = nullptr;
   bartm_worddictsfne = FileField("bartm_worddictsfne", "bartm_worddictsEd", bartm_worddictsEd, browse);
@@ -220,6 +231,7 @@ TBigArtmControls TBigArtmPage::ReadControls() const {
   c.bartmMultTopicsStepEd = bartmMultTopicsStepEd->text().toStdString();
   c.bartmMultTopicsOutFileFe = bartmMultTopicsOutFileEd->text().toStdString();
   c.bigartm_CommandMemo = bigartm_CommandMemo->toPlainText().toStdString();
+  if (!bartmSeedEd->text().trimmed().isEmpty()) c.seed = bartmSeedEd->text().trimmed().toLongLong();
   return c;
 }
 

@@ -61,6 +61,7 @@ private:
   QLineEdit* bartm_topics = nullptr;
   QLineEdit* bartm_iter = nullptr;
   QLineEdit* bartm_step = nullptr;
+  QLineEdit* bartmSeedEd = nullptr;       // empty: the command text's seed (from the clock)
   QWidget* bartm_worddictsfne = nullptr;  // the field with its browse button
   QLineEdit* bartm_worddictsEd = nullptr;
   QWidget* bartm_etnonimdictfne = nullptr;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -236,8 +238,19 @@ QWidget* TGibbsLdaPage::BuildCalcParams() {
   connect(gldaOptimizeAlphaCb, &QCheckBox::toggled, gldaOptimizeAlphaSe, &QSpinBox::setEnabled);
   lay->addWidget(gldaOptimizeAlphaCb, 4, 0, 1, 2);
   lay->addWidget(gldaOptimizeAlphaSe, 4, 2);
+  // A fixed seed repeats a run exactly (with one thread), so that the
+  // stability of the topics can be checked; empty: from the clock.
+  gldaSeedEd = Named(new QLineEdit, "gldaSeedEd");
+  gldaSeedEd->setPlaceholderText(QStringLiteral("from the clock"));
+  gldaSeedEd->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), gldaSeedEd));
+  gldaSeedEd->setMaximumWidth(140);
+  auto* seedLb = Named(new QLabel(QStringLiteral("Seed:")), "gldaSeedLb");
+  seedLb->setBuddy(gldaSeedEd);
+  lay->addWidget(seedLb, 5, 0);
+  lay->addWidget(gldaSeedEd, 5, 1);
   lay->setColumnStretch(3, 1);
-  lay->setRowStretch(5, 1);
+  lay->setRowStretch(6, 1);
   return g;
 }
 
@@ -263,8 +276,8 @@ QWidget* TGibbsLdaPage::BuildCharts() {
   auto* bottom = new QHBoxLayout;
   gldaHoldOutCb = Named(new QCheckBox(QStringLiteral("Hold out 10% of the documents for perplexity")), "gldaHoldOutCb");
   gldaHoldOutCb->setToolTip(
-      QStringLiteral("Single runs train on 90% of the documents and measure the perplexity of the rest; "
-                     "multiple topics simulations always do"));
+      QStringLiteral("Runs (multiple topics simulations too) train on 90% of the documents and measure the "
+                     "perplexity of the rest; unchecked, they train on all documents"));
   gldaSaveQualityBtn = Named(new QPushButton(QStringLiteral("Save quality report...")), "gldaSaveQualityBtn");
   bottom->addWidget(gldaHoldOutCb);
   bottom->addStretch(1);
@@ -294,6 +307,7 @@ TGibbsLdaControls TGibbsLdaPage::ReadControls() const {
   c.gldaWindowSe = gldaWindowSe->value();
   c.holdOut = gldaHoldOutCb->isChecked();
   c.optimizeAlpha = gldaOptimizeAlphaCb->isChecked() ? gldaOptimizeAlphaSe->value() : 0;
+  c.seed = gldaSeedEd->text().trimmed().isEmpty() ? 0 : gldaSeedEd->text().trimmed().toULongLong();
   return c;
 }
 

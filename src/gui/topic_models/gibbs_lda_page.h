@@ -68,6 +68,7 @@ public:
 
 private:
   // The controls, by their names.
+  QLineEdit* gldaSeedEd = nullptr;  // empty: the engine's seed from the clock
   QLineEdit* nitersEd = nullptr;
   QLineEdit* savestepEd = nullptr;
   QLineEdit* KEd = nullptr;

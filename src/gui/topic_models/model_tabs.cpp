@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 
 #include "gui/result_windows/doc_topic_window.h"
 #include "gui/result_windows/result_windows.h"
@@ -108,6 +109,8 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
   frm.GibbsLdaTab()->SetStatusBar(m_bar2);
   m_bar4 = new TTabStatusBar(QStringLiteral("sStatusBar4"));
   frm.BigArtmTab()->SetStatusBar(m_bar4);
+  m_shown[0] = m_bar2->AddPanel();
+  m_shown[1] = m_bar4->AddPanel();
 
   frm.RegisterMessageHandler(
       WM_LDADATAREADY, [this](uintptr_t w, intptr_t l) { return m_handlers ? m_handlers->OnLDADataReady(w, l) : 0; });
@@ -115,17 +118,14 @@ TModelTabs::TModelTabs(TMainFrm& frm) : QObject(&frm), m_frm(frm) {
     if (m_handlers) m_handlers->OnLDACalc(w);
     return 0;
   });
-  // The result windows let go of the files a load deletes or a run rewrites:
-  // raw Theta, sorted Theta and sorted Phi.
+  // The result windows let go of the files a load deletes: raw Theta, sorted
+  // Theta and sorted Phi.
   connect(this, &TModelTabs::modelDataCleared, this, [this] {
     if (TResultWindows* w = m_frm.ResultWindows()) {
       w->DocTopic().ReleaseFile();
       w->TopDocuments().ReleaseFile();
       w->TopWords().ReleaseFile();
     }
-  });
-  connect(this, &TModelTabs::rawThetaReleased, this, [this] {
-    if (TResultWindows* w = m_frm.ResultWindows()) w->DocTopic().ReleaseFile();
   });
   // The main window's state goes before its children: a running engine is
   // stopped and its worker waited for while the state still exists.
@@ -207,6 +207,7 @@ bool TModelTabs::LoadLDAData(const QString& fileName, bool fresh) {
     bar->SetPanelText(0, status);
     bar->SetPanelText(1, name);
   }
+  for (QLabel* shown : m_shown) shown->clear();
   emit corpusLoaded(fileName);
   if (!fresh && ActivePage() == TModelPage::BigArtm) emit bigArtmDictionaryCheckRequested();
   CloseWaitDialog();
@@ -248,10 +249,20 @@ void TModelTabs::AddRatioPoint(int chart, int series, double iteration, double r
   if (TRatioChart* c = RatioChart(chart)) c->AddPoint(series, iteration, ratio);
 }
 
+void TModelTabs::RunProgress(int iteration, int iterations) {
+  QProgressBar* gauge = m_bar2->Gauge();
+  gauge->setMaximum(100);
+  // The last matrices may come at the final iteration before the run has
+  // ended: 99 at most until it completes.
+  const int percent = iterations > 0 ? static_cast<int>(100LL * iteration / iterations) : 0;
+  gauge->setValue(std::clamp(percent, 0, 99));
+}
+
 void TModelTabs::RunStarted() {
-  // Closing the window during a run stops the engine; the files it wrote are
-  // complete ones (written under temporary names and renamed), so nothing
-  // needs removing.
+  m_bar2->Gauge()->setMaximum(100);
+  m_bar2->Gauge()->setValue(0);
+  // Closing the window during a run stops the engine; the run removes its
+  // working files itself and the previous result stays.
   std::shared_ptr<Event> stop = m_frm.m_hStopEvent;
   m_job = m_frm.RegisterRunningJob(QStringLiteral("Topic model calculation"),
                                    [stop] {
@@ -263,6 +274,17 @@ void TModelTabs::RunStarted() {
 void TModelTabs::RunEnded(const TModelRunSummary& summary) {
   if (m_job) m_frm.RunningJobEnded(m_job);
   m_job = 0;
+  // A run replaces the result only when it completes: say which one the
+  // result windows show.
+  QString shown;
+  if (summary.completed)
+    shown = QStringLiteral("Result: this run (") + QString::number(summary.K) + QStringLiteral(" topics)");
+  else if (std::filesystem::exists(m_frm.m_TmpFilePhiName))
+    shown = QStringLiteral("Result: the previous one, kept (the run did not complete)");
+  else
+    shown = QStringLiteral("Result: none (the run did not complete)");
+  for (QLabel* label : m_shown) label->setText(shown);
+  m_bar2->Gauge()->setValue(summary.completed ? 100 : 0);
   emit runEnded(summary);
 }
 

@@ -8,7 +8,7 @@
 //   ModelTabs(frm)->Handlers()                 the shared run handlers
 //   ModelTabs(frm)->SetRatioChart(kBigArtmChart, chart)
 //   signals modelDataCleared (result windows unbind their grids, BigARTM
-//   releases its dictionaries), rawThetaReleased, corpusLoaded,
+//   releases its dictionaries), corpusLoaded,
 //   bigArtmDictionaryCheckRequested (a project load while the BigARTM tab is
 //   active), runEnded.
 #pragma once
@@ -76,14 +76,17 @@ public:
   TModelPage ActivePage() const override;
   void ClearRatioChart(int chart) override;
   void AddRatioPoint(int chart, int series, double iteration, double ratio) override;
-  void ReleaseRawTheta() override { emit rawThetaReleased(); }
+  // A run writes under working names (the result windows keep showing the
+  // previous result and reload it when the run completes): nothing to let go.
+  void ReleaseRawTheta() override {}
   void RunStarted() override;
   void RunEnded(const TModelRunSummary& summary) override;
+  // sGauge2 follows the iterations: 0 at the start, 100 only when the run completes.
+  void RunProgress(int iteration, int iterations) override;
   VdNotifyTarget* Target() override;
 
 signals:
   void modelDataCleared();
-  void rawThetaReleased();
   void corpusLoaded(const QString& fileName);
   void bigArtmDictionaryCheckRequested();
   void runEnded(const vardex::TModelRunSummary& summary);
@@ -97,6 +100,7 @@ private:
   std::unique_ptr<TModelRunHandlers> m_handlers;
   TTabStatusBar* m_bar2 = nullptr;
   TTabStatusBar* m_bar4 = nullptr;
+  QLabel* m_shown[2] = {nullptr, nullptr};  // which result the windows show (panel 2 of each bar)
   QLabel* m_docs[2] = {nullptr, nullptr};
   QLabel* m_words[2] = {nullptr, nullptr};
   TRatioChart* m_charts[2] = {nullptr, nullptr};

@@ -59,6 +59,7 @@ bool TFastGrid::SetDataFile(const std::string& fileName) {
   m_RowsVisible.clear();
   m_RowsVisible.shrink_to_fit();
   m_fileName.clear();
+  fHeaderCaption.clear();
   bool ok = false;
   std::error_code ec;
   if (!fileName.empty() && std::filesystem::is_regular_file(fileName, ec))
@@ -190,6 +191,18 @@ void TFastGrid::SetHeaderText(int aCol, const std::string& text) {
   if (aCol >= static_cast<int>(fHeaderText.size())) fHeaderText.resize(static_cast<size_t>(aCol) + 1);
   fHeaderText[static_cast<size_t>(aCol)] = text;
   m_model->HeaderChanged(aCol, aCol);
+}
+
+void TFastGrid::SetHeaderCaption(int aCol, const QString& caption) {
+  if (aCol < 0 || aCol >= fColCount) return;
+  if (aCol >= static_cast<int>(fHeaderCaption.size())) fHeaderCaption.resize(static_cast<size_t>(aCol) + 1);
+  fHeaderCaption[static_cast<size_t>(aCol)] = caption;
+  m_model->HeaderChanged(aCol, aCol);
+}
+
+QString TFastGrid::HeaderCaption(int aCol) const {
+  return aCol >= 0 && aCol < static_cast<int>(fHeaderCaption.size()) ? fHeaderCaption[static_cast<size_t>(aCol)]
+                                                                     : QString();
 }
 
 TColumnsColors TFastGrid::GetColumnsColors(int aCol) const {

@@ -66,6 +66,10 @@ public:
   // ---- header texts and column colours (8-bit text) ----
   std::string GetHeaderText(int aCol) const;
   void SetHeaderText(int aCol, const std::string& text);
+  // What the header shows instead of the header text (which exports keep
+  // writing); empty: the header text. Cleared by SetDataFile.
+  void SetHeaderCaption(int aCol, const QString& caption);
+  QString HeaderCaption(int aCol) const;
   TColumnsColors GetColumnsColors(int aCol) const;
   void SetColumnsColors(int aCol, const TColumnsColors& colors);
 
@@ -152,6 +156,7 @@ private:
   bool m_DataPresent = false;
   std::vector<int32_t> m_RowsVisible;
   std::vector<std::string> fHeaderText;
+  std::vector<QString> fHeaderCaption;
   std::vector<TColumnsColors> fColumnsColors;
   std::vector<bool> fHasColumnsColors;
   QPoint fFocusedCell{-1, -1};

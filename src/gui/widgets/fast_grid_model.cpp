@@ -39,7 +39,10 @@ QVariant TFastGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant TFastGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal) {
-    if (role == Qt::DisplayRole) return FromCp1251(m_grid->GetHeaderText(section));
+    if (role == Qt::DisplayRole) {
+      const QString caption = m_grid->HeaderCaption(section);
+      return caption.isEmpty() ? FromCp1251(m_grid->GetHeaderText(section)) : caption;
+    }
     if (role == Qt::TextAlignmentRole)
       return QVariant::fromValue(Qt::Alignment(m_grid->fAlignments.HeaderText | Qt::AlignVCenter));
     if (role == Qt::BackgroundRole && m_grid->fColors.FixedCells.isValid()) return m_grid->fColors.FixedCells;

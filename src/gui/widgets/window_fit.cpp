@@ -28,6 +28,26 @@ void FitToScreen(QWidget* window) {
   }
 }
 
+void BringUp(QWidget* window) {
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  if (!available.isEmpty()) {
+    const int maxW = std::max(1, available.width() - kFrameAllowanceW);
+    const int maxH = std::max(1, available.height() - kFrameAllowanceH);
+    const QSize size(std::min(window->width(), maxW), std::min(window->height(), maxH));
+    if (size != window->size()) window->resize(size);
+    const int x = std::clamp(window->x(), available.x(),
+                             std::max(available.x(), available.right() - size.width() - kFrameAllowanceW));
+    const int y = std::clamp(window->y(), available.y(),
+                             std::max(available.y(), available.bottom() - size.height() - kFrameAllowanceH));
+    if (QPoint(x, y) != window->pos()) window->move(x, y);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 void ShowAllTabs(QTabWidget* pages) {
   pages->setUsesScrollButtons(false);
   pages->setElideMode(Qt::ElideRight);

@@ -23,6 +23,11 @@ inline constexpr int kFrameAllowanceH = 48;
 QSize FirstWindowSize(const QRect& available);
 // Resizes the window to its first size on its screen and centres it there.
 void FitToScreen(QWidget* window);
+// Brings a window of its own up for the user: restored when it was
+// minimised, no larger than the available area of its screen (less the
+// frame) and moved inside it, shown, raised and activated.
+void BringUp(QWidget* window);
+
 // Every tab stays reachable: no scroll arrows, long captions elided, each
 // tab's full caption as its tool tip.
 void ShowAllTabs(QTabWidget* pages);

@@ -158,8 +158,12 @@ int64_t DataFileExtent(const fs::path& file, TFGStreamData& fg) {
 }
 
 bool IsTemporaryOf(const std::string& leftover, const std::set<std::string>& names) {
-  for (const auto& n : names)
+  for (const auto& n : names) {
     if (leftover.rfind("." + n + ".part", 0) == 0) return true;
+    // A model run killed before it completed: its working files (the next
+    // load of the corpus removes them), the result itself untouched.
+    if (leftover == n + ".run" || leftover.rfind("." + n + ".run.part", 0) == 0) return true;
+  }
   return false;
 }
 
