@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libcli11-dev libpugixml-dev libsimpleini-dev
   libgsl-dev libstemmer-dev libeigen3-dev
+  libzip-dev libpoppler-cpp-dev libxlsxwriter-dev
   hunspell-ru libhunspell-dev apertium-rus-ukr lttoolbox lttoolbox-dev
   qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
   xvfb xauth python3
@@ -20,9 +21,12 @@ packages=(
   ocl-icd-libopencl1 pocl-opencl-icd
   locales
   openmpi-bin libopenmpi-dev
+  # The readers the exchange tests hand the exported files to: LibreOffice
+  # (spreadsheets), Chromium (the HTML report), gensim (the model files).
+  libreoffice-calc-nogui chromium python3-gensim python3-numpy
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(python3-gensim python3-sklearn python3-numpy manpages python3.11-doc perl-doc time
+  packages+=(python3-sklearn manpages python3.11-doc perl-doc time
              manpages-ru debian-faq-ru developers-reference-ru fortunes-ru wamerican)
 fi
 

@@ -34,6 +34,11 @@ void AddBowExport(CLI::App& root, const char* name, const char* help, BowExportF
   cmd->add_option("out", opt->out, "Output file")->required();
   cmd->add_option("--threshold", opt->threshold, "Documents with at most T words give an empty line")
       ->check(WholeNumber(0, kMaxCount));
+  if (format == BowExportFormat::LdaC) {
+    cmd->add_flag("--zero-based", opt->style.zeroBased,
+                  "Term indices from 0, words outside the word map left out (for gensim's BleiCorpus)");
+    cmd->add_flag("--utf8", opt->style.utf8, "Write the .lex word list in UTF-8 with LF line ends");
+  }
   cmd->callback([opt, format] {
     if (OutputsAreNotInputs({opt->out, opt->out + ".ids", opt->out + ".lex"}, {opt->in})) RunBowExport(*opt, format);
   });
@@ -116,6 +121,10 @@ void BindExportTable(CLI::App& root) {
   cmd->add_option("--threads", opt->threads, "Threads of the lemmatized export")
       ->check(WholeNumber(1, 64))
       ->capture_default_str();
+  cmd->add_option("--format", opt->format,
+                  "text (the table as the kind writes it, default) or xlsx (an Excel workbook: numbers as "
+                  "numbers, a frozen header row)")
+      ->check(CLI::IsMember({"text", "xlsx"}));
   cmd->callback([opt] {
     if (OutputsAreNotInputs({opt->out}, {opt->in, opt->words})) RunExportTable(*opt);
   });
@@ -129,7 +138,16 @@ void BindImport(CLI::App& root) {
                      ->check(CLI::ExistingDirectory);
   auto* csv = cmd->add_option("--csv", opts->csv, "CSV file: header, then text;field1;...;field20 per line")
                   ->check(CLI::ExistingFile);
+  auto* xlsx = cmd->add_option("--xlsx", opts->xlsx, "workbook (.xlsx or .ods): header row, then one document per row")
+                   ->check(CLI::ExistingFile);
   folder->excludes(csv);
+  folder->excludes(xlsx);
+  csv->excludes(xlsx);
+  cmd->add_option("--sheet", opts->sheet, "sheet of the workbook, from 1 (default 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--text-column", opts->textColumn, "header name of the column with the texts (default: the first)");
+  cmd->add_option("--date-column", opts->dateColumn, "header name of the column with the dates (stored as field 1)");
+  cmd->add_option("--field-columns", opts->fieldColumns,
+                  "header names of the metadata columns, comma-separated (default: all other columns)");
   cmd->add_option("--out", opts->out, "corpus file to create (.vdlda)")->required();
   cmd->add_option("--trash", opts->trash, "trash list: strings to remove from the documents, one per line");
   cmd->add_option("--lang", opts->lang,
@@ -152,9 +170,9 @@ void BindImport(CLI::App& root) {
                   "an analyser that writes more is ended and its document counts as failed")
       ->check(WholeNumber(1, 100000));
   cmd->add_option("--log", opts->log, "write the step's log lines to this file");
-  cmd->callback([opts, folder, csv, params] {
-    if (folder->count() + csv->count() != 1) {
-      Fail("Give exactly one source: --folder DIR or --csv FILE");
+  cmd->callback([opts, folder, csv, xlsx, params] {
+    if (folder->count() + csv->count() + xlsx->count() != 1) {
+      Fail("Give exactly one source: --folder DIR, --csv FILE or --xlsx FILE");
       return;
     }
     opts->paramsGiven = params->count() > 0;
@@ -183,6 +201,17 @@ void BindPipeline(CLI::App& root) {
   auto* folder = cmd->add_option("--folder", o->folder, "folder of .txt files (with an optional metadata.csv)");
   auto* csv = cmd->add_option("--csv", o->csv, "CSV file: header, then text;field1;...;field20 per line");
   folder->excludes(csv);
+  auto* xlsx = cmd->add_option("--xlsx", o->csv, "workbook (.xlsx or .ods): header row, then one document per row");
+  folder->excludes(xlsx);
+  csv->excludes(xlsx);
+  auto sheet = std::make_shared<int>(1);
+  auto fields = std::make_shared<std::string>();
+  cmd->add_option("--sheet", *sheet, "sheet of the workbook, from 1 (default 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--text-column", o->columns.textColumn,
+                  "header name of the column with the texts (CSV or workbook; default: the first)");
+  cmd->add_option("--date-column", o->columns.dateColumn, "header name of the column with the dates (field 1)");
+  cmd->add_option("--field-columns", *fields,
+                  "header names of the metadata columns, comma-separated (default: all other columns)");
   cmd->add_option("--out-dir", o->outDir, "output folder (created when missing)")->required();
   cmd->add_option("--lang", o->lang,
                   "auto: each word by its letters (Cyrillic to mystem, Latin to porterstem), ru (mystem) or en "
@@ -267,11 +296,13 @@ void BindPipeline(CLI::App& root) {
       ->capture_default_str();
   cmd->add_flag("!--no-stability", o->stability,
                 "skip the second LDA run (seed + 1) that measures how stable the topics are");
-  cmd->callback([o, folder, csv, slots] {
-    if (folder->count() + csv->count() != 1) {
-      Fail("Give exactly one source: --folder DIR or --csv FILE");
+  cmd->callback([o, folder, csv, xlsx, sheet, fields, slots] {
+    if (folder->count() + csv->count() + xlsx->count() != 1) {
+      Fail("Give exactly one source: --folder DIR, --csv FILE or --xlsx FILE");
       return;
     }
+    o->sheet = *sheet - 1;
+    o->columns.fieldColumns = SplitColumnList(*fields);
     if (*slots > 0) SetAnalyserSlotLimit(*slots);
     TRunLock lock;
     if (LockOutputFolder(lock, o->outDir)) RunPipelineCommand(*o);

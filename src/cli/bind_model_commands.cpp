@@ -12,6 +12,7 @@
 #include "cli/commands/artm.h"
 #include "cli/commands/compare.h"
 #include "cli/commands/crosstab.h"
+#include "cli/commands/export_model.h"
 #include "cli/commands/export_results.h"
 #include "cli/commands/hdp.h"
 #include "cli/commands/infer.h"
@@ -137,6 +138,10 @@ void BindExportResults(CLI::App& root) {
       ->check(WholeNumber(0, kMaxCount));
   cmd->add_option("--bound", a->bound, "Probability boundary of modes 0, 4 and 6 (regional number format)")
       ->check(RealNumber(-kMaxReal, kMaxReal));
+  cmd->add_option("--format", a->format,
+                  "csv (the semicolon file, default) or xlsx (an Excel workbook: numbers as numbers, a frozen "
+                  "header row)")
+      ->check(CLI::IsMember({"csv", "xlsx"}));
   cmd->callback([a] {
     if (OutputsAreNotInputs({a->out}, {a->grid, a->corpus})) RunExportResults(*a);
   });
@@ -370,7 +375,10 @@ void BindOverview(CLI::App& root) {
   cmd->add_option("CORPUS", a->corpus, "Corpus file the model was run on (.vdlda), for the document lengths");
   cmd->add_option("--hdp", a->hdp, "Instead: the output folder of an HDP run (its final snapshot)");
   cmd->add_option("--word-list", a->wordList, "Word list (.lex) beside the HDP run's LDA-C input");
-  cmd->add_option("--out-dir", a->outDir, "Folder for topics.csv and map.png (created when missing)")->required();
+  cmd->add_option("--out-dir", a->outDir, "Folder for topics.csv and map.png (created when missing)");
+  cmd->add_option("--html", a->html,
+                  "Also (or only) the overview as one self-contained web page: map, topic list, lambda slider and "
+                  "relevance bars, working offline in any browser");
   cmd->add_option("--lambda", a->lambda, "Relevance weight lambda, 0..1 (default 0.6; 1 ranks by probability)")
       ->check(RealNumber(0, 1));
   cmd->add_option("--words", a->words, "Words per topic in the listing and topics.csv (default 10)")
@@ -382,12 +390,32 @@ void BindOverview(CLI::App& root) {
                   "majorization, so that nearly equidistant topics do not overlap)")
       ->check(CLI::IsMember({"classical", "metric"}));
   cmd->callback([a] {
-    if (OutputsAreNotInputs(OutputsIn(a->outDir, {"topics.csv", "map.png", "map_metric.png"}),
-                            {a->phi, a->theta, a->corpus, a->wordList})) {
+    // The web page alone needs no output folder.
+    std::vector<std::string> outputs;
+    if (!a->outDir.empty()) outputs = OutputsIn(a->outDir, {"topics.csv", "map.png", "map_metric.png"});
+    if (!a->html.empty()) outputs.push_back(a->html);
+    if (OutputsAreNotInputs(outputs, {a->phi, a->theta, a->corpus, a->wordList})) {
       TRunLock lock;
-      if (LockOutputFolder(lock, a->outDir)) RunOverview(*a);
+      if (a->outDir.empty() || LockOutputFolder(lock, a->outDir)) RunOverview(*a);
     }
   });
+}
+
+void BindExportModel(CLI::App& root) {
+  auto a = std::make_shared<ExportModelArgs>();
+  auto* cmd = root.add_subcommand(
+      "export-model",
+      "A model for other tools: gensim (a folder: 0-based UTF-8 Blei corpus with its vocabulary, topic_word.npy, "
+      "doc_topic.npy), mallet (a folder: doc-topics.txt, topic-keys.txt) or ldavis (a .json file of what "
+      "pyLDAvis.prepare takes)");
+  cmd->add_option("PHI", a->phi, "Phi file of a model run (<corpus>_phi.bin)")->required();
+  cmd->add_option("THETA", a->theta, "Theta file of the same run (<corpus>_theta.bin)")->required();
+  cmd->add_option("CORPUS", a->corpus, "Corpus file the model was run on (.vdlda)")->required();
+  cmd->add_option("--format", a->format, "gensim, mallet or ldavis")
+      ->required()
+      ->check(CLI::IsMember({"gensim", "mallet", "ldavis"}));
+  cmd->add_option("OUT", a->out, "Folder (gensim, mallet) or .json file (ldavis) to write")->required();
+  cmd->callback([a] { RunExportModel(*a); });
 }
 
 void BindPhiShare(CLI::App& root) {

@@ -79,7 +79,7 @@ void RunBowExport(const BowExportOptions& o, BowExportFormat format) {
   std::vector<TWordAndFreq> wordMap;
   if (!LoadWordMap(o.in, wordMap)) return;
   TerminalProgress progress("Export...");
-  auto r = ExportBagOfWords(o.in, wordMap, o.out, format, o.threshold, progress);
+  auto r = ExportBagOfWords(o.in, wordMap, o.out, format, o.threshold, progress, o.style);
   progress.Finish();
   ReportExport(r, o.out);
 }

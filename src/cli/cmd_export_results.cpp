@@ -8,6 +8,7 @@
 #include "cli/cli_status.h"
 #include "cli/commands/export_results.h"
 #include "cli/option_text.h"
+#include "corpus_tools/xlsx_writer.h"
 #include "platform/format_settings.h"
 #include "results/result_export.h"
 #include "results/result_grid.h"
@@ -57,7 +58,21 @@ void RunExportResults(const ExportResultsArgs& a) {
   const TShownWordsGrid shown(table, forms,
                               a.mode == 0 ? TShownWordsGrid::Kind::WordColumn : TShownWordsGrid::Kind::SortedCells);
   TerminalProgress progress("Exporting");
-  const ExportResult r = ExportToExcel72(shown, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+  ExportResult r;
+  if (a.format == "xlsx") {
+    std::string error;
+    r.ok = ExportThroughDelimited(
+        a.out, ';', true, "Export",
+        [&](const std::string& file, std::string& e) {
+          r = ExportToExcel72(shown, file, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+          e = r.error;
+          return r.ok;
+        },
+        error);
+    r.error = error;
+  } else {
+    r = ExportToExcel72(shown, a.out, a.corpus, rowCount, ExportLayoutOf(a.mode), bound, &progress);
+  }
   progress.Finish();
   if (!r.ok) {
     // The export knows the grid, not its file: the message names it.

@@ -9,6 +9,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/word_map_index.h"
 #include "corpus_tools/table_export.h"
+#include "corpus_tools/xlsx_writer.h"
 
 namespace vardex::cli {
 
@@ -29,7 +30,22 @@ void RunExportTable(const ExportTableOptions& o) {
     return Fail(e.what());
   }
   TerminalProgress progress("Saving data to file...");
-  auto r = ExportTable(o.in, wordMap, o.out, options, progress);
+  TableExportResult r;
+  if (o.format == "xlsx") {
+    std::string error;
+    const bool ok = ExportThroughDelimited(
+        o.out, TableExportSeparator(options.kind), false, o.kind,
+        [&](const std::string& file, std::string& e) {
+          r = ExportTable(o.in, wordMap, file, options, progress);
+          e = r.error;
+          return r.ok;
+        },
+        error);
+    r.ok = ok;
+    r.error = error;
+  } else {
+    r = ExportTable(o.in, wordMap, o.out, options, progress);
+  }
   progress.Finish();
   if (!r.ok) return Fail("Error on export. " + r.error);
   std::cout << "Wrote " << r.lines << " lines from " << r.records << " bag-of-words documents -> " << o.out << "\n";

@@ -1,4 +1,5 @@
-// vardex-cli import (--folder DIR | --csv FILE) --out FILE.vdlda [--trash FILE]
+// vardex-cli import (--folder DIR | --csv FILE | --xlsx FILE [--sheet N]) --out FILE.vdlda
+//   [--text-column NAME] [--date-column NAME] [--field-columns A,B,...] [--trash FILE]
 //   [--lang auto|ru|en] [--codepage utf|ansi] [--params TEXT] [--slots N]
 //   [--analyser-dir DIR] [--time-limit SEC] [--log FILE]
 // Step 1: cleans and lemmatizes a folder of text files (with its
@@ -50,8 +51,13 @@ void RunImport(const ImportOptions& o) {
   }
   // A source that cannot give a single document is refused before the
   // result file is touched.
+  const std::string tableSource = o.csv.empty() ? o.xlsx : o.csv;
+  if (!o.folder.empty() && (!o.textColumn.empty() || !o.dateColumn.empty() || !o.fieldColumns.empty())) {
+    Fail("--text-column, --date-column and --field-columns choose columns of a CSV file or a workbook");
+    return;
+  }
   {
-    const std::string src = o.folder.empty() ? o.csv : o.folder;
+    const std::string src = o.folder.empty() ? tableSource : o.folder;
     const ImportSourceCheck check =
         CheckImportSource(src, o.folder.empty() ? ImportSourceKind::CsvFile : ImportSourceKind::Folder);
     if (!check.ok) {
@@ -71,7 +77,7 @@ void RunImport(const ImportOptions& o) {
     Fail(e.what());
     return;
   }
-  std::string source = o.folder.empty() ? o.csv : o.folder;
+  std::string source = o.folder.empty() ? tableSource : o.folder;
   if (!o.folder.empty() && source.back() != '/') source += '/';
 
   TerminalProgress progress("Lematization...");
@@ -81,6 +87,7 @@ void RunImport(const ImportOptions& o) {
   bool closed = true;
   auto worker = TImportWorker::Create(source, params, o.trash, page, stemid);
   worker->Synchronize = queue.AsSyncCall();
+  worker->SetColumnChoice(TColumnChoice{o.textColumn, o.dateColumn, SplitColumnList(o.fieldColumns)}, o.sheet - 1);
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
@@ -97,7 +104,7 @@ void RunImport(const ImportOptions& o) {
     // the corpus without it never gets its name.
     if (worker->ErrorText().empty() && writer->WriteErrors() == 0 &&
         ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
-      closed = writer->Finish();
+      closed = writer->Finish(worker->FieldCaptions());
     else
       writer->Discard();
   };

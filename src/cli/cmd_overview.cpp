@@ -13,6 +13,7 @@
 #include "analysis/topic_overview.h"
 #include "analysis/topic_overview_export.h"
 #include "analysis/topic_overview_files.h"
+#include "analysis/topic_overview_html.h"
 #include "cli/cli_status.h"
 #include "cli/commands/overview.h"
 #include "models/hdp_results.h"
@@ -38,6 +39,17 @@ void RunOverview(const OverviewArgs& a) {
   }
   TopicOverviewFilesOptions options;
   if (!ParseTopicMapLayout(a.layout, options.layout)) return Fail("--layout must be classical or metric");
+  if (a.outDir.empty() && a.html.empty()) return Fail("give --out-dir DIR, --html FILE.html or both");
+  if (a.outDir.empty()) {  // only the web page
+    const TopicOverview o = BuildTopicOverview(m, 0, options.layout);
+    TopicOverviewHtmlOptions h;
+    h.lambda = a.lambda;
+    std::vector<std::string> labels = ReadTopicLabels(TopicLabelsFileFor(m.phiFile), m.K);
+    if (!WriteTopicOverviewHtml(m, o, labels, h, a.html, error)) return Fail(error);
+    std::cout << "Topic overview: " << m.description << "\n";
+    std::cout << "Wrote " << a.html << "\n";
+    return;
+  }
   options.lambda = a.lambda;
   options.topWords = a.words;
   options.width = a.width;
@@ -69,6 +81,12 @@ void RunOverview(const OverviewArgs& a) {
   }
   if (!files.suggestionNote.empty()) std::cerr << "Note: " << files.suggestionNote << "\n";
   std::cout << "Wrote " << files.csvFile << "\n";
+  if (!a.html.empty()) {
+    TopicOverviewHtmlOptions h;
+    h.lambda = a.lambda;
+    if (!WriteTopicOverviewHtml(m, o, labels, h, a.html, error)) return Fail(error);
+    std::cout << "Wrote " << a.html << "\n";
+  }
   if (!files.mapFile.empty())
     std::cout << "Wrote " << files.mapFile << "\n";
   else

@@ -15,6 +15,7 @@ void BindCompare(CLI::App& root);
 void BindCorpus(CLI::App& root);
 void BindCorpusTools(CLI::App& root);
 void BindCrosstab(CLI::App& root);
+void BindExportModel(CLI::App& root);
 void BindExportResults(CLI::App& root);
 void BindExportTable(CLI::App& root);
 void BindHdp(CLI::App& root);

@@ -26,12 +26,12 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   // The order of --help and of the manual page.
   for (auto bind :
-       {BindArtm,          BindArtmDicts,     BindCompare,   BindCorpus,      BindCrosstab,  BindCorpusTools,
-        BindExportResults, BindExportTable,   BindHdp,       BindImport,      BindInfer,     BindLda,
-        BindLdaEngine,     BindManPage,       BindMapExport, BindMerge,       BindOverview,  BindPhiShare,
-        BindPipeline,      BindProject,       BindRepair,    BindSelectWords, BindSentiment, BindSentimentDict,
-        BindSort,          BindStopWords,     BindTable,     BindTimeline,    BindTopics,    BindView,
-        BindVocab,         BindWordDistances, BindWordsDocs})
+       {BindArtm,        BindArtmDicts,     BindCompare,     BindCorpus,      BindCrosstab,  BindCorpusTools,
+        BindExportModel, BindExportResults, BindExportTable, BindHdp,         BindImport,    BindInfer,     BindLda,
+        BindLdaEngine,   BindManPage,       BindMapExport,   BindMerge,       BindOverview,  BindPhiShare,
+        BindPipeline,    BindProject,       BindRepair,      BindSelectWords, BindSentiment, BindSentimentDict,
+        BindSort,        BindStopWords,     BindTable,       BindTimeline,    BindTopics,    BindView,
+        BindVocab,       BindWordDistances, BindWordsDocs})
     bind(app);
   try {
     app.parse(argc, argv);

@@ -12,6 +12,7 @@
 #include "corpus/word_map_index.h"
 #include "platform/atomic_output.h"
 #include "platform/output_io.h"
+#include "platform/codepage.h"
 
 namespace vardex {
 namespace {
@@ -93,8 +94,8 @@ std::string LdacIdsName(const std::string& ldacFile) {
 }
 
 BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vector<TWordAndFreq>& wordMap,
-                                 const std::string& outFile, BowExportFormat format, int threshold,
-                                 IProgress& progress) {
+                                 const std::string& outFile, BowExportFormat format, int threshold, IProgress& progress,
+                                 const BowExportStyle& style) {
   BowExportResult result;
   // Every file is written under a temporary name and renamed when whole.
   TAtomicOutput mainOut(outFile);
@@ -143,12 +144,15 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
         line.clear();
         if (size > threshold) {
           terms.Build(buffer.data(), static_cast<size_t>(size), index);
+          size_t known = 0;
+          for (size_t t = 0; t < terms.Size(); ++t) known += terms.Index(t) > 0 ? 1 : 0;
           if (format == BowExportFormat::LdaC) {
-            AppendInt(line, static_cast<long long>(terms.Size()));
+            AppendInt(line, static_cast<long long>(style.zeroBased ? known : terms.Size()));
             line += ' ';
           }
           for (size_t t = 0; t < terms.Size(); ++t) {
-            AppendInt(line, terms.Index(t));
+            if (style.zeroBased && terms.Index(t) == 0) continue;  // no index names it
+            AppendInt(line, style.zeroBased ? terms.Index(t) - 1 : terms.Index(t));
             line += ':';
             AppendInt(line, terms.Count(t));
             line += ' ';
@@ -184,7 +188,7 @@ BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vecto
       FilePtr lex(OpenOutputStream(lexOut->TempName()));
       if (!lex) throw std::runtime_error(WriteErrorText(result.lexFile));
       for (size_t k = 0; k < wordMap.size(); ++k) {
-        std::string w = GetWordText(wordMap[k]) + "\r\n";
+        std::string w = style.utf8 ? Cp1251ToUtf8(GetWordText(wordMap[k])) + "\n" : GetWordText(wordMap[k]) + "\r\n";
         if (std::fwrite(w.data(), 1, w.size(), lex.get()) != w.size())
           throw std::runtime_error(WriteErrorText(result.lexFile));
         if (k % 100 == 0) {

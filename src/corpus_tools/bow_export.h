@@ -22,6 +22,16 @@ namespace vardex {
 
 enum class BowExportFormat { LdaC, Pellux };
 
+// The layout for gensim and other tools of today (both off: the program's
+// own layout above). zeroBased: term indices are 0-based word-map positions
+// and identifiers the word map lacks are left out (the count of a line
+// counts only the pairs written); utf8: the ".lex" word list is UTF-8 with
+// LF line ends, as gensim's BleiCorpus reads its vocabulary.
+struct BowExportStyle {
+  bool zeroBased = false;
+  bool utf8 = false;
+};
+
 struct BowExportResult {
   bool ok = false;
   int documents = 0;    // bag-of-words records read
@@ -47,7 +57,7 @@ std::string LdacIdsName(const std::string& ldacFile);
 // Streams the corpus document by document. The progress maximum becomes
 // words + documents; it is updated every 100 documents and words.
 BowExportResult ExportBagOfWords(const std::string& corpusFile, const std::vector<TWordAndFreq>& wordMap,
-                                 const std::string& outFile, BowExportFormat format, int threshold,
-                                 IProgress& progress);
+                                 const std::string& outFile, BowExportFormat format, int threshold, IProgress& progress,
+                                 const BowExportStyle& style = {});
 
 }  // namespace vardex

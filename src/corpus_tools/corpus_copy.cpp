@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "corpus/binary_doc.h"
+#include "corpus/field_captions.h"
 #include "corpus/word_forms.h"
 #include "corpus/word_map_index.h"
 #include "corpus_tools/docid_set.h"
@@ -123,6 +124,8 @@ CorpusCopyResult CopyCorpus(const std::string& source, const std::string& outFil
       if (!out.Close()) throw std::runtime_error(WriteErrorText(outFile));
     }
     output.Commit();
+    // The copy's fields are the source's: their captions go along.
+    CopyFieldCaptions(source, outFile);
     result.ok = true;
   } catch (const std::exception& e) {
     result.ok = false;

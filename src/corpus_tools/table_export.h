@@ -44,6 +44,8 @@ enum class TableExportKind { Originals, Lemmatized, OrangeDocs, MatrixTab, Matri
 // "originals", "lemmatized", "orange-docs", "matrix-tab", "matrix-csv".
 std::string_view TableExportKindName(TableExportKind kind);
 bool ParseTableExportKind(std::string_view name, TableExportKind& kind);
+// The field separator of a kind's table: ";" for the lemmatized documents, TAB for the others.
+constexpr char TableExportSeparator(TableExportKind kind) { return kind == TableExportKind::Lemmatized ? ';' : '\t'; }
 
 struct TableExportOptions {
   TableExportKind kind = TableExportKind::Originals;

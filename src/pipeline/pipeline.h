@@ -18,11 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "prep/column_choice.h"
+
 namespace vardex {
 
 struct PipelineOptions {
   std::string folder;            // a folder of ".txt" files (with an optional metadata.csv) ...
-  std::string csv;               // ... or a CSV source (exactly one of the two)
+  std::string csv;               // ... or a CSV source or a workbook (.xlsx, .ods) (exactly one of the two)
+  TColumnChoice columns;         // the text, date and field columns of a CSV source or workbook, by header name
+  int sheet = 0;                 // the workbook's sheet (from 0)
   std::string outDir;            // created when missing
   std::string lang = "auto";     // "ru", "en" or "auto" (each word by its letters)
   std::string codepage = "utf";  // "utf" or "ansi"

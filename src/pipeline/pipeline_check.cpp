@@ -6,17 +6,16 @@
 
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
+#include "prep/document_text.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
 namespace {
 
+// Texts, web pages, documents and workbooks: what the import reads.
 bool IsTxtFile(const fs::directory_entry& e) {
   std::error_code ec;
-  if (!e.is_regular_file(ec)) return false;
-  std::string ext = e.path().extension().string();
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".txt";
+  return e.is_regular_file(ec) && DocumentFormatOf(e.path().string()) != TDocumentFormat::Other;
 }
 
 }  // namespace
@@ -40,7 +39,9 @@ bool PipelineCheckInput(PipelineRun& run) {
     if (ec) return run.Fail("cannot read the source folder " + run.o.folder + ": " + ec.message());
     std::sort(run.txtFiles.begin(), run.txtFiles.end());
     run.r.sourceFiles = static_cast<int>(run.txtFiles.size());
-    if (run.txtFiles.empty()) return run.Fail("the source folder " + run.o.folder + " holds no .txt files");
+    if (run.txtFiles.empty())
+      return run.Fail("the source folder " + run.o.folder +
+                      " holds no .txt, .html, .docx, .odt, .pdf, .xlsx or .ods files");
   } else {
     if (!fs::exists(run.o.csv, ec)) return run.Fail("the CSV file " + run.o.csv + " does not exist");
     if (fs::is_directory(run.o.csv, ec)) return run.Fail(run.o.csv + " is a folder, not a CSV file");

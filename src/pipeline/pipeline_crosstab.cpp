@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/overview_workbook.h"
 #include "models/model_files.h"
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
@@ -49,6 +50,10 @@ bool PipelineCrosstab(PipelineRun& run) {
                        (dated && t.field >= 0 ? " and " : "") +
                        (t.field >= 0 ? (t.field == 0 ? "author" : "field " + std::to_string(t.field)) : "") + " (" +
                        kCrosstabHeader + ")");
+  // The same table as the overview workbook's third sheet.
+  const fs::path book = run.Out("overview.xlsx");
+  if (fs::exists(book) && !AddTableToWorkbook(book.string(), "Crosstab", csv.string(), ',', error))
+    return run.Fail(error);
   std::string line = "Topics by period and field: " + std::to_string(t.cells.size()) + " cells of " +
                      std::to_string(t.topics) + " topics";
   if (dated)

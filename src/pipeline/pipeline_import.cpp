@@ -43,6 +43,7 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
   bool done = false, closed = true, writeFailed = false;
   auto worker = TImportWorker::Create(source, params, "", page, stemid);
   worker->Synchronize = queue.AsSyncCall();
+  worker->SetColumnChoice(run.o.columns, run.o.sheet);
   worker->OnMystemAnsiReady = [&](void*, int docid, TBorrowedMemoryStream& orig, TBorrowedMemoryStream& lem,
                                   const TDocMetaData* md) {
     writer->OnMystemAnsiReady(docid, orig.View(), lem.View(), md);
@@ -56,7 +57,7 @@ bool ImportOne(PipelineRun& run, const std::string& source, const fs::path& out,
     // A document that could not be written, or no usable one: no corpus.
     writeFailed = writer->WriteErrors() > 0;
     if (!writeFailed && ImportUsableDocuments(worker->Stats(), writer->Written()) > 0)
-      closed = writer->Finish();
+      closed = writer->Finish(worker->FieldCaptions());
     else
       writer->Discard();
   };

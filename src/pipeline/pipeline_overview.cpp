@@ -2,13 +2,18 @@
 // and Theta files and the cleaned corpus, written as overview/topics.csv
 // (shares, map coordinates, most relevant words), overview/map.png and
 // overview/map_metric.png (the topic map placed by classical and by metric
-// MDS, when the program can paint: analysis/topic_overview_files.h). The
-// report lists every topic's most relevant words and its suggested label.
+// MDS, when the program can paint: analysis/topic_overview_files.h),
+// overview/index.html (analysis/topic_overview_html.h) and overview.xlsx
+// (analysis/overview_workbook.h). The report lists every topic's most
+// relevant words and its suggested label.
 #include <cstdio>
 
+#include "analysis/overview_workbook.h"
 #include "analysis/topic_model_files.h"
 #include "analysis/topic_overview_export.h"
 #include "analysis/topic_overview_files.h"
+#include "analysis/topic_overview_html.h"
+#include "corpus_tools/xlsx_writer.h"
 #include "models/model_files.h"
 #include "pipeline/pipeline_run.h"
 #include "pipeline/pipeline_steps.h"
@@ -30,6 +35,22 @@ bool PipelineTopicOverview(PipelineRun& run) {
   run.AddFile(files.csvFile,
               "topic overview: share, map position, most relevant words, suggested label and FREX words of every "
               "LDA topic");
+  {
+    const std::string html = run.Out("overview/index.html").string();
+    TopicOverviewHtmlOptions h;
+    h.lambda = options.lambda;
+    if (!WriteTopicOverviewHtml(m, files.overview, files.labels, h, html, error)) return run.Fail(error);
+    run.AddFile(html, "the overview as a web page to send: topic map, topic list, lambda slider and relevance bars");
+  }
+  if (XlsxSupportBuilt()) {
+    const std::string xlsx = run.Out("overview.xlsx").string();
+    if (!WriteOverviewWorkbook(m, files.overview, files.labels, options.lambda, options.topWords, names.theta, xlsx,
+                               error))
+      return run.Fail(error);
+    run.AddFile(xlsx,
+                "the overview for a spreadsheet: topics with share, label and top words; documents with their "
+                "top topics");
+  }
   if (!files.mapFile.empty()) {
     run.AddFile(files.mapFile,
                 "topic map: topics placed by classical MDS of their Jensen-Shannon distances, circle "

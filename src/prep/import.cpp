@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "corpus/field_captions.h"
 #include "corpus/meta_block.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
@@ -20,8 +21,10 @@
 #include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 #include "prep/csv_source.h"
+#include "prep/document_text.h"
 #include "prep/html_text.h"
 #include "prep/source_text.h"
+#include "prep/workbook.h"
 
 namespace vardex {
 namespace fs = std::filesystem;
@@ -87,11 +90,8 @@ bool ReadWholeFile(const fs::path& p, std::string& out, const std::atomic<bool>*
   return true;
 }
 
-bool HasTxtExtension(const fs::path& p) {
-  std::string ext = p.extension().string();
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".txt";
-}
+// Text files, web pages, documents and workbooks; anything else in the folder is left alone.
+bool IsImportedFile(const fs::path& p) { return DocumentFormatOf(p.string()) != TDocumentFormat::Other; }
 
 }  // namespace
 
@@ -187,6 +187,11 @@ TImportWorker::~TImportWorker() {
   WriteLog(std::string(kLogPrefix) + "::Destroy");
 }
 
+std::vector<std::string> TImportWorker::FieldCaptions() const {
+  std::lock_guard lock(m_statsMutex);
+  return m_captions;
+}
+
 TImportStats TImportWorker::Stats() const {
   std::lock_guard lock(m_statsMutex);
   return m_stats;
@@ -245,6 +250,8 @@ void TImportWorker::Execute() {
     std::error_code ec;
     if (fs::is_directory(fs::path(m_txtin), ec))
       FolderImport();
+    else if (DocumentFormatOf(m_txtin) == TDocumentFormat::Workbook)
+      WorkbookImport();
     else
       CsvImport();
   }
@@ -389,7 +396,7 @@ void TImportWorker::FolderImport() {
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fec;
-    if (it->is_regular_file(fec) && HasTxtExtension(it->path())) files.push_back(it->path());
+    if (it->is_regular_file(fec) && IsImportedFile(it->path())) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   m_fullsizekb = 0;
@@ -411,8 +418,27 @@ void TImportWorker::FolderImport() {
     sum += SL[i].second;
     m_progress = static_cast<int>(std::lround(static_cast<double>(sum) / static_cast<double>(m_fullsizekb) * 100.0));
     const fs::path file(SL[i].first);
+    const TDocumentFormat format = DocumentFormatOf(file.string());
+    if (format == TDocumentFormat::Workbook) {  // one document per row
+      TWorkbook book;
+      std::string why;
+      if (book.Load(file.string(), why) && book.SheetCount() > 0) {
+        TColumnMap map;
+        const auto& rows = book.Sheet(0).rows;
+        if (!rows.empty() && ResolveColumns(rows.front(), TColumnChoice{}, map, why)) ImportSheetRows(rows, map);
+      } else {
+        NoteUnreadableDocument(file.string(), why);
+      }
+      ReportProgress(false);
+      continue;
+    }
     std::string raw;
-    if (!ReadWholeFile(file, raw, &m_cancelled)) {
+    if (format == TDocumentFormat::Docx || format == TDocumentFormat::Odt || format == TDocumentFormat::Pdf) {
+      if (!ReadFolderDocument(file.string(), static_cast<int>(format), raw)) {
+        ReportProgress(false);
+        continue;
+      }
+    } else if (!ReadWholeFile(file, raw, &m_cancelled)) {
       if (m_cancelled) break;  // stopped while the file was read
       WriteLog(std::string(kLogPrefix) + ": cannot read " + file.string() +
                ", skipped docid=" + std::to_string(m_rawdocid));
@@ -500,17 +526,29 @@ void TImportWorker::CsvImport() {
            " LF line ends outside quoted fields)");
 
   TCsvRecord rec;
+  TColumnMap csvMap;
   bool header = true;
   while (reader.Next(rec)) {
     if (m_cancelled) break;
     if (m_fullsizekb > 0)
       m_progress = std::min(100, static_cast<int>(std::lround(static_cast<double>(reader.Position()) /
                                                               static_cast<double>(m_fullsizekb) * 100.0)));
-    if (header) {  // the first record is the header
+    if (header) {  // the first record is the header: its names are the fields' captions
       header = false;
+      std::vector<std::string> names;
+      for (const auto& f : rec.fields) names.push_back(Cp1251ToUtf8(CsvFieldTo8Bit(f, encoding)));
+      std::string why;
+      if (!ResolveColumns(names, m_choice, csvMap, why)) {
+        SetError("Cannot import " + m_txtin + ": " + why + ".");
+        return;
+      }
+      std::lock_guard lock(m_statsMutex);
+      m_captions = csvMap.captions;
       continue;
     }
-    if (rec.error.empty() && rec.fields.size() < 2) rec.error = "no \";\" after the text";
+    if (m_choice.Chosen() && rec.error.empty() && static_cast<int>(rec.fields.size()) <= csvMap.text)
+      rec.error = "no text in column \"" + m_choice.textColumn + "\"";
+    if (!m_choice.Chosen() && rec.error.empty() && rec.fields.size() < 2) rec.error = "no \";\" after the text";
     if (!rec.error.empty()) {
       // Named by the file position at the end of the record (at its LF).
       const int64_t position = rec.terminated ? rec.end + 1 : rec.end;
@@ -529,9 +567,16 @@ void TImportWorker::CsvImport() {
     auto md = std::make_unique<TDocMetaData>();
     md->id = m_rawdocid;
     md->auth = std::to_string(m_rawdocid + 1);
-    for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
-      md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], encoding);
-    TSourceText text = PrepareCsvText(rec.fields[0], encoding);
+    if (!m_choice.Chosen()) {
+      for (size_t k = 1; k < rec.fields.size() && k <= static_cast<size_t>(kMetaAddFieldCount); ++k)
+        md->AddField(static_cast<int>(k)) = CsvFieldTo8Bit(rec.fields[k], encoding);
+    } else {
+      for (size_t k = 0; k < csvMap.fields.size(); ++k) {
+        const size_t c = static_cast<size_t>(csvMap.fields[k]);
+        if (c < rec.fields.size()) md->AddField(static_cast<int>(k + 1)) = CsvFieldTo8Bit(rec.fields[c], encoding);
+      }
+    }
+    TSourceText text = PrepareCsvText(rec.fields[static_cast<size_t>(m_choice.Chosen() ? csvMap.text : 0)], encoding);
     rec = TCsvRecord{};
     {
       std::lock_guard lock(m_statsMutex);
@@ -605,6 +650,10 @@ std::vector<std::string> ImportSummaryNotes(const TImportStats& st) {
   if (st.mixedDocuments > 0)
     notes.push_back(std::to_string(st.mixedDocuments) +
                     " documents of both languages: Cyrillic words lemmatized by mystem, Latin words by porterstem");
+  if (st.unreadableDocuments > 0)
+    notes.push_back(std::to_string(st.unreadableDocuments) + " documents that cannot be read skipped");
+  for (const auto& n : st.skippedNotes) notes.push_back("skipped " + n);
+  if (st.emptyRows > 0) notes.push_back(std::to_string(st.emptyRows) + " rows without text skipped");
   for (const auto& n : st.badRecordNotes) notes.push_back("bad record at " + n);
   if (st.badRecords > static_cast<int>(st.badRecordNotes.size()))
     notes.push_back(std::to_string(st.badRecords - static_cast<int>(st.badRecordNotes.size())) +
@@ -649,11 +698,14 @@ void TImportCorpusWriter::OnMystemAnsiReady(int docid, std::string_view orig, st
     ++m_writeErrors;
 }
 
-bool TImportCorpusWriter::Finish() {
+bool TImportCorpusWriter::Finish(const std::vector<std::string>& captions) {
   if (!m_doc) return true;
   bool ok = m_doc->Close();
   m_doc.reset();
   std::error_code ec;
+  // Captions belong to the documents: a corpus without any gets none (and
+  // a caller that discards it leaves nothing behind).
+  if (ok && m_written > 0) ok = WriteFieldCaptions(m_fname, captions);
   if (ok) ok = OutRename(m_tmpName, m_fname, ec);
   if (!ok) fs::remove(m_tmpName, ec);
   return ok;

@@ -21,6 +21,7 @@
 #include "corpus/binary_doc.h"
 #include "corpus/metadata.h"
 #include "platform/text_encoding.h"
+#include "prep/column_choice.h"
 #include "prep/lemmatizer.h"
 
 namespace vardex {
@@ -73,6 +74,9 @@ struct TImportStats {
   long long englishWords = 0;               // words of Latin letters
   int mixedDocuments = 0;                   // documents of both languages, read by both analysers (automatic choice)
   std::vector<std::string> badRecordNotes;  // "line N: reason" of the first bad CSV records
+  int unreadableDocuments = 0;              // .docx/.odt/.pdf/.xlsx/.ods files that could not be read, skipped
+  int emptyRows = 0;                        // workbook rows without text, skipped
+  std::vector<std::string> skippedNotes;    // "file: reason" of the first unreadable documents
 };
 
 // The lines of the step's summary about what it skipped, recoded or
@@ -107,6 +111,17 @@ public:
   // on the reporting thread).
   TSyncCall Synchronize;
 
+  // The columns of a CSV source or a workbook (.xlsx, .ods) that hold the
+  // text, the date and the fields, and the workbook's sheet (0-based). Set
+  // before Start.
+  void SetColumnChoice(const TColumnChoice& choice, int sheet = 0) {
+    m_choice = choice;
+    m_sheet = sheet;
+  }
+  // After the done report: the captions of the additional fields (UTF-8),
+  // the header names of a CSV source's or a workbook's columns.
+  std::vector<std::string> FieldCaptions() const;
+
   // Runs Execute on a thread of its own; the worker keeps itself alive until
   // its done report has been handled.
   void Start();
@@ -131,6 +146,15 @@ private:
                 int stemid);
   void FolderImport();
   void CsvImport();
+  // A workbook source (import_workbook.cpp): the chosen sheet's rows.
+  void WorkbookImport();
+  // The rows after the header of a sheet, one document each (the text not
+  // cleaned, as in a CSV source).
+  void ImportSheetRows(const std::vector<std::vector<std::string>>& rows, const TColumnMap& map);
+  // A document file of a folder (.docx, .odt, .pdf): its text, or false
+  // when it cannot be read (counted and noted with the reason).
+  bool ReadFolderDocument(const std::string& file, int format, std::string& text);
+  void NoteUnreadableDocument(const std::string& file, const std::string& reason);
   // Starts the run of one document; false when the analyser did not start.
   bool StartDocumentRun(int docid, const TDocMetaData* pdata, std::string text, int reader_page,
                         const std::string& params, std::string orig);
@@ -158,7 +182,10 @@ private:
   int64_t m_fullsizekb = 0;
 
   std::unique_ptr<TMetadataTable> m_metadata;            // folder import
-  std::vector<std::unique_ptr<TDocMetaData>> m_csvMeta;  // CSV import
+  std::vector<std::unique_ptr<TDocMetaData>> m_csvMeta;  // CSV and workbook imports
+  TColumnChoice m_choice;
+  int m_sheet = 0;
+  std::vector<std::string> m_captions;  // guarded by m_statsMutex
   struct Reader {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> finished;
@@ -189,9 +216,10 @@ public:
   TImportCorpusWriter& operator=(const TImportCorpusWriter&) = delete;
   // Adds one document with its metadata block (none when pdata is null).
   void OnMystemAnsiReady(int docid, std::string_view orig, std::string_view lem, const TDocMetaData* pdata);
-  // Writes the index, closes the file and gives it the result's name. False
-  // when a write or the renaming failed (nothing is left behind then).
-  bool Finish();
+  // Writes the index, closes the file and gives it the result's name, with
+  // the fields' captions beside it (corpus/field_captions). False when a
+  // write or the renaming failed (nothing is left behind then).
+  bool Finish(const std::vector<std::string>& captions = {});
   // Closes and removes the unfinished file; no result file is created.
   void Discard();
   int Written() const { return m_written; }

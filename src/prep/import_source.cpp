@@ -7,16 +7,13 @@
 #include <cctype>
 #include <filesystem>
 
+#include "prep/document_text.h"
+
 namespace vardex {
 namespace {
 namespace fs = std::filesystem;
 
-bool IsTxtName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".txt";
-}
+bool IsImportedName(const std::string& name) { return DocumentFormatOf(name) != TDocumentFormat::Other; }
 
 ImportSourceCheck Refuse(std::string reason) {
   ImportSourceCheck c;
@@ -37,14 +34,14 @@ ImportSourceCheck CheckImportSource(const std::string& source, ImportSourceKind 
     DIR* dir = ::opendir(source.c_str());
     if (!dir) return Refuse("the folder cannot be read");
     ImportSourceCheck c;
-    // The import reads regular files named *.txt (links to them included).
+    // The import reads regular files of the kinds it knows (links to them included).
     while (dirent* e = ::readdir(dir)) {
-      if (!IsTxtName(e->d_name)) continue;
+      if (!IsImportedName(e->d_name)) continue;
       std::error_code ec;
       if (fs::is_regular_file(fs::path(source) / e->d_name, ec)) ++c.txtFiles;
     }
     ::closedir(dir);
-    if (c.txtFiles == 0) return Refuse("the folder holds no .txt files");
+    if (c.txtFiles == 0) return Refuse("the folder holds no .txt, .html, .docx, .odt, .pdf, .xlsx or .ods files");
     c.ok = true;
     return c;
   }

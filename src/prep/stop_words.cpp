@@ -1,5 +1,6 @@
 #include "prep/stop_words.h"
 
+#include "corpus/field_captions.h"
 #include "platform/codepage.h"
 
 #include <unistd.h>
@@ -161,6 +162,7 @@ bool TStopWordsRemover::Execute() {
   bool ok = Run(tmpName);
   std::error_code ec;
   if (ok && !OutRename(tmpName, outfname, ec)) ok = Fail(RenameErrorText(outfname, ec));
+  if (ok && !CopyFieldCaptions(infname, outfname)) ok = Fail(WriteErrorText(FieldCaptionsFileName(outfname)));
   if (!ok) fs::remove(tmpName, ec);
   m_progress = 0;
   m_Done = true;

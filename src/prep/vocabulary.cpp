@@ -15,6 +15,7 @@
 
 #include "corpus/binary_doc.h"
 #include "corpus/fg_stream_data.h"
+#include "corpus/field_captions.h"
 #include "corpus/semicolon_export.h"
 #include "corpus/word_id.h"
 #include "platform/atomic_output.h"
@@ -306,6 +307,8 @@ bool TVocabularyBuilder::Execute() {
   if (ok) {
     std::string error;
     if (!work.Commit(&error)) ok = Fail(error);
+    if (ok && !CopyFieldCaptions(infname, m_workName))
+      ok = Fail("Cannot write file " + FieldCaptionsFileName(m_workName));
   }
   if (!ok) m_wordMap.clear();
   if (ok) m_exitcode = static_cast<uint32_t>(m_wordMap.size());

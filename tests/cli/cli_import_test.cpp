@@ -99,9 +99,9 @@ TEST_F(CliImportTest, RefusalsAndFailures) {
   auto notexts = test::RunCli({"import", "--folder", Path("notexts").string(), "--out", Path("e.vdlda").string(),
                                "--analyser-dir", analysers_});
   EXPECT_EQ(notexts.exit_code, 1);
-  EXPECT_NE(
-      notexts.all().find("Error: Cannot import " + Path("notexts").string() + ": the folder holds no .txt files."),
-      std::string::npos)
+  EXPECT_NE(notexts.all().find("Error: Cannot import " + Path("notexts").string() +
+                               ": the folder holds no .txt, .html, .docx, .odt, .pdf, .xlsx or .ods files."),
+            std::string::npos)
       << notexts.all();
   EXPECT_FALSE(fs::exists(Path("e.vdlda")));
   // No analyser: every document missing, and an error exit.

@@ -8,12 +8,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 #include <map>
 
 #include "corpus/binary_doc.h"
+#include "corpus/field_captions.h"
 #include "corpus/meta_block.h"
+#include "gui/lemmatization/columns_dialog.h"
 #include "gui/lemmatization/step1_group.h"
 #include "gui/shell/main_frm.h"
 #include "platform/codepage.h"
@@ -228,6 +231,55 @@ TEST_F(Step1GroupTest, CsvSourceThroughTheControls) {
   ASSERT_TRUE(doc.GetOrigDocument(1, orig, meta));
   EXPECT_EQ(orig, "second");
   EXPECT_EQ(GetMetaField(meta.data(), static_cast<int>(meta.size()), 0), "2");
+}
+
+// A workbook chosen as the file with texts: the column dialog lists its
+// columns with their first values, the user picks the text, the date and the
+// fields, and the header's names become the fields' captions.
+TEST_F(Step1GroupTest, WorkbookColumnsChosenInTheDialog) {
+  const std::string book = std::string(VARDEX_SOURCE_DIR) + "/tests/prep/documents/posts.xlsx";
+  const TAskColumns saved = AskColumnsHook();
+  bool asked = false;
+  AskColumnsHook() = [&](QWidget* parent, const std::string& file, TColumnChoice& choice, int& sheet) {
+    asked = true;
+    TColumnsDialog dlg(file, sheet, parent);
+    EXPECT_TRUE(dlg.Loaded()) << dlg.Error();
+    auto* grid = dlg.findChild<QTableWidget*>(QStringLiteral("st1ColumnsGrid"));
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Дата"));
+    EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("Новый мост в Казани открыли, the bridge is great"));
+    EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("1500"));
+    // The first guess: the longest values are the text, the dates the date.
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("st1TextColumnCb"))->currentText(), QStringLiteral("Текст"));
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("st1DateColumnCb"))->currentText(), QStringLiteral("Дата"));
+    EXPECT_EQ(grid->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(grid->item(1, 0)->checkState(), Qt::Checked);
+    dlg.findChild<QComboBox*>(QStringLiteral("st1TextColumnCb"))->setCurrentText(QStringLiteral("Текст"));
+    dlg.findChild<QComboBox*>(QStringLiteral("st1DateColumnCb"))->setCurrentText(QStringLiteral("Дата"));
+    grid->item(4, 0)->setCheckState(Qt::Unchecked);  // "Охват" is no field
+    choice = dlg.Choice();
+    sheet = dlg.SheetIndex();
+    return true;
+  };
+  Find<QLineEdit>("st1FileWithTextsFe")->setText(QString::fromStdString(book));
+  Find<TStep1Group>("st1Gb")->ChooseColumns();
+  AskColumnsHook() = saved;
+  ASSERT_TRUE(asked);
+  const std::string out = dir_.file("posts.vdlda");
+  Find<QLineEdit>("Filename_HTML")->setText(QString::fromStdString(out));
+  QTest::mouseClick(Find<QPushButton>("Run_html_Button"), Qt::LeftButton);
+  ASSERT_TRUE(WaitIdle());
+  TBinaryDoc doc(out, false);
+  ASSERT_EQ(doc.GetDocumentCount(), 3);
+  std::string orig, meta;
+  ASSERT_TRUE(doc.GetOrigDocument(0, orig, meta));
+  EXPECT_EQ(Cp1251ToUtf8(orig), "Новый мост в Казани открыли, the bridge is great");
+  const int n = static_cast<int>(meta.size());
+  EXPECT_EQ(GetMetaField(meta.data(), n, 1), "2024-05-01");
+  EXPECT_EQ(GetMetaField(meta.data(), n, 2), "ivan_k");
+  EXPECT_EQ(Cp1251ToUtf8(GetMetaField(meta.data(), n, 3)), "Казань");
+  EXPECT_EQ(GetMetaField(meta.data(), n, 4), "");
+  EXPECT_EQ(ReadFieldCaptions(out), (std::vector<std::string>{"Дата", "Автор", "Город"}));
 }
 
 // A page of both languages through the real analysers: word by word.

@@ -213,6 +213,14 @@ TEST_F(TopicOverviewTest, MapSliderSelectionLabelsAndExportsAfterAnLdaRun) {
   QTest::mouseClick(FindChild<QPushButton>(w, "SaveMapBtn"), Qt::LeftButton);
   next = QString::fromStdString(dir.file("bars.png"));
   QTest::mouseClick(FindChild<QPushButton>(w, "SaveBarsBtn"), Qt::LeftButton);
+  next = QString::fromStdString(dir.file("overview.html"));
+  QTest::mouseClick(FindChild<QPushButton>(w, "SaveHtmlBtn"), Qt::LeftButton);
+  {
+    const std::string page = test::ReadFile(dir.file("overview.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("Спорт"), std::string::npos);  // the label given above
+    EXPECT_EQ(page.find("<script src"), std::string::npos);
+  }
   next = QString::fromStdString(dir.file("relevance.csv"));
   QTest::mouseClick(FindChild<QPushButton>(w, "ExportCsvBtn"), Qt::LeftButton);
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();

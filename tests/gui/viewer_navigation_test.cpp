@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -17,6 +19,7 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "corpus/field_captions.h"
 #include "corpus_tools/corpus_fixture.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
@@ -136,6 +139,31 @@ TEST_F(ViewerNavigation, AnLdaCExportBecomesTheHdpInputAndSaysWhatItWrote) {
   ASSERT_TRUE(viewer->ExportToLdaC(ldac));
   EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: 30 lines written to nav.ldac, words to nav.lex"));
   EXPECT_EQ(frm->findChild<QLineEdit*>(QStringLiteral("hdpInFileFne"))->text(), ldac);
+}
+
+// A corpus imported from a workbook names its fields by the header's
+// names: the grid's headers and the filter's columns show them.
+TEST_F(ViewerNavigation, FieldsAreNamedByTheirCaptions) {
+  auto* grid = Find<QTableWidget>("vbfGrid");
+  auto* column = Find<QComboBox>("filtColumnCb");
+  EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), QStringLiteral("Field 1"));
+  ASSERT_TRUE(WriteFieldCaptions(corpus, {"Дата", "", "Город"}));
+  ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
+  const QString expected[] = {QStringLiteral("Дата"), QStringLiteral("Field 2"), QStringLiteral("Город"),
+                              QStringLiteral("Field 4")};
+  auto* dictFields = Find<QListWidget>("dbaFieldsListLb");
+  auto* dictDate = Find<QComboBox>("dbaDateTimeFieldCb");
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(grid->horizontalHeaderItem(3 + k)->text(), expected[k - 1]) << k;
+    EXPECT_EQ(column->itemText(k), expected[k - 1]) << k;
+    EXPECT_EQ(dictFields->item(k - 1)->text(), expected[k - 1]) << k;  // the ARTM dictionaries' fields
+    EXPECT_EQ(dictDate->itemText(k), expected[k - 1]) << k;
+  }
+  // Another corpus without captions: the numbers again.
+  ASSERT_TRUE(WriteFieldCaptions(corpus, {}));
+  ASSERT_TRUE(viewer->OpenCorpus(QString::fromStdString(corpus)));
+  EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), QStringLiteral("Field 1"));
+  EXPECT_EQ(column->itemText(3), QStringLiteral("Field 3"));
 }
 
 }  // namespace

@@ -187,8 +187,10 @@ TEST_F(ViewerRepairExport, ToolbarExportsWriteTheirTables) {
   Click("sSpeedButton15");
   EXPECT_TRUE(fs::exists(dir.file("plain.csv")));
   EXPECT_EQ(asked.size(), 5);
-  EXPECT_EQ(asked[0], QStringLiteral("Save lematized documents to csv file| (*.csv)|"));
-  EXPECT_EQ(asked[4], QStringLiteral("Save matrix data for classifications|Orange files (*.csv)|scv"));
+  // Every table may also be saved as a workbook.
+  EXPECT_EQ(asked[0], QStringLiteral("Save lematized documents to csv file| (*.csv),Excel (.xlsx) (*.xlsx)|"));
+  EXPECT_EQ(asked[4],
+            QStringLiteral("Save matrix data for classifications|Orange files (*.csv),Excel (.xlsx) (*.xlsx)|scv"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
   EXPECT_EQ(Label("vbfStatusBarPanel0"), QStringLiteral("Status: 2 lines saved to plain.csv"));
 }

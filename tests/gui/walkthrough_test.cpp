@@ -333,6 +333,24 @@ TEST_F(WalkThrough, SampleFolderToHdpTopics) {
     if (auto* b = Find<QAbstractButton>("buton_non_lem_csv")) QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_TRUE(tables->LastMessage().isEmpty()) << tables->LastMessage().toStdString();
     EXPECT_EQ(CountLines(table.toStdString()), 101);  // header + one line per document
+    // The same table as a workbook, chosen in the save dialog.
+    const QString book = QString::fromStdString(dir.file("sample_docs.xlsx"));
+    tables->dialogs().save = [book](QWidget*, const QString&, const QStringList& filters, const QString&) {
+      return filters.contains(QStringLiteral("Excel (.xlsx) (*.xlsx)")) ? book : QString();
+    };
+    if (auto* b = Find<QAbstractButton>("buton_non_lem_csv")) QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(tables->LastMessage().isEmpty()) << tables->LastMessage().toStdString();
+    EXPECT_EQ(test::ReadFile(book.toStdString()).rfind("PK\x03\x04", 0), 0u);
+    // The LDA-C file for gensim: 0-based, with a UTF-8 word list.
+    Find<QCheckBox>("vbfLdacGensimCb")->setChecked(true);
+    const std::string gensim = dir.file("sample_gensim.ldac");
+    ASSERT_TRUE(viewer->ExportToLdaC(QString::fromStdString(gensim)));
+    Find<QCheckBox>("vbfLdacGensimCb")->setChecked(false);
+    EXPECT_EQ(CountLines(gensim), 100);
+    const std::string words = test::ReadFile(dir.file("sample_gensim.lex"));
+    EXPECT_EQ(words.find('\r'), std::string::npos);
+    const std::string own = test::ReadFile(dir.file("sample.lex"));  // the program's own layout: Windows-1251
+    EXPECT_EQ(Utf8ToCp1251(words.substr(0, words.find('\n'))), own.substr(0, own.find('\r')));
   }
 
   // --- the HDP tab: run on the LDA-C file until the status bar reports the end.

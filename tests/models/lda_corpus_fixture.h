@@ -14,8 +14,8 @@
 
 namespace vardex::test {
 
-inline std::string TopicWord(int topic, int i) {
-  std::string w("t");
+inline std::string TopicWord(int topic, int i, const std::string& prefix = "t") {
+  std::string w(prefix);
   w += std::to_string(topic);
   w += 'w';
   w += std::to_string(i);
@@ -37,6 +37,8 @@ struct LdaCorpusSpec {
   // from the second one with a probability drawn per document (uniform in
   // 0 .. mix); 0: every document has one topic.
   double mix = 0;
+  // The first letter of every topic word (8-bit text).
+  std::string prefix = "t";
 };
 
 // Writes the corpus; returns the number of words in its word map.
@@ -63,7 +65,7 @@ inline int WriteLdaCorpus(const std::string& path, const LdaCorpusSpec& s = {}) 
     const double second = s.mix > 0 ? s.mix * unit(rng) : 0.0;
     for (int i = 0; i < s.length; ++i) {
       const int topic = second > 0 && unit(rng) < second ? (d + 1) % s.topics : d % s.topics;
-      ids.push_back(WordId(TopicWord(topic, pick(rng))));
+      ids.push_back(WordId(TopicWord(topic, pick(rng), s.prefix)));
     }
     if (d == 3) ids.insert(ids.end(), s.unknownIds.begin(), s.unknownIds.end());
     bd.AddLDADocumentBinary(ids.data(), static_cast<int>(ids.size()), d);
@@ -71,7 +73,7 @@ inline int WriteLdaCorpus(const std::string& path, const LdaCorpusSpec& s = {}) 
   std::vector<TWordAndFreq> wm;
   for (int t = 0; t < s.topics; ++t)
     for (int i = 0; i < s.wordsPerTopic; ++i)
-      wm.push_back(MakeWordAndFreq(WordId(TopicWord(t, i)), 100, TopicWord(t, i)));
+      wm.push_back(MakeWordAndFreq(WordId(TopicWord(t, i, s.prefix)), 100, TopicWord(t, i, s.prefix)));
   for (const auto& [w, id] : s.extraWords) wm.push_back(MakeWordAndFreq(id, 1, w));
   bd.AddLDAWordmapBinary(wm.data(), static_cast<int>(wm.size()));
   return static_cast<int>(wm.size());

@@ -124,6 +124,12 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   EXPECT_EQ(overview.rfind("topic,share,x,y,label,top_words,suggested_label,frex_words\r\n", 0), 0u);
   EXPECT_EQ(std::count(overview.begin(), overview.end(), '\n'), 11);
   EXPECT_FALSE(fs::exists(out / "overview" / "map.png"));
+  // The same overview for a spreadsheet: a ZIP archive (an .xlsx) with its two sheets.
+  const std::string xlsx = test::ReadFile(out / "overview.xlsx");
+  EXPECT_EQ(xlsx.rfind("PK\x03\x04", 0), 0u);
+  EXPECT_NE(xlsx.find("xl/worksheets/sheet3.xml"), std::string::npos);  // topics, documents, crosstab
+  EXPECT_NE(test::ReadFile(out / "overview" / "index.html").find("<input type=\"range\" id=\"lambda\""),
+            std::string::npos);
   // Sentiment: the dictionary, the scored sorted Theta, the topic table, and
   // the points (and, with the chart program of the GUI build, the picture)
   // of one month timeline per topic.
@@ -139,7 +145,8 @@ TEST(Pipeline, SampleFolderRunsEveryStepIntoOneFolder) {
   // The sorted Theta, rewritten with its scores, is listed once; + 1 the topic
   // table by month and region (its heat maps need the painter of vardex-cli),
   // + 1 the document table.
-  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u);  // + 3 of the topic stability
+  EXPECT_EQ(r.files.size(), 16u + 4u + 2u + 10u + (pictures ? 10u : 0u) + 3u + 1u + 1u +
+                                2u);  // + 3 of the topic stability, + 2 overview.xlsx and index.html
   // One line per document, its counts and its polarity consistent: +1 with
   // positive tokens alone, -1 with negative ones alone, 0 with none.
   const auto docTable = test::ParseCsv(test::ReadFile(out / "document_polarity.csv"));
@@ -523,7 +530,8 @@ struct BadInputCase {
 TEST(Pipeline, BadInputsFailWithAClearMessageAndWriteNothing) {
   const BadInputCase cases[] = {
       {"missing folder", "Checking the source and the output folder", "does not exist"},
-      {"empty folder", "Checking the source and the output folder", "holds no .txt files"},
+      {"empty folder", "Checking the source and the output folder",
+       "holds no .txt, .html, .docx, .odt, .pdf, .xlsx or .ods files"},
       {"csv without records", "Import and lemmatization", "holds no records"},
       {"output folder not writable", "Checking the source and the output folder", "output folder"},
   };

@@ -21,6 +21,7 @@ struct FilterShortOptions {
 struct BowExportOptions {
   std::string in, out;
   int threshold = 0;
+  BowExportStyle style;  // export-ldac --zero-based --utf8
 };
 
 void RunFilterWords(const FilterWordsOptions& o);

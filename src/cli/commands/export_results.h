@@ -8,6 +8,7 @@ namespace vardex::cli {
 struct ExportResultsArgs {
   int mode = 0;
   std::string grid, out, corpus, bound = "0";
+  std::string format = "csv";  // csv: the semicolon file; xlsx: a workbook
   int rows = -1;
 };
 

@@ -7,6 +7,7 @@ namespace vardex::cli {
 
 struct ExportTableOptions {
   std::string kind, in, out, words, field = "author";
+  std::string format = "text";  // text: the table as the kind writes it; xlsx: a workbook
   int threads = 8;
 };
 

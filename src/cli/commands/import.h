@@ -6,7 +6,10 @@
 namespace vardex::cli {
 
 struct ImportOptions {
-  std::string folder, csv, out, trash, params, analyserDir, log;
+  std::string folder, csv, xlsx, out, trash, params, analyserDir, log;
+  // Columns of a CSV source or a workbook chosen by header name; the sheet of a workbook (from 1).
+  std::string textColumn, dateColumn, fieldColumns;
+  int sheet = 1;
   std::string lang = "auto", codepage = "utf";
   bool paramsGiven = false;  // --params was given (an empty value too): no default parameters
   int slots = 0;

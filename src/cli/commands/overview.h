@@ -11,6 +11,7 @@ struct OverviewArgs {
   std::string phi, theta, corpus;
   std::string hdp, wordList;
   std::string outDir;
+  std::string html;  // the overview as one self-contained web page
   double lambda = kDefaultRelevanceLambda;
   int words = 10;
   int width = 1000, height = 800;

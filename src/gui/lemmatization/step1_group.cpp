@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "gui/lemmatization/columns_dialog.h"
 #include "gui/lemmatization/lemm_status_bar.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/notify_bridge.h"
@@ -143,8 +144,25 @@ QWidget* TStep1Group::FileRow(QLineEdit* edit, const char* buttonName, void (TSt
 }
 
 void TStep1Group::BrowseCsv() {
-  QString f = AskOpenFile(this, QString(), st1FileWithTextsFe->text(), {QString::fromLatin1(kCsvFilter)});
-  if (!f.isEmpty()) st1FileWithTextsFe->setText(f);
+  QString f = AskOpenFile(this, QString(), st1FileWithTextsFe->text(),
+                          {QString::fromLatin1(kCsvFilter), QStringLiteral("Spreadsheets (*.xlsx *.ods)")});
+  if (f.isEmpty()) return;
+  st1FileWithTextsFe->setText(f);
+  ChooseColumns();
+}
+
+void TStep1Group::ChooseColumns() {
+  // The columns of the chosen file: which is the text, the date, the fields.
+  const std::string file = st1FileWithTextsFe->text().toUtf8().toStdString();
+  TColumnChoice choice;
+  int sheet = 0;
+  if (AskColumnsHook()(this, file, choice, sheet)) {
+    m_columns = choice;
+    m_sheet = sheet;
+    m_columnsFile = file;
+  } else {
+    m_columnsFile.clear();  // the file's own layout: text first, then the fields
+  }
 }
 
 void TStep1Group::BrowseFolder() {
@@ -244,6 +262,7 @@ void TStep1Group::Run_html_ButtonClick() {
   if (!folder.isEmpty() && source.back() != '/') source += '/';
   m_worker = TImportWorker::Create(source, stem_param_Edit->text().toStdString(), trash, code_page->currentIndex(),
                                    stem_enginecb->currentIndex());
+  if (!csv.isEmpty() && m_columnsFile == sourceName) m_worker->SetColumnChoice(m_columns, m_sheet);
   auto alive = m_alive;
   m_worker->Synchronize = [alive](const std::function<void()>& fn) {
     if (!alive->load()) return;
@@ -300,7 +319,7 @@ void TStep1Group::DelTagMystemAnsiProgress(int progress, bool done) {
     // document (none with lemmas): the corpus never gets its name.
     writeFailed = m_writer->WriteErrors() > 0;
     if (!stopped && error.empty() && !writeFailed && ImportUsableDocuments(stats, m_lastWritten) > 0)
-      closed = m_writer->Finish();
+      closed = m_writer->Finish(m_worker ? m_worker->FieldCaptions() : std::vector<std::string>{});
     else
       m_writer->Discard();
     m_writer.reset();

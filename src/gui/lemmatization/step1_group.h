@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "prep/column_choice.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,9 @@ public:
   void DelTagMystemAnsiProgress(int progress, bool done);
 
   bool Running() const { return static_cast<bool>(m_worker); }
+  // Opens the column choice for the file in st1FileWithTextsFe (after it was
+  // browsed to): the text, date and field columns the step then imports.
+  void ChooseColumns();
   // Documents written into the corpus by the last (or running) step.
   int DocumentsWritten() const { return m_lastWritten; }
 
@@ -66,6 +71,9 @@ private:
   std::shared_ptr<TImportWorker> m_worker;        // DelTagMystemAnsiThread
   std::unique_ptr<TImportCorpusWriter> m_writer;  // AnsiBinaryDoc
   std::string m_resultFile;
+  TColumnChoice m_columns;  // the column choice made for m_columnsFile
+  int m_sheet = 0;
+  std::string m_columnsFile;
   int m_lastWritten = 0;
   int m_job = 0;  // the step's entry among the main window's running steps
   // Set when the program's close stopped the step: its output is discarded.

@@ -10,8 +10,12 @@ QString SaveDlg(QWidget* parent) {
   dlg.setObjectName(QStringLiteral("SaveDlg"));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);  // the folder must exist: the dialog accepts no other
-  dlg.setNameFilter(QStringLiteral("MS Excel files (csv) (*.csv)"));
+  const QString csv = QStringLiteral("MS Excel files (csv) (*.csv)"), xlsx = QStringLiteral("Excel (.xlsx) (*.xlsx)");
+  dlg.setNameFilters({csv, xlsx});
   dlg.setDefaultSuffix(QStringLiteral("csv"));
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, xlsx](const QString& f) {
+    dlg.setDefaultSuffix(f == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+  });
   dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   return dlg.selectedFiles().first();

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "corpus/binary_doc.h"
+#include "corpus_tools/xlsx_writer.h"
 #include "gui/result_windows/fast_grid_result_view.h"
 #include "gui/result_windows/result_dialogs.h"
 #include "gui/shell/main_frm.h"
@@ -239,7 +240,23 @@ bool TResultWindow::ExportShown(TFastGrid* grid, const QString& fileName, const 
     WaitDialogScope wait(QStringLiteral("\r\nSaving data to csv file..."));
     WaitDialogProgress progress;
     TFastGridResultView view(*grid);
-    if (grid == m_formsGrid && m_forms) {
+    if (IsXlsxName(file) && layout != ExportLayout::Nothing) {
+      // The semicolon table the layout writes, as a workbook.
+      std::string error;
+      r.ok = ExportThroughDelimited(
+          file, ';', true, "Export",
+          [&](const std::string& table, std::string& e) {
+            if (grid == m_formsGrid && m_forms)
+              r = ExportToExcel72(TShownWordsGrid(view, *m_forms, m_formsKind), table, corpus, rows, layout, bound,
+                                  &progress);
+            else
+              r = ExportToExcel72(view, table, corpus, rows, layout, bound, &progress);
+            e = r.error;
+            return r.ok;
+          },
+          error);
+      r.error = error;
+    } else if (grid == m_formsGrid && m_forms) {
       const TShownWordsGrid shown(view, *m_forms, m_formsKind);
       r = ExportToExcel72(shown, file, corpus, rows, layout, bound, &progress);
     } else {

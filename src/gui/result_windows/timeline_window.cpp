@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "corpus/field_captions.h"
 #include "gui/shell/main_frm.h"
 #include "gui/widgets/named.h"
 #include "gui/widgets/timeline_chart.h"
@@ -107,6 +108,10 @@ void TTimelineWindow::ShowDocumentsOf(const std::string& sortedTheta, bool dateF
 void TTimelineWindow::SetDateFieldVisible(bool on) {
   DateFieldCb->setVisible(on);
   DateFieldLb->setVisible(on);
+  // The fields by the names of the columns they came from, when the corpus has them.
+  const TMainFrm* frm = MainFrm();
+  const std::vector<std::string> captions = frm ? ReadFieldCaptions(frm->m_CurrLDABinFile) : std::vector<std::string>{};
+  for (int k = 1; k <= 20; ++k) DateFieldCb->setItemText(k, QString::fromStdString(FieldCaption(captions, k)));
 }
 
 void TTimelineWindow::showEvent(QShowEvent* e) {

@@ -21,6 +21,7 @@
 
 #include "analysis/topic_labels.h"
 #include "analysis/topic_overview_export.h"
+#include "analysis/topic_overview_html.h"
 #include "gui/result_windows/crosstab_window.h"
 #include "gui/result_windows/result_windows.h"
 #include "gui/shell/main_frm.h"
@@ -126,6 +127,9 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   ExportCsvBtn->setToolTip(QStringLiteral("The most relevant words of every topic at the slider's \u03bb, as CSV"));
   CrosstabBtn = MakeButton("CrosstabBtn", QStringLiteral("Topics by period and field..."), this);
   CrosstabBtn->setEnabled(false);
+  SaveHtmlBtn = MakeButton("SaveHtmlBtn", QStringLiteral("Save overview as web page..."), this);
+  SaveHtmlBtn->setToolTip(QStringLiteral(
+      "One self-contained page (map, topics, \u03bb slider, relevance bars) that works offline in any browser"));
   StatusLbl = new QLabel(this);
   StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
   StatusLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -173,7 +177,7 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   split->setStretchFactor(1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(StatusLbl, 1);
-  for (QPushButton* b : {CrosstabBtn, SaveMapBtn, SaveBarsBtn, ExportCsvBtn}) buttons->addWidget(b);
+  for (QPushButton* b : {CrosstabBtn, SaveMapBtn, SaveBarsBtn, ExportCsvBtn, SaveHtmlBtn}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SourceLbl);
   layout->addWidget(split, 1);
@@ -218,9 +222,10 @@ TTopicOverviewFrm::TTopicOverviewFrm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(SaveBarsBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveBarsBtnClick);
   connect(ExportCsvBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::ExportCsvBtnClick);
   connect(CrosstabBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::CrosstabBtnClick);
+  connect(SaveHtmlBtn, &QPushButton::clicked, this, &TTopicOverviewFrm::SaveHtmlBtnClick);
   for (QWidget* w :
        {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
-        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb),
+        static_cast<QWidget*>(SaveHtmlBtn), static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb),
         static_cast<QWidget*>(RankCb), static_cast<QWidget*>(FrexWeightSb), static_cast<QWidget*>(AcceptLabelBtn)})
     w->setEnabled(false);
 }
@@ -273,7 +278,7 @@ void TTopicOverviewFrm::SetModel(TopicModel model, TopicOverview overview, Topic
   const bool any = m_model.K > 0;
   for (QWidget* w :
        {static_cast<QWidget*>(SaveMapBtn), static_cast<QWidget*>(SaveBarsBtn), static_cast<QWidget*>(ExportCsvBtn),
-        static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb),
+        static_cast<QWidget*>(SaveHtmlBtn), static_cast<QWidget*>(LabelEd), static_cast<QWidget*>(LambdaSlider), static_cast<QWidget*>(LayoutCb),
         static_cast<QWidget*>(RankCb)})
     w->setEnabled(any);
   FrexWeightSb->setEnabled(any && m_ranking == Ranking::Frex);
@@ -574,6 +579,22 @@ void TTopicOverviewFrm::ExportCsvBtnClick() {
                  .arg(kOverviewTopWords)
                  .arg(m_model.K)
                  .arg(m_lambda, 0, 'f', 2));
+}
+
+void TTopicOverviewFrm::SaveHtmlBtnClick() {
+  if (m_model.K == 0) return;
+  const QString file = TopicOverviewDialogs().save(this, QStringLiteral("Save overview as web page"),
+                                                   QStringLiteral("Web pages (*.html)"), QStringLiteral("html"));
+  if (file.isEmpty()) return;
+  TopicOverviewHtmlOptions options;
+  options.lambda = m_lambda;
+  std::string error;
+  if (!WriteTopicOverviewHtml(m_model, m_overview, m_labels, options, file.toUtf8().toStdString(), error)) {
+    ShowStatus(QString::fromStdString(error), true);
+    TopicOverviewDialogs().error(this, QStringLiteral("Error"), QString::fromStdString(error));
+    return;
+  }
+  ShowStatus(QStringLiteral("Wrote %1").arg(file));
 }
 
 void TTopicOverviewFrm::ShowStatus(const QString& text, bool error) {

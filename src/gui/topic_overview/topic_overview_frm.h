@@ -79,6 +79,7 @@ public:
   void SaveMapBtnClick();
   void SaveBarsBtnClick();
   void ExportCsvBtnClick();
+  void SaveHtmlBtnClick();
   void CrosstabBtnClick();
 
   // The hover text of a topic on the map.
@@ -99,6 +100,7 @@ private:
   QPushButton* SaveMapBtn = nullptr;    // "Save map as PNG..."
   QPushButton* SaveBarsBtn = nullptr;   // "Save bars as PNG..."
   QPushButton* ExportCsvBtn = nullptr;  // "Export relevance table..."
+  QPushButton* SaveHtmlBtn = nullptr;   // "Save overview as web page..."
   QPushButton* CrosstabBtn = nullptr;   // "Topics by period and field..."
   QLabel* StatusLbl = nullptr;
 

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "corpus/field_captions.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/tab_status_bar.h"
 #include "gui/shell/wait_dialog_progress.h"
@@ -24,7 +25,7 @@
 namespace vardex {
 namespace {
 
-QString FieldText(int k) { return QStringLiteral("Field %1").arg(k); }
+QString FieldText(int k) { return QString::fromStdString(FieldCaption({}, k)); }
 
 }  // namespace
 
@@ -81,6 +82,15 @@ void TArtmDictsPage::dbaSaveDictBtnClick() {
   dbaSaveDlg.setDefaultSuffix(QStringLiteral("dwdict"));
   if (dbaSaveDlg.exec() != QDialog::Accepted || dbaSaveDlg.selectedFiles().isEmpty()) return;
   SaveDictionaries(dbaSaveDlg.selectedFiles().first());
+}
+
+void TArtmDictsPage::ShowFieldCaptions(const std::vector<std::string>& captions) {
+  const QSignalBlocker block(dbaFieldsListLb);
+  for (int k = 1; k <= 20; ++k) {
+    const QString text = QString::fromStdString(FieldCaption(captions, k));
+    dbaFieldsListLb->item(k - 1)->setText(text);
+    dbaDateTimeFieldCb->setItemText(k, text);
+  }
 }
 
 bool TArtmDictsPage::SaveDictionaries(const QString& dictFile) {

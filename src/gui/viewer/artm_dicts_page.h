@@ -4,6 +4,8 @@
 #pragma once
 #include <QString>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -26,6 +28,8 @@ public:
   void dbaFieldsListLbClickCheck(QListWidgetItem* item);
   // Asks for the dictionary file name, then SaveDictionaries.
   void dbaSaveDictBtnClick();
+  // The fields' names of the opened corpus (its captions, else "Field k").
+  void ShowFieldCaptions(const std::vector<std::string>& captions);
   // The command with the file name given: false (and a warning) on failure,
   // false without a word when no corpus is open in the viewer.
   bool SaveDictionaries(const QString& dictFile);

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "corpus_tools/xlsx_writer.h"
 #include "gui/shell/main_frm.h"
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
@@ -17,6 +18,8 @@ namespace {
 
 const QString kMatrixTitle = QStringLiteral("Save matrix data for classifications");
 const QString kLemTitle = QStringLiteral("Save lematized documents to csv file");
+// Every table can also go to a workbook.
+const QString kXlsxFilter = QStringLiteral("Excel (.xlsx) (*.xlsx)");
 
 }  // namespace
 
@@ -57,7 +60,22 @@ bool TTableExports::Export(TableExportKind kind, const QString& outFile) {
     WaitDialogScope wait(lemmatized ? QStringLiteral("Saving data to csv file...")
                                     : QStringLiteral("Saving data to file..."));
     WaitDialogProgress progress;
-    r = ExportTable(viewer->m_vbfbindocfn(), viewer->m_vbfWMArray(), outFile.toStdString(), options, progress);
+    const std::string out = outFile.toUtf8().toStdString();
+    if (IsXlsxName(out)) {
+      std::string error;
+      const bool ok = ExportThroughDelimited(
+          out, TableExportSeparator(kind), false, std::string(TableExportKindName(kind)),
+          [&](const std::string& table, std::string& e) {
+            r = ExportTable(viewer->m_vbfbindocfn(), viewer->m_vbfWMArray(), table, options, progress);
+            e = r.error;
+            return r.ok;
+          },
+          error);
+      r.ok = ok;
+      r.error = error;
+    } else {
+      r = ExportTable(viewer->m_vbfbindocfn(), viewer->m_vbfWMArray(), out, options, progress);
+    }
   }
   if (!r.ok) {
     m_lastMessage = QStringLiteral("Error on export. ") + QString::fromStdString(r.error);
@@ -78,23 +96,29 @@ void TTableExports::AskAndExport(TableExportKind kind) {
   QString chosen;
   switch (kind) {
     case TableExportKind::Originals:
-      chosen = m_dialogs.save(&m_frm, kMatrixTitle, {QStringLiteral("Orange files (*.csv)")}, QStringLiteral("tab"));
+      chosen = m_dialogs.save(&m_frm, kMatrixTitle, {QStringLiteral("Orange files (*.csv)"), kXlsxFilter},
+                              QStringLiteral("tab"));
       break;
     case TableExportKind::Lemmatized:
-      chosen = m_dialogs.pick(&m_frm, kLemTitle, {QStringLiteral(" (*.csv)")}, QString());
+      chosen = m_dialogs.pick(&m_frm, kLemTitle, {QStringLiteral(" (*.csv)"), kXlsxFilter}, QString());
       break;
     case TableExportKind::OrangeDocs:
-      chosen = m_dialogs.pick(&m_frm, kLemTitle, {QStringLiteral(" (*.tab)")}, QString());
+      chosen = m_dialogs.pick(&m_frm, kLemTitle, {QStringLiteral(" (*.tab)"), kXlsxFilter}, QString());
       break;
     case TableExportKind::MatrixTab:
-      chosen = m_dialogs.save(&m_frm, kMatrixTitle, {QStringLiteral("Orange files (*.tab)")}, QStringLiteral("tab"));
+      chosen = m_dialogs.save(&m_frm, kMatrixTitle, {QStringLiteral("Orange files (*.tab)"), kXlsxFilter},
+                              QStringLiteral("tab"));
       break;
     case TableExportKind::MatrixCsv:
-      chosen = m_dialogs.save(&m_frm, kMatrixTitle, {QStringLiteral("Orange files (*.csv)")}, QStringLiteral("scv"));
+      chosen = m_dialogs.save(&m_frm, kMatrixTitle, {QStringLiteral("Orange files (*.csv)"), kXlsxFilter},
+                              QStringLiteral("scv"));
       break;
   }
   if (chosen.isEmpty()) return;
-  Export(kind, QString::fromStdString(TableExportFileName(chosen.toStdString(), kind)));
+  if (IsXlsxName(chosen.toUtf8().toStdString()))
+    Export(kind, chosen);
+  else
+    Export(kind, QString::fromStdString(TableExportFileName(chosen.toStdString(), kind)));
 }
 
 void TTableExports::buton_non_lem_csvClick() { AskAndExport(TableExportKind::Originals); }

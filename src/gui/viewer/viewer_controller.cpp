@@ -1,6 +1,7 @@
 #include "gui/viewer/viewer_controller.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "corpus/field_captions.h"
 #include "corpus_tools/bow_export.h"
 #include "corpus_tools/corpus_filters.h"
 #include "corpus_tools/corpus_viewer.h"
@@ -29,6 +31,7 @@
 #include "gui/shell/wait_dialog_progress.h"
 #include "gui/shell/wait_dialog_scope.h"
 #include "gui/shell/wait_frm.h"
+#include "gui/viewer/artm_dicts_page.h"
 #include "gui/viewer/view_vdlda_tab.h"
 #include "gui/viewer/viewer_tool_dialogs.h"
 #include "gui/widgets/file_dialogs.h"
@@ -177,6 +180,10 @@ void TViewerController::BuildControls() {
   auto* ldac = Button("ExportToLDA_CBtn", QStringLiteral("Export to LDA-C..."));
   connect(ldac, &QPushButton::clicked, this, &TViewerController::ExportToLDA_CBtnClick);
   f->addWidget(ldac);
+  // Beside the program's own LDA-C layout, the one gensim and today's tools read.
+  vbfLdacGensimCb = new QCheckBox(QStringLiteral("for gensim (0-based, UTF-8)"));
+  vbfLdacGensimCb->setObjectName(QStringLiteral("vbfLdacGensimCb"));
+  f->addWidget(vbfLdacGensimCb);
   side->addTab(filters, QStringLiteral("Filters"));
   side->setMaximumWidth(300);
   bodyRow->addWidget(side);
@@ -325,7 +332,20 @@ bool TViewerController::OpenCorpus(const QString& fileName) {
   StatusBar->SetPanelText(0, QStringLiteral("Status: file is loaded"));
   StatusBar->SetPanelText(1, QStringLiteral("File name: ") + QFileInfo(fileName).fileName());
   vbfDocCountPanel->setText(QStringLiteral("Documents: ") + QString::number(m_viewer->DocumentCount()));
+  ShowFieldCaptions();
   return true;
+}
+
+void TViewerController::ShowFieldCaptions() {
+  // The header names of the columns the fields came from (a workbook or CSV
+  // source), else their numbers.
+  const std::vector<std::string> captions = ReadFieldCaptions(m_fileName);
+  for (int k = 1; k <= 20; ++k) {
+    const QString text = QString::fromStdString(FieldCaption(captions, k));
+    vbfGrid->setHorizontalHeaderItem(3 + k, new QTableWidgetItem(text));
+    filtColumnCb->setItemText(k, text);
+  }
+  if (TArtmDictsPage* dicts = ArtmDictsPage()) dicts->ShowFieldCaptions(captions);
 }
 
 void TViewerController::CloseCorpus() {
@@ -471,7 +491,11 @@ bool TViewerController::ExportBagOfWordsTo(const QString& outFile, int format) {
       // Both exports show the same wait text.
       WaitDialogScope wait(QStringLiteral("Export to Pellux..."));
       StoppableProgress progress(stop);
-      r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress);
+      BowExportStyle style;
+      if (static_cast<BowExportFormat>(format) == BowExportFormat::LdaC && vbfLdacGensimCb->isChecked())
+        style.zeroBased = style.utf8 = true;
+      r = ExportBagOfWords(m_fileName, m_wordMap, ToPath(outFile), static_cast<BowExportFormat>(format), t, progress,
+                           style);
     }
     m_frm.RunningJobEnded(job);
   }

@@ -14,6 +14,7 @@
 #include "corpus/word_and_freq.h"
 #include "corpus_tools/corpus_filters.h"
 
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -43,6 +44,8 @@ public:
   // Opens a corpus; false (with the status text) when it is not readable.
   bool OpenCorpus(const QString& fileName);
   void CloseCorpus();  // the tab-change rule: grid emptied, file name and word map kept
+  // The grid's field headers and the filter's column names from the corpus's field captions.
+  void ShowFieldCaptions();
   bool FilterByWords();
   bool ExcludeShortDocs();
   bool ExportToLdaC(const QString& outFile);
@@ -88,6 +91,7 @@ private:
   QPlainTextEdit* vbfWordsMm = nullptr;
   QComboBox* filtColumnCb = nullptr;
   QLineEdit* vbfWordsThresEd = nullptr;
+  QCheckBox* vbfLdacGensimCb = nullptr;  // "for gensim (0-based, UTF-8)" beside the LDA-C export
   TTabStatusBar* StatusBar = nullptr;
   QLabel* vbfDocCountPanel = nullptr;  // "Documents: N" beside the two fixed panels
 

@@ -472,7 +472,8 @@ TEST_F(CrashKillTest, KilledStepsLeaveWholeOutputsOrNoneAndInputsUntouched) {
        {"import", "--csv", "docs.csv", "--out", "c.vdlda", "--lang", "en"},
        {"docs.csv"},
        {},
-       {{"c.vdlda", Kind::Corpus}},
+       // The CSV header's names, the fields' captions, go beside the corpus (before it).
+       {{"c.vdlda", Kind::Corpus}, {"c_fields.txt", Kind::Bytes}},
        {}},
       {"merge", merge, {"c.vdlda"}, {}, {{"merged.vdlda", Kind::CorpusBytes, "old_v.vdlda"}}, {}},
       {"vocab",
