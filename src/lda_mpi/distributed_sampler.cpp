@@ -13,15 +13,6 @@ using namespace gibbslda;
 namespace {
 constexpr int kMaxThreads = 64;
 constexpr int64_t kThetaPieceDocs = 4096;  // Theta rows per message to the first process
-
-template <typename T>
-int64_t BytesOf(const std::vector<T>& v) {
-  return static_cast<int64_t>(v.capacity() * sizeof(T));
-}
-template <typename T>
-void Release(std::vector<T>& v) {
-  std::vector<T>().swap(v);
-}
 }  // namespace
 
 class DistributedSampler::Stop : public StopCheck {
