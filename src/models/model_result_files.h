@@ -67,6 +67,9 @@ public:
   void Discard();
   // The working file of a result (empty when none was written).
   std::string WorkingName(const std::string& file) const;
+  // The working name of another file of the run (the model's description
+  // beside Phi): Commit and Discard treat it as one of the results.
+  std::string WorkingFileFor(const std::string& file) { return Working(file); }
 
   // Theta of M documents and K topics; rows[d][k] = theta_dk. The text
   // columns come from the corpus file (original texts and metadata).

@@ -228,7 +228,9 @@ bool TModelRunHandlers::WriteModelInfo(const std::string& phiFile) {
     info.alpha = same ? std::vector<double>{alpha[0]} : alpha;
   }
   m_modelInfoError.clear();
-  return WriteTopicModelInfo(TopicModelInfoFileFor(phiFile), info, m_modelInfoError);
+  // Written under its working name: it gets its name with the matrices, so a
+  // stopped run never leaves a description of itself beside the kept Phi.
+  return WriteTopicModelInfo(m_writer.WorkingFileFor(TopicModelInfoFileFor(phiFile)), info, m_modelInfoError);
 }
 
 std::string TModelRunHandlers::FailureStatus(int32_t result) {

@@ -31,9 +31,9 @@ TModelLoadResult LoadModelData(TModelState& st, const std::string& file, bool fr
     stale.push_back(st.m_TmpFilePhiName);
     stale.push_back(st.m_TmpFileThetaName);
     for (int n = 1; n <= kExtraPhiCount; ++n) stale.push_back(ExtraPhiName(st.m_TmpFilePhiName, n));
+    stale.push_back(TopicModelInfoFileFor(st.m_TmpFilePhiName));
     // What a run killed before it completed left under its working names.
     for (size_t i = 0, n = stale.size(); i < n; ++i) stale.push_back(RunWorkingName(stale[i]));
-    stale.push_back(TopicModelInfoFileFor(st.m_TmpFilePhiName));
   }
   st.m_TmpFilePhiSortName = names.phiSort;
   st.m_TmpFileThetaSortName = names.thetaSort;

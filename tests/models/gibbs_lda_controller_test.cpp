@@ -12,6 +12,7 @@
 #include "models/gibbs_lda_controller.h"
 #include "models/lda_corpus_fixture.h"
 #include "models/model_files.h"
+#include "models/topic_model_info.h"
 #include "platform/format_settings.h"
 #include "platform/message_queue.h"
 #include "test_support.h"
@@ -270,6 +271,13 @@ TEST_F(GibbsLdaControllerTest, StopDuringASweepEndsItWithoutCopiesOfTheStoppedRu
     ASSERT_TRUE(fg.OpenDataFile(dir.file(name), true)) << name;
     EXPECT_EQ(fg.ColCount(), name[2] == 'p' ? 4 : 3 + 23) << name;
   }
+  // The description beside the kept Phi is still that of its own run.
+  const std::string info = TopicModelInfoFileFor(dir.file("c_phi.bin"));
+  EXPECT_FALSE(fs::exists(RunWorkingName(info)));
+  TTopicModelInfo described;
+  std::string error;
+  ASSERT_TRUE(ReadTopicModelInfo(info, described, error)) << error;
+  EXPECT_EQ(described.topics, 3);
 }
 
 TEST_F(GibbsLdaControllerTest, RefusedStarts) {
